@@ -1,0 +1,31 @@
+// TFrmTuXinCanDan: the graphical start page, the first tab; it cannot be closed.
+#pragma once
+#include "app/BaseForm.h"
+
+class QLabel;
+class QTabWidget;
+
+class TFrmTuXinCanDan : public TFrmBase {
+    Q_OBJECT
+public:
+    explicit TFrmTuXinCanDan(QWidget* parent = nullptr);
+
+    QLabel* img1 = nullptr;
+    QLabel* lbl1 = nullptr;
+    QLabel* lbl5 = nullptr;
+    QTabWidget* pgc1 = nullptr;
+    QLabel* pnlM[6] = {};
+
+    void ChuShiZhi() override;
+    // Title text; the version label follows its right edge.
+    void SetTitle(const QString& title);
+    // A missing or bad picture leaves the image as it is.
+    void LoadLogo(const QString& fileName);
+
+protected:
+    bool FormCloseQuery() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void MarkActivePanel(int index);
+};

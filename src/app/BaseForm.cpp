@@ -1,0 +1,214 @@
+#include "app/BaseForm.h"
+
+#include "app/IniFile.h"
+#include "app/SafeCall.h"
+#include "app/ZuCuangKou.h"
+
+#include <QCloseEvent>
+#include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+int gNextHandle = 1000;
+QList<TFrmBase*> gForms;
+constexpr qint64 kErrFormEvent = 201010141743;
+} // namespace
+
+// Sub-window of the main window's MDI area holding one TFrmBase.
+class TFrmMdiHost : public QMdiSubWindow {
+public:
+    TFrmMdiHost(TFrmBase* frm, QWidget* parent) : QMdiSubWindow(parent), fFrm(frm)
+    {
+        setAttribute(Qt::WA_DeleteOnClose);
+        setWidget(frm);
+        setWindowTitle(frm->windowTitle());
+        setObjectName(QStringLiteral("mdi") + frm->objectName());
+        connect(frm, &QWidget::windowTitleChanged, this, &QWidget::setWindowTitle);
+    }
+
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        QMdiSubWindow::showEvent(e);
+        if (fFrm) fFrm->HostShown();
+    }
+    void closeEvent(QCloseEvent* e) override
+    {
+        if (fFrm && !fFrm->HostCloseQuery()) {
+            e->ignore();
+            return;
+        }
+        if (fFrm) fFrm->HostClosed();
+        QMdiSubWindow::closeEvent(e);
+    }
+private:
+    QPointer<TFrmBase> fFrm;
+};
+
+// Modal dialog holding one TFrmBase.
+class TFrmDialogHost : public QDialog {
+public:
+    TFrmDialogHost(TFrmBase* frm, QWidget* parent) : QDialog(parent), fFrm(frm)
+    {
+        setWindowTitle(frm->windowTitle());
+        setObjectName(QStringLiteral("dlg") + frm->objectName());
+        setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+        auto* lay = new QVBoxLayout(this);
+        lay->setContentsMargins(0, 0, 0, 0);
+        const QSize wanted = frm->size();
+        lay->addWidget(frm);
+        frm->show();
+        resize(wanted.expandedTo(frm->minimumSizeHint()));
+        if (!frm->Sizeable()) lay->setSizeConstraint(QLayout::SetFixedSize);
+        connect(frm, &QWidget::windowTitleChanged, this, &QWidget::setWindowTitle);
+        // Enter in an edit must not press a button that was not made default on purpose.
+        for (QPushButton* b : frm->findChildren<QPushButton*>())
+            if (!b->isDefault()) b->setAutoDefault(false);
+    }
+
+    void done(int r) override
+    {
+        if (fFrm && !fFrm->HostCloseQuery()) return;
+        if (fFrm) fFrm->HostClosed();
+        QDialog::done(r);
+    }
+
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        QDialog::showEvent(e);
+        if (fFrm) fFrm->HostShown();
+    }
+
+private:
+    QPointer<TFrmBase> fFrm;
+};
+
+TFrmBase::TFrmBase(QWidget* parent) : QWidget(parent), fHandle(++gNextHandle)
+{
+    setWindowTitle(QStringLiteral("基础窗口"));
+    gForms.append(this);
+}
+
+TFrmBase::~TFrmBase()
+{
+    gForms.removeOne(this);
+}
+
+QList<TFrmBase*> TFrmBase::AllForms()
+{
+    return gForms;
+}
+
+bool TFrmBase::IsMdiChild() const
+{
+    return qobject_cast<QMdiSubWindow*>(fHost.data()) != nullptr;
+}
+
+QMdiSubWindow* TFrmBase::MdiWindow() const
+{
+    return qobject_cast<QMdiSubWindow*>(fHost.data());
+}
+
+QWidget* TFrmBase::HostWindow() const
+{
+    return fHost ? fHost.data() : const_cast<TFrmBase*>(this);
+}
+
+QMdiSubWindow* TFrmBase::ShowAsMdiChild(QMdiArea* area)
+{
+    auto* host = new TFrmMdiHost(this, area);
+    fHost = host;
+    area->addSubWindow(host);
+    host->showMaximized();
+    return host;
+}
+
+int TFrmBase::ShowModal(QWidget* parent)
+{
+    TFrmDialogHost dlg(this, parent ? parent : FrmZuCuangKou);
+    fHost = &dlg;
+    const int result = dlg.exec();
+    // hand the window back to its opener before the dialog goes
+    hide();
+    setParent(nullptr);
+    fHost = nullptr;
+    return result;
+}
+
+void TFrmBase::SetModalResult(int result)
+{
+    if (auto* dlg = qobject_cast<QDialog*>(fHost.data())) dlg->done(result);
+}
+
+void TFrmBase::Close()
+{
+    if (auto* dlg = qobject_cast<QDialog*>(fHost.data()))
+        dlg->done(QDialog::Rejected);
+    else if (fHost)
+        fHost->close();
+    else
+        QWidget::close();
+}
+
+void TFrmBase::HostActivated()
+{
+    SafeCall(kErrFormEvent, [this] { FormActivate(); });
+}
+
+void TFrmBase::HostShown()
+{
+    SafeCall(kErrFormEvent, [this] { FormShow(); });
+}
+
+bool TFrmBase::HostCloseQuery()
+{
+    bool ok = true;
+    SafeCall(kErrFormEvent, [&] { ok = FormCloseQuery(); });
+    return ok;
+}
+
+void TFrmBase::HostClosed()
+{
+    SafeCall(kErrFormEvent, [this] { FormClose(); });
+}
+
+void TFrmBase::FormShow()
+{
+    if (IsMdiChild()) {
+        if (!fTabAdded && FrmZuCuangKou) {
+            fTabAdded = true;
+            TabSheetName = u'_' + sName + QString::number(fHandle);
+            FrmZuCuangKou->tsAdd(TabSheetName, windowTitle());
+        }
+        return;
+    }
+    if (fSizeable && fHost && !fIniFile.isEmpty()) {
+        const int w = DuIniInt(QStringLiteral("FormWidth"), sName, fIniFile, fHost->width());
+        const int h = DuIniInt(QStringLiteral("FormHeight"), sName, fIniFile, fHost->height());
+        fHost->resize(w, h);
+    }
+}
+
+void TFrmBase::FormClose()
+{
+    if (IsMdiChild() && FrmZuCuangKou && fTabAdded) {
+        FrmZuCuangKou->TsFree(TabSheetName);
+        fTabAdded = false;
+    }
+    QWidget* host = HostWindow();
+    if (!fIniFile.isEmpty() && !host->isMaximized()) {
+        TIniFile ini(fIniFile);
+        ini.WriteInteger(sName, QStringLiteral("FormWidth"), host->width());
+        ini.WriteInteger(sName, QStringLiteral("FormHeight"), host->height());
+        ini.UpdateFile();
+    }
+}
+
+void TFrmBase::FormActivate()
+{
+    if (IsMdiChild() && FrmZuCuangKou) FrmZuCuangKou->TsActive(TabSheetName);
+}

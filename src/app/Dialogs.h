@@ -1,0 +1,36 @@
+// Message boxes, the input box and the file dialogs. Everything the operator is asked or told
+// goes through TDialogHooks, so tests can record it and script the answers.
+#pragma once
+#include <QString>
+#include <QChar>
+
+class TDialogHooks {
+public:
+    virtual ~TDialogHooks() = default;
+    virtual void ShowInfo(const QString& caption, const QString& text);
+    virtual bool AskYesNo(const QString& caption, const QString& text);
+    virtual void ShowError(const QString& caption, const QString& text);
+    // True when OK was pressed; `value` then holds the text typed.
+    virtual bool AskText(const QString& caption, const QString& prompt, QString& value,
+                         QChar passwordChar, int maxLength);
+    // Filters are written "描述|*.ext|描述2|*.a;*.b". An empty result means cancelled.
+    virtual QString OpenFileName(const QString& title, const QString& filter, const QString& dir);
+    virtual QString SaveFileName(const QString& title, const QString& filter, const QString& proposed);
+};
+
+// Installs new hooks (nullptr = the real dialogs); returns the previous ones. Not owned.
+TDialogHooks* SetDialogHooks(TDialogHooks* hooks);
+TDialogHooks& DialogHooks();
+
+inline const QString kCaptionTiShi = QStringLiteral("友情提示：");
+inline const QString kCaptionCuoWu = QStringLiteral("软件出错：");
+inline const QString kCaptionShuRu = QStringLiteral("友情提示");
+
+void TiShiKuang(const QString& text);
+bool QueRenKuang(const QString& text);
+// Shows message + "错误号为：" + number, then writes the log entry.
+void CuoWuKuang(const QString& message, const QString& detail, const QString& logFile, qint64 errNo);
+bool ShuRuKuang(const QString& prompt, QString& value, QChar passwordChar = QChar(), int maxLength = 0);
+
+// Qt filter text from "描述|*.ext|…".
+QString ToQtFileFilter(const QString& filter);

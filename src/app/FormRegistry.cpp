@@ -1,0 +1,80 @@
+#include "app/FormRegistry.h"
+
+#include <QHash>
+
+namespace {
+QHash<QString, TFormFactory>& Forms()
+{
+    static QHash<QString, TFormFactory> h;
+    return h;
+}
+QHash<QString, TMenuAction>& Actions()
+{
+    static QHash<QString, TMenuAction> h;
+    return h;
+}
+QHash<QString, TStartupStep>& Steps()
+{
+    static QHash<QString, TStartupStep> h;
+    return h;
+}
+} // namespace
+
+namespace FormRegistry {
+
+void RegisterForm(const QString& className, TFormFactory factory)
+{
+    Forms().insert(className, std::move(factory));
+}
+
+bool HasForm(const QString& className)
+{
+    return Forms().contains(className);
+}
+
+TFrmBase* CreateForm(const QString& className, QWidget* owner, const QStringList& args)
+{
+    const auto it = Forms().constFind(className);
+    return it == Forms().constEnd() ? nullptr : (*it)(owner, args);
+}
+
+void RegisterAction(const QString& handler, TMenuAction action)
+{
+    Actions().insert(handler, std::move(action));
+}
+
+bool HasAction(const QString& handler)
+{
+    return Actions().contains(handler);
+}
+
+bool RunAction(const QString& handler)
+{
+    const auto it = Actions().constFind(handler);
+    if (it == Actions().constEnd()) return false;
+    const TMenuAction action = *it;   // the action may re-register
+    action();
+    return true;
+}
+
+void RegisterStartupStep(const QString& step, TStartupStep fn)
+{
+    Steps().insert(step, std::move(fn));
+}
+
+bool RunStartupStep(const QString& step)
+{
+    const auto it = Steps().constFind(step);
+    if (it == Steps().constEnd()) return true;
+    const TStartupStep fn = *it;
+    return fn();
+}
+
+void Clear()
+{
+    Forms().clear();
+    Actions().clear();
+    Steps().clear();
+}
+
+} // namespace FormRegistry

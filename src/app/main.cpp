@@ -1,0 +1,66 @@
+// Entry: application object, main window, message loop.
+#include "app/AppInfo.h"
+#include "app/FormRegistry.h"
+#include "app/SafeCall.h"
+#include "app/ZuCuangKou.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QIcon>
+#include <QFontDatabase>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+
+namespace {
+
+constexpr qint64 kErrUncaught = 202612121801;
+
+// Last line of defence: an exception that got past every handler is logged, not fatal.
+class TOravelApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        bool result = false;
+        SafeCall(kErrUncaught, [&] { result = QApplication::notify(receiver, event); });
+        return result;
+    }
+};
+
+// The program's icon, drawn rather than shipped: a white "进" on navy.
+QIcon ProgramIcon()
+{
+    QPixmap pm(64, 64);
+    pm.fill(QColor(0, 0, 128));
+    QPainter p(&pm);
+    p.setPen(Qt::white);
+    QFont f = QApplication::font();
+    f.setPixelSize(44);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(pm.rect(), Qt::AlignCenter, QStringLiteral("进"));
+    return QIcon(pm);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    TOravelApplication app(argc, argv);
+    QApplication::setApplicationName(kMainCaption);
+    QApplication::setApplicationDisplayName(kMainCaption);
+    if (QFontDatabase::families().contains(QStringLiteral("Noto Sans CJK SC")))
+        QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 9));
+    SetAppInfo(QCoreApplication::applicationDirPath());
+
+    QApplication::setWindowIcon(ProgramIcon());
+
+    RegisterProgramForms();
+    TFrmZuCuangKou w;
+    QueRenGuanBi = true;
+    // without a window manager "maximised" means nothing: fill the screen ourselves
+    if (QScreen* screen = QGuiApplication::primaryScreen()) w.setGeometry(screen->availableGeometry());
+    w.showMaximized();
+    return app.exec();
+}

@@ -1,0 +1,20 @@
+#include "data/SqlText.h"
+
+#include "data/Fixed.h"
+
+QString QuotedStr(const QString& text)
+{
+    QString s = text;
+    s.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + s + u'\'';
+}
+
+QString SqlNum(const TFixed& value)
+{
+    return value.ToSql();
+}
+
+QString SqlNum(qint64 value)
+{
+    return QString::number(value);
+}

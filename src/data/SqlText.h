@@ -1,0 +1,11 @@
+// The one way text and numbers enter SQL statements.
+#pragma once
+#include <QString>
+
+class TFixed;
+
+// 'text' with every single quote doubled.
+QString QuotedStr(const QString& text);
+// Plain decimal in the C locale.
+QString SqlNum(const TFixed& value);
+QString SqlNum(qint64 value);

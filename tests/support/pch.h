@@ -1,0 +1,5 @@
+// Precompiled headers of the test programs.
+#pragma once
+#include <QtTest/QtTest>
+#include <QtWidgets/QWidget>
+#include <QtWidgets/QApplication>

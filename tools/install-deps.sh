@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages the program needs, only those missing.
+set -euo pipefail
+
+PACKAGES=(
+  g++ cmake ninja-build ccache
+  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libqt6sql6-ibase qt6-charts-dev
+  firebird3.0-server-core libfbclient2 firebird-dev firebird3.0-utils
+  libfreexl-dev libxlsxwriter-dev
+  fonts-noto-cjk
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "Installing missing packages: ${missing[*]}"
+SUDO=()
+if [ "$(id -u)" -ne 0 ]; then
+  SUDO=(sudo -E)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${SUDO[@]}" apt-get update -qq
+"${SUDO[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
