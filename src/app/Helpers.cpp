@@ -90,6 +90,21 @@ void ShanChuWenJianJia(const QString& path)
     if (!dir.removeRecursively()) throw EAppError(QStringLiteral("文件夹删除失败！"));
 }
 
+bool FuZhiWenJianJia(const QString& from, const QString& to)
+{
+    const QDir src(from);
+    if (!src.exists() || !QDir().mkpath(to)) return false;
+    for (const QFileInfo& fi : src.entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        const QString target = QDir(to).filePath(fi.fileName());
+        if (fi.isDir()) {
+            if (!FuZhiWenJianJia(fi.filePath(), target)) return false;
+        } else if (!QFile::copy(fi.filePath(), target)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void HuoQuZiWenJianJia(const QString& path, QStringList& list)
 {
     QString base = path;

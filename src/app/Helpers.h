@@ -18,6 +18,8 @@ void SheZhiZhiDuQuanBu(QWidget* form, bool readOnly);   // set read-only where t
 
 // Deletes a folder with everything in it; throws EAppError("文件夹删除失败！") on failure.
 void ShanChuWenJianJia(const QString& path);
+// Copies a folder with everything in it; false when something could not be copied.
+bool FuZhiWenJianJia(const QString& from, const QString& to);
 // Appends the full path of every sub-folder of `path` to `list`.
 void HuoQuZiWenJianJia(const QString& path, QStringList& list);
 

@@ -335,6 +335,12 @@ void TFrmZuCuangKou::tmr1Timer()
         QDir::setCurrent(AppInfo.SetPath);
         setWindowTitle(AppInfo.Name + QStringLiteral(" V") + AppInfo.Version);
 
+        // a template database that went missing is made again before anything opens it
+        if (!FormRegistry::RunStartupStep(QStringLiteral("EnsureTemplateDbs"))) {
+            CloseWithoutAsking();
+            return;
+        }
+
         FrmTuXinCanDan = new TFrmTuXinCanDan(this);
         FrmTuXinCanDan->fIsShowModal = false;
         FrmTuXinCanDan->ChuShiZhi();

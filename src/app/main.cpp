@@ -3,6 +3,7 @@
 #include "app/FormRegistry.h"
 #include "app/SafeCall.h"
 #include "app/ZuCuangKou.h"
+#include "data/SuJuMuKuai.h"
 
 #include <QApplication>
 #include <QFont>
@@ -47,6 +48,8 @@ QIcon ProgramIcon()
 
 int main(int argc, char* argv[])
 {
+    // without TZ the C library looks at /etc/localtime again for every local time it converts
+    if (qEnvironmentVariableIsEmpty("TZ")) qputenv("TZ", ":/etc/localtime");
     TOravelApplication app(argc, argv);
     QApplication::setApplicationName(kMainCaption);
     QApplication::setApplicationDisplayName(kMainCaption);
@@ -58,7 +61,7 @@ int main(int argc, char* argv[])
 
     RegisterProgramForms();
     TFrmZuCuangKou w;
-    QueRenGuanBi = true;
+    TDm1 dm;
     // without a window manager "maximised" means nothing: fill the screen ourselves
     if (QScreen* screen = QGuiApplication::primaryScreen()) w.setGeometry(screen->availableGeometry());
     w.showMaximized();

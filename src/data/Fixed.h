@@ -2,6 +2,7 @@
 #pragma once
 #include <QString>
 #include <QStringView>
+#include <QMetaType>
 #include <QtGlobal>
 #include <optional>
 
@@ -54,3 +55,5 @@ private:
     constexpr explicit TFixed(qint64 raw) : fRaw(raw) {}
     qint64 fRaw = 0;
 };
+
+Q_DECLARE_METATYPE(TFixed)

@@ -1,0 +1,541 @@
+#include "data/FbConnection.h"
+
+#include "data/FbDatabase.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+#include <cstdlib>
+#include <cstring>
+#include <ibase.h>
+#include <memory>
+
+namespace {
+
+QString StatusText(const ISC_STATUS* status)
+{
+    QStringList parts;
+    const ISC_STATUS* p = status;
+    char buf[1024];
+    while (fb_interpret(buf, sizeof buf, &p) > 0) parts << QString::fromUtf8(buf);
+    return parts.join(QStringLiteral(" "));
+}
+
+void AddParam(QByteArray& dpb, char tag, const QByteArray& value)
+{
+    dpb += tag;
+    dpb += char(value.size());
+    dpb += value;
+}
+
+void AddInt(QByteArray& dpb, char tag, quint32 value)
+{
+    dpb += tag;
+    dpb += char(4);
+    dpb.append(reinterpret_cast<const char*>(&value), 4);
+}
+
+QByteArray MakeDpb(bool forCreate)
+{
+    QByteArray dpb;
+    dpb += char(isc_dpb_version1);
+    AddParam(dpb, isc_dpb_user_name, FbDatabase::kUser.toUtf8());
+    AddParam(dpb, isc_dpb_password, FbDatabase::kPassword.toUtf8());
+    AddParam(dpb, isc_dpb_lc_ctype, "UTF8");
+    if (forCreate) {
+        AddParam(dpb, isc_dpb_set_db_charset, "UTF8");
+        AddInt(dpb, isc_dpb_page_size, 16384);
+        AddInt(dpb, isc_dpb_sql_dialect, 3);
+    }
+    return dpb;
+}
+
+// XSQLDA with buffers for every column.
+class TSqlDa {
+public:
+    explicit TSqlDa(int n) { Alloc(n); }
+    ~TSqlDa() { Free(); }
+    XSQLDA* Da() { return fDa; }
+    void Alloc(int n)
+    {
+        Free();
+        fDa = static_cast<XSQLDA*>(std::calloc(1, XSQLDA_LENGTH(n < 1 ? 1 : n)));
+        fDa->version = SQLDA_VERSION1;
+        fDa->sqln = short(n < 1 ? 1 : n);
+    }
+    // Buffers for the described columns; every column gets a NULL indicator.
+    void Bind()
+    {
+        for (int i = 0; i < fDa->sqld; ++i) {
+            XSQLVAR& v = fDa->sqlvar[i];
+            const int type = v.sqltype & ~1;
+            int len = v.sqllen;
+            if (type == SQL_VARYING) len += 2;
+            fBuffers.emplace_back(std::make_unique<char[]>(size_t(len) + 8));
+            fInds.emplace_back(std::make_unique<short>(0));
+            v.sqldata = fBuffers.back().get();
+            v.sqlind = fInds.back().get();
+            v.sqltype = short(type | 1);
+        }
+    }
+
+private:
+    void Free()
+    {
+        fBuffers.clear();
+        fInds.clear();
+        if (fDa) std::free(fDa);
+        fDa = nullptr;
+    }
+    XSQLDA* fDa = nullptr;
+    std::vector<std::unique_ptr<char[]>> fBuffers;
+    std::vector<std::unique_ptr<short>> fInds;
+};
+
+constexpr qint64 kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000,
+                             10000000000LL, 100000000000LL, 1000000000000LL};
+
+// A scaled integer as TFixed (four decimals), rounding half away from zero below that.
+TFixed ScaledToFixed(qint64 v, int scale)
+{
+    const int decimals = -scale;
+    if (decimals <= TFixed::kScale) return TFixed::FromRaw(v * kPow10[TFixed::kScale - decimals]);
+    const qint64 div = kPow10[qMin(decimals - TFixed::kScale, 12)];
+    qint64 q = v / div;
+    const qint64 r = v % div;
+    if (2 * (r < 0 ? -r : r) >= div) q += v < 0 ? -1 : 1;
+    return TFixed::FromRaw(q);
+}
+
+QDate DecodeDate(ISC_DATE d)
+{
+    tm t{};
+    isc_decode_sql_date(&d, &t);
+    return QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
+}
+
+QTime DecodeTime(ISC_TIME t)
+{
+    const int ms = int((t % 10000) / 10);
+    const int secs = int(t / 10000);
+    return QTime(secs / 3600, (secs / 60) % 60, secs % 60, ms);
+}
+
+} // namespace
+
+struct TFbConnection::Impl {
+    ISC_STATUS_ARRAY status = {};
+    isc_db_handle db = 0;
+    isc_tr_handle tr = 0;        // the explicit transaction, if any
+};
+
+TFbConnection::TFbConnection() : d(new Impl) {}
+
+TFbConnection::~TFbConnection()
+{
+    Close();
+    delete d;
+}
+
+bool TFbConnection::CreateDatabaseFile(const QString& path, QString& error)
+{
+    ISC_STATUS_ARRAY status = {};
+    isc_db_handle db = 0;
+    const QByteArray file = path.toUtf8();
+    const QByteArray dpb = MakeDpb(true);
+    if (isc_create_database(status, 0, file.constData(), &db, short(dpb.size()), dpb.constData(), 0)) {
+        error = StatusText(status);
+        return false;
+    }
+    isc_detach_database(status, &db);
+    return true;
+}
+
+bool TFbConnection::Open(const QString& path)
+{
+    Close();
+    fPath = path;
+    const QByteArray dpb = MakeDpb(false);
+    const QByteArray file = path.toUtf8();
+    if (isc_attach_database(d->status, 0, file.constData(), &d->db, short(dpb.size()), dpb.constData())) {
+        fLastError = StatusText(d->status);
+        d->db = 0;
+        return false;
+    }
+    fLastError.clear();
+    return true;
+}
+
+void TFbConnection::Close()
+{
+    ISC_STATUS_ARRAY st;
+    if (d->tr) isc_rollback_transaction(st, &d->tr);
+    d->tr = 0;
+    if (d->db) isc_detach_database(st, &d->db);
+    d->db = 0;
+}
+
+bool TFbConnection::IsOpen() const
+{
+    return d->db != 0;
+}
+
+bool TFbConnection::InTransaction() const
+{
+    return d->tr != 0;
+}
+
+namespace {
+const char kTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait};
+}
+
+bool TFbConnection::StartTransaction()
+{
+    if (!d->db) {
+        fLastError = QStringLiteral("数据库未连接");
+        return false;
+    }
+    if (d->tr) {
+        fLastError = QStringLiteral("事务已在进行中");
+        return false;
+    }
+    if (isc_start_transaction(d->status, &d->tr, 1, &d->db, short(sizeof kTpb), kTpb)) {
+        fLastError = StatusText(d->status);
+        d->tr = 0;
+        return false;
+    }
+    return true;
+}
+
+bool TFbConnection::Commit()
+{
+    if (!d->tr) return true;
+    if (isc_commit_transaction(d->status, &d->tr)) {
+        fLastError = StatusText(d->status);
+        return false;
+    }
+    d->tr = 0;
+    return true;
+}
+
+bool TFbConnection::Rollback()
+{
+    if (!d->tr) return true;
+    if (isc_rollback_transaction(d->status, &d->tr)) {
+        fLastError = StatusText(d->status);
+        ISC_STATUS_ARRAY st;
+        isc_rollback_transaction(st, &d->tr);
+        d->tr = 0;
+        return false;
+    }
+    d->tr = 0;
+    return true;
+}
+
+namespace {
+
+struct TStatement {
+    ISC_STATUS* status;
+    isc_stmt_handle h = 0;
+    ~TStatement()
+    {
+        if (h) {
+            ISC_STATUS_ARRAY st;
+            isc_dsql_free_statement(st, &h, DSQL_drop);
+        }
+    }
+};
+
+int StatementType(ISC_STATUS* status, isc_stmt_handle* h)
+{
+    const char items[] = {isc_info_sql_stmt_type};
+    char buf[16] = {};
+    if (isc_dsql_sql_info(status, h, sizeof items, items, sizeof buf, buf)) return -1;
+    if (buf[0] != isc_info_sql_stmt_type) return -1;
+    const short len = short(isc_vax_integer(buf + 1, 2));
+    return int(isc_vax_integer(buf + 3, len));
+}
+
+bool ReadBlob(ISC_STATUS* status, isc_db_handle* db, isc_tr_handle* tr, ISC_QUAD id, QByteArray& out)
+{
+    isc_blob_handle b = 0;
+    if (isc_open_blob2(status, db, tr, &b, &id, 0, nullptr)) return false;
+    char seg[32768];
+    for (;;) {
+        unsigned short got = 0;
+        const ISC_STATUS rc = isc_get_segment(status, &b, &got, sizeof seg, seg);
+        if (rc == 0 || rc == isc_segment) {
+            out.append(seg, got);
+            continue;
+        }
+        break;   // isc_segstr_eof or an error
+    }
+    ISC_STATUS_ARRAY st;
+    isc_close_blob(st, &b);
+    return true;
+}
+
+bool WriteBlob(ISC_STATUS* status, isc_db_handle* db, isc_tr_handle* tr, const QByteArray& data, ISC_QUAD& id)
+{
+    isc_blob_handle b = 0;
+    if (isc_create_blob2(status, db, tr, &b, &id, 0, nullptr)) return false;
+    for (qsizetype pos = 0; pos < data.size(); pos += 32768) {
+        const unsigned short n = static_cast<unsigned short>(qMin<qsizetype>(32768, data.size() - pos));
+        if (isc_put_segment(status, &b, n, data.constData() + pos)) return false;
+    }
+    return isc_close_blob(status, &b) == 0;
+}
+
+} // namespace
+
+namespace {
+
+// Converts one fetched column.
+QVariant ColumnValue(ISC_STATUS* status, isc_db_handle* db, isc_tr_handle* tr, const XSQLVAR& v, bool& ok)
+{
+    if (v.sqlind && *v.sqlind < 0) return QVariant();
+    const char* p = v.sqldata;
+    switch (v.sqltype & ~1) {
+    case SQL_TEXT: {
+        if (v.sqlsubtype == 1) return QByteArray(p, v.sqllen);   // OCTETS
+        QString s = QString::fromUtf8(p, v.sqllen);
+        while (s.endsWith(u' ')) s.chop(1);
+        return s;
+    }
+    case SQL_VARYING: {
+        const short len = *reinterpret_cast<const short*>(p);
+        return QString::fromUtf8(p + 2, len);
+    }
+    case SQL_SHORT: {
+        const qint64 x = *reinterpret_cast<const short*>(p);
+        return v.sqlscale < 0 ? QVariant::fromValue(ScaledToFixed(x, v.sqlscale)) : QVariant(x);
+    }
+    case SQL_LONG: {
+        const qint64 x = *reinterpret_cast<const ISC_LONG*>(p);
+        return v.sqlscale < 0 ? QVariant::fromValue(ScaledToFixed(x, v.sqlscale)) : QVariant(x);
+    }
+    case SQL_INT64: {
+        const qint64 x = *reinterpret_cast<const ISC_INT64*>(p);
+        return v.sqlscale < 0 ? QVariant::fromValue(ScaledToFixed(x, v.sqlscale)) : QVariant(x);
+    }
+    case SQL_FLOAT:
+        return double(*reinterpret_cast<const float*>(p));
+    case SQL_DOUBLE:
+        return *reinterpret_cast<const double*>(p);
+    case SQL_TYPE_DATE:
+        return DecodeDate(*reinterpret_cast<const ISC_DATE*>(p));
+    case SQL_TYPE_TIME:
+        return DecodeTime(*reinterpret_cast<const ISC_TIME*>(p));
+    case SQL_TIMESTAMP: {
+        const ISC_TIMESTAMP ts = *reinterpret_cast<const ISC_TIMESTAMP*>(p);
+        return QDateTime(DecodeDate(ts.timestamp_date), DecodeTime(ts.timestamp_time));
+    }
+    case SQL_BOOLEAN:
+        return *reinterpret_cast<const unsigned char*>(p) != 0;
+    case SQL_BLOB: {
+        QByteArray data;
+        if (!ReadBlob(status, db, tr, *reinterpret_cast<const ISC_QUAD*>(p), data)) {
+            ok = false;
+            return QVariant();
+        }
+        if (v.sqlsubtype == 1) return QString::fromUtf8(data);
+        return data;
+    }
+    default:
+        return QVariant();
+    }
+}
+
+TFieldType ColumnType(const XSQLVAR& v)
+{
+    switch (v.sqltype & ~1) {
+    case SQL_TEXT:
+        return v.sqlsubtype == 1 ? TFieldType::Blob : TFieldType::String;
+    case SQL_VARYING:
+        return TFieldType::String;
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64:
+        return v.sqlscale < 0 ? TFieldType::Fixed : TFieldType::Integer;
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+        return TFieldType::Float;
+    case SQL_TYPE_DATE:
+        return TFieldType::Date;
+    case SQL_TYPE_TIME:
+        return TFieldType::Time;
+    case SQL_TIMESTAMP:
+        return TFieldType::DateTime;
+    case SQL_BOOLEAN:
+        return TFieldType::Boolean;
+    case SQL_BLOB:
+        return v.sqlsubtype == 1 ? TFieldType::Memo : TFieldType::Blob;
+    default:
+        return TFieldType::String;
+    }
+}
+
+// Fills an input parameter; the buffers live in `keep`.
+bool BindParam(ISC_STATUS* status, isc_db_handle* db, isc_tr_handle* tr, XSQLVAR& v, const QVariant& value,
+               std::vector<QByteArray>& keep)
+{
+    static short nullInd = -1, notNull = 0;
+    if (!value.isValid() || value.isNull()) {
+        v.sqltype = short((v.sqltype & ~1) | 1);
+        v.sqlind = &nullInd;
+        keep.emplace_back(8, '\0');
+        v.sqldata = keep.back().data();
+        return true;
+    }
+    v.sqlind = &notNull;
+    const int type = v.sqltype & ~1;
+    if (type == SQL_BLOB) {
+        const QByteArray data = value.metaType().id() == QMetaType::QByteArray ? value.toByteArray() : value.toString().toUtf8();
+        keep.emplace_back(int(sizeof(ISC_QUAD)), '\0');
+        ISC_QUAD id{};
+        if (!WriteBlob(status, db, tr, data, id)) return false;
+        std::memcpy(keep.back().data(), &id, sizeof id);
+        v.sqldata = keep.back().data();
+        v.sqltype = short(SQL_BLOB | 1);
+        return true;
+    }
+    // everything else travels as text and is converted by the server
+    QString text;
+    if (value.metaType() == QMetaType::fromType<TFixed>())
+        text = value.value<TFixed>().ToSql();
+    else if (value.metaType().id() == QMetaType::QDate)
+        text = value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    else if (value.metaType().id() == QMetaType::QDateTime)
+        text = value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+    else if (value.metaType().id() == QMetaType::Bool)
+        text = value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    else
+        text = value.toString();
+    const QByteArray utf8 = text.toUtf8();
+    keep.emplace_back(utf8.size() + 2, '\0');
+    QByteArray& buf = keep.back();
+    const short len = short(utf8.size());
+    std::memcpy(buf.data(), &len, 2);
+    std::memcpy(buf.data() + 2, utf8.constData(), size_t(utf8.size()));
+    v.sqldata = buf.data();
+    v.sqltype = short(SQL_VARYING | 1);
+    v.sqllen = len;
+    v.sqlsubtype = 0;
+    v.sqlscale = 0;
+    return true;
+}
+
+} // namespace
+
+bool TFbConnection::Exec(const QString& sql, QVector<TFieldDef>* fields, QVector<QVector<QVariant>>* rows)
+{
+    return Run(sql, {}, fields, rows);
+}
+
+bool TFbConnection::ExecParams(const QString& sql, const QVariantList& params)
+{
+    return Run(sql, params, nullptr, nullptr);
+}
+
+bool TFbConnection::Run(const QString& sql, const QVariantList& params, QVector<TFieldDef>* fields,
+                        QVector<QVector<QVariant>>* rows)
+{
+    if (fields) fields->clear();
+    if (rows) rows->clear();
+    if (!d->db) {
+        fLastError = QStringLiteral("数据库未连接");
+        return false;
+    }
+    // a statement outside the explicit transaction runs in one of its own
+    isc_tr_handle ownTr = 0;
+    isc_tr_handle* tr = &d->tr;
+    if (!d->tr) {
+        if (isc_start_transaction(d->status, &ownTr, 1, &d->db, short(sizeof kTpb), kTpb)) {
+            fLastError = StatusText(d->status);
+            return false;
+        }
+        tr = &ownTr;
+    }
+    auto fail = [&]() {
+        fLastError = StatusText(d->status);
+        if (ownTr) {
+            ISC_STATUS_ARRAY st;
+            isc_rollback_transaction(st, &ownTr);
+        }
+        return false;
+    };
+
+    TStatement st{d->status};
+    if (isc_dsql_allocate_statement(d->status, &d->db, &st.h)) return fail();
+    TSqlDa out(20);
+    const QByteArray text = sql.toUtf8();
+    if (isc_dsql_prepare(d->status, tr, &st.h, 0, text.constData(), SQL_DIALECT_V6, out.Da())) return fail();
+    if (out.Da()->sqld > out.Da()->sqln) {
+        out.Alloc(out.Da()->sqld);
+        if (isc_dsql_describe(d->status, &st.h, SQL_DIALECT_V6, out.Da())) return fail();
+    }
+    out.Bind();
+
+    TSqlDa in(qMax(1, int(params.size())));
+    std::vector<QByteArray> keep;
+    XSQLDA* inDa = nullptr;
+    if (!params.isEmpty()) {
+        if (isc_dsql_describe_bind(d->status, &st.h, SQL_DIALECT_V6, in.Da())) return fail();
+        if (in.Da()->sqld > in.Da()->sqln) {
+            in.Alloc(in.Da()->sqld);
+            if (isc_dsql_describe_bind(d->status, &st.h, SQL_DIALECT_V6, in.Da())) return fail();
+        }
+        if (in.Da()->sqld != params.size()) {
+            fLastError = QStringLiteral("参数个数不符");
+            if (ownTr) {
+                ISC_STATUS_ARRAY s2;
+                isc_rollback_transaction(s2, &ownTr);
+            }
+            return false;
+        }
+        keep.reserve(size_t(params.size()) + 1);
+        for (int i = 0; i < in.Da()->sqld; ++i)
+            if (!BindParam(d->status, &d->db, tr, in.Da()->sqlvar[i], params[i], keep)) return fail();
+        inDa = in.Da();
+    }
+
+    const int type = StatementType(d->status, &st.h);
+    XSQLDA* o = out.Da();
+    if (fields)
+        for (int i = 0; i < o->sqld; ++i) {
+            const XSQLVAR& v = o->sqlvar[i];
+            TFieldDef f;
+            f.Name = QString::fromUtf8(v.aliasname, v.aliasname_length);
+            f.Type = ColumnType(v);
+            if (f.Type == TFieldType::String) f.Size = v.sqllen / 4 > 0 ? v.sqllen / 4 : v.sqllen;
+            fields->append(f);
+        }
+
+    auto takeRow = [&]() -> bool {
+        if (!rows) return true;
+        QVector<QVariant> row(o->sqld);
+        bool ok = true;
+        for (int i = 0; i < o->sqld; ++i) row[i] = ColumnValue(d->status, &d->db, tr, o->sqlvar[i], ok);
+        if (!ok) return false;
+        rows->append(std::move(row));
+        return true;
+    };
+
+    if (type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd) {
+        if (isc_dsql_execute(d->status, tr, &st.h, SQL_DIALECT_V6, inDa)) return fail();
+        for (;;) {
+            const ISC_STATUS rc = isc_dsql_fetch(d->status, &st.h, SQL_DIALECT_V6, o);
+            if (rc == 100) break;
+            if (rc) return fail();
+            if (!takeRow()) return fail();
+        }
+    } else if (o->sqld > 0) {
+        // executable procedure or statement with RETURNING: one row
+        if (isc_dsql_execute2(d->status, tr, &st.h, SQL_DIALECT_V6, inDa, o)) return fail();
+        if (!takeRow()) return fail();
+    } else {
+        if (isc_dsql_execute(d->status, tr, &st.h, SQL_DIALECT_V6, inDa)) return fail();
+    }
+    if (ownTr && isc_commit_transaction(d->status, &ownTr)) return fail();
+    fLastError.clear();
+    return true;
+}

@@ -1,0 +1,45 @@
+// One attachment to a Firebird database through the client library, with exact values:
+// scaled integers (NUMERIC/DECIMAL) come back as TFixed without passing through a double.
+#pragma once
+#include "data/ClientDataSet.h"
+
+#include <QString>
+#include <QVector>
+
+class TFbConnection {
+public:
+    TFbConnection();
+    ~TFbConnection();
+    TFbConnection(const TFbConnection&) = delete;
+    TFbConnection& operator=(const TFbConnection&) = delete;
+
+    // Creates an empty database file (page size 16384, UTF8, dialect 3) and detaches again.
+    static bool CreateDatabaseFile(const QString& path, QString& error);
+
+    // Attaches as sysdba with character set UTF8; closes any earlier attachment first.
+    bool Open(const QString& path);
+    void Close();
+    bool IsOpen() const;
+    QString Path() const { return fPath; }
+    QString LastError() const { return fLastError; }
+
+    // One explicit transaction at a time (read committed, waiting on locks). Statements run
+    // outside it commit on their own.
+    bool StartTransaction();
+    bool Commit();
+    bool Rollback();
+    bool InTransaction() const;
+
+    // Runs one statement. For a query, `fields` and `rows` receive the result.
+    bool Exec(const QString& sql, QVector<TFieldDef>* fields = nullptr, QVector<QVector<QVariant>>* rows = nullptr);
+    // A statement with '?' parameters (texts, integers, TFixed, dates, QByteArray for blobs).
+    bool ExecParams(const QString& sql, const QVariantList& params);
+
+private:
+    bool Run(const QString& sql, const QVariantList& params, QVector<TFieldDef>* fields,
+             QVector<QVector<QVariant>>* rows);
+    struct Impl;
+    Impl* d;
+    QString fPath;
+    QString fLastError;
+};

@@ -1,0 +1,358 @@
+#include "data/SuJuMuKuai.h"
+
+#include "app/AppError.h"
+#include "app/AppInfo.h"
+#include "app/BaseForm.h"
+#include "app/Dialogs.h"
+#include "app/FormRegistry.h"
+#include "app/Log.h"
+#include "data/ClientDataSet.h"
+#include "data/FbConnection.h"
+#include "data/FbDatabase.h"
+#include "data/MyDataSet.h"
+#include "data/SqlText.h"
+#include "data/TemplateDb.h"
+
+#include <QDir>
+#include <QPointer>
+#include <QTimer>
+
+TDm1* Dm1 = nullptr;
+
+namespace {
+
+constexpr qint64 kErrQuery = 201101261431;
+constexpr qint64 kErrSync = 201101272257;
+constexpr qint64 kErrDispatch = 201103041323;
+constexpr qint64 kErrDyMb = 201104140944;
+constexpr qint64 kErrUserCheck = 201101241450;
+constexpr qint64 kErrUserList = 201101231816;
+constexpr qint64 kErrTemplates = 202612121803;
+
+// Rolls back whatever is still open when the operation ends.
+class TTransactionGuard {
+public:
+    explicit TTransactionGuard(TFbConnection& db) : fDb(db) {}
+    ~TTransactionGuard() { Rollback(); }
+    bool Begin() { return fOpen = fDb.StartTransaction(); }
+    bool Commit()
+    {
+        if (!fDb.Commit()) return false;
+        fOpen = false;
+        return true;
+    }
+    void Rollback()
+    {
+        if (fOpen) fDb.Rollback();
+        fOpen = false;
+    }
+
+private:
+    TFbConnection& fDb;
+    bool fOpen = false;
+};
+
+QString RightName(int n)
+{
+    return n >= 0 && n < QuanXianMin().size() ? QuanXianMin().at(n) : QString::number(n);
+}
+
+} // namespace
+
+TDm1::TDm1(QObject* parent)
+    : QObject(parent), fSqlCon1(std::make_unique<TFbConnection>()),
+      fSqlConXiangGuanSeZhi(std::make_unique<TFbConnection>()), fSqlConZangTaoLieBiao(std::make_unique<TFbConnection>())
+{
+    Dm1 = this;
+    QueRenGuanBi = true;
+    tmr1 = new QTimer(this);
+    tmr1->setObjectName(QStringLiteral("tmr1"));
+    tmr1->setSingleShot(true);
+    connect(tmr1, &QTimer::timeout, this, &TDm1::tmr1Timer);
+    tmr1->start(1000);
+
+    FormRegistry::RegisterStartupStep(QStringLiteral("EnsureTemplateDbs"), [] {
+        QString error;
+        if (EnsureTemplateDbs(AppInfo.AppPath, error)) return true;
+        CuoWuKuang(QStringLiteral("创建模板数据库失败！"), error, AppInfo.LogFile, kErrTemplates);
+        return false;
+    });
+    FormRegistry::RegisterStartupStep(QStringLiteral("XtszQuery"), [] { return Dm1 && Dm1->LoadXtsz(); });
+    FormRegistry::RegisterStartupStep(QStringLiteral("ConToDyMbDb"), [] { return Dm1 && Dm1->ConToDyMbDb(); });
+    FormRegistry::RegisterStartupStep(QStringLiteral("CloseDm"), [] {
+        if (Dm1) Dm1->CloseDm();
+        return true;
+    });
+}
+
+TDm1::~TDm1()
+{
+    if (Dm1 == this) Dm1 = nullptr;
+}
+
+bool TDm1::ConToZangTaoLieBiao()
+{
+    if (!fSqlConZangTaoLieBiao->Open(AppInfo.DataPath + QStringLiteral("main.mdb"))) {
+        TiShiKuang(QStringLiteral("连接账套数据库失败!错误信息如下:\r\n") + fSqlConZangTaoLieBiao->LastError());
+        return false;
+    }
+    return true;
+}
+
+bool TDm1::dmConToZtDb()
+{
+    if (!fSqlCon1->Open(ZtInfo.Path + QStringLiteral("data.mdb"))) {
+        TiShiKuang(QStringLiteral("连接到账套数据库失败！"));
+        return false;
+    }
+    return true;
+}
+
+bool TDm1::ConToDyMbDb()
+{
+    QDir::setCurrent(AppInfo.SetPath);
+    if (!fSqlConXiangGuanSeZhi->Open(ZtInfo.Path + QStringLiteral("dymb.mdb"))) {
+        CuoWuKuang(QStringLiteral("读取系统设置库失败!请注意, 同一时刻只能运行本程序的一个实例, 不可运行多个！"),
+                   fSqlConXiangGuanSeZhi->LastError(), AppInfo.LogFile, kErrDyMb);
+        return false;
+    }
+    return true;
+}
+
+void TDm1::CloseDm()
+{
+    fSqlConZangTaoLieBiao->Close();
+    fSqlCon1->Close();
+}
+
+bool YongHuYanZen(TFbConnection& con, TUser& user, QString& message)
+{
+    const QString sql = QStringLiteral("select ID, ygxm, mm, Qx from ygzl where kdl = 1 and ygxm = ") + QuotedStr(user.Name);
+    TMyDataSet ds(con);
+    ds.SetCommandText(sql);
+    if (!ds.Open()) {
+        message = QStringLiteral("用户验证失败！");
+        XieCuoWuRiZhi(ds.LastError() + QStringLiteral(" Sql:") + sql, AppInfo.LogFile, kErrUserCheck);
+        return false;
+    }
+    if (ds.RecordCount() != 1) {
+        message = QStringLiteral("此用户不存在！");
+        return false;
+    }
+    ds.First();
+    QString stored = ds.FieldByName(QStringLiteral("mm")).AsString();
+    if (stored.isEmpty()) stored = QStringLiteral("d41d8cd98f00b204e9800998ecf8427e");   // MD5 of ""
+    if (user.Pass != stored) {
+        message = QStringLiteral("用户密码错误！");
+        return false;
+    }
+    user.ID = ds.FieldByName(QStringLiteral("ID")).AsString();
+    user.QuanXian = ds.FieldByName(QStringLiteral("Qx")).AsString();
+    return true;
+}
+
+bool TDm1::dmQuanXianYanZen(QString& message, TUser& user, int n)
+{
+    if (!YongHuYanZen(SqlCon1(), user, message)) return false;
+    if (user.GetQuanXian(n)) return true;
+    message = QStringLiteral("该操作需要：") + RightName(n) + QStringLiteral(" 权限");
+    return false;
+}
+
+bool TDm1::dmDenLuYanZen(const QString& userName, const QString& userPass, QString& reStr)
+{
+    if (!dmConToZtDb()) return false;
+    TUser u;
+    u.Name = userName;
+    u.Pass = userPass;
+    if (!YongHuYanZen(SqlCon1(), u, reStr)) return false;
+    CurUser = u;
+    return true;
+}
+
+bool TDm1::dmGetUserNameList(QString& xmlData)
+{
+    if (!dmConToZtDb()) return false;
+    const QString sql = QStringLiteral("Select ygxm from ygzl where kdl = 1 order by ygxm asc");
+    TMyDataSet ds(SqlCon1());
+    ds.SetCommandText(sql);
+    if (!ds.Open()) {
+        XieCuoWuRiZhi(ds.LastError() + QStringLiteral(" Sql:") + sql, AppInfo.LogFile, kErrUserList);
+        return false;
+    }
+    xmlData = ds.XmlData();
+    return true;
+}
+
+bool TDm1::GetSj(const QStringList& sqlArr, QStringList& dataArr, int n)
+{
+    QString message;
+    TUser user = CurUser;
+    if (!dmQuanXianYanZen(message, user, n)) return false;
+    dataArr = QStringList();
+    dataArr.reserve(sqlArr.size());
+    for (int i = 0; i < sqlArr.size(); ++i) dataArr << QString();
+    TMyDataSet ds(SqlCon1());
+    for (int i = 0; i < sqlArr.size(); ++i) {
+        ds.SetCommandText(sqlArr[i]);
+        if (!ds.Open()) {
+            CuoWuKuang(QStringLiteral("数据库查询失败！"), ds.LastError() + QStringLiteral(" ML:") + sqlArr[i],
+                       AppInfo.LogFile, kErrQuery);
+            return false;
+        }
+        dataArr[i] = ds.XmlData();
+    }
+    return true;
+}
+
+bool TDm1::dmGetSj1(const QStringList& sqlArr, QStringList& dataArr, int n)
+{
+    return GetSj(sqlArr, dataArr, n);
+}
+
+bool TDm1::dmGetSj2(const QStringList& sqlArr, QStringList& dataArr, int n)
+{
+    return GetSj(sqlArr, dataArr, n);
+}
+
+bool TDm1::dmExcSql(const QStringList& sqlArr, const QVariant& tbSqlArr, QString& message, TCommandInfo& cmd, int n)
+{
+    TUser user = CurUser;
+    if (!dmQuanXianYanZen(message, user, n)) return false;
+    TFbConnection& db = SqlCon1();
+    TTransactionGuard tr(db);
+    if (!tr.Begin()) {
+        message = QString::number(kErrQuery) + db.LastError();
+        XieCuoWuRiZhi(db.LastError(), AppInfo.LogFile, kErrQuery);
+        return false;
+    }
+    for (const QString& sql : sqlArr) {
+        if (!db.Exec(sql)) {
+            const QString error = db.LastError();
+            message = QString::number(kErrQuery) + error;
+            XieCuoWuRiZhi(error + QStringLiteral(" ML:") + sql, AppInfo.LogFile, kErrQuery);
+            tr.Rollback();
+            return false;
+        }
+    }
+    if (!tr.Commit()) {
+        const QString error = db.LastError();
+        message = QString::number(kErrQuery) + error;
+        XieCuoWuRiZhi(error + QStringLiteral(" ML:commit"), AppInfo.LogFile, kErrQuery);
+        return false;
+    }
+    try {
+        dmGetTbSj(cmd, tbSqlArr);
+    } catch (...) {
+        message = QStringLiteral("命令执行成功，但数据同步发生错误，不影响正常使用。");
+        return false;
+    }
+    fCmdList.AddCommand(cmd);
+    return true;
+}
+
+void TDm1::dmGetTbSj(TCommandInfo& cmd, const QVariant& tbSqlArr)
+{
+    if (tbSqlArr.metaType().id() != QMetaType::QStringList) return;
+    const QStringList sqls = tbSqlArr.toStringList();
+    QVariantList content;
+    for (int i = 0; i < sqls.size(); ++i) content << QVariant();
+    TMyDataSet ds(SqlCon1());
+    for (int i = 0; i < sqls.size(); ++i) {
+        const QString sql = sqls[i].trimmed();
+        if (sql.isEmpty()) continue;
+        ds.SetCommandText(sql);
+        if (!ds.Open()) {
+            XieCuoWuRiZhi(ds.LastError() + QStringLiteral(" sql:") + sql, AppInfo.LogFile, kErrSync);
+            cmd.MessageID = -1;
+            break;
+        }
+        content[i] = ds.XmlData();
+    }
+    cmd.NeiRon = content;
+}
+
+bool TDm1::dmMbJr(const QVariantList&, int, QVariantList&)
+{
+    return true;
+}
+
+bool TDm1::dmMbXg(const QVariantList&, int, QVariantList&)
+{
+    return true;
+}
+
+void TDm1::tmr1Timer()
+{
+    tmr1->stop();
+    struct Rearm {
+        QTimer* t;
+        ~Rearm() { t->start(300); }
+    } rearm{tmr1};
+
+    if (fCmdList.CmdCount() == 0) return;
+    TCommandInfo cmd;
+    try {
+        cmd = TCommandList::CmdInfoFromOle(fCmdList.ToOlle(0));
+        if (cmd.MessageID == kCmdRightsChanged && cmd.Par1.toString() == CurUser.Name)
+            CurUser.QuanXian = cmd.Par2.toString();
+        if (cmd.MessageID == kCmdXtszSaved) {
+            const QVariantList packets = cmd.NeiRon.toList();
+            if (!packets.isEmpty()) ZaiRuXtsz(packets.first().toString());
+        }
+    } catch (const std::exception& e) {
+        XieCuoWuRiZhi(QString::fromUtf8(e.what()), AppInfo.LogFile, kErrDispatch);
+    }
+    // a window closed by another one's ExecuteCmd drops out of the snapshot
+    QList<QPointer<TFrmBase>> forms;
+    for (TFrmBase* f : TFrmBase::AllForms()) forms << f;
+    for (const QPointer<TFrmBase>& f : std::as_const(forms)) {
+        if (!f) continue;
+        try {
+            f->ExecuteCmd(cmd);
+        } catch (const EAppError& e) {
+            XieCuoWuRiZhi(e.Message(), AppInfo.LogFile, kErrDispatch);
+        } catch (const std::exception& e) {
+            XieCuoWuRiZhi(QString::fromUtf8(e.what()), AppInfo.LogFile, kErrDispatch);
+        } catch (...) {
+            XieCuoWuRiZhi(QStringLiteral("未知错误"), AppInfo.LogFile, kErrDispatch);
+        }
+    }
+    fCmdList.DelFirstCommand();
+}
+
+bool ApplyXtszRow(TClientDataSet& cds)
+{
+    if (cds.IsEmpty()) return false;
+    cds.First();
+    const auto text = [&](const char* f) { return cds.FieldByName(QString::fromLatin1(f)).AsString(); };
+    XtszInfo.DanJiaXiaoSu = int(cds.FieldByName(QStringLiteral("djxsw")).AsInteger());
+    XtszInfo.SuLiangXiaoSu = int(cds.FieldByName(QStringLiteral("slxsw")).AsInteger());
+    XtszInfo.JinEXiaoSu = int(cds.FieldByName(QStringLiteral("jexsw")).AsInteger());
+    XtszInfo.GonSiMin = text("gsm");
+    XtszInfo.GonSiDiZhi = text("gsdz");
+    XtszInfo.LianXiRen = text("lxr");
+    XtszInfo.DianHua = text("dh");
+    XtszInfo.CuanZen = text("cz");
+    XtszInfo.YouBian = text("yb");
+    XtszInfo.WangZan = text("wz");
+    XtszInfo.YouJian = text("yj");
+    return true;
+}
+
+void TDm1::ZaiRuXtsz(const QString& packet)
+{
+    TClientDataSet cds;
+    cds.SetXmlData(packet);
+    ApplyXtszRow(cds);
+}
+
+bool TDm1::LoadXtsz()
+{
+    QStringList data;
+    if (!dmGetSj1({QStringLiteral("select * from xtsz")}, data, 2)) return false;
+    TClientDataSet cds;
+    cds.SetXmlData(data.value(0));
+    if (!ApplyXtszRow(cds)) XtszInfo.SetDefaults();
+    return true;
+}

@@ -1,0 +1,73 @@
+// TDm1: the data module. Owns the three connections and the notification queue; every read
+// and write of business data passes through it.
+#pragma once
+#include "data/VoClasses.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+class QTimer;
+class TClientDataSet;
+class TFbConnection;
+
+class TDm1 : public QObject {
+    Q_OBJECT
+public:
+    explicit TDm1(QObject* parent = nullptr);
+    ~TDm1() override;
+
+    // ---- connections
+    bool ConToZangTaoLieBiao();   // data/main.mdb
+    bool dmConToZtDb();           // data.mdb of ZtInfo
+    bool ConToDyMbDb();           // dymb.mdb of ZtInfo
+    void CloseDm();               // account list and account set; errors ignored
+    TFbConnection& SqlCon1() { return *fSqlCon1; }
+    TFbConnection& SqlConXiangGuanSeZhi() { return *fSqlConXiangGuanSeZhi; }
+    TFbConnection& SqlConZangTaoLieBiao() { return *fSqlConZangTaoLieBiao; }
+
+    // ---- rights and login
+    // Reads the operator again from ygzl, compares his password and tests right n.
+    bool dmQuanXianYanZen(QString& message, TUser& user, int n);
+    bool dmDenLuYanZen(const QString& userName, const QString& userPass, QString& reStr);
+    bool dmGetUserNameList(QString& xmlData);
+
+    // ---- reading: one result packet per statement, at the same index
+    bool dmGetSj1(const QStringList& sqlArr, QStringList& dataArr, int n);
+    bool dmGetSj2(const QStringList& sqlArr, QStringList& dataArr, int n);
+
+    // ---- writing: all statements in one transaction. tbSqlArr is a QStringList of
+    // synchronisation queries whose rows travel with the notification, or anything else
+    // (e.g. 0) for none.
+    bool dmExcSql(const QStringList& sqlArr, const QVariant& tbSqlArr, QString& message, TCommandInfo& cmd, int n);
+    void dmGetTbSj(TCommandInfo& cmd, const QVariant& tbSqlArr);
+
+    // Template store hooks: accepted and without effect.
+    bool dmMbJr(const QVariantList& data, int n, QVariantList& outValues);
+    bool dmMbXg(const QVariantList& data, int n, QVariantList& outValues);
+
+    // ---- notifications
+    TCommandList& CmdList() { return fCmdList; }
+    QTimer* tmr1 = nullptr;
+    void tmr1Timer();
+    // System settings from a packet of xtsz rows (an empty packet changes nothing).
+    void ZaiRuXtsz(const QString& packet);
+    // Start-up: system settings from table xtsz (built-in defaults when it has no row).
+    bool LoadXtsz();
+
+private:
+    bool GetSj(const QStringList& sqlArr, QStringList& dataArr, int n);
+    TCommandList fCmdList;
+    std::unique_ptr<TFbConnection> fSqlCon1;
+    std::unique_ptr<TFbConnection> fSqlConXiangGuanSeZhi;
+    std::unique_ptr<TFbConnection> fSqlConZangTaoLieBiao;
+};
+
+// The one data module of the program (nullptr before it is created).
+extern TDm1* Dm1;
+
+// Verifies name and password of `user` against ygzl on `con`; on success fills ID and QuanXian.
+bool YongHuYanZen(TFbConnection& con, TUser& user, QString& message);
+// XtszInfo from the first row of a data set of xtsz rows; false when it has none.
+bool ApplyXtszRow(TClientDataSet& cds);

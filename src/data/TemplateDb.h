@@ -1,0 +1,15 @@
+// The template databases: defzt/data.mdb, defzt/dymb.mdb and data/main.mdb, built from the
+// schema scripts compiled into the program.
+#pragma once
+#include <QString>
+
+enum class TTemplateDb { Data, DyMb, Main };
+
+// Script text of one database (from the program's resources).
+QString SchemaScript(TTemplateDb which);
+// Creates the database at `path` (which must not exist): schema, then for Data the default
+// numbering rules and operator.
+bool CreateTemplateDb(TTemplateDb which, const QString& path, QString& error);
+// Creates whichever of appPath/defzt/data.mdb, appPath/defzt/dymb.mdb, appPath/data/main.mdb is
+// missing. False (with the error) when one could not be made.
+bool EnsureTemplateDbs(const QString& appPath, QString& error);

@@ -1,0 +1,325 @@
+// The template account set's database: defaults, views, signs, cascades and the error texts
+// the windows rely on.
+#include "TestAccountSet.h"
+
+#include "data/FbConnection.h"
+#include "data/FbDatabase.h"
+#include "data/TemplateDb.h"
+#include "data/SuJuMuKuai.h"
+
+#include <QtTest>
+
+namespace {
+
+const char* kVoucherInsert =
+    "insert into %1(lsh, djbh, wldwid, jsrid, djje, ywrq, lrsj, lryid, djlx, yx, ysh, yjje) values "
+    "('%2', '%3', 'd1', '001', 100, '2026-12-1', current_timestamp, '001', %4, %5, %6, 0)";
+
+QString Voucher(const QString& table, const QString& lsh, int djlx, int yx = 1, int ysh = 1)
+{
+    return QString::fromLatin1(kVoucherInsert).arg(table, lsh, QStringLiteral("NO-") + lsh).arg(djlx).arg(yx).arg(ysh);
+}
+
+} // namespace
+
+class TstSchema : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup() { fZt.reset(); }
+    void templateDefaults();
+    void kindViews_data();
+    void kindViews();
+    void returnsNegativeInSettlementViews();
+    void statisticsViewsHoldAuditedOnly();
+    void cascades_data();
+    void cascades();
+    void errorTexts_data();
+    void errorTexts();
+    void valuesRoundTrip();
+    void procedures();
+    void scriptSplitting();
+    void missingTemplatesAreMadeAgain();
+
+private:
+    std::unique_ptr<TTestAccountSet> fZt;
+};
+
+void TstSchema::init()
+{
+    fZt = std::make_unique<TTestAccountSet>();
+    QVERIFY(fZt->IsValid());
+    QVERIFY(fZt->Exec("insert into wldwfl(lbbh, lbmc, cc) values ('01', '客户', 1)"));
+    QVERIFY(fZt->Exec("insert into wldwzl(id, dwmc, lbbh) values ('d1', '好运商行', '01')"));
+    QVERIFY(fZt->Exec("insert into spfl(lbbh, lbmc, cc) values ('01', '电器', 1)"));
+    QVERIFY(fZt->Exec("insert into spfl(lbbh, lbmc, flbh, cc) values ('0101', '冰箱', '01', 2)"));
+    QVERIFY(fZt->Exec("insert into spzl(id, spmc, xhgg, dw, lbbh) values ('p1', '冰箱A', 'BCD-1', '台', '0101')"));
+}
+
+void TstSchema::templateDefaults()
+{
+    QCOMPARE(fZt->Scalar("select count(*) from bhgz").toInt(), 12);
+    QCOMPARE(fZt->Scalar("select qz from bhgz where stm = 'xsthdzbst'").toString(), QStringLiteral("XTD-"));
+    QCOMPARE(fZt->Scalar("select bhw from bhgz where stm = 'zcdzbst'").toString(), QStringLiteral("4204"));
+    const auto ops = fZt->Rows("select id, ygxm, kdl, char_length(qx), mm from ygzl");
+    QCOMPARE(ops.size(), 1);
+    QCOMPARE(ops[0][0].toString(), QStringLiteral("001"));
+    QCOMPARE(ops[0][1].toString(), QStringLiteral("默认员工"));
+    QCOMPARE(ops[0][2].toLongLong(), 1);
+    QCOMPARE(ops[0][3].toLongLong(), 268);
+    QVERIFY(ops[0][4].toString().isEmpty());
+    QCOMPARE(fZt->Scalar("select count(*) from xtsz").toInt(), 0);
+
+    // the other two template databases
+    TFbConnection mainDb, dymb;
+    QVERIFY2(mainDb.Open(TTestAccountSet::DefztPath() + "/../data/main.mdb"), qPrintable(mainDb.LastError()));
+    QVector<TFieldDef> f;
+    QVector<QVector<QVariant>> rows;
+    QVERIFY(mainDb.Exec("select mm from ztglmm", &f, &rows));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0][0].toString(), QStringLiteral("639"));
+    QVERIFY(mainDb.Exec("select ztm, ztdir, bz, jlrq from ztlb", &f, &rows));
+    QVERIFY(dymb.Open(TTestAccountSet::DefztPath() + "/dymb.mdb"));
+    QVERIFY(dymb.Exec("select bh, xgsj, mblx, mbm, mb from dymb", &f, &rows));
+}
+
+void TstSchema::kindViews_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("djlx");
+    QTest::addColumn<QString>("kindView");
+    QTest::addColumn<QString>("sideView");
+    QTest::addColumn<QString>("kindName");
+    QTest::newRow("purchase receipt") << "cgdzb" << 1 << "cgdzbst" << "YFDJZBST" << "采购入库单";
+    QTest::newRow("purchase return") << "cgdzb" << 2 << "cgthdzbst" << "YFDJZBST" << "采购退货出库单";
+    QTest::newRow("expense") << "cgdzb" << 3 << "zcdzbst" << "YFDJZBST" << "支出单";
+    QTest::newRow("sales issue") << "xsdzb" << 4 << "xsdzbst" << "YSDJZBST" << "销售出库单";
+    QTest::newRow("sales return") << "xsdzb" << 5 << "xsthdzbst" << "YSDJZBST" << "销售退货入库单";
+    QTest::newRow("income") << "xsdzb" << 6 << "srdzbst" << "YSDJZBST" << "收入单";
+}
+
+void TstSchema::kindViews()
+{
+    QFETCH(QString, table);
+    QFETCH(int, djlx);
+    QFETCH(QString, kindView);
+    QFETCH(QString, sideView);
+    QFETCH(QString, kindName);
+    QVERIFY(fZt->Exec(Voucher(table, "v1", djlx)));
+    // in its own kind view and nowhere else among the kind views
+    for (const char* v : {"cgdzbst", "cgthdzbst", "zcdzbst", "xsdzbst", "xsthdzbst", "srdzbst"}) {
+        const int n = fZt->Scalar(QStringLiteral("select count(*) from %1 where lsh = 'v1'").arg(QLatin1String(v))).toInt();
+        QCOMPARE(n, QLatin1String(v) == kindView ? 1 : 0);
+    }
+    const auto row = fZt->Rows(QStringLiteral("select djlx2, wldw, jsr, lry, yjye, yjq from %1").arg(kindView));
+    QCOMPARE(row.size(), 1);
+    QCOMPARE(row[0][0].toString(), kindName);
+    QCOMPARE(row[0][1].toString(), QStringLiteral("好运商行"));
+    QCOMPARE(row[0][2].toString(), QStringLiteral("默认员工"));
+    QCOMPARE(row[0][3].toString(), QStringLiteral("默认员工"));
+    QCOMPARE(row[0][4].value<TFixed>().ToSql(), QStringLiteral("100"));
+    QCOMPARE(row[0][5].toLongLong(), 0);
+    QCOMPARE(fZt->Scalar(QStringLiteral("select djlx2 from %1 where lsh = 'v1'").arg(sideView)).toString(), kindName);
+    const QString other = sideView == QLatin1String("YSDJZBST") ? QStringLiteral("YFDJZBST") : QStringLiteral("YSDJZBST");
+    QCOMPARE(fZt->Scalar(QStringLiteral("select count(*) from %1").arg(other)).toInt(), 0);
+}
+
+void TstSchema::returnsNegativeInSettlementViews()
+{
+    QVERIFY(fZt->Exec(Voucher("xsdzb", "s4", 4)));
+    QVERIFY(fZt->Exec(Voucher("xsdzb", "s5", 5)));
+    QVERIFY(fZt->Exec("insert into xsdcb(lsh, xh, spid, dj, sl, je) values ('s5', 1, 'p1', 25, 4, 100)"));
+    QVERIFY(fZt->Exec(Voucher("cgdzb", "c2", 2)));
+    QVERIFY(fZt->Exec("insert into cgdcb(lsh, xh, spid, dj, sl, je) values ('c2', 1, 'p1', 50, 2, 100)"));
+    // stored positive
+    QCOMPARE(fZt->Scalar("select djje from xsthdzbst where lsh = 's5'").value<TFixed>().ToSql(), QStringLiteral("100"));
+    // shown negative where partner balances are summed
+    QCOMPARE(fZt->Scalar("select sum(djje) from YSDJZBST").value<TFixed>().ToSql(), QStringLiteral("0"));
+    QCOMPARE(fZt->Scalar("select djje from YFDJZBST where lsh = 'c2'").value<TFixed>().ToSql(), QStringLiteral("-100"));
+    const auto line = fZt->Rows("select sl, je, dj from ysdjmxst where lsh = 's5'");
+    QCOMPARE(line[0][0].value<TFixed>().ToSql(), QStringLiteral("-4"));
+    QCOMPARE(line[0][1].value<TFixed>().ToSql(), QStringLiteral("-100"));
+    QCOMPARE(line[0][2].value<TFixed>().ToSql(), QStringLiteral("25"));
+    QCOMPARE(fZt->Scalar("select je from yfdjmxst where lsh = 'c2'").value<TFixed>().ToSql(), QStringLiteral("-100"));
+
+    // a receipt line refunding the return sees the settled voucher negative
+    QVERIFY(fZt->Exec("insert into skdzb(lsh, djbh, wldwid, jsrid, ssje, dzje, ywrq, yx, ysh) values "
+                      "('k1', 'SKD-1', 'd1', '001', -100, -100, '2026-12-2', 1, 0)"));
+    QVERIFY(fZt->Exec("insert into skdcb(lsh, xh, xsdlsh, skje) values ('k1', 1, 's5', -100)"));
+    const auto k = fZt->Rows("select djje, yjye, xsdh, djlx2 from skdcbst where lsh = 'k1'");
+    QCOMPARE(k[0][0].value<TFixed>().ToSql(), QStringLiteral("-100"));
+    QCOMPARE(k[0][1].value<TFixed>().ToSql(), QStringLiteral("-100"));
+    QCOMPARE(k[0][2].toString(), QStringLiteral("NO-s5"));
+    QCOMPARE(k[0][3].toString(), QStringLiteral("销售退货入库单"));
+}
+
+void TstSchema::statisticsViewsHoldAuditedOnly()
+{
+    QVERIFY(fZt->Exec(Voucher("xsdzb", "a", 4)));
+    QVERIFY(fZt->Exec(Voucher("xsdzb", "b", 5)));
+    QVERIFY(fZt->Exec(Voucher("xsdzb", "c", 4, 1, 0)));   // not audited
+    QVERIFY(fZt->Exec(Voucher("xsdzb", "d", 4, 0, 1)));   // voided
+    for (const char* l : {"a", "b", "c", "d"})
+        QVERIFY(fZt->Exec(QStringLiteral("insert into xsdcb(lsh, xh, spid, dj, sl, je) values ('%1', 1, 'p1', 10, 3, 30)")
+                              .arg(QLatin1String(l))));
+    const auto rows = fZt->Rows("select lsh, bds, je, splbbh, wldwlbbh from SPXSQKST order by lsh");
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[0][1].value<TFixed>().ToSql(), QStringLiteral("3"));
+    QCOMPARE(rows[1][1].value<TFixed>().ToSql(), QStringLiteral("-3"));
+    QCOMPARE(rows[1][2].value<TFixed>().ToSql(), QStringLiteral("-30"));
+    QCOMPARE(rows[0][3].toString(), QStringLiteral("0101"));
+    QCOMPARE(rows[0][4].toString(), QStringLiteral("01"));
+    QCOMPARE(fZt->Scalar("select count(*) from SPCGQKST").toInt(), 0);
+}
+
+void TstSchema::cascades_data()
+{
+    QTest::addColumn<QString>("mainInsert");
+    QTest::addColumn<QString>("lineInsert");
+    QTest::addColumn<QString>("mainTable");
+    QTest::addColumn<QString>("lineTable");
+    const QString wh = QStringLiteral("insert into %1(lsh, djbh, jsrid, ywrq, yx, ysh) values ('m1', 'N1', '001', '2026-12-1', 1, 0)");
+    QTest::newRow("sales") << Voucher("xsdzb", "m1", 4) << "insert into xsdcb(lsh, xh, spid, dj, sl, je) values ('m1', 1, 'p1', 1, 1, 1)"
+                           << "xsdzb" << "xsdcb";
+    QTest::newRow("purchase") << Voucher("cgdzb", "m1", 1) << "insert into cgdcb(lsh, xh, spid, dj, sl, je) values ('m1', 1, 'p1', 1, 1, 1)"
+                              << "cgdzb" << "cgdcb";
+    QTest::newRow("receipt") << "insert into skdzb(lsh, djbh, wldwid, jsrid, ywrq) values ('m1', 'N1', 'd1', '001', '2026-12-1')"
+                             << "insert into skdcb(lsh, xh, xsdlsh, skje) values ('m1', 1, 'x1', 1)" << "skdzb" << "skdcb";
+    QTest::newRow("payment") << "insert into fkdzb(lsh, djbh, wldwid, jsrid, ywrq) values ('m1', 'N1', 'd1', '001', '2026-12-1')"
+                             << "insert into fkdcb(lsh, xh, cgdlsh, fkje) values ('m1', 1, 'c1', 1)" << "fkdzb" << "fkdcb";
+    QTest::newRow("stock receipt") << wh.arg("sprkdzb") << "insert into sprkdcb(lsh, xh, spid, sl) values ('m1', 1, 'p1', 1)"
+                                   << "sprkdzb" << "sprkdcb";
+    QTest::newRow("stock issue") << wh.arg("spckdzb") << "insert into spckdcb(lsh, xh, spid, sl) values ('m1', 1, 'p1', 1)"
+                                 << "spckdzb" << "spckdcb";
+    QTest::newRow("stock-take") << wh.arg("ckpddzb") << "insert into ckpddcb(lsh, xh, spid, sysl) values ('m1', 1, 'p1', -1)"
+                                << "ckpddzb" << "ckpddcb";
+    QTest::newRow("split/assembly") << wh.arg("spczdzb") << "insert into spczdcb(lsh, xh, spid, lx, sl) values ('m1', 1, 'p1', 2, 1)"
+                                    << "spczdzb" << "spczdcb";
+}
+
+void TstSchema::cascades()
+{
+    QFETCH(QString, mainInsert);
+    QFETCH(QString, lineInsert);
+    QFETCH(QString, mainTable);
+    QFETCH(QString, lineTable);
+    QVERIFY(fZt->Exec(Voucher("xsdzb", "x1", 4)));
+    QVERIFY(fZt->Exec(Voucher("cgdzb", "c1", 1)));
+    QVERIFY(fZt->Exec(mainInsert));
+    QVERIFY(fZt->Exec(lineInsert));
+    QCOMPARE(fZt->Scalar("select count(*) from " + lineTable).toInt(), 1);
+    QVERIFY(fZt->Exec("delete from " + mainTable + " where lsh = 'm1'"));
+    QCOMPARE(fZt->Scalar("select count(*) from " + lineTable).toInt(), 0);
+}
+
+void TstSchema::errorTexts_data()
+{
+    QTest::addColumn<QStringList>("setup");
+    QTest::addColumn<QString>("failing");
+    QTest::addColumn<QString>("contains");
+    QTest::addColumn<QString>("lacks");
+    QTest::newRow("duplicate voucher number")
+        << QStringList{"insert into xsdzb(lsh, djbh, djlx) values ('a', 'XSD-1', 4)"}
+        << "insert into xsdzb(lsh, djbh, djlx) values ('b', 'XSD-1', 6)" << "primary or unique key" << "";
+    QTest::newRow("unknown handler") << QStringList{}
+                                     << "insert into xsdzb(lsh, djbh, djlx, jsrid) values ('a', 'N', 4, 'nobody')" << "ygzl"
+                                     << "wldw";
+    QTest::newRow("unknown partner") << QStringList{}
+                                     << "insert into cgdzb(lsh, djbh, djlx, wldwid) values ('a', 'N', 1, 'nobody')" << "wldw"
+                                     << "ygzl";
+    QTest::newRow("unknown carrier") << QStringList{}
+                                     << "insert into xsdzb(lsh, djbh, djlx, cydwid) values ('a', 'N', 4, 'nobody')" << "wldw"
+                                     << "ygzl";
+    QTest::newRow("duplicate prefix") << QStringList{} << "update bhgz set qz = 'XSD-' where stm = 'cgdzbst'" << "unq1_bhgz"
+                                      << "";
+    QTest::newRow("operator deleted") << QStringList{} << "delete from ygzl where id = '001'" << "ctrlmembercannotdelete" << "";
+    QTest::newRow("top categories of one name") << QStringList{} << "insert into spfl(lbbh, lbmc, cc) values ('02', '电器', 1)"
+                                                << "unique key" << "";
+    QTest::newRow("sibling categories of one name")
+        << QStringList{} << "insert into spfl(lbbh, lbmc, flbh, cc) values ('0102', '冰箱', '01', 2)" << "unique key" << "";
+    QTest::newRow("product in use") << QStringList{"insert into sprkdzb(lsh, djbh, ywrq) values ('r', 'R1', '2026-12-1')",
+                                                   "insert into sprkdcb(lsh, xh, spid, sl) values ('r', 1, 'p1', 1)"}
+                                    << "delete from spzl where id = 'p1'" << "foreign key" << "";
+}
+
+void TstSchema::errorTexts()
+{
+    QFETCH(QStringList, setup);
+    QFETCH(QString, failing);
+    QFETCH(QString, contains);
+    QFETCH(QString, lacks);
+    for (const QString& s : setup) QVERIFY(fZt->Exec(s));
+    QString error;
+    QVERIFY(!fZt->Exec(failing, &error));
+    const QString lower = error.toLower();
+    QVERIFY2(lower.contains(contains), qPrintable(error));
+    if (!lacks.isEmpty()) QVERIFY2(!lower.contains(lacks), qPrintable(error));
+}
+
+void TstSchema::valuesRoundTrip()
+{
+    QVERIFY(fZt->Exec("update spzl set kcs = kcs + -3 where id = 'p1'"));
+    QCOMPARE(fZt->Scalar("select kcs from spzl where id = 'p1'").value<TFixed>().ToSql(), QStringLiteral("-3"));
+    QVERIFY(fZt->Exec("update spzl set jj = 12345.6789, bz = '中文''备注' where id = 'p1'"));
+    const auto r = fZt->Rows("select jj, bz from spzl where id = 'p1'");
+    QCOMPARE(r[0][0].value<TFixed>().ToSql(), QStringLiteral("12345.6789"));
+    QCOMPARE(r[0][1].toString(), QStringLiteral("中文'备注"));
+    // a deleted category takes its sub-categories and their records along
+    QVERIFY(fZt->Exec("delete from spfl where lbbh = '01'"));
+    QCOMPARE(fZt->Scalar("select count(*) from spfl").toInt(), 0);
+    QCOMPARE(fZt->Scalar("select count(*) from spzl").toInt(), 0);
+}
+
+void TstSchema::procedures()
+{
+    const auto sp = fZt->Rows("select spmc, lbpath from fun_spxq('p1', '(所有)')");
+    QCOMPARE(sp.size(), 1);
+    QCOMPARE(sp[0][0].toString(), QStringLiteral("冰箱A"));
+    QCOMPARE(sp[0][1].toString(), QStringLiteral("(所有)\\电器\\冰箱"));
+    QCOMPARE(fZt->Scalar("select lbpath from fun_wldwxq('d1', '(所有)')").toString(), QStringLiteral("(所有)\\客户"));
+    QCOMPARE(fZt->Scalar("select lbpath from fun_ygxxxq('001', '(所有)')").toString(), QStringLiteral("(所有)"));
+    for (const char* p : {"fun_spxq", "fun_wldwxq", "fun_ygxxxq"})
+        QCOMPARE(fZt->Rows(QStringLiteral("select * from %1('missing', '(所有)')").arg(QLatin1String(p))).size(), 0);
+}
+
+void TstSchema::scriptSplitting()
+{
+    const QString script = QStringLiteral(
+        "-- comment; with a semicolon\n"
+        "create table t (s varchar(10)); /* block; comment */\n"
+        "insert into t values ('a;b''c');\n"
+        "SET TERM ^ ;\n"
+        "create trigger x for t before insert as begin new.s = ';'; end^\n"
+        "SET TERM ; ^\n"
+        "select 1 from rdb$database;");
+    const QStringList parts = FbDatabase::SplitScript(script);
+    QCOMPARE(parts.size(), 4);
+    QCOMPARE(parts[0], QStringLiteral("create table t (s varchar(10))"));
+    QCOMPARE(parts[1], QStringLiteral("insert into t values ('a;b''c')"));
+    QCOMPARE(parts[2], QStringLiteral("create trigger x for t before insert as begin new.s = ';'; end"));
+    QCOMPARE(parts[3], QStringLiteral("select 1 from rdb$database"));
+}
+
+void TstSchema::missingTemplatesAreMadeAgain()
+{
+    QTemporaryDir dir;
+    QDir().mkpath(dir.path() + "/defzt");
+    QVERIFY(QFile::copy(TTestAccountSet::DefztPath() + "/data.mdb", dir.path() + "/defzt/data.mdb"));
+    const QDateTime kept = QFileInfo(dir.path() + "/defzt/data.mdb").lastModified();
+    QString error;
+    QVERIFY2(EnsureTemplateDbs(dir.path(), error), qPrintable(error));
+    QVERIFY(QFile::exists(dir.path() + "/defzt/dymb.mdb"));
+    QVERIFY(QFile::exists(dir.path() + "/data/main.mdb"));
+    QCOMPARE(QFileInfo(dir.path() + "/defzt/data.mdb").lastModified(), kept);   // an existing one is kept
+    TFbConnection con;
+    QVERIFY(con.Open(dir.path() + "/data/main.mdb"));
+    QVector<TFieldDef> f;
+    QVector<QVector<QVariant>> rows;
+    QVERIFY(con.Exec("select mm from ztglmm", &f, &rows));
+    QCOMPARE(rows.value(0).value(0).toString(), QStringLiteral("639"));
+    // a database that exists is never overwritten by creation
+    QVERIFY(!FbDatabase::CreateDatabase(dir.path() + "/data/main.mdb", {}, error));
+}
+
+QTEST_MAIN(TstSchema)
+#include "tst_schema.moc"

@@ -1,0 +1,32 @@
+// A fresh account set for one test: a temporary program folder, a copy of the built template
+// account set, the data module connected to it and the default operator logged in.
+#pragma once
+#include "TempApp.h"
+
+#include <QVariant>
+#include <memory>
+
+class TDm1;
+class TFbConnection;
+
+class TTestAccountSet {
+public:
+    explicit TTestAccountSet(const QString& dirName = QStringLiteral("t1"));
+    ~TTestAccountSet();
+
+    bool IsValid() const { return fValid; }
+    TDm1& Dm() { return *fDm; }
+    TFbConnection& Db();
+    // Test set-up and checks straight on the account set's connection (no rights, autocommit).
+    bool Exec(const QString& sql, QString* error = nullptr);
+    QVariant Scalar(const QString& sql);
+    QList<QVariantList> Rows(const QString& sql);
+
+    // Folder of the template account set made by the build.
+    static QString DefztPath();
+
+private:
+    TTempApp fApp;
+    std::unique_ptr<TDm1> fDm;
+    bool fValid = false;
+};

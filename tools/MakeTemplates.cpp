@@ -1,0 +1,42 @@
+// Build step: makes defzt/data.mdb and defzt/dymb.mdb anew from the schema scripts, and
+// data/main.mdb when it is missing (an existing account-set list is never replaced).
+//   oravel_maketemplates <folder of the program>
+#include "data/TemplateDb.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: oravel_maketemplates <program folder>\n");
+        return 2;
+    }
+    const QString base = QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + u'/';
+    // build into temporary names first, so a failed build leaves no half-made template behind
+    for (const char* name : {"data", "dymb"}) {
+        const QString target = base + QStringLiteral("defzt/") + QString::fromLatin1(name) + QStringLiteral(".mdb");
+        const QString temp = target + QStringLiteral(".new");
+        QFile::remove(temp);
+        QString error;
+        const TTemplateDb which = QLatin1String(name) == QLatin1String("data") ? TTemplateDb::Data : TTemplateDb::DyMb;
+        if (!CreateTemplateDb(which, temp, error)) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(target), qPrintable(error));
+            return 1;
+        }
+        QFile::remove(target);
+        if (!QFile::rename(temp, target)) {
+            std::fprintf(stderr, "cannot replace %s\n", qPrintable(target));
+            return 1;
+        }
+    }
+    QString error;
+    if (!EnsureTemplateDbs(base, error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    return 0;
+}
