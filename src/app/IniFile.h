@@ -24,6 +24,7 @@ public:
     void WriteBool(const QString& section, const QString& key, bool value);
     void DeleteKey(const QString& section, const QString& key);
     void EraseSection(const QString& section);
+    void Clear() { fSections.clear(); }
 
     // Writes the file (temporary file + rename). Throws EAppError on failure.
     void UpdateFile() const;

@@ -1348,3 +1348,43 @@ void TField::SetValue(const QVariant& v) const
     d->Modified = true;
     Q_EMIT fDs->RowChanged(d->Cur);
 }
+
+QString FormatFieldValue(const QVariant& v, TFieldType type, const QString& format)
+{
+    if (format.isEmpty() || !v.isValid() || v.isNull()) return FieldValueText(v, type);
+    switch (type) {
+    case TFieldType::Fixed:
+    case TFieldType::Float:
+    case TFieldType::Integer: {
+        const QVariant f = ConvertToFieldType(v, TFieldType::Fixed);
+        if (!f.isValid()) return FieldValueText(v, type);
+        const qsizetype point = format.indexOf(u'.');
+        const int decimals = point < 0 ? 0 : int(format.size() - point - 1);
+        return f.value<TFixed>().ToString(decimals);
+    }
+    case TFieldType::Date:
+    case TFieldType::DateTime: {
+        QString qt = format;
+        qt.replace(QStringLiteral("mm"), QStringLiteral("MM"));
+        qt.replace(QStringLiteral("nn"), QStringLiteral("mm"));
+        if (type == TFieldType::Date) return v.toDate().toString(qt);
+        return v.toDateTime().toString(qt);
+    }
+    default:
+        return FieldValueText(v, type);
+    }
+}
+
+void TClientDataSet::SetDisplayFormat(int field, const QString& format)
+{
+    if (field < 0 || field >= d->Fields.size()) return;
+    d->Fields[field].DisplayFormat = format;
+    Q_EMIT DisplayFormatChanged();
+}
+
+QString TClientDataSet::DisplayText(int row, int field) const
+{
+    if (field < 0 || field >= d->Fields.size()) return QString();
+    const TFieldDef& f = d->Fields[field];
+    return FormatFieldValue(CellValue(row, field), f.Type, f.DisplayFormat);
+}

@@ -29,6 +29,7 @@ struct TFieldDef {
     QString Name;
     TFieldType Type = TFieldType::String;
     int Size = 0;   // characters of a string field; 0 otherwise
+    QString DisplayFormat;   // "0.00", "yyyy-mm-dd", "yyyy-mm-dd hh:nn:ss"; empty = plain text
 };
 
 enum class TDataSetState { Browse, Edit, Insert };
@@ -151,7 +152,14 @@ public:
     // `rowIndex` indexes all rows (sort order, filter ignored): for filters.
     QVariant RowValue(int rowIndex, int field) const;
 
+    // Display formats (not part of the packet): decimals "0.00"/"0", dates "yyyy-mm-dd",
+    // date-times "yyyy-mm-dd hh:nn:ss".
+    void SetDisplayFormat(int field, const QString& format);
+    // A visible row's value as the operator sees it.
+    QString DisplayText(int row, int field) const;
+
 Q_SIGNALS:
+    void DisplayFormatChanged();
     void StructureChanged();                 // fields or all rows replaced (models reset)
     void RowsInserted(int first, int last);  // visible row positions
     void RowsRemoved(int first, int last);
@@ -175,4 +183,6 @@ QVariant ConvertToFieldType(const QVariant& v, TFieldType type);
 // "yyyy-MM-dd hh:mm:ss", Time "hh:mm:ss", Boolean "1"/"0", Blob as UTF-8 text.
 QString FieldValueText(const QVariant& v, TFieldType type);
 QString FieldTypeName(TFieldType t);
+// A value written with a display format (see TFieldDef::DisplayFormat).
+QString FormatFieldValue(const QVariant& v, TFieldType type, const QString& format);
 TFieldType FieldTypeFromName(const QString& name, bool* ok = nullptr);

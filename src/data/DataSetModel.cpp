@@ -10,6 +10,9 @@ TDataSetModel::TDataSetModel(TClientDataSet* ds, QObject* parent) : QAbstractTab
         connect(ds, &TClientDataSet::RowsRemoved, this, &TDataSetModel::OnRowsRemoved);
         connect(ds, &TClientDataSet::RowChanged, this, &TDataSetModel::OnRowChanged);
         connect(ds, &TClientDataSet::LayoutChanged, this, &TDataSetModel::OnLayoutChanged);
+        connect(ds, &TClientDataSet::DisplayFormatChanged, this, [this] {
+            if (fRows > 0 && fCols > 0) Q_EMIT dataChanged(index(0, 0), index(fRows - 1, fCols - 1), {Qt::DisplayRole});
+        });
         connect(ds, &QObject::destroyed, this, [this] {
             fDs = nullptr;
             Reset();
@@ -40,7 +43,7 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const
     if (role == Qt::EditRole) return v;
     const TFieldType type = fDs->FieldDef(col).Type;
     if (type == TFieldType::Blob) return QString();
-    return FieldValueText(v, type);
+    return fDs->DisplayText(row, col);
 }
 
 QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int role) const

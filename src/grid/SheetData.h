@@ -1,0 +1,44 @@
+// A list as it goes into a spreadsheet file (导出Excel): captions on the first row, then the rows.
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+// Cell values: QString, int/qint64, double, TFixed, bool, QDate, QDateTime.
+// Empty cell: an invalid QVariant, an empty string, a null date, a NaN or infinite double.
+// Numbers keep their full value (TFixed exactly to its four decimals); a column whose Decimals
+// entry is n >= 0 shows them as "0.00…" (n zeros) or "0", one with -1 or no entry as General.
+// Dates are real spreadsheet dates: a day number shown as "yyyy-mm-dd", with a time as
+// "yyyy-mm-dd hh:mm:ss". A date before 1900-03-01 or after 9999-12-31 cannot be a spreadsheet
+// date and goes in as the text "yyyy-MM-dd".
+// Booleans go in as the text "是" / "否".
+// Texts longer than 32767 characters (a spreadsheet cell's limit) are cut.
+struct TSheetData {
+    QStringList Captions;              // row 1, bold; no caption row when empty
+    QVector<int> Decimals;             // per column, -1 = not a number
+    QVector<QVector<QVariant>> Rows;
+
+    int ColumnCount() const;           // the captions or the widest row
+    int HeaderRows() const { return Captions.isEmpty() ? 0 : 1; }
+};
+
+// What one value becomes in a spreadsheet cell.
+struct TSheetCell {
+    enum TKind { Empty, Text, Number };
+    TKind Kind = Empty;
+    QString Text;
+    double Number = 0;
+    QString Format;                    // number format, empty = General
+};
+
+constexpr int kSheetMaxText = 32767;
+
+// The cell for data.Rows[row][column] (out of range = empty).
+TSheetCell SheetCell(const TSheetData& data, int row, int column);
+// "0", "0.00", …; empty for decimals < 0.
+QString SheetNumberFormat(int decimals);
+// Caption text as it goes into row 1.
+QString SheetCaption(const TSheetData& data, int column);
+// Column widths in characters (a CJK character counts two), from the captions and the first rows.
+QVector<int> SheetColumnWidths(const TSheetData& data);
