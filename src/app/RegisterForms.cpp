@@ -3,14 +3,15 @@
 
 #include "admin/TuXinCuangKou.h"
 #include "app/AppInfo.h"
+#include "app/DenLu.h"
+#include "app/QinCuSuJuAction.h"
 #include "app/Dialogs.h"
 #include "app/Helpers.h"
 #include "data/SuJuMuKuai.h"
 
 namespace {
 
-// Until the account-set selection and the login window exist, the program works in the
-// template account set as its default operator.
+// Until the account-set selection exists, the program works in the template account set.
 void RegisterInterimStartup()
 {
     FormRegistry::RegisterStartupStep(QStringLiteral("ZangTaoXuanZe"), [] {
@@ -20,12 +21,6 @@ void RegisterInterimStartup()
         ZtInfo.IniFile = ZtInfo.Path + QStringLiteral("Set.Ini");
         return true;
     });
-    FormRegistry::RegisterStartupStep(QStringLiteral("DenLu"), [] {
-        QString message;
-        if (Dm1 && Dm1->dmDenLuYanZen(QStringLiteral("默认员工"), MD5Str(QString()), message)) return true;
-        if (!message.isEmpty()) TiShiKuang(message);
-        return false;
-    });
 }
 
 } // namespace
@@ -34,4 +29,6 @@ void RegisterProgramForms()
 {
     RegisterFormClass<TFrmTuXinCanDan>(QStringLiteral("TFrmTuXinCanDan"));
     RegisterInterimStartup();
+    RegisterLogin();
+    RegisterQinCuSuJu();
 }

@@ -6,6 +6,7 @@
 #include "app/Dialogs.h"
 #include "app/FormRegistry.h"
 #include "app/Log.h"
+#include "data/BianHao.h"
 #include "data/ClientDataSet.h"
 #include "data/FbConnection.h"
 #include "data/FbDatabase.h"
@@ -270,6 +271,13 @@ void TDm1::dmGetTbSj(TCommandInfo& cmd, const QVariant& tbSqlArr)
         content[i] = ds.XmlData();
     }
     cmd.NeiRon = content;
+}
+
+QString TDm1::dmGetNewBianHao(const QString& stName)
+{
+    TBianHaoGuiZeInfo rule;
+    if (!DuBianHaoGuiZe(SqlCon1(), stName, rule)) return QString();
+    return SenCenXinBianHao(SqlCon1(), rule, stName);
 }
 
 bool TDm1::dmMbJr(const QVariantList&, int, QVariantList&)

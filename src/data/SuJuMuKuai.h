@@ -33,6 +33,9 @@ public:
     bool dmDenLuYanZen(const QString& userName, const QString& userPass, QString& reStr);
     bool dmGetUserNameList(QString& xmlData);
 
+    // ---- numbering: the next number of a kind (preview, outside any transaction); empty on failure
+    QString dmGetNewBianHao(const QString& stName);
+
     // ---- reading: one result packet per statement, at the same index
     bool dmGetSj1(const QStringList& sqlArr, QStringList& dataArr, int n);
     bool dmGetSj2(const QStringList& sqlArr, QStringList& dataArr, int n);

@@ -1,0 +1,28 @@
+#include "app/QinCuSuJuAction.h"
+
+#include "app/AppInfo.h"
+#include "app/Dialogs.h"
+#include "app/FormRegistry.h"
+#include "app/ZuCuangKou.h"
+#include "data/QinCuSuJu.h"
+#include "data/SuJuMuKuai.h"
+
+void N46Click()
+{
+    if (!QueRenKuang(QStringLiteral("此操作将清除所有单据记录和基本资料，不可挽回，请谨慎使用！！！"))) return;
+    QString message;
+    TCommandInfo cmd;
+    cmd.MessageID = -1;
+    if (!Dm1 || !Dm1->dmExcSql(QinCuSuJuSql(), 0, message, cmd, 9)) {
+        TiShiKuang(QStringLiteral("清除数据失败！") + message);
+        return;
+    }
+    TiShiKuang(QStringLiteral("数据清除成功，软件将自动关闭！"));
+    QueRenGuanBi = false;
+    if (FrmZuCuangKou) FrmZuCuangKou->CloseWithoutAsking();
+}
+
+void RegisterQinCuSuJu()
+{
+    FormRegistry::RegisterAction(QStringLiteral("N46Click"), [] { N46Click(); });
+}

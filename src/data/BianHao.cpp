@@ -1,0 +1,74 @@
+#include "data/BianHao.h"
+
+#include "app/AppInfo.h"
+#include "app/Clock.h"
+#include "app/Log.h"
+#include "data/FbConnection.h"
+#include "data/SqlText.h"
+
+namespace {
+constexpr qint64 kErrRule = 201003162138;
+constexpr qint64 kErrNumber = 20100316;
+} // namespace
+
+void DecodeBhw(const QString& bhw, TBianHaoGuiZeInfo& rule)
+{
+    const QString code = bhw.size() < 4 ? QStringLiteral("4223") : bhw;
+    const auto digit = [&](int i) { return code.at(i).isDigit() ? code.at(i).digitValue() : -1; };
+    rule.Nian = digit(0) == 2 ? 2 : 4;
+    rule.Yue = digit(1) == 0 ? 0 : 2;
+    rule.Ri = digit(2) == 0 ? 0 : 2;
+    const int sun = digit(3);
+    rule.Sun = sun >= 0 && sun <= 6 ? sun : 4;
+}
+
+bool DuBianHaoGuiZe(TFbConnection& con, const QString& ruleName, TBianHaoGuiZeInfo& rule)
+{
+    const QString sql = QStringLiteral("select stm, qz, bhw from bhgz where stm = ") + QuotedStr(ruleName);
+    QVector<TFieldDef> fields;
+    QVector<QVector<QVariant>> rows;
+    if (!con.Exec(sql, &fields, &rows)) {
+        XieCuoWuRiZhi(con.LastError(), AppInfo.LogFile, kErrRule);
+        return false;
+    }
+    if (rows.size() == 1) {
+        rule.MinCen = rows[0][0].toString();
+        rule.QianZui = rows[0][1].toString();
+        DecodeBhw(rows[0][2].toString(), rule);
+    } else {
+        rule = TBianHaoGuiZeInfo();
+        rule.MinCen = ruleName;
+        rule.QianZui = QStringLiteral("No.");
+    }
+    return true;
+}
+
+QString SenCenXinBianHao(TFbConnection& con, const TBianHaoGuiZeInfo& rule, const QString& ruleName)
+{
+    const QDate today = TClock::Today();
+    QString prefix = rule.QianZui + today.toString(rule.Nian == 2 ? QStringLiteral("yy") : QStringLiteral("yyyy"));
+    if (rule.Yue == 2) prefix += today.toString(QStringLiteral("MM"));
+    if (rule.Ri == 2) prefix += today.toString(QStringLiteral("dd"));
+
+    // Numbers of this kind with the prefix and a running number of the rule's length count, and
+    // so do longer running numbers without a leading zero: with length 0, or once the running
+    // number has outgrown its length, the next number is still one more than the highest.
+    const QString sql = QStringLiteral("select djbh from ") + ruleName + QStringLiteral(" where djbh starting with ") +
+                        QuotedStr(prefix) + QStringLiteral(" and char_length(djbh) > ") + QString::number(prefix.size());
+    QVector<TFieldDef> fields;
+    QVector<QVector<QVariant>> rows;
+    if (!con.Exec(sql, &fields, &rows)) {
+        XieCuoWuRiZhi(con.LastError() + QStringLiteral(" sql:") + sql, AppInfo.LogFile, kErrNumber);
+        return QString();
+    }
+    qint64 highest = 0;
+    for (const auto& row : std::as_const(rows)) {
+        const QString rest = row.value(0).toString().mid(prefix.size());
+        bool digitsOnly = !rest.isEmpty() && rest.size() <= 18;
+        for (const QChar c : rest) digitsOnly = digitsOnly && c >= u'0' && c <= u'9';
+        const bool ofThisRule = rest.size() == rule.Sun || (rest.size() > rule.Sun && rest.at(0) != u'0');
+        if (digitsOnly && ofThisRule) highest = qMax(highest, rest.toLongLong());
+    }
+    const QString next = QString::number(highest + 1);
+    return prefix + QString(qMax(0, rule.Sun - int(next.size())), u'0') + next;
+}

@@ -1,0 +1,101 @@
+// Voucher numbers by rule, date and the highest number of the kind.
+#include "TestAccountSet.h"
+
+#include "app/Clock.h"
+#include "data/BianHao.h"
+#include "data/SqlText.h"
+#include "data/SuJuMuKuai.h"
+
+#include <QtTest>
+
+class TstNumbering : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { TClock::Set(QDateTime(QDate(2012, 4, 28), QTime(10, 0))); }
+    void cleanup() { TClock::Reset(); }
+    void decodeRule_data();
+    void decodeRule();
+    void nextNumber_data();
+    void nextNumber();
+    void failingQueryGivesEmptyNumber();
+};
+
+void TstNumbering::decodeRule_data()
+{
+    QTest::addColumn<QString>("bhw");
+    QTest::addColumn<QList<int>>("parts");   // Nian, Yue, Ri, Sun
+    QTest::newRow("4204") << "4204" << QList<int>{4, 2, 0, 4};
+    QTest::newRow("2026") << "2026" << QList<int>{2, 0, 2, 6};
+    QTest::newRow("odd digits") << "3119" << QList<int>{4, 2, 2, 4};
+    QTest::newRow("too short") << "42" << QList<int>{4, 2, 2, 3};
+    QTest::newRow("letters") << "x0y5" << QList<int>{4, 0, 2, 5};
+}
+
+void TstNumbering::decodeRule()
+{
+    QFETCH(QString, bhw);
+    QFETCH(QList<int>, parts);
+    TBianHaoGuiZeInfo r;
+    DecodeBhw(bhw, r);
+    QCOMPARE((QList<int>{r.Nian, r.Yue, r.Ri, r.Sun}), parts);
+}
+
+void TstNumbering::nextNumber_data()
+{
+    QTest::addColumn<QString>("qz");        // prefix; "-" = no bhgz row
+    QTest::addColumn<QString>("bhw");
+    QTest::addColumn<QStringList>("existing");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("next of the month") << "XSD-" << "4204" << QStringList{"XSD-2012040007", "XSD-2012040003"}
+                                       << "XSD-2012040008";
+    QTest::newRow("first of the month") << "XSD-" << "4204" << QStringList{"XSD-2012030009"} << "XSD-2012040001";
+    QTest::newRow("gaps are not refilled") << "XSD-" << "4204" << QStringList{"XSD-2012040001", "XSD-2012040005"}
+                                           << "XSD-2012040006";
+    QTest::newRow("two-digit year, month, day, six digits") << "XSD-" << "2226" << QStringList{} << "XSD-120428000001";
+    QTest::newRow("second digit 0 leaves the month out") << "XSD-" << "2026" << QStringList{} << "XSD-1228000001";
+    QTest::newRow("no rule") << "-" << "" << QStringList{} << "No.20120428001";
+    QTest::newRow("length 0") << "XSD-" << "4200" << QStringList{"XSD-2012049", "XSD-20120410"} << "XSD-20120411";
+    QTest::newRow("length 0, first") << "XSD-" << "4200" << QStringList{} << "XSD-2012041";
+    QTest::newRow("all-digit prefix") << "2012" << "4204" << QStringList{"2012201204" "0012"} << "20122012040013";
+    QTest::newRow("empty prefix") << "" << "4204" << QStringList{"2012040099"} << "2012040100";
+    QTest::newRow("prefix with a quote") << "X'D" << "4204" << QStringList{"X'D2012040002"} << "X'D2012040003";
+    QTest::newRow("outgrown running number") << "XSD-" << "4202" << QStringList{"XSD-20120499", "XSD-201204100"}
+                                             << "XSD-201204101";
+    QTest::newRow("other rule's padded numbers ignored") << "XSD-" << "4004" << QStringList{"XSD-2012040007"}
+                                                         << "XSD-20120001";
+}
+
+void TstNumbering::nextNumber()
+{
+    QFETCH(QString, qz);
+    QFETCH(QString, bhw);
+    QFETCH(QStringList, existing);
+    QFETCH(QString, expected);
+    TTestAccountSet zt;
+    QVERIFY(zt.IsValid());
+    if (qz == QLatin1String("-"))
+        QVERIFY(zt.Exec("delete from bhgz where stm = 'xsdzbst'"));
+    else
+        QVERIFY(zt.Exec("update bhgz set qz = " + QuotedStr(qz) + ", bhw = " + QuotedStr(bhw) + " where stm = 'xsdzbst'"));
+    QVERIFY(zt.Exec("insert into wldwzl(id, dwmc) values ('d1', '客户')"));
+    int n = 0;
+    for (const QString& djbh : existing)
+        QVERIFY(zt.Exec(QStringLiteral("insert into xsdzb(lsh, djbh, wldwid, jsrid, djje, ywrq, djlx) values "
+                                       "('%1', %2, 'd1', '001', 1, '2012-4-1', 4)")
+                            .arg(++n)
+                            .arg(QuotedStr(djbh))));
+    // numbers of other kinds in the same table do not count
+    QVERIFY(zt.Exec("insert into xsdzb(lsh, djbh, djlx) values ('o1', " + QuotedStr(qz == "-" ? QStringLiteral("No.20120428999") : QString(qz + "20120499999")) +
+                    ", 6)"));
+    QCOMPARE(zt.Dm().dmGetNewBianHao(QStringLiteral("xsdzbst")), expected);
+}
+
+void TstNumbering::failingQueryGivesEmptyNumber()
+{
+    TTestAccountSet zt;
+    QVERIFY(zt.IsValid());
+    QCOMPARE(zt.Dm().dmGetNewBianHao(QStringLiteral("no_such_view")), QString());
+}
+
+QTEST_MAIN(TstNumbering)
+#include "tst_numbering.moc"
