@@ -127,8 +127,21 @@ QMdiSubWindow* TFrmBase::ShowAsMdiChild(QMdiArea* area)
     return host;
 }
 
+std::function<void(TFrmBase&)> TFrmBase::ModalHook;
+
 int TFrmBase::ShowModal(QWidget* parent)
 {
+    if (ModalHook) {
+        fModalResult = QDialog::Rejected;
+        fInHook = true;
+        HostShown();
+        ModalHook(*this);
+        if (fInHook) {   // the hook left it open: closing now
+            fInHook = false;
+            HostClosed();
+        }
+        return fModalResult;
+    }
     TFrmDialogHost dlg(this, parent ? parent : FrmZuCuangKou);
     fHost = &dlg;
     const int result = dlg.exec();
@@ -141,12 +154,21 @@ int TFrmBase::ShowModal(QWidget* parent)
 
 void TFrmBase::SetModalResult(int result)
 {
+    if (fInHook) {
+        if (!HostCloseQuery()) return;
+        fModalResult = result;
+        fInHook = false;
+        HostClosed();
+        return;
+    }
     if (auto* dlg = qobject_cast<QDialog*>(fHost.data())) dlg->done(result);
 }
 
 void TFrmBase::Close()
 {
-    if (auto* dlg = qobject_cast<QDialog*>(fHost.data()))
+    if (fInHook)
+        SetModalResult(QDialog::Rejected);
+    else if (auto* dlg = qobject_cast<QDialog*>(fHost.data()))
         dlg->done(QDialog::Rejected);
     else if (fHost)
         fHost->close();

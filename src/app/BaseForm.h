@@ -4,6 +4,7 @@
 #include "data/VoClasses.h"
 
 #include <QPointer>
+#include <functional>
 #include <QWidget>
 
 class QMdiArea;
@@ -49,6 +50,11 @@ public:
     // The main window tells a child that its sub-window became the active one.
     void HostActivated();
 
+    // Seam for tests: when set, ShowModal hands the window to this function instead of showing a
+    // dialog; it plays the operator (fills edits, clicks buttons) and the modal result is taken
+    // from SetModalResult/Close as usual.
+    static std::function<void(TFrmBase&)> ModalHook;
+
     // Every living window, oldest first (the order notifications are delivered in).
     static QList<TFrmBase*> AllForms();
 
@@ -69,5 +75,7 @@ private:
     int fHandle;
     bool fSizeable = true;
     bool fTabAdded = false;
+    bool fInHook = false;
+    int fModalResult = 0;
     QPointer<QWidget> fHost;
 };

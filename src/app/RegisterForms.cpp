@@ -5,30 +5,14 @@
 #include "app/AppInfo.h"
 #include "app/DenLu.h"
 #include "app/QinCuSuJuAction.h"
-#include "app/Dialogs.h"
-#include "app/Helpers.h"
-#include "data/SuJuMuKuai.h"
-
-namespace {
-
-// Until the account-set selection exists, the program works in the template account set.
-void RegisterInterimStartup()
-{
-    FormRegistry::RegisterStartupStep(QStringLiteral("ZangTaoXuanZe"), [] {
-        ZtInfo.Name = QStringLiteral("默认账套");
-        ZtInfo.DirName = QStringLiteral("defzt");
-        ZtInfo.Path = AppInfo.AppPath + QStringLiteral("defzt/");
-        ZtInfo.IniFile = ZtInfo.Path + QStringLiteral("Set.Ini");
-        return true;
-    });
-}
-
-} // namespace
+#include "app/ZangTaoBeiFen.h"
+#include "app/ZangTaoXuanZe.h"
 
 void RegisterProgramForms()
 {
     RegisterFormClass<TFrmTuXinCanDan>(QStringLiteral("TFrmTuXinCanDan"));
-    RegisterInterimStartup();
+    FormRegistry::RegisterStartupStep(QStringLiteral("ZangTaoXuanZe"), [] { return RunZangTaoXuanZe(); });
     RegisterLogin();
     RegisterQinCuSuJu();
+    RegisterBackupActions();
 }

@@ -156,6 +156,11 @@ TListGrid::TListGrid(QWidget* parent) : QWidget(parent)
 
 TListGrid::~TListGrid() = default;
 
+TClientDataSet* TListGrid::DataSet() const
+{
+    return fDs;
+}
+
 void TListGrid::SetDataSet(TClientDataSet* ds)
 {
     fDs = ds;

@@ -2,6 +2,7 @@
 // view over a TClientDataSet with columns from a column list, locked columns, title clicks for
 // sorting, check marks for boolean columns and a footer strip with sums.
 #pragma once
+#include <QPointer>
 #include <QStringList>
 #include <QVector>
 #include <QWidget>
@@ -31,7 +32,7 @@ public:
     ~TListGrid() override;
 
     void SetDataSet(TClientDataSet* ds);   // not owned
-    TClientDataSet* DataSet() const { return fDs; }
+    TClientDataSet* DataSet() const;
 
     void ClearColumns();
     void AddColumn(const TGridColumn& c);
@@ -67,7 +68,7 @@ private:
     int LogicalOf(const QString& field) const;
     int ColumnOfLogical(int logical) const;
 
-    TClientDataSet* fDs = nullptr;
+    QPointer<TClientDataSet> fDs;   // the data set may go before the grid
     TDataSetModel* fModel = nullptr;
     TListProxyModel* fProxy = nullptr;
     QTableView* fView = nullptr;

@@ -1,0 +1,212 @@
+#include "app/ZangTaoBeiFen.h"
+
+#include "app/AppInfo.h"
+#include "app/Clock.h"
+#include "app/Dialogs.h"
+#include "app/FormRegistry.h"
+#include "app/Log.h"
+#include "app/SafeCall.h"
+#include "app/ZuCuangKou.h"
+#include "data/FbConnection.h"
+#include "data/FbServices.h"
+#include "data/SuJuMuKuai.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr qint64 kErrBeiFen = 201110280827;
+constexpr qint64 kErrHuiFu = 201110280852;
+
+// Banner on the main window while the service runs; keeps the window painting.
+class TBusyBanner {
+public:
+    explicit TBusyBanner(const QString& text) : fText(text), fWnd(FrmZuCuangKou)
+    {
+        if (fWnd) fWnd->ShowBusy(fText);
+        fSinceUpdate.start();
+    }
+    ~TBusyBanner()
+    {
+        if (fWnd) fWnd->HideBusy();
+    }
+    TBusyBanner(const TBusyBanner&) = delete;
+    TBusyBanner& operator=(const TBusyBanner&) = delete;
+
+    FbServices::TLineHandler Handler()
+    {
+        return [this](const QString& line) { Progress(line); };
+    }
+
+private:
+    void Progress(const QString& line)
+    {
+        if (fWnd && !line.isEmpty() && fSinceUpdate.elapsed() >= 100) {
+            const QString shown = line.startsWith(QLatin1String("gbak:")) ? line.mid(5).trimmed() : line;
+            fWnd->ShowBusy(fText + QStringLiteral("  ") + shown);   // processes events itself
+            fSinceUpdate.restart();
+        } else if (QCoreApplication::instance()) {
+            QCoreApplication::processEvents();
+        }
+    }
+
+    QString fText;
+    QPointer<TFrmZuCuangKou> fWnd;
+    QElapsedTimer fSinceUpdate;
+};
+
+// Removes a file when the scope ends (the restore's temporary database).
+class TFileRemover {
+public:
+    explicit TFileRemover(const QString& file) : fFile(file) {}
+    ~TFileRemover() { QFile::remove(fFile); }
+    TFileRemover(const TFileRemover&) = delete;
+    TFileRemover& operator=(const TFileRemover&) = delete;
+
+private:
+    QString fFile;
+};
+
+// The extension always becomes ".VoBak" (an existing one is replaced).
+QString WithVoBakExt(const QString& file)
+{
+    const int slash = file.lastIndexOf(u'/');
+    const int dot = file.lastIndexOf(u'.');
+    return (dot > slash ? file.left(dot) : file) + QStringLiteral(".VoBak");
+}
+
+// data.mdb of the account set in folder dirName: the one in use lies at ZtInfo.Path.
+QString ZtDbPath(const QString& dirName)
+{
+    if (!ZtInfo.Path.isEmpty() && dirName.compare(ZtInfo.DirName, Qt::CaseInsensitive) == 0)
+        return ZtInfo.Path + QStringLiteral("data.mdb");
+    return AppInfo.DataPath + dirName + QStringLiteral("/data.mdb");
+}
+
+bool SameFile(const QString& a, const QString& b)
+{
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+bool HasRight(int n)
+{
+    if (!Dm1) return false;
+    QString message;
+    TUser user = CurUser;
+    if (Dm1->dmQuanXianYanZen(message, user, n)) return true;
+    TiShiKuang(QStringLiteral("当前用户没有“") + QuanXianMin().value(n) + QStringLiteral("”权限！"));
+    return false;
+}
+
+void ReopenZtDb()
+{
+    if (Dm1) Dm1->dmConToZtDb();
+}
+
+} // namespace
+
+bool BeiFenSuJuKu(const QString& dbPath, const QString& dirName)
+{
+    const QString proposed = dirName + TClock::Today().toString(QStringLiteral(" yyyy-MM-dd ")) + QStringLiteral("备份.VoBak");
+    QString file = DialogHooks().SaveFileName(QStringLiteral("请输入备份文件名及备份位置"), kBeiFenFilter, proposed);
+    if (file.isEmpty()) return false;
+    file = WithVoBakExt(file);
+    if (QFileInfo::exists(file)) {
+        if (!QueRenKuang(QStringLiteral("文件已存在，确认覆盖目标文件吗？"))) return false;
+        if (!QFile::remove(file)) {
+            TiShiKuang(QStringLiteral("目标文件被其他程序访问，不能被覆盖！"));
+            return false;
+        }
+    }
+
+    QString error;
+    bool ok;
+    {
+        TBusyBanner busy(QStringLiteral("正在备份账套数据，请稍候……"));
+        ok = FbServices::Backup(dbPath, file, error, busy.Handler());
+    }
+    if (!ok) {
+        QFile::remove(file);   // no half-written backup
+        XieCuoWuRiZhi(error, AppInfo.LogFile, kErrBeiFen);
+    }
+    return ok;
+}
+
+bool HuiFuSuJuKu(const QString& ztName, const QString& dirName)
+{
+    if (!QueRenKuang(QStringLiteral("此操作将会完全覆盖所选择的账套数据库，此操作不可挽回，请谨慎操作！"))) return false;
+    const QString file = DialogHooks().OpenFileName(QStringLiteral("请选择备份文件"), kBeiFenFilter, QString());
+    if (file.isEmpty()) return false;
+    if (!QFileInfo(file).isFile()) {
+        TiShiKuang(QStringLiteral("备份文件不存在！"));
+        return false;
+    }
+    if (!QueRenKuang(QStringLiteral("请再次确认，您要将要恢复的账套名为：") + ztName)) return false;
+
+    // Restore beside the database first; data.mdb is replaced only by a complete restore.
+    const QString dbPath = ZtDbPath(dirName);
+    const QString tmpPath = dbPath + QStringLiteral(".restore");
+    TFileRemover removeTmp(tmpPath);
+    QFile::remove(tmpPath);
+
+    QString error;
+    bool ok;
+    {
+        TBusyBanner busy(QStringLiteral("正在恢复账套数据，请稍候……"));
+        ok = FbServices::Restore(file, tmpPath, true, error, busy.Handler());
+    }
+    if (ok) {
+        if (Dm1 && Dm1->SqlCon1().IsOpen() && SameFile(Dm1->SqlCon1().Path(), dbPath)) Dm1->SqlCon1().Close();
+        // rename() replaces data.mdb in one step; until it succeeded the old file stays
+        if (std::rename(QFile::encodeName(tmpPath).constData(), QFile::encodeName(dbPath).constData()) != 0) {
+            error = QStringLiteral("替换账套数据库失败：") + QString::fromLocal8Bit(std::strerror(errno));
+            ok = false;
+        }
+    }
+    if (!ok) XieCuoWuRiZhi(error, AppInfo.LogFile, kErrHuiFu);
+    return ok;
+}
+
+void Ztbf()
+{
+    if (!HasRight(6)) return;
+    if (BeiFenSuJuKu(ZtInfo.Path + QStringLiteral("data.mdb"), ZtInfo.DirName))
+        TiShiKuang(QStringLiteral("账套数据备份成功！"));
+    else
+        TiShiKuang(QStringLiteral("账套数据备份失败！"));
+}
+
+void ZtHf()
+{
+    if (!HasRight(7)) return;
+    bool ok = false;
+    try {
+        ok = HuiFuSuJuKu(ZtInfo.Name, ZtInfo.DirName);
+    } catch (...) {
+        ReopenZtDb();
+        throw;
+    }
+    if (ok) {
+        TiShiKuang(QStringLiteral("账套数据恢复成功！软件将自动关闭，请重新启动本软件！"));
+        QueRenGuanBi = false;
+        if (FrmZuCuangKou) FrmZuCuangKou->CloseWithoutAsking();
+    } else {
+        TiShiKuang(QStringLiteral("账套数据恢复失败！"));
+        ReopenZtDb();
+    }
+}
+
+void RegisterBackupActions()
+{
+    FormRegistry::RegisterAction(QStringLiteral("N18Click"), [] { SafeCall(kErrBeiFen, [] { Ztbf(); }); });
+    FormRegistry::RegisterAction(QStringLiteral("N19Click"), [] { SafeCall(kErrHuiFu, [] { ZtHf(); }); });
+}

@@ -1,0 +1,180 @@
+#include "app/ZangTaoGuanLi.h"
+
+#include "app/AppInfo.h"
+#include "app/Dialogs.h"
+#include "app/Helpers.h"
+#include "app/Log.h"
+#include "app/ZangTaoXinXi.h"
+#include "data/FbConnection.h"
+#include "data/QinCuSuJu.h"
+#include "data/SqlText.h"
+#include "data/SuJuMuKuai.h"
+
+#include <QDir>
+#include <memory>
+
+namespace {
+
+constexpr qint64 kErrZtList = 201101201346;
+constexpr qint64 kErrPasswordRead = 201011111719;
+constexpr qint64 kErrPasswordWrite = 201011120109;
+constexpr qint64 kErrZtList2 = 201105100812;
+constexpr qint64 kErrCreateDb = 201102231628;
+constexpr qint64 kErrInitDb = 201102231629;
+constexpr qint64 kErrDelete = 201011111812;
+
+TFbConnection* MainDb()
+{
+    if (!Dm1 || !Dm1->ConToZangTaoLieBiao()) return nullptr;
+    return &Dm1->SqlConZangTaoLieBiao();
+}
+
+bool Query(TFbConnection& con, const QString& sql, QVector<QVector<QVariant>>& rows, QString& error)
+{
+    QVector<TFieldDef> fields;
+    if (con.Exec(sql, &fields, &rows)) return true;
+    error = con.LastError();
+    return false;
+}
+
+} // namespace
+
+bool dmGetZtList(QString& xmlData)
+{
+    TFbConnection* db = MainDb();
+    if (!db) return false;
+    const QString sql = QStringLiteral("select * from ZTLB order by jlrq asc");
+    QVector<TFieldDef> fields;
+    QVector<QVector<QVariant>> rows;
+    if (!db->Exec(sql, &fields, &rows)) {
+        XieCuoWuRiZhi(db->LastError() + QStringLiteral(" sql:") + sql, AppInfo.LogFile, kErrZtList);
+        return false;
+    }
+    xmlData = TClientDataSet::MakeXml(fields, rows);
+    return true;
+}
+
+bool ZangTaoGuanLiMiMaYanZen()
+{
+    QString typed;
+    if (!ShuRuKuang(QStringLiteral("请输入管理密码(默认密码为“639”)："), typed, u'*')) return false;
+    TFbConnection* db = MainDb();
+    if (!db) return false;
+    QVector<QVector<QVariant>> rows;
+    QString error;
+    if (!Query(*db, QStringLiteral("select * from ZTGLMM"), rows, error)) {
+        CuoWuKuang(QStringLiteral("验证管理密码时出错！"), error, AppInfo.LogFile, kErrPasswordRead);
+        return false;
+    }
+    if (rows.size() != 1) {
+        TiShiKuang(QStringLiteral("由于软件被非法更改，密码验证出错！"));
+        return false;
+    }
+    if (typed != rows[0].value(0).toString()) {
+        TiShiKuang(QStringLiteral("输入密码错误！"));
+        return false;
+    }
+    return true;
+}
+
+bool dmXiuGaiGuanLiMiMa()
+{
+    if (!ZangTaoGuanLiMiMaYanZen()) return false;
+    QString first, second;
+    if (!ShuRuKuang(QStringLiteral("请输入新的密码："), first, u'*')) return false;
+    if (!ShuRuKuang(QStringLiteral("请再次确认您的新密码："), second, u'*')) return false;
+    first = first.trimmed();
+    second = second.trimmed();
+    if (first != second) {
+        TiShiKuang(QStringLiteral("您两次输入的密码不一致!"));
+        return false;
+    }
+    TFbConnection* db = MainDb();
+    if (!db) return false;
+    if (!db->Exec(QStringLiteral("update ztglmm set mm = ") + QuotedStr(first))) {
+        CuoWuKuang(QStringLiteral("密码修改失败！"), db->LastError(), AppInfo.LogFile, kErrPasswordWrite);
+        return false;
+    }
+    TiShiKuang(QStringLiteral("密码修改成功！"));
+    return true;
+}
+
+bool ChuShiHuaSuJuKu(const QString& dbPath)
+{
+    TFbConnection con;
+    if (!con.Open(dbPath)) {
+        CuoWuKuang(QStringLiteral("创建数据库时失败002"), con.LastError(), AppInfo.LogFile, kErrCreateDb);
+        return false;
+    }
+    for (const QString& sql : QinCuSuJuSql())
+        if (!con.Exec(sql)) {
+            CuoWuKuang(QStringLiteral("初始数据库时失败002"), con.LastError() + QStringLiteral(" sql:") + sql, AppInfo.LogFile,
+                       kErrInitDb);
+            return false;
+        }
+    return true;
+}
+
+bool dmXinJianZangTao()
+{
+    if (!ZangTaoGuanLiMiMaYanZen()) return false;
+    TFbConnection* db = MainDb();
+    if (!db) return false;
+    QVector<QVector<QVariant>> rows;
+    QString error;
+    if (!Query(*db, QStringLiteral("select ztm, ztdir from ztlb"), rows, error)) {
+        CuoWuKuang(QStringLiteral("取得账套列表时失败！"), error, AppInfo.LogFile, kErrZtList2);
+        return false;
+    }
+
+    auto frm = std::make_unique<TFrmZangTaoXinXi>();
+    frm->fIsShowModal = true;
+    frm->ChuShiZhi();
+    frm->ShowModal();
+    if (!frm->HadSave) return false;
+    const QString name = frm->Edtztm->text();
+    const QString folder = frm->EdtZtwjj->text();
+    const QString remark = frm->EdtBeiZu->text();
+
+    for (const auto& r : std::as_const(rows)) {
+        if (r.value(0).toString().compare(name, Qt::CaseInsensitive) == 0) {
+            TiShiKuang(QStringLiteral("已存在名为：") + name + QStringLiteral(" 的账套！"));
+            return false;
+        }
+    }
+    for (const auto& r : std::as_const(rows)) {
+        if (r.value(1).toString().compare(folder, Qt::CaseInsensitive) == 0) {
+            TiShiKuang(QStringLiteral("文件夹：") + folder + QStringLiteral(" 已被其他账套占用！"));
+            return false;
+        }
+    }
+    const QString path = AppInfo.DataPath + folder;
+    if (QDir(path).exists() && !QDir().rmdir(path)) TiShiKuang(QStringLiteral("账套文件夹被占用！"));
+    if (!FuZhiWenJianJia(AppInfo.AppPath + QStringLiteral("defzt"), path)) {
+        TiShiKuang(QStringLiteral("创建账套数据库失败！"));
+        return false;
+    }
+    if (!ChuShiHuaSuJuKu(path + QStringLiteral("/data.mdb"))) return false;
+    const QString sql = QStringLiteral("insert into ztlb(ztm, ztdir, bz, jlrq) values (") + QuotedStr(name) + u',' +
+                        QuotedStr(folder) + u',' + QuotedStr(remark) + u',' + QStringLiteral("current_timestamp)");
+    if (!db->Exec(sql)) {
+        TiShiKuang(QStringLiteral("创建失败！"));
+        return false;
+    }
+    TiShiKuang(QStringLiteral("创建成功！"));
+    return true;
+}
+
+bool dmSanCuZangTao(const QString& ztm)
+{
+    if (!ZangTaoGuanLiMiMaYanZen()) return false;
+    if (!QueRenKuang(QStringLiteral("此操作将会彻底删除所选择账套的一切数据，且不可撤消，请谨慎操作！！"))) return false;
+    TFbConnection* db = MainDb();
+    if (!db) return false;
+    if (!db->Exec(QStringLiteral("delete from ztlb where ztm = ") + QuotedStr(ztm))) {
+        CuoWuKuang(QStringLiteral("删除账套失败！"), db->LastError(), AppInfo.LogFile, kErrDelete);
+        return false;
+    }
+    TiShiKuang(QStringLiteral("删除账套成功！"));
+    return true;
+}

@@ -1,0 +1,198 @@
+#include "app/ZangTaoXuanZe.h"
+
+#include "app/AppInfo.h"
+#include "app/Dialogs.h"
+#include "app/Helpers.h"
+#include "app/IniFile.h"
+#include "app/SafeCall.h"
+#include "app/ZangTaoGuanLi.h"
+#include "data/ClientDataSet.h"
+#include "grid/DefaultColSets.h"
+#include "grid/ListGrid.h"
+
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace {
+constexpr qint64 kErrZtxz = 202612121806;
+const QString kLast = QStringLiteral("LastZangTao");
+} // namespace
+
+TFrmZangTaoXuanZe::TFrmZangTaoXuanZe(QWidget* parent) : TFrmBase(parent)
+{
+    setObjectName(QStringLiteral("FrmZangTaoXuanZe"));
+    setWindowTitle(QStringLiteral("账套选择"));
+    Cds1 = new TClientDataSet(this);
+    Cds1->setObjectName(QStringLiteral("Cds1"));
+
+    auto* root = new QVBoxLayout(this);
+    auto* title = new QLabel(QStringLiteral("账套选择"), this);
+    title->setObjectName(QStringLiteral("lblTitle"));
+    title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px; padding: 6px;"));
+    root->addWidget(title);
+    auto* body = new QHBoxLayout();
+    DbGrd1 = new TListGrid(this);
+    DbGrd1->setObjectName(QStringLiteral("DbGrd1"));
+    DbGrd1->SetDataSet(Cds1);
+    body->addWidget(DbGrd1, 1);
+    auto* buttons = new QVBoxLayout();
+    const auto button = [&](QPushButton*& b, const char* name, const QString& text) {
+        b = new QPushButton(text, this);
+        b->setObjectName(QString::fromLatin1(name));
+        buttons->addWidget(b);
+    };
+    button(btn1, "btn1", QStringLiteral("进入当前账套"));
+    button(btn2, "btn2", QStringLiteral("建立新的账套"));
+    button(btn3, "btn3", QStringLiteral("删除所选账套"));
+    button(btn4, "btn4", QStringLiteral("修改管理密码"));
+    buttons->addStretch();
+    button(btn5, "btn5", QStringLiteral("关闭"));
+    button(Button1, "Button1", QStringLiteral("刷新"));
+    Button1->hide();
+    body->addLayout(buttons);
+    root->addLayout(body, 1);
+    resize(603, 308);
+
+    tmr1 = new QTimer(this);
+    tmr1->setObjectName(QStringLiteral("tmr1"));
+    tmr1->setSingleShot(true);
+    connect(tmr1, &QTimer::timeout, this, [this] { Close(); });
+
+    const auto on = [this](QPushButton* b, void (TFrmZangTaoXuanZe::*fn)()) {
+        connect(b, &QPushButton::clicked, this, [this, fn] { SafeCall(kErrZtxz, [&] { (this->*fn)(); }); });
+    };
+    on(btn1, &TFrmZangTaoXuanZe::btn1Click);
+    on(btn2, &TFrmZangTaoXuanZe::btn2Click);
+    on(btn3, &TFrmZangTaoXuanZe::btn3Click);
+    on(btn4, &TFrmZangTaoXuanZe::btn4Click);
+    connect(btn5, &QPushButton::clicked, this, [this] { Close(); });
+    connect(Button1, &QPushButton::clicked, this, [this] { SafeCall(kErrZtxz, [this] { FillDbGrd1(); }); });
+    connect(DbGrd1, &TListGrid::TitleBtnClick, this, [this](const QString& field) {
+        if (!Lbzd.SetSort(field)) return;
+        Cds1->SortBy({Lbzd.SortField}, {Lbzd.SortValue.compare(QStringLiteral("desc"), Qt::CaseInsensitive) == 0});
+        DbGrd1->MarkSort({Lbzd.SortField}, {Lbzd.SortValue});
+    });
+    connect(DbGrd1, &TListGrid::RowDoubleClicked, this, [this] { SafeCall(kErrZtxz, [this] { btn1Click(); }); });
+}
+
+TFrmZangTaoXuanZe::~TFrmZangTaoXuanZe() = default;
+
+void TFrmZangTaoXuanZe::ChuShiZhi()
+{
+    sName = QStringLiteral("ztxzSname");
+    fIniFile = AppInfo.IniFile;
+    fConfigPath = AppInfo.SetPath;
+    for (QPushButton* b : {btn2, btn3, btn4}) b->setVisible(true);
+}
+
+QString TFrmZangTaoXuanZe::ColumnFile() const
+{
+    return fConfigPath + sName + QStringLiteral("dg1.db");
+}
+
+void TFrmZangTaoXuanZe::FormShow()
+{
+    TFrmBase::FormShow();
+    ZangTaoLbzdSet(Lbzd);
+    Lbzd.SetFromFile(ColumnFile());
+    Lbzd.FillDbgrdCol(DbGrd1);
+    if (!FillDbGrd1()) tmr1->start(1);
+}
+
+bool TFrmZangTaoXuanZe::FillDbGrd1()
+{
+    QString xml;
+    if (!dmGetZtList(xml)) {
+        TiShiKuang(QStringLiteral("取得账套列表失败!"));
+        return false;
+    }
+    Cds1->SetXmlData(xml);
+    Lbzd.FormatCds(*Cds1);
+    DbGrd1->SetDataSet(Cds1);
+    Lbzd.FillDbgrdCol(DbGrd1);
+
+    // folders of account sets that no longer exist
+    QStringList folders;
+    HuoQuZiWenJianJia(AppInfo.DataPath, folders);
+    for (const QString& f : std::as_const(folders)) {
+        const QString name = f.mid(AppInfo.DataPath.size());
+        if (!Cds1->Locate(QStringLiteral("ZTDIR"), {name}, loCaseInsensitive)) {
+            try {
+                ShanChuWenJianJia(f);
+            } catch (...) {
+                // a folder in use stays; the next fill tries again
+            }
+        }
+    }
+
+    const QString first = Cds1->IsEmpty() ? QString() : Cds1->CellValue(0, Cds1->FieldIndex(QStringLiteral("ZTM"))).toString();
+    const QString last = DuIniStr(kLast, kLast, AppInfo.IniFile, first);
+    Cds1->First();
+    if (!Cds1->Locate(QStringLiteral("ZTM"), {last}, loCaseInsensitive)) Cds1->First();
+    DbGrd1->SetCurrentRow(Cds1->RecNo() - 1);
+    return true;
+}
+
+void TFrmZangTaoXuanZe::btn1Click()
+{
+    if (Cds1->IsEmpty()) {
+        TiShiKuang(QStringLiteral("没有登录的账套"));
+        return;
+    }
+    if (DbGrd1->CurrentRow() >= 0) Cds1->SetRecNo(DbGrd1->CurrentRow() + 1);
+    const QString name = Cds1->FieldByName(QStringLiteral("ztm")).AsString();
+    const QString dir = Cds1->FieldByName(QStringLiteral("ztdir")).AsString();
+    const QString path = AppInfo.DataPath + dir + u'/';
+    if (!QDir(path).exists() && !FuZhiWenJianJia(AppInfo.AppPath + QStringLiteral("defzt"), path)) {
+        TiShiKuang(QStringLiteral("写入文件失败，请查看软件是否具有当前目录读写权限！"));
+        return;
+    }
+    SetZtInfo(name, dir);
+    XieIniStr(kLast, kLast, ZtInfo.Name, AppInfo.IniFile);
+    HadSelect = true;
+    Close();
+}
+
+void TFrmZangTaoXuanZe::btn2Click()
+{
+    if (dmXinJianZangTao()) FillDbGrd1();
+}
+
+void TFrmZangTaoXuanZe::btn3Click()
+{
+    if (Cds1->IsEmpty()) return;
+    if (DbGrd1->CurrentRow() >= 0) Cds1->SetRecNo(DbGrd1->CurrentRow() + 1);
+    if (dmSanCuZangTao(Cds1->FieldByName(QStringLiteral("ztm")).AsString())) Cds1->Delete();
+}
+
+void TFrmZangTaoXuanZe::btn4Click()
+{
+    dmXiuGaiGuanLiMiMa();
+}
+
+void TFrmZangTaoXuanZe::FormClose()
+{
+    TFrmBase::FormClose();
+    Lbzd.SetColSortandWidthFromDbGrd(DbGrd1);
+    Lbzd.SaveToFile(ColumnFile());
+}
+
+void TFrmZangTaoXuanZe::ExecuteCmd(const TCommandInfo& cmd)
+{
+    if (cmd.MessageID != kCmdZangTaoAdded) return;
+    for (const QVariant& packet : cmd.NeiRon.toList())
+        if (!packet.toString().isEmpty()) Cds1->AppendData(packet.toString());
+}
+
+bool RunZangTaoXuanZe()
+{
+    auto frm = std::make_unique<TFrmZangTaoXuanZe>();
+    frm->ChuShiZhi();
+    frm->ShowModal();
+    return frm->HadSelect;
+}

@@ -1,0 +1,242 @@
+// Account sets: the selection window with creating, entering and deleting, the administration
+// password, housekeeping of folders and the preselection.
+#include "DialogRecorder.h"
+#include "TestAccountSet.h"
+
+#include "app/AppInfo.h"
+#include "app/Helpers.h"
+#include "app/IniFile.h"
+#include "app/ZangTaoGuanLi.h"
+#include "app/ZangTaoXinXi.h"
+#include "app/ZangTaoXuanZe.h"
+#include "data/ClientDataSet.h"
+#include "data/FbConnection.h"
+#include "data/SuJuMuKuai.h"
+#include "grid/ListGrid.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+// A program folder with its template account set and an empty account-set list.
+struct TProgramFolder {
+    TTempApp app;
+    std::unique_ptr<TDm1> dm = std::make_unique<TDm1>();
+    TProgramFolder()
+    {
+        FuZhiWenJianJia(TTestAccountSet::DefztPath(), AppInfo.AppPath + "defzt");
+        QFile::copy(TTestAccountSet::DefztPath() + "/../data/main.mdb", AppInfo.DataPath + "main.mdb");
+    }
+};
+
+// Answers the account-set dialog with these texts.
+void FillXinXi(TFrmBase& f, const QString& name, const QString& folder, const QString& remark = QString())
+{
+    auto& x = dynamic_cast<TFrmZangTaoXinXi&>(f);
+    x.Edtztm->setText(name);
+    x.EdtZtwjj->setText(folder);
+    x.EdtBeiZu->setText(remark);
+    x.btn1->click();
+}
+
+QStringList Names(TClientDataSet* cds)
+{
+    QStringList out;
+    for (int r = 0; r < cds->RecordCount(); ++r) out << cds->CellValue(r, cds->FieldIndex("ZTM")).toString();
+    return out;
+}
+
+} // namespace
+
+class TstZangTao : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup() { TFrmBase::ModalHook = nullptr; }
+    void createEnterDelete();
+    void informationDialogChecks_data();
+    void informationDialogChecks();
+    void foldersAndPreselection();
+    void administrationPassword();
+};
+
+void TstZangTao::createEnterDelete()
+{
+    TProgramFolder pf;
+    TDialogRecorder rec;
+    QString xinxi[2];
+    TFrmZangTaoXuanZe* sel = nullptr;
+    TFrmBase::ModalHook = [&](TFrmBase& f) {
+        if (f.objectName() == QLatin1String("FrmZangTaoXinXi")) return FillXinXi(f, xinxi[0], xinxi[1], "备注");
+        sel = &dynamic_cast<TFrmZangTaoXuanZe&>(f);
+        QCOMPARE(sel->Cds1->RecordCount(), 0);
+
+        rec.TextAnswers = {QStringLiteral("638")};
+        sel->btn2->click();
+        QCOMPARE(rec.LastText(), QStringLiteral("输入密码错误！"));
+
+        rec.TextAnswers = {QStringLiteral("639")};
+        xinxi[0] = QStringLiteral("一号店");
+        xinxi[1] = QStringLiteral("Shop1");
+        sel->btn2->click();
+        QCOMPARE(rec.LastText(), QStringLiteral("创建成功！"));
+        QCOMPARE(Names(sel->Cds1), QStringList{"一号店"});
+        QCOMPARE(sel->Cds1->CellValue(0, sel->Cds1->FieldIndex("ZTDIR")).toString(), QStringLiteral("shop1"));
+        QVERIFY(QFile::exists(AppInfo.DataPath + "shop1/data.mdb"));
+
+        // name or folder in use
+        const struct {
+            const char* name;
+            const char* folder;
+            QString message;
+        } refused[] = {{"一号店", "other", QStringLiteral("已存在名为：一号店 的账套！")},
+                       {"二号店", "SHOP1", QStringLiteral("文件夹：shop1 已被其他账套占用！")}};
+        for (const auto& r : refused) {
+            rec.TextAnswers = {QStringLiteral("639")};
+            xinxi[0] = QString::fromUtf8(r.name);
+            xinxi[1] = QString::fromUtf8(r.folder);
+            sel->btn2->click();
+            QCOMPARE(rec.LastText(), r.message);
+        }
+        rec.TextAnswers = {QStringLiteral("639")};
+        xinxi[0] = QStringLiteral("二号店");
+        xinxi[1] = QStringLiteral("shop2");
+        sel->btn2->click();
+        QCOMPARE(sel->Cds1->RecordCount(), 2);
+
+        // delete the second one, then enter the first
+        sel->DbGrd1->SetCurrentRow(Names(sel->Cds1).indexOf("二号店"));
+        rec.TextAnswers = {QStringLiteral("639")};
+        rec.YesNoAnswers = {true};
+        sel->btn3->click();
+        QCOMPARE(rec.LastText(), QStringLiteral("删除账套成功！"));
+        QCOMPARE(Names(sel->Cds1), QStringList{"一号店"});
+        QVERIFY(QDir(AppInfo.DataPath + "shop2").exists());   // removed at the next fill
+        sel->Button1->click();
+        QVERIFY(!QDir(AppInfo.DataPath + "shop2").exists());
+
+        sel->DbGrd1->SetCurrentRow(0);
+        sel->btn1->click();
+    };
+    QVERIFY(RunZangTaoXuanZe());
+    QCOMPARE(ZtInfo.Name, QStringLiteral("一号店"));
+    QCOMPARE(ZtInfo.Path, AppInfo.DataPath + "shop1/");
+    QCOMPARE(DuIniStr("LastZangTao", "LastZangTao", AppInfo.IniFile, QString()), QStringLiteral("一号店"));
+    QVERIFY(QFile::exists(AppInfo.SetPath + "ztxzSnamedg1.db"));   // the column layout is kept
+
+    // the new account set holds the defaults: its default operator logs in
+    QString message;
+    QVERIFY2(pf.dm->dmDenLuYanZen("默认员工", MD5Str(QString()), message), qPrintable(message));
+    TFbConnection main;
+    QVERIFY(main.Open(AppInfo.DataPath + "main.mdb"));
+    QVector<TFieldDef> f;
+    QVector<QVector<QVariant>> rows;
+    QVERIFY(main.Exec("select bz, jlrq from ztlb", &f, &rows));
+    QCOMPARE(rows.value(0).value(0).toString(), QStringLiteral("备注"));
+    QVERIFY(rows.value(0).value(1).toDateTime().isValid());
+}
+
+void TstZangTao::informationDialogChecks_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("message");   // empty = accepted
+    QTest::newRow("no name") << "  " << "a1" << "账套名不能为空！";
+    QTest::newRow("no folder") << "店" << " " << "账套文件夹不能为空！";
+    QTest::newRow("bad folder") << "店" << "a-1" << "账套文件夹只能使用a-z字母加0-9数字组成，大小写不限！";
+    QTest::newRow("chinese folder") << "店" << "一号" << "账套文件夹只能使用a-z字母加0-9数字组成，大小写不限！";
+    QTest::newRow("accepted, lower case") << " 店 " << " Shop1 " << "";
+}
+
+void TstZangTao::informationDialogChecks()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, folder);
+    QFETCH(QString, message);
+    TTempApp app;
+    TDialogRecorder rec;
+    TFrmZangTaoXinXi x;
+    TFrmBase::ModalHook = [&](TFrmBase& f) { FillXinXi(f, name, folder); };
+    x.ShowModal();
+    QCOMPARE(x.HadSave, message.isEmpty());
+    QCOMPARE(rec.LastText(), message);
+    if (message.isEmpty()) {
+        QCOMPARE(x.Edtztm->text(), QStringLiteral("店"));
+        QCOMPARE(x.EdtZtwjj->text(), QStringLiteral("shop1"));
+    }
+}
+
+void TstZangTao::foldersAndPreselection()
+{
+    TProgramFolder pf;
+    TDialogRecorder rec;
+    TFbConnection main;
+    QVERIFY(main.Open(AppInfo.DataPath + "main.mdb"));
+    QVERIFY(main.Exec("insert into ztlb(ztm, ztdir, jlrq) values ('甲', 'a', '2012-1-1')"));
+    QVERIFY(main.Exec("insert into ztlb(ztm, ztdir, jlrq) values ('乙', 'b', '2012-1-2')"));
+    QDir().mkpath(AppInfo.DataPath + "orphan/sub");
+    QDir().mkpath(AppInfo.DataPath + "A");   // matches 'a' ignoring case: kept
+
+    struct Case {
+        QString last;
+        QString expected;
+    };
+    for (const Case& c : {Case{QStringLiteral("乙"), QStringLiteral("乙")}, Case{QStringLiteral("已删除"), QStringLiteral("甲")}}) {
+        XieIniStr("LastZangTao", "LastZangTao", c.last, AppInfo.IniFile);
+        TFrmBase::ModalHook = [&](TFrmBase& f) {
+            auto& sel = dynamic_cast<TFrmZangTaoXuanZe&>(f);
+            QVERIFY(!QDir(AppInfo.DataPath + "orphan").exists());
+            QVERIFY(QDir(AppInfo.DataPath + "A").exists());
+            sel.btn1->click();
+        };
+        QVERIFY(RunZangTaoXuanZe());
+        QCOMPARE(ZtInfo.Name, c.expected);
+    }
+    // the folder of 甲 was removed by hand: entering makes it again from the template
+    QVERIFY(QFile::exists(AppInfo.DataPath + "a/data.mdb"));
+    ShanChuWenJianJia(AppInfo.DataPath + "a");
+    TFrmBase::ModalHook = [&](TFrmBase& f) { dynamic_cast<TFrmZangTaoXuanZe&>(f).btn1->click(); };
+    QVERIFY(RunZangTaoXuanZe());
+    QVERIFY(QFile::exists(AppInfo.DataPath + "a/data.mdb"));
+    QVERIFY(rec.Shown.isEmpty());
+
+    // an empty list: nothing to enter
+    QVERIFY(main.Exec("delete from ztlb"));
+    TFrmBase::ModalHook = [&](TFrmBase& f) {
+        auto& sel = dynamic_cast<TFrmZangTaoXuanZe&>(f);
+        sel.btn1->click();
+        QCOMPARE(rec.LastText(), QStringLiteral("没有登录的账套"));
+        sel.btn5->click();
+    };
+    QVERIFY(!RunZangTaoXuanZe());
+}
+
+void TstZangTao::administrationPassword()
+{
+    TProgramFolder pf;
+    TDialogRecorder rec;
+    struct Case {
+        QList<std::optional<QString>> answers;
+        QString message;
+    };
+    const QList<Case> cases = {
+        {{std::nullopt}, QString()},
+        {{QStringLiteral("639 ")}, QStringLiteral("输入密码错误！")},   // no trimming
+        {{QStringLiteral("639"), QStringLiteral("a"), QStringLiteral("b")}, QStringLiteral("您两次输入的密码不一致!")},
+        {{QStringLiteral("639"), QStringLiteral(" 新 "), QStringLiteral("新")}, QStringLiteral("密码修改成功！")},
+        {{QStringLiteral("639")}, QStringLiteral("输入密码错误！")},
+        {{QStringLiteral("新")}, QString()},
+    };
+    for (const Case& c : cases) {
+        rec.Clear();
+        rec.TextAnswers = c.answers;
+        dmXiuGaiGuanLiMiMa();
+        const QString shown = rec.Shown.isEmpty() || rec.Shown.last().Routine == QLatin1String("ShuRuKuang") ? QString() : rec.LastText();
+        QCOMPARE(shown, c.message);
+    }
+    QCOMPARE(rec.Shown.first().Text, QStringLiteral("请输入管理密码(默认密码为“639”)："));
+}
+
+QTEST_MAIN(TstZangTao)
+#include "tst_zangtao.moc"
