@@ -1,5 +1,7 @@
 // A list as it goes into a spreadsheet file (导出Excel): captions on the first row, then the rows.
 #pragma once
+#include "data/Fixed.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -25,8 +27,8 @@ struct TSheetData {
 
 // What one value becomes in a spreadsheet cell.
 struct TSheetCell {
-    enum TKind { Empty, Text, Number };
-    TKind Kind = Empty;
+    enum class TKind { Empty, Text, Number };
+    TKind Kind = TKind::Empty;
     QString Text;
     double Number = 0;
     QString Format;                    // number format, empty = General
