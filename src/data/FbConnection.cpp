@@ -9,9 +9,7 @@
 #include <ibase.h>
 #include <memory>
 
-namespace {
-
-QString StatusText(const ISC_STATUS* status)
+QString FbStatusText(const intptr_t* status)
 {
     QStringList parts;
     const ISC_STATUS* p = status;
@@ -19,6 +17,8 @@ QString StatusText(const ISC_STATUS* status)
     while (fb_interpret(buf, sizeof buf, &p) > 0) parts << QString::fromUtf8(buf);
     return parts.join(QStringLiteral(" "));
 }
+
+namespace {
 
 void AddParam(QByteArray& dpb, char tag, const QByteArray& value)
 {
@@ -143,7 +143,7 @@ bool TFbConnection::CreateDatabaseFile(const QString& path, QString& error)
     const QByteArray file = path.toUtf8();
     const QByteArray dpb = MakeDpb(true);
     if (isc_create_database(status, 0, file.constData(), &db, short(dpb.size()), dpb.constData(), 0)) {
-        error = StatusText(status);
+        error = FbStatusText(status);
         return false;
     }
     isc_detach_database(status, &db);
@@ -157,7 +157,7 @@ bool TFbConnection::Open(const QString& path)
     const QByteArray dpb = MakeDpb(false);
     const QByteArray file = path.toUtf8();
     if (isc_attach_database(d->status, 0, file.constData(), &d->db, short(dpb.size()), dpb.constData())) {
-        fLastError = StatusText(d->status);
+        fLastError = FbStatusText(d->status);
         d->db = 0;
         return false;
     }
@@ -199,7 +199,7 @@ bool TFbConnection::StartTransaction()
         return false;
     }
     if (isc_start_transaction(d->status, &d->tr, 1, &d->db, short(sizeof kTpb), kTpb)) {
-        fLastError = StatusText(d->status);
+        fLastError = FbStatusText(d->status);
         d->tr = 0;
         return false;
     }
@@ -210,7 +210,7 @@ bool TFbConnection::Commit()
 {
     if (!d->tr) return true;
     if (isc_commit_transaction(d->status, &d->tr)) {
-        fLastError = StatusText(d->status);
+        fLastError = FbStatusText(d->status);
         return false;
     }
     d->tr = 0;
@@ -221,7 +221,7 @@ bool TFbConnection::Rollback()
 {
     if (!d->tr) return true;
     if (isc_rollback_transaction(d->status, &d->tr)) {
-        fLastError = StatusText(d->status);
+        fLastError = FbStatusText(d->status);
         ISC_STATUS_ARRAY st;
         isc_rollback_transaction(st, &d->tr);
         d->tr = 0;
@@ -450,13 +450,13 @@ bool TFbConnection::Run(const QString& sql, const QVariantList& params, QVector<
     isc_tr_handle* tr = &d->tr;
     if (!d->tr) {
         if (isc_start_transaction(d->status, &ownTr, 1, &d->db, short(sizeof kTpb), kTpb)) {
-            fLastError = StatusText(d->status);
+            fLastError = FbStatusText(d->status);
             return false;
         }
         tr = &ownTr;
     }
     auto fail = [&]() {
-        fLastError = StatusText(d->status);
+        fLastError = FbStatusText(d->status);
         if (ownTr) {
             ISC_STATUS_ARRAY st;
             isc_rollback_transaction(st, &ownTr);

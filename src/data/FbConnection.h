@@ -5,6 +5,10 @@
 
 #include <QString>
 #include <QVector>
+#include <cstdint>
+
+// The text of a Firebird status vector.
+QString FbStatusText(const intptr_t* status);
 
 class TFbConnection {
 public:

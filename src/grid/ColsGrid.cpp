@@ -1,6 +1,7 @@
 // Column lists applied to and taken back from the grids.
 #include "grid/Cols.h"
 #include "grid/ListGrid.h"
+#include "grid/MyStringGrid2.h"
 
 namespace {
 constexpr int kMaxWidth = 450;
@@ -31,6 +32,41 @@ void TCols_vo::SetColSortandWidthFromDbGrd(const TListGrid* grid)
         const int i = IndexOfDbZdm(cols[p].FieldName);
         if (i < 0) continue;
         ColInfos[i].Lk = cols[p].Width;
+        ColInfos[i].Xh = p;
+    }
+}
+
+void TCols_vo::FillStrGrdCol(TMyStringGrid2* grid)
+{
+    const bool wasVisible = grid->isVisible();
+    grid->setVisible(false);
+    struct Restore {
+        TMyStringGrid2* g;
+        bool v;
+        ~Restore() { g->setVisible(v); }
+    } restore{grid, wasVisible};
+
+    grid->SetColCount(2);
+    grid->SetColWidths(0, 51);
+    grid->SetCells(1, 0, QString());
+    int col = 0;
+    for (TColInfo_vo& c : ColInfos) {
+        if (c.TXfs != ltxTianXie && c.TXfs != ltxBiTian) continue;
+        ++col;
+        if (col > 1) grid->SetColCount(col + 1);
+        if (c.Lk > kMaxWidth) c.Lk = kMaxWidth;
+        grid->SetCells(col, 0, c.CxXsm);
+        grid->SetColWidths(col, c.Lk);
+        grid->SetColAligns(col, TAlignment(c.Dqfs));
+    }
+}
+
+void TCols_vo::SetColSortAndWidthFromStrGrd(const TMyStringGrid2* grid)
+{
+    for (int p = 1; p < grid->ColCount(); ++p) {
+        const int i = IndexOfCxXsm(grid->Cells(p, 0));
+        if (i < 0) continue;
+        ColInfos[i].Lk = grid->ColWidths(p);
         ColInfos[i].Xh = p;
     }
 }

@@ -1,0 +1,210 @@
+#include "data/FbServices.h"
+
+#include "data/FbConnection.h"
+#include "data/FbDatabase.h"
+
+#include <QStringList>
+#include <QVector>
+#include <fcntl.h>
+#include <ibase.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace FbServices {
+
+namespace {
+
+
+void AddText(QByteArray& spb, char tag, const QByteArray& value, bool wideLength)
+{
+    spb += tag;
+    if (wideLength) {
+        spb += char(value.size() & 0xff);
+        spb += char((value.size() >> 8) & 0xff);
+    } else {
+        spb += char(value.size());
+    }
+    spb += value;
+}
+
+void AddInt(QByteArray& spb, char tag, quint32 value)
+{
+    spb += tag;
+    for (int i = 0; i < 4; ++i) spb += char((value >> (8 * i)) & 0xff);
+}
+
+// "gbak: ERROR:…" and the closing "Exiting before completion due to errors".
+bool IsErrorLine(const QString& line)
+{
+    QString s = line.trimmed();
+    if (s.startsWith(QLatin1String("gbak:"))) s = s.mid(5).trimmed();
+    return s.startsWith(QLatin1String("ERROR")) || s.contains(QLatin1String("Exiting before completion due to errors"));
+}
+
+// gbak inside the engine asks on the console for the next volume when a backup file ends too
+// early (or the disk is full), and waits there for ever when stdin is a terminal. With end of
+// file on stdin it gives up at once; its prompt goes nowhere.
+class TNoConsole {
+public:
+    TNoConsole()
+    {
+        std::fflush(stdout);
+        fSavedIn = Redirect(STDIN_FILENO, O_RDONLY);
+        fSavedOut = Redirect(STDOUT_FILENO, O_WRONLY);
+    }
+    ~TNoConsole()
+    {
+        std::fflush(stdout);
+        Restore(STDOUT_FILENO, fSavedOut);
+        Restore(STDIN_FILENO, fSavedIn);
+        std::clearerr(stdin);
+        std::clearerr(stdout);
+    }
+    TNoConsole(const TNoConsole&) = delete;
+    TNoConsole& operator=(const TNoConsole&) = delete;
+
+private:
+    static int Redirect(int fd, int mode)
+    {
+        const int nul = ::open("/dev/null", mode);
+        if (nul < 0) return -1;
+        const int saved = ::dup(fd);
+        if (saved >= 0) ::dup2(nul, fd);
+        ::close(nul);
+        return saved;
+    }
+    static void Restore(int fd, int saved)
+    {
+        if (saved < 0) return;
+        ::dup2(saved, fd);
+        ::close(saved);
+    }
+    int fSavedIn = -1;
+    int fSavedOut = -1;
+};
+
+// Starts one service action and reads its output to the end.
+bool RunService(const QByteArray& request, QString& error, const TLineHandler& onLine)
+{
+    ISC_STATUS_ARRAY status = {};
+    isc_svc_handle svc = 0;
+
+    QByteArray spb;
+    spb += char(isc_spb_version);
+    spb += char(isc_spb_current_version);
+    AddText(spb, isc_spb_user_name, FbDatabase::kUser.toUtf8(), false);
+    AddText(spb, isc_spb_password, FbDatabase::kPassword.toUtf8(), false);
+    char name[] = "service_mgr";
+    if (isc_service_attach(status, 0, name, &svc, static_cast<unsigned short>(spb.size()), spb.constData())) {
+        error = FbStatusText(status);
+        return false;
+    }
+
+    TNoConsole noConsole;
+    bool ok = true;
+    QStringList errorLines;
+    QString lastLine;
+    if (isc_service_start(status, &svc, nullptr, static_cast<unsigned short>(request.size()), request.constData())) {
+        error = FbStatusText(status);
+        ok = false;
+    }
+
+    // Wait at most a second for a line, so the caller gets control back regularly.
+    const char send[] = {char(isc_info_svc_timeout), 4, 0, 1, 0, 0, 0};
+    const char items[] = {char(isc_info_svc_line)};
+    QByteArray buf(32768, '\0');
+    while (ok) {
+        if (isc_service_query(status, &svc, nullptr, sizeof send, send, sizeof items, items,
+                              static_cast<unsigned short>(buf.size()), buf.data())) {
+            error = FbStatusText(status);
+            ok = false;
+            break;
+        }
+        const char* p = buf.constData();
+        const char* const end = p + buf.size();
+        bool more = false;
+        bool gotLine = false;
+        while (p < end && *p != char(isc_info_end)) {
+            const char tag = *p++;
+            if (tag == char(isc_info_svc_line)) {
+                if (end - p < 2) break;
+                const int len = int(isc_vax_integer(p, 2));
+                p += 2;
+                if (len > end - p) break;
+                if (len > 0) {
+                    more = gotLine = true;
+                    const QString line = QString::fromUtf8(p, len).trimmed();
+                    if (!line.isEmpty()) {
+                        lastLine = line;
+                        if (IsErrorLine(line)) errorLines << line;
+                        if (onLine) onLine(line);
+                    }
+                }
+                p += len;
+            } else if (tag == char(isc_info_svc_timeout) || tag == char(isc_info_data_not_ready) ||
+                       tag == char(isc_info_truncated)) {
+                more = true;
+            } else {
+                error = QStringLiteral("服务返回了无法识别的信息：%1").arg(int(static_cast<unsigned char>(tag)));
+                ok = false;
+                break;
+            }
+        }
+        if (!more) break;
+        if (!gotLine && onLine) onLine(QString());
+    }
+
+    isc_service_detach(status, &svc);
+    if (ok && !errorLines.isEmpty()) {
+        error = errorLines.join(QStringLiteral("\n"));
+        ok = false;
+    }
+    if (!ok && error.isEmpty()) error = QStringLiteral("服务执行失败：") + lastLine;
+    return ok;
+}
+
+} // namespace
+
+bool Backup(const QString& dbPath, const QString& backupFile, QString& error, const TLineHandler& onLine)
+{
+    QByteArray req;
+    req += char(isc_action_svc_backup);
+    AddText(req, isc_spb_dbname, dbPath.toUtf8(), true);
+    AddText(req, isc_spb_bkp_file, backupFile.toUtf8(), true);
+    req += char(isc_spb_verbose);
+    return RunService(req, error, onLine);
+}
+
+bool Restore(const QString& backupFile, const QString& dbPath, bool replace, QString& error,
+             const TLineHandler& onLine)
+{
+    QByteArray req;
+    req += char(isc_action_svc_restore);
+    AddText(req, isc_spb_bkp_file, backupFile.toUtf8(), true);
+    AddText(req, isc_spb_dbname, dbPath.toUtf8(), true);
+    req += char(isc_spb_verbose);
+    AddInt(req, isc_spb_res_page_size, quint32(kRestorePageSize));
+    AddInt(req, isc_spb_options, replace ? quint32(isc_spb_res_replace) : quint32(isc_spb_res_create));
+    if (!RunService(req, error, onLine)) return false;
+
+    // A backup file that ends too early stops the restore half-way without any error from the
+    // service; such a database is left shut down. Only a database that is online is restored.
+    TFbConnection con;
+    if (!con.Open(dbPath)) {
+        error = QStringLiteral("恢复后的数据库无法打开：") + con.LastError();
+        return false;
+    }
+    QVector<QVector<QVariant>> rows;
+    if (!con.Exec(QStringLiteral("select mon$shutdown_mode from mon$database"), nullptr, &rows)) {
+        error = QStringLiteral("恢复后的数据库无法读取：") + con.LastError();
+        return false;
+    }
+    if (rows.isEmpty() || rows.first().value(0).toInt() != 0) {
+        error = QStringLiteral("数据库没有恢复完整（备份文件不完整或已损坏）");
+        return false;
+    }
+    return true;
+}
+
+} // namespace FbServices

@@ -1,0 +1,26 @@
+// Backup and restore through the Firebird services manager ("service_mgr", as sysdba).
+#pragma once
+#include <QString>
+#include <functional>
+
+namespace FbServices {
+
+// Page size of restored databases.
+constexpr int kRestorePageSize = 16384;
+
+// Receives every line the service prints (verbose output) while it runs, and an empty text
+// whenever a second passed without output, so that the caller can keep its window alive.
+using TLineHandler = std::function<void(const QString& line)>;
+
+// Backs `dbPath` up into the single file `backupFile` (verbose). On failure `error` says why;
+// a half-written backup file is left to the caller.
+bool Backup(const QString& dbPath, const QString& backupFile, QString& error, const TLineHandler& onLine = {});
+
+// Restores `backupFile` into `dbPath` (verbose, page size 16384); `replace` overwrites an
+// existing database file. True only when the database came back complete and online: an
+// error from the service, an error line at the end of its output or a restore that stopped
+// half-way (a truncated backup file) all count as failure.
+bool Restore(const QString& backupFile, const QString& dbPath, bool replace, QString& error,
+             const TLineHandler& onLine = {});
+
+} // namespace FbServices
