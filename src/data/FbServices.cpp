@@ -15,7 +15,6 @@ namespace FbServices {
 
 namespace {
 
-
 void AddText(QByteArray& spb, char tag, const QByteArray& value, bool wideLength)
 {
     spb += tag;
