@@ -13,6 +13,7 @@
 #include "data/MyDataSet.h"
 #include "data/SqlText.h"
 #include "data/TemplateDb.h"
+#include "data/TransactionGuard.h"
 
 #include <QDir>
 #include <QPointer>
@@ -29,29 +30,6 @@ constexpr qint64 kErrDyMb = 201104140944;
 constexpr qint64 kErrUserCheck = 201101241450;
 constexpr qint64 kErrUserList = 201101231816;
 constexpr qint64 kErrTemplates = 202612121803;
-
-// Rolls back whatever is still open when the operation ends.
-class TTransactionGuard {
-public:
-    explicit TTransactionGuard(TFbConnection& db) : fDb(db) {}
-    ~TTransactionGuard() { Rollback(); }
-    bool Begin() { return fOpen = fDb.StartTransaction(); }
-    bool Commit()
-    {
-        if (!fDb.Commit()) return false;
-        fOpen = false;
-        return true;
-    }
-    void Rollback()
-    {
-        if (fOpen) fDb.Rollback();
-        fOpen = false;
-    }
-
-private:
-    TFbConnection& fDb;
-    bool fOpen = false;
-};
 
 QString RightName(int n)
 {

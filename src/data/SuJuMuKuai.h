@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 class QTimer;
@@ -46,6 +47,18 @@ public:
     bool dmExcSql(const QStringList& sqlArr, const QVariant& tbSqlArr, QString& message, TCommandInfo& cmd, int n);
     void dmGetTbSj(TCommandInfo& cmd, const QVariant& tbSqlArr);
 
+    // ---- vouchers: each operation is one transaction on the account set. Statements of a new
+    // voucher carry the markers "||D|J|B|H||" (its number) and "||L|S|H||" (its serial number).
+    bool dmDjbcA(const QStringList& sqlArr, const QVariant& tbSqlArr, QString& lsh, QString& reStr,
+                 const QString& stName, TCommandInfo& cmd, int n);
+    bool dmDjBcU(const QStringList& sqlArr, const QVariant& tbSqlArr, QString& reStr, const QString& lsh,
+                 const QString& stName, TCommandInfo& cmd, int n);
+    bool dmDjSc(int n, QString& reStr, TCommandInfo& cmd, const QString& table, const QString& lsh);
+    bool dmDjsh(int n, QString& reStr, const QVariant& tbSqlArr, bool shenHe, TCommandInfo& cmd, const QString& table,
+                const QString& lsh);
+    bool dmDjZfHf(int n, QString& reStr, const QVariant& tbSqlArr, bool huiFu, TCommandInfo& cmd, const QString& table,
+                  const QString& lsh);
+
     // Template store hooks: accepted and without effect.
     bool dmMbJr(const QVariantList& data, int n, QVariantList& outValues);
     bool dmMbXg(const QVariantList& data, int n, QVariantList& outValues);
@@ -60,6 +73,18 @@ public:
     bool LoadXtsz();
 
 private:
+    // State of a voucher read inside the operation's transaction.
+    struct TDjState {
+        int Rows = 0;
+        int Yx = 0;
+        int Ysh = 0;
+    };
+    static bool Exists(const TDjState& state, QString& reStr);   // "此单据不存在！" unless one row
+    using TDjBody = std::function<bool(TFbConnection& db, const TDjState& state, QString& reStr)>;
+    // Rights, transaction, state query on `stateTable` (none when empty), `body`, commit,
+    // synchronisation into `cmd` and its queue.
+    bool DjOperation(int n, QString& reStr, const QVariant& tbSqlArr, TCommandInfo& cmd, const QString& stateTable,
+                     const QString& lsh, const TDjBody& body);
     bool GetSj(const QStringList& sqlArr, QStringList& dataArr, int n);
     TCommandList fCmdList;
     std::unique_ptr<TFbConnection> fSqlCon1;

@@ -1,0 +1,44 @@
+// Effects of auditing and un-auditing vouchers: product stock, the stock in/out record, partner
+// balances and the settled amounts of the vouchers receipts and payments settle. Every routine
+// works inside the caller's transaction; on failure it returns false with the operator's message
+// in `reStr` and the caller rolls everything back.
+#pragma once
+#include <QString>
+
+class QDate;
+class QDateTime;
+class TFbConnection;
+class TFixed;
+
+// ysye += ysChange, yfye += yfChange of partner `wldwid`.
+bool GengGaiYingSouYingFu(TFbConnection& con, const QString& wldwid, const TFixed& yfChange, const TFixed& ysChange);
+
+// kcs += bds of product `spid`; on audit one stock record row of the voucher line, on un-audit
+// the voucher's rows of this product and kind removed.
+bool GengGaiKuCun(TFbConnection& con, const QString& spid, const QString& djlsh, const QDate& ywrq, int djlx,
+                  bool shenHe, const TFixed& je, const TFixed& dj, const TFixed& bds, const QString& wldwid,
+                  const QString& jsrid, const QString& djbh);
+
+// Rows of `sql`; -1 when the query fails.
+int JiLuShu(TFbConnection& con, const QString& sql);
+
+// Settled amount of a sales-side (xsdzb) / purchase-side (cgdzb) voucher.
+bool GengGaiXsdYjje(TFbConnection& con, const QString& lsh, const TFixed& change);
+bool GengGaiCgdYjje(TFbConnection& con, const QString& lsh, const TFixed& change);
+
+bool XiaoSouDanShenHe(TFbConnection& con, const QString& lsh, bool shenHe, QString& reStr);
+bool CaiGouDanShenHe(TFbConnection& con, const QString& lsh, bool shenHe, QString& reStr);
+bool SangPinRuKuDanShenHe(TFbConnection& con, const QString& lsh, bool shenHe, QString& reStr);
+bool SangPinCuKuDanShenHe(TFbConnection& con, const QString& lsh, bool shenHe, QString& reStr);
+bool CangKuPanDianDanShenHe(TFbConnection& con, const QString& lsh, bool shenHe, QString& reStr);
+bool SangPinCaiZhuangDanShenHe(TFbConnection& con, const QString& lsh, bool shenHe, QString& reStr);
+bool SouKuanDanShenHe(TFbConnection& con, const QString& lsh, bool shenHe, QString& reStr);
+bool FuKuanDanShenHe(TFbConnection& con, const QString& lsh, bool shenHe, QString& reStr);
+
+// The effects of the voucher kind whose main table is `table` (any case); tables without
+// effects succeed at once.
+bool DjShenHeXiaoGuo(TFbConnection& con, const QString& table, const QString& lsh, bool shenHe, QString& reStr);
+
+// A new voucher serial number "yyyyMMddhhmmsszzz" from `now`, strictly greater than every one
+// this program gave before (a millisecond later than the last when the clock has not moved on).
+QString XinLsh(const QDateTime& now);

@@ -1,0 +1,208 @@
+// The data module's voucher operations: save new, save changes, delete, audit and un-audit,
+// void and restore. Each is one transaction; auditing applies the kind's effects.
+#include "data/SuJuMuKuai.h"
+
+#include "app/AppInfo.h"
+#include "app/Clock.h"
+#include "app/Log.h"
+#include "data/BianHao.h"
+#include "data/FbConnection.h"
+#include "data/Posting.h"
+#include "data/SqlText.h"
+#include "data/TransactionGuard.h"
+
+#include <QRegularExpression>
+#include <exception>
+
+namespace {
+
+constexpr qint64 kErrState = 201102131527;
+constexpr qint64 kErrSyncAfterWrite = 201102131429;
+constexpr qint64 kErrSave = 201102131138;
+constexpr qint64 kErrWrite = 201102151218;
+
+const QString kDbFailed = QStringLiteral("数据库操作失败！");
+const QLatin1String kMarkDjbh("||D|J|B|H||");
+const QLatin1String kMarkLsh("||L|S|H||");
+
+// Table and view names come from the windows' descriptors; anything else never reaches SQL.
+bool IsPlainName(const QString& name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*$"));
+    return re.match(name).hasMatch();
+}
+
+// The value as it stands inside a quoted SQL text (where the markers stand).
+QString InQuotes(const QString& value)
+{
+    QString s = value;
+    return s.replace(u'\'', QStringLiteral("''"));
+}
+
+bool RunLogged(TFbConnection& db, const QString& sql, qint64 errNo, QString& reStr, const QString& failText)
+{
+    if (db.Exec(sql)) return true;
+    reStr = failText.isEmpty() ? db.LastError() : failText;
+    XieCuoWuRiZhi(db.LastError() + QStringLiteral(" sql: ") + sql, AppInfo.LogFile, errNo);
+    return false;
+}
+
+} // namespace
+
+bool TDm1::Exists(const TDjState& state, QString& reStr)
+{
+    if (state.Rows == 1) return true;
+    reStr = QStringLiteral("此单据不存在！");
+    return false;
+}
+
+bool TDm1::DjOperation(int n, QString& reStr, const QVariant& tbSqlArr, TCommandInfo& cmd, const QString& stateTable,
+                       const QString& lsh, const TDjBody& body)
+{
+    reStr.clear();
+    TUser user = CurUser;
+    if (!dmQuanXianYanZen(reStr, user, n)) return false;
+    TFbConnection& db = SqlCon1();
+    TTransactionGuard tr(db);
+    if (!tr.Begin()) {
+        reStr = kDbFailed;
+        XieCuoWuRiZhi(db.LastError(), AppInfo.LogFile, kErrWrite);
+        return false;
+    }
+    TDjState state;
+    if (!stateTable.isEmpty()) {
+        const QString sql = QStringLiteral("select yx, ysh from ") + stateTable + QStringLiteral(" where lsh = ") + QuotedStr(lsh);
+        QVector<QVector<QVariant>> rows;
+        if (!IsPlainName(stateTable) || !db.Exec(sql, nullptr, &rows)) {
+            reStr = QStringLiteral("在查询这张单据时失败！");
+            XieCuoWuRiZhi(db.LastError() + QStringLiteral(" sql:") + sql, AppInfo.LogFile, kErrState);
+            return false;
+        }
+        state.Rows = int(rows.size());
+        if (state.Rows > 0) {
+            state.Yx = rows[0].value(0).toInt();
+            state.Ysh = rows[0].value(1).toInt();
+        }
+    }
+    if (!body(db, state, reStr)) return false;   // the guard rolls back
+    if (!tr.Commit()) {
+        reStr = kDbFailed;
+        XieCuoWuRiZhi(db.LastError() + QStringLiteral(" sql: commit"), AppInfo.LogFile, kErrWrite);
+        return false;
+    }
+    try {
+        dmGetTbSj(cmd, tbSqlArr);
+    } catch (const std::exception& e) {
+        XieCuoWuRiZhi(QString::fromUtf8(e.what()), AppInfo.LogFile, kErrSyncAfterWrite);
+        reStr = QStringLiteral("数据已正常写入，但在执行数据同步时失败，并不影响正常使用！");
+    }
+    fCmdList.AddCommand(cmd);
+    return true;
+}
+
+bool TDm1::dmDjbcA(const QStringList& sqlArr, const QVariant& tbSqlArr, QString& lsh, QString& reStr,
+                   const QString& stName, TCommandInfo& cmd, int n)
+{
+    QString newLsh;
+    QVariant tb = tbSqlArr;   // read by the frame after the body put the serial number in
+    const bool ok = DjOperation(n, reStr, tb, cmd, QString(), QString(), [&](TFbConnection& db, const TDjState&, QString& msg) {
+        TBianHaoGuiZeInfo rule;
+        if (!DuBianHaoGuiZe(db, stName, rule)) {
+            msg = QStringLiteral("取得编号规则失败！");
+            return false;
+        }
+        const QString djbh = SenCenXinBianHao(db, rule, stName);
+        if (djbh.isEmpty()) {
+            msg = QStringLiteral("取得新编号失败！");
+            return false;
+        }
+        newLsh = XinLsh(TClock::Now());
+        const QString djbhText = InQuotes(djbh);
+        for (const QString& statement : sqlArr) {
+            QString sql = statement.trimmed();
+            sql.replace(kMarkDjbh, djbhText).replace(kMarkLsh, newLsh);
+            if (!RunLogged(db, sql, kErrSave, msg, QString())) return false;
+        }
+        if (tb.metaType().id() == QMetaType::QStringList) {
+            QStringList sqls = tb.toStringList();
+            for (QString& q : sqls) q.replace(kMarkLsh, newLsh);
+            tb = sqls;
+        }
+        return true;
+    });
+    if (ok) lsh = newLsh;
+    return ok;
+}
+
+bool TDm1::dmDjBcU(const QStringList& sqlArr, const QVariant& tbSqlArr, QString& reStr, const QString& lsh,
+                   const QString& stName, TCommandInfo& cmd, int n)
+{
+    return DjOperation(n, reStr, tbSqlArr, cmd, stName, lsh, [&](TFbConnection& db, const TDjState& st, QString& msg) {
+        if (!Exists(st, msg)) return false;
+        if (st.Yx != 1) {
+            msg = QStringLiteral("此单据已作废！");
+            return false;
+        }
+        if (st.Ysh == 1) {
+            msg = QStringLiteral("此单据已审核，如需修改请先反审本单！");
+            return false;
+        }
+        for (const QString& statement : sqlArr)
+            if (!RunLogged(db, statement.trimmed(), kErrSave, msg, QString())) return false;
+        return true;
+    });
+}
+
+bool TDm1::dmDjSc(int n, QString& reStr, TCommandInfo& cmd, const QString& table, const QString& lsh)
+{
+    return DjOperation(n, reStr, QVariant(), cmd, table, lsh, [&](TFbConnection& db, const TDjState& st, QString& msg) {
+        if (st.Rows != 1) return true;   // gone already: nothing to do
+        if (st.Ysh == 1) {
+            msg = QStringLiteral("此单据已审核，如需删除请先反审本单！");
+            return false;
+        }
+        return RunLogged(db, QStringLiteral("delete from ") + table + QStringLiteral(" where lsh = ") + QuotedStr(lsh),
+                         kErrWrite, msg, kDbFailed);
+    });
+}
+
+bool TDm1::dmDjsh(int n, QString& reStr, const QVariant& tbSqlArr, bool shenHe, TCommandInfo& cmd, const QString& table,
+                  const QString& lsh)
+{
+    return DjOperation(n, reStr, tbSqlArr, cmd, table, lsh, [&](TFbConnection& db, const TDjState& st, QString& msg) {
+        if (!Exists(st, msg)) return false;
+        if (st.Yx != 1) {
+            msg = QStringLiteral("此单据已作废！");
+            return false;
+        }
+        QString sql;
+        if (shenHe && st.Ysh != 1)
+            sql = QStringLiteral("update ") + table + QStringLiteral(" set shrid = ") + QuotedStr(CurUser.ID) +
+                  QStringLiteral(", shsj = current_timestamp, ysh = 1 where lsh = ") + QuotedStr(lsh);
+        else if (!shenHe && st.Ysh != 0)
+            sql = QStringLiteral("update ") + table + QStringLiteral(" set shrid = null, shsj = null, ysh = 0 where lsh = ") +
+                  QuotedStr(lsh);
+        if (sql.isEmpty()) return true;   // already in the state asked for
+        if (!RunLogged(db, sql, kErrWrite, msg, kDbFailed)) return false;
+        return DjShenHeXiaoGuo(db, table, lsh, shenHe, msg);
+    });
+}
+
+bool TDm1::dmDjZfHf(int n, QString& reStr, const QVariant& tbSqlArr, bool huiFu, TCommandInfo& cmd, const QString& table,
+                    const QString& lsh)
+{
+    return DjOperation(n, reStr, tbSqlArr, cmd, table, lsh, [&](TFbConnection& db, const TDjState& st, QString& msg) {
+        if (!Exists(st, msg)) return false;
+        if (!huiFu && st.Ysh == 1) {
+            msg = QStringLiteral("此单据已审核，如需作废请先反审本单！");
+            return false;
+        }
+        QString sql;
+        if (huiFu && st.Yx != 1)
+            sql = QStringLiteral("update ") + table + QStringLiteral(" set yx = 1 where lsh = ") + QuotedStr(lsh);
+        else if (!huiFu && st.Yx != 0)
+            sql = QStringLiteral("update ") + table + QStringLiteral(" set yx = 0 where lsh = ") + QuotedStr(lsh);
+        if (sql.isEmpty()) return true;
+        return RunLogged(db, sql, kErrWrite, msg, kDbFailed);
+    });
+}

@@ -1,0 +1,28 @@
+// Rolls back whatever is still open when the operation ends.
+#pragma once
+#include "data/FbConnection.h"
+
+class TTransactionGuard {
+public:
+    explicit TTransactionGuard(TFbConnection& db) : fDb(db) {}
+    ~TTransactionGuard() { Rollback(); }
+    TTransactionGuard(const TTransactionGuard&) = delete;
+    TTransactionGuard& operator=(const TTransactionGuard&) = delete;
+
+    bool Begin() { return fOpen = fDb.StartTransaction(); }
+    bool Commit()
+    {
+        if (!fDb.Commit()) return false;
+        fOpen = false;
+        return true;
+    }
+    void Rollback()
+    {
+        if (fOpen) fDb.Rollback();
+        fOpen = false;
+    }
+
+private:
+    TFbConnection& fDb;
+    bool fOpen = false;
+};

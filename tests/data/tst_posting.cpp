@@ -1,0 +1,490 @@
+// Saving, auditing, un-auditing, voiding and deleting vouchers: stock, the stock record, partner
+// balances and settled amounts move by exactly the posting rules and come back on un-audit.
+#include "TestAccountSet.h"
+#include "VoucherDesk.h"
+
+#include "app/AppInfo.h"
+#include "app/Clock.h"
+#include "app/Helpers.h"
+#include "data/FbConnection.h"
+#include "data/Posting.h"
+#include "data/SuJuMuKuai.h"
+
+#include <QtTest>
+
+namespace {
+
+TFixed F(const char* text)
+{
+    return *TFixed::Parse(QString::fromLatin1(text));
+}
+
+} // namespace
+
+class TstPosting : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void auditMovesByKind_data();
+    void auditMovesByKind();
+    void stockRecordRows();
+    void stateMachine_data();
+    void stateMachine();
+    void settledVoucherCannotBeUnaudited_data();
+    void settledVoucherCannotBeUnaudited();
+    void newVoucherNumberAndSerial();
+    void synchronisationFailureStillSaves();
+    void missingRightRefused();
+    void effectFailingHalfWayChangesNothing();
+    void settlementChecks_data();
+    void settlementChecks();
+    void settlementRoundTrip();
+    void refundAgainstReturn();
+    void lsh();
+
+private:
+    // kcs of P1, P2; ysye, yfye of C1; rows of the stock record; yjje of every voucher
+    QString Snapshot();
+    TFixed Fx(const QString& sql) { return fZt->Scalar(sql).value<TFixed>(); }
+    TFixed Kcs(const char* id) { return Fx(QStringLiteral("select kcs from spzl where id = '%1'").arg(QLatin1String(id))); }
+    TFixed Ysye() { return Fx(QStringLiteral("select ysye from wldwzl where id = 'C1'")); }
+    TFixed Yfye() { return Fx(QStringLiteral("select yfye from wldwzl where id = 'C1'")); }
+    TFixed Yjje(int kind, const QString& lsh)
+    {
+        return Fx(QStringLiteral("select yjje from %1 where lsh = '%2'").arg(TVoucherDesk::MainTable(kind), lsh));
+    }
+    QString Djbh(int kind, const QString& lsh)
+    {
+        return fZt->Scalar(QStringLiteral("select djbh from %1 where lsh = '%2'").arg(TVoucherDesk::MainTable(kind), lsh)).toString();
+    }
+    QVector<TVLine> Lines(int kind);
+    // An audited goods voucher of C1 (sales or purchase side) worth `djje`.
+    QString Audited(int kind, const char* djje, const QString& partner = QStringLiteral("C1"));
+    TCommandInfo LastCmd();
+
+    std::unique_ptr<TTestAccountSet> fZt;
+    std::unique_ptr<TVoucherDesk> fDesk;
+};
+
+void TstPosting::init()
+{
+    TClock::Set(QDateTime(QDate(2012, 4, 28), QTime(10, 0)));
+    fZt = std::make_unique<TTestAccountSet>();
+    QVERIFY(fZt->IsValid());
+    fDesk = std::make_unique<TVoucherDesk>(fZt->Dm());
+    QVERIFY(fZt->Exec("insert into spzl(id, spmc, kcs, qcs) values ('P1', '可乐', 10, 10)"));
+    QVERIFY(fZt->Exec("insert into spzl(id, spmc, kcs, qcs) values ('P2', '雪碧', 0, 0)"));
+    QVERIFY(fZt->Exec("insert into wldwzl(id, dwmc, ysye, yfye, qcys, qcyf) values ('C1', '甲商行', 100, 50, 100, 50)"));
+    QVERIFY(fZt->Exec("insert into wldwzl(id, dwmc) values ('C2', '乙商行')"));
+}
+
+void TstPosting::cleanup()
+{
+    fDesk.reset();
+    fZt.reset();
+    TClock::Reset();
+}
+
+QString TstPosting::Snapshot()
+{
+    QStringList parts{Kcs("P1").ToSql(), Kcs("P2").ToSql(), Ysye().ToSql(), Yfye().ToSql(),
+                      fZt->Scalar("select count(*) from spcrkjl").toString()};
+    for (const char* t : {"xsdzb", "cgdzb"})
+        for (const QVariantList& r : fZt->Rows(QStringLiteral("select lsh, yjje from %1 order by lsh").arg(QLatin1String(t))))
+            parts << r.value(0).toString() + u'=' + r.value(1).value<TFixed>().ToSql();
+    return parts.join(u' ');
+}
+
+QVector<TVLine> TstPosting::Lines(int kind)
+{
+    switch (kind) {
+    case 3: case 6: return {};
+    case 9: return {{"P1", F("-2"), {}}, {"P2", F("5"), {}}};
+    case 10: return {{"P1", F("2"), {}, 1}, {"P2", F("3"), {}, 2}};
+    default: return {{"P1", F("3"), F("2.5")}, {"P2", F("1.5"), F("4")}};
+    }
+}
+
+QString TstPosting::Audited(int kind, const char* djje, const QString& partner)
+{
+    const QString lsh = fDesk->Save(kind, partner, {}, nullptr, F(djje));
+    if (lsh.isEmpty() || !fDesk->Audit(kind, lsh)) qWarning("cannot prepare voucher of kind %d", kind);
+    return lsh;
+}
+
+TCommandInfo TstPosting::LastCmd()
+{
+    TCommandList& list = fZt->Dm().CmdList();
+    return list.CmdCount() ? TCommandList::CmdInfoFromOle(list.ToOlle(list.CmdCount() - 1)) : TCommandInfo();
+}
+
+void TstPosting::auditMovesByKind_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("p1");   // change of kcs
+    QTest::addColumn<QString>("p2");
+    QTest::addColumn<QString>("ys");   // change of the partner's receivable / payable balance
+    QTest::addColumn<QString>("yf");
+    QTest::addColumn<int>("records");
+    // lines: P1 3 × 2.5, P2 1.5 × 4 → 13.5; vouchers without lines are worth 20
+    QTest::newRow("1 purchase receipt") << 1 << "3" << "1.5" << "0" << "13.5" << 2;
+    QTest::newRow("2 purchase return") << 2 << "-3" << "-1.5" << "0" << "-13.5" << 2;
+    QTest::newRow("3 expense") << 3 << "0" << "0" << "0" << "20" << 0;
+    QTest::newRow("4 sales issue") << 4 << "-3" << "-1.5" << "13.5" << "0" << 2;
+    QTest::newRow("5 sales return") << 5 << "3" << "1.5" << "-13.5" << "0" << 2;
+    QTest::newRow("6 income") << 6 << "0" << "0" << "20" << "0" << 0;
+    QTest::newRow("7 stock receipt") << 7 << "3" << "1.5" << "0" << "0" << 2;
+    QTest::newRow("8 stock issue") << 8 << "-3" << "-1.5" << "0" << "0" << 2;
+    QTest::newRow("9 stock-take") << 9 << "-2" << "5" << "0" << "0" << 2;
+    QTest::newRow("10 split/assembly") << 10 << "2" << "-3" << "0" << "0" << 2;
+}
+
+void TstPosting::auditMovesByKind()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, p1);
+    QFETCH(QString, p2);
+    QFETCH(QString, ys);
+    QFETCH(QString, yf);
+    QFETCH(int, records);
+    const QString empty = Snapshot();
+    QString msg;
+    const QString lsh = fDesk->Save(kind, kind <= 6 ? QStringLiteral("C1") : QString(), Lines(kind), &msg, F("20"));
+    QVERIFY2(!lsh.isEmpty(), qPrintable(msg));
+    const QString before = Snapshot();
+    QVERIFY(before.startsWith(empty));   // saving moves nothing
+
+    QVERIFY2(fDesk->Audit(kind, lsh, true, &msg), qPrintable(msg));
+    QCOMPARE(msg, QString());
+    QCOMPARE((Kcs("P1") - F("10")).ToSql(), p1);
+    QCOMPARE(Kcs("P2").ToSql(), p2);
+    QCOMPARE((Ysye() - F("100")).ToSql(), ys);
+    QCOMPARE((Yfye() - F("50")).ToSql(), yf);
+    QCOMPARE(fZt->Scalar("select count(*) from spcrkjl").toInt(), records);
+    QCOMPARE(fZt->Scalar(QStringLiteral("select shrid from %1 where lsh = '%2'").arg(TVoucherDesk::MainTable(kind), lsh)).toString(),
+             QStringLiteral("001"));
+    const TCommandInfo cmd = LastCmd();
+    QCOMPARE(cmd.MessageID, 1135);
+    QCOMPARE(cmd.Par1.toString(), TVoucherDesk::ViewName(kind));
+
+    QVERIFY2(fDesk->Audit(kind, lsh, false, &msg), qPrintable(msg));
+    QCOMPARE(Snapshot(), before);
+    QVERIFY(fZt->Scalar(QStringLiteral("select shsj from %1 where lsh = '%2'").arg(TVoucherDesk::MainTable(kind), lsh)).isNull());
+
+    // voiding and restoring move nothing
+    QVERIFY(fDesk->Void(kind, lsh));
+    QCOMPARE(Snapshot(), before);
+    QVERIFY(fDesk->Void(kind, lsh, true));
+    QCOMPARE(Snapshot(), before);
+}
+
+void TstPosting::stockRecordRows()
+{
+    // two lines of one product: two rows, and un-audit removes both
+    const QString sale = fDesk->Save(4, "C1", {{"P1", F("1"), F("2.5")}, {"P1", F("2"), F("3.3333")}});
+    QVERIFY(fDesk->Audit(4, sale));
+    const QList<QVariantList> rows =
+        fZt->Rows("select spid, djbh, ywrq, djlx, bds, dj, je, jsrid, wldwid from spcrkjl order by je desc");
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[0].value(1).toString(), Djbh(4, sale));
+    QCOMPARE(rows[0].value(2).toDate(), QDate(2012, 4, 28));
+    QCOMPARE(rows[0].value(3).toInt(), 4);
+    QCOMPARE(rows[0].value(4).value<TFixed>(), F("-1"));
+    QCOMPARE(rows[0].value(6).value<TFixed>(), F("-2.5"));
+    QCOMPARE(rows[1].value(6).value<TFixed>(), F("-6.6666"));   // bds × dj
+    QCOMPARE(rows[0].value(7).toString(), QStringLiteral("001"));
+    QCOMPARE(rows[0].value(8).toString(), QStringLiteral("C1"));
+    QCOMPARE(Kcs("P1"), F("7"));
+    QVERIFY(fDesk->Audit(4, sale, false));
+    QCOMPARE(fZt->Scalar("select count(*) from spcrkjl").toInt(), 0);
+    QCOMPARE(Kcs("P1"), F("10"));
+
+    // warehouse kinds: no partner, no amounts
+    const QString in = fDesk->Save(7, QString(), {{"P2", F("4"), {}}});
+    QVERIFY(fDesk->Audit(7, in));
+    const QVariantList r = fZt->Rows("select dj, je, wldwid from spcrkjl").value(0);
+    QCOMPARE(r.value(0).value<TFixed>(), TFixed());
+    QCOMPARE(r.value(1).value<TFixed>(), TFixed());
+    QVERIFY(r.value(2).isNull());
+}
+
+void TstPosting::stateMachine_data()
+{
+    QTest::addColumn<QStringList>("steps");   // operations on one sales issue of P1 × 1
+    QTest::addColumn<QString>("message");     // of the last step; "ok" when it succeeds silently
+    QTest::addColumn<QString>("kcs");         // of P1 afterwards
+    QTest::newRow("modify saved") << QStringList{"modify"} << "ok" << "10";
+    QTest::newRow("modify audited") << QStringList{"audit", "modify"} << "此单据已审核，如需修改请先反审本单！" << "9";
+    QTest::newRow("modify voided") << QStringList{"void", "modify"} << "此单据已作废！" << "10";
+    QTest::newRow("modify deleted") << QStringList{"delete", "modify"} << "此单据不存在！" << "10";
+    QTest::newRow("audit twice") << QStringList{"audit", "audit"} << "ok" << "9";
+    QTest::newRow("un-audit saved") << QStringList{"unaudit"} << "ok" << "10";
+    QTest::newRow("audit voided") << QStringList{"void", "audit"} << "此单据已作废！" << "10";
+    QTest::newRow("un-audit voided") << QStringList{"void", "unaudit"} << "此单据已作废！" << "10";
+    QTest::newRow("audit deleted") << QStringList{"delete", "audit"} << "此单据不存在！" << "10";
+    QTest::newRow("void audited") << QStringList{"audit", "void"} << "此单据已审核，如需作废请先反审本单！" << "9";
+    QTest::newRow("restore audited") << QStringList{"audit", "restore"} << "ok" << "9";
+    QTest::newRow("void deleted") << QStringList{"delete", "void"} << "此单据不存在！" << "10";
+    QTest::newRow("restore then audit") << QStringList{"void", "restore", "audit"} << "ok" << "9";
+    QTest::newRow("delete audited") << QStringList{"audit", "delete"} << "此单据已审核，如需删除请先反审本单！" << "9";
+    QTest::newRow("delete voided") << QStringList{"void", "delete"} << "ok" << "10";
+    QTest::newRow("delete deleted") << QStringList{"delete", "delete"} << "ok" << "10";
+    QTest::newRow("delete after un-audit") << QStringList{"audit", "unaudit", "delete"} << "ok" << "10";
+}
+
+void TstPosting::stateMachine()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, message);
+    QFETCH(QString, kcs);
+    const QString lsh = fDesk->Save(4, "C1", {{"P1", F("1"), F("2")}});
+    QVERIFY(!lsh.isEmpty());
+    bool ok = false;
+    QString msg;
+    for (const QString& step : steps) {
+        msg.clear();
+        if (step == QLatin1String("modify")) ok = fDesk->Modify(4, lsh, QStringLiteral("改"), &msg);
+        if (step == QLatin1String("audit")) ok = fDesk->Audit(4, lsh, true, &msg);
+        if (step == QLatin1String("unaudit")) ok = fDesk->Audit(4, lsh, false, &msg);
+        if (step == QLatin1String("void")) ok = fDesk->Void(4, lsh, false, &msg);
+        if (step == QLatin1String("restore")) ok = fDesk->Void(4, lsh, true, &msg);
+        if (step == QLatin1String("delete")) ok = fDesk->Delete(4, lsh, &msg);
+    }
+    QCOMPARE(ok ? QStringLiteral("ok") : msg, message);
+    if (ok) QCOMPARE(msg, QString());
+    QCOMPARE(Kcs("P1").ToSql(), kcs);
+    if (steps.last() == QLatin1String("delete") && ok)
+        QCOMPARE(fZt->Scalar(QStringLiteral("select count(*) from xsdcb where lsh = '%1'").arg(lsh)).toInt(), 0);
+}
+
+void TstPosting::settledVoucherCannotBeUnaudited_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("settlement");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("sales issue") << 4 << int(kReceipt) << "已有收款记录，此单不能反审！";
+    QTest::newRow("income") << 6 << int(kReceipt) << "已有收款记录，此单不能反审！";
+    QTest::newRow("purchase receipt") << 1 << int(kPayment) << "已有付款记录，此单不能反审！";
+}
+
+void TstPosting::settledVoucherCannotBeUnaudited()
+{
+    QFETCH(int, kind);
+    QFETCH(int, settlement);
+    QFETCH(QString, message);
+    const QString v = Audited(kind, "30");
+    // the receipt / payment is saved only, not audited: it still blocks
+    QVERIFY(!fDesk->SaveSettlement(settlement, "C1", F("10"), F("10"), {{v, F("10")}}).isEmpty());
+    const QString before = Snapshot();
+    QString msg;
+    QVERIFY(!fDesk->Audit(kind, v, false, &msg));
+    QCOMPARE(msg, message);
+    QCOMPARE(Snapshot(), before);
+    QCOMPARE(fZt->Scalar(QStringLiteral("select ysh from %1 where lsh = '%2'").arg(TVoucherDesk::MainTable(kind), v)).toInt(), 1);
+}
+
+void TstPosting::newVoucherNumberAndSerial()
+{
+    // the number marker twice gets one number; a prefix with a quote stays intact
+    QVERIFY(fZt->Exec("update bhgz set qz = 'X''D-' where stm = 'xsdzbst'"));
+    QString lsh;
+    QString msg;
+    TCommandInfo cmd;
+    cmd.MessageID = 1134;
+    const QStringList sqls{
+        QStringLiteral("  insert into xsdzb(lsh, djbh, wldwid, djje, djlx, bz) values "
+                       "('||L|S|H||', '||D|J|B|H||', 'C1', 0, 4, 'no. ||D|J|B|H|| / ||L|S|H||')  ")};
+    QVERIFY2(fZt->Dm().dmDjbcA(sqls, QStringList{"select djbh from xsdzb where lsh = '||L|S|H||'"}, lsh, msg, "xsdzbst", cmd, 2),
+             qPrintable(msg));
+    QCOMPARE(lsh.size(), 17);
+    QCOMPARE(Djbh(4, lsh), QStringLiteral("X'D-2012040001"));
+    QCOMPARE(fZt->Scalar(QStringLiteral("select bz from xsdzb where lsh = '%1'").arg(lsh)).toString(),
+             QStringLiteral("no. X'D-2012040001 / ") + lsh);
+    // the synchronisation query found the new voucher
+    const TCommandInfo sent = LastCmd();
+    QCOMPARE(sent.MessageID, 1134);
+    QVERIFY(sent.NeiRon.toList().value(0).toString().contains(QStringLiteral("X'D-2012040001")));
+
+    // a statement that fails: the database's own message, nothing kept, number not used up
+    const QStringList bad{sqls.first(), QStringLiteral("insert into xsdcb(lsh, xh, spid) values ('||L|S|H||', 1, 'NOPE')")};
+    QVERIFY(!fZt->Dm().dmDjbcA(bad, 0, lsh, msg, "xsdzbst", cmd, 2));
+    QVERIFY2(msg.contains(QStringLiteral("FOREIGN KEY"), Qt::CaseInsensitive), qPrintable(msg));
+    QCOMPARE(fZt->Scalar("select count(*) from xsdzb").toInt(), 1);
+    QVERIFY(!fDesk->Save(4, "C1", {}).isEmpty());
+    QCOMPARE(fZt->Scalar("select max(djbh) from xsdzb").toString(), QStringLiteral("X'D-2012040002"));
+
+    // no rule for the name
+    QVERIFY(fZt->Exec("delete from bhgz where stm = 'xsdzbst'"));
+    QVERIFY(fZt->Dm().dmDjbcA(sqls, 0, lsh, msg, "xsdzbst", cmd, 2));
+    QCOMPARE(Djbh(4, lsh), QStringLiteral("No.20120428001"));
+}
+
+void TstPosting::synchronisationFailureStillSaves()
+{
+    QString lsh;
+    QString msg;
+    TCommandInfo cmd;
+    cmd.MessageID = 1134;
+    const QStringList sqls{QStringLiteral("insert into xsdzb(lsh, djbh, wldwid, djje, djlx) values "
+                                          "('||L|S|H||', '||D|J|B|H||', 'C1', 0, 4)")};
+    QVERIFY(fZt->Dm().dmDjbcA(sqls, QStringList{"select nosuchcolumn from xsdzb"}, lsh, msg, "xsdzbst", cmd, 2));
+    QCOMPARE(msg, QString());
+    QCOMPARE(LastCmd().MessageID, -1);
+    QCOMPARE(fZt->Scalar("select count(*) from xsdzb").toInt(), 1);
+}
+
+void TstPosting::missingRightRefused()
+{
+    const QString lsh = fDesk->Save(4, "C1", {{"P1", F("1"), F("2")}});
+    QVERIFY(fZt->Exec("update ygzl set qx = overlay(qx placing '0' from 30 for 1) where id = '001'"));
+    fDesk->Right = 30;
+    QString msg;
+    QVERIFY(!fDesk->Audit(4, lsh, true, &msg));
+    QCOMPARE(msg, QStringLiteral("该操作需要：") + QuanXianMin().value(30) + QStringLiteral(" 权限"));
+    QVERIFY(fDesk->Save(4, "C1", {}, &msg).isEmpty());
+    QCOMPARE(Kcs("P1"), F("10"));
+}
+
+void TstPosting::effectFailingHalfWayChangesNothing()
+{
+    // the second line's stock record cannot be written: the first line's stock change, the
+    // balance and the audit mark must all go back
+    QVERIFY(fZt->Exec("create exception e_test 'no record for P2'"));
+    QVERIFY(fZt->Exec("create trigger t_test for spcrkjl before insert as begin "
+                      "if (new.spid = 'P2') then exception e_test; end"));
+    const QString sale = fDesk->Save(4, "C1", Lines(4));
+    const QString before = Snapshot();
+    QString msg;
+    QVERIFY(!fDesk->Audit(4, sale, true, &msg));
+    QCOMPARE(msg, QStringLiteral("在更改库存变动时失败！"));
+    QCOMPARE(Snapshot(), before);
+    QCOMPARE(fZt->Scalar(QStringLiteral("select ysh from xsdzb where lsh = '%1'").arg(sale)).toInt(), 0);
+    QVERIFY(ReadLines(AppInfo.LogFile).value(0).endsWith(QStringLiteral("201105221824")));
+
+    // a receipt whose second line is refused leaves the first line's settled amount alone
+    const QString a = Audited(4, "30");
+    const QString b = Audited(4, "30", QStringLiteral("C2"));
+    const QString rec = fDesk->SaveSettlement(kReceipt, "C1", F("20"), F("20"), {{a, F("10")}, {b, F("10")}});
+    const QString before2 = Snapshot();
+    QVERIFY(!fDesk->Audit(kReceipt, rec, true, &msg));
+    QCOMPARE(msg, QStringLiteral("单据：") + Djbh(4, b) + QStringLiteral(" 不属于当前收款单的往来单位！"));
+    QCOMPARE(Snapshot(), before2);
+}
+
+void TstPosting::settlementChecks_data()
+{
+    QTest::addColumn<int>("settlement");
+    QTest::addColumn<int>("kind");          // of the settled voucher, worth 80
+    QTest::addColumn<bool>("auditTarget");
+    QTest::addColumn<QString>("partner");   // of the settled voucher
+    QTest::addColumn<QString>("amount");    // of the line
+    QTest::addColumn<QString>("message");   // "#" stands for the settled voucher's number; "ok"
+    QTest::newRow("receipt, exact outstanding") << int(kReceipt) << 4 << true << "C1" << "80" << "ok";
+    QTest::newRow("receipt, one cent more") << int(kReceipt) << 4 << true << "C1" << "80.01" << "单据：# 收款金额应该小于应收余额！";
+    QTest::newRow("payment, exact outstanding") << int(kPayment) << 1 << true << "C1" << "80" << "ok";
+    QTest::newRow("payment, one cent more") << int(kPayment) << 3 << true << "C1" << "80.01" << "单据：# 付款金额应该小于应付余额！";
+    QTest::newRow("receipt, refund exact") << int(kReceipt) << 5 << true << "C1" << "-80" << "ok";
+    QTest::newRow("receipt, refund too big") << int(kReceipt) << 5 << true << "C1" << "-80.01" << "单据：# 退款金额应该小于应退余额！";
+    QTest::newRow("payment, refund too big") << int(kPayment) << 2 << true << "C1" << "-81" << "单据：# 退款金额应该小于应退余额！";
+    QTest::newRow("receipt, not audited") << int(kReceipt) << 6 << false << "C1" << "10" << "单据：“#”尚未审核！";
+    QTest::newRow("payment, not audited") << int(kPayment) << 1 << false << "C1" << "10" << "单据：“#”尚未审核！";
+    QTest::newRow("receipt, other partner") << int(kReceipt) << 4 << true << "C2" << "10" << "单据：# 不属于当前收款单的往来单位！";
+    QTest::newRow("payment, other partner") << int(kPayment) << 1 << true << "C2" << "10" << "单据：# 不属于当前付款单的往来单位！";
+    // a line against the voucher's direction would drive the settled amount below zero
+    QTest::newRow("receipt, negative against issue") << int(kReceipt) << 4 << true << "C1" << "-10" << "单据：# 收款金额不能为负数！";
+    QTest::newRow("payment, negative against expense") << int(kPayment) << 3 << true << "C1" << "-10" << "单据：# 付款金额不能为负数！";
+    QTest::newRow("receipt, positive against return") << int(kReceipt) << 5 << true << "C1" << "10" << "单据：# 退款金额应为负数！";
+    QTest::newRow("payment, positive against return") << int(kPayment) << 2 << true << "C1" << "10" << "单据：# 退款金额应为负数！";
+}
+
+void TstPosting::settlementChecks()
+{
+    QFETCH(int, settlement);
+    QFETCH(int, kind);
+    QFETCH(bool, auditTarget);
+    QFETCH(QString, partner);
+    QFETCH(QString, amount);
+    QFETCH(QString, message);
+    const QString v = fDesk->Save(kind, partner, {}, nullptr, F("80"));
+    if (auditTarget) QVERIFY(fDesk->Audit(kind, v));
+    const QString s = fDesk->SaveSettlement(settlement, "C1", F("80"), F("80"), {{v, F(amount.toLatin1())}});
+    QVERIFY(!s.isEmpty());
+    const QString before = Snapshot();
+    QString msg;
+    const bool ok = fDesk->Audit(settlement, s, true, &msg);
+    QCOMPARE(ok ? QStringLiteral("ok") : msg, QString(message).replace(u'#', Djbh(kind, v)));
+    if (!ok) QCOMPARE(Snapshot(), before);
+    if (ok) {
+        const TFixed a = F(amount.toLatin1());
+        QCOMPARE(Yjje(kind, v), a < TFixed() ? -a : a);
+    }
+}
+
+void TstPosting::settlementRoundTrip()
+{
+    // the balance moves by dzje, not by the lines and not by ssje
+    const QString a = Audited(4, "50");
+    const QString b = Audited(6, "40");
+    const QString r = Audited(5, "30");
+    const TFixed ys = Ysye();
+    QCOMPARE(ys, F("160"));   // 100 + 50 + 40 - 30
+    const QString before = Snapshot();
+    const QString rec =
+        fDesk->SaveSettlement(kReceipt, "C1", F("70"), F("75.5"), {{a, F("50")}, {b, F("12.34")}, {r, F("-10")}});
+    QString msg;
+    QVERIFY2(fDesk->Audit(kReceipt, rec, true, &msg), qPrintable(msg));
+    QCOMPARE(Ysye(), ys - F("75.5"));
+    QCOMPARE(Yfye(), F("50"));
+    QCOMPARE(Yjje(4, a), F("50"));
+    QCOMPARE(Yjje(6, b), F("12.34"));
+    QCOMPARE(Yjje(5, r), F("10"));
+    QCOMPARE(fZt->Scalar(QStringLiteral("select yjq from xsdzbst where lsh = '%1'").arg(a)).toInt(), 1);
+    QVERIFY(fDesk->Audit(kReceipt, rec, false, &msg));
+    QCOMPARE(Snapshot(), before);
+
+    // payments: the payable side
+    const QString p = Audited(1, "90");
+    const QString pay = fDesk->SaveSettlement(kPayment, "C1", F("90"), F("88"), {{p, F("90")}});
+    QVERIFY2(fDesk->Audit(kPayment, pay, true, &msg), qPrintable(msg));
+    QCOMPARE(Yfye(), F("52"));   // 50 + 90 - 88
+    QCOMPARE(Yjje(1, p), F("90"));
+
+    // a receipt without lines
+    QString rest;
+    const QString empty = fDesk->SaveSettlement(kReceipt, "C1", F("5"), F("5"), {});
+    QVERIFY(!fDesk->Audit(kReceipt, empty, true, &rest));
+    QCOMPARE(rest, QStringLiteral("此单据没有详单！"));
+}
+
+void TstPosting::refundAgainstReturn()
+{
+    const QString r = Audited(5, "80");
+    const QString rec = fDesk->SaveSettlement(kReceipt, "C1", F("-50"), F("-50"), {{r, F("-50")}});
+    const TFixed ys = Ysye();
+    QString msg;
+    QVERIFY2(fDesk->Audit(kReceipt, rec, true, &msg), qPrintable(msg));
+    QCOMPARE(Yjje(5, r), F("50"));
+    QCOMPARE(Ysye(), ys + F("50"));
+    QCOMPARE(fZt->Scalar(QStringLiteral("select yjye from xsthdzbst where lsh = '%1'").arg(r)).value<TFixed>(), F("30"));
+}
+
+void TstPosting::lsh()
+{
+    // the clock stands still: serial numbers still grow
+    QString last;
+    for (int i = 0; i < 5; ++i) {
+        const QString next = XinLsh(TClock::Now());
+        QVERIFY2(next > last, qPrintable(next));
+        QCOMPARE(next.size(), 17);
+        last = next;
+    }
+    const QString a = fDesk->Save(7, QString(), {});
+    const QString b = fDesk->Save(7, QString(), {});
+    QVERIFY(!a.isEmpty() && !b.isEmpty() && a != b);
+    // the clock going back does not go back
+    QVERIFY(XinLsh(QDateTime(QDate(2011, 1, 1), QTime(0, 0))) > b);
+}
+
+QTEST_MAIN(TstPosting)
+#include "tst_posting.moc"
