@@ -204,7 +204,6 @@ CREATE TABLE xsdzb (
 );
 
 CREATE INDEX IDX_XSDZB_YWRQ ON xsdzb (ywrq);
-CREATE INDEX IDX_XSDZB_DJLX ON xsdzb (djlx);
 
 CREATE TABLE xsdcb (
   lsh  VARCHAR(30)   NOT NULL,
@@ -258,7 +257,6 @@ CREATE TABLE cgdzb (
 );
 
 CREATE INDEX IDX_CGDZB_YWRQ ON cgdzb (ywrq);
-CREATE INDEX IDX_CGDZB_DJLX ON cgdzb (djlx);
 
 CREATE TABLE cgdcb (
   lsh  VARCHAR(30)   NOT NULL,
@@ -1243,3 +1241,20 @@ BEGIN
 END^
 
 SET TERM ; ^
+
+
+/* ---------------------------------------------------------------------
+   Voucher numbers: the next number is found by reading the highest one
+   of a prefix from the top of a descending index. There is no index on
+   djlx: three kinds share xsdzb and cgdzb, and the optimizer would combine
+   such an index with every other one and read all vouchers of the kind.
+   --------------------------------------------------------------------- */
+
+CREATE DESCENDING INDEX IDX_XSDZB_DJBH_D ON xsdzb (djbh);
+CREATE DESCENDING INDEX IDX_CGDZB_DJBH_D ON cgdzb (djbh);
+CREATE DESCENDING INDEX IDX_SKDZB_DJBH_D ON skdzb (djbh);
+CREATE DESCENDING INDEX IDX_FKDZB_DJBH_D ON fkdzb (djbh);
+CREATE DESCENDING INDEX IDX_SPRKDZB_DJBH_D ON sprkdzb (djbh);
+CREATE DESCENDING INDEX IDX_SPCKDZB_DJBH_D ON spckdzb (djbh);
+CREATE DESCENDING INDEX IDX_CKPDDZB_DJBH_D ON ckpddzb (djbh);
+CREATE DESCENDING INDEX IDX_SPCZDZB_DJBH_D ON spczdzb (djbh);

@@ -52,22 +52,33 @@ QString SenCenXinBianHao(TFbConnection& con, const TBianHaoGuiZeInfo& rule, cons
 
     // Numbers of this kind with the prefix and a running number of the rule's length count, and
     // so do longer running numbers without a leading zero: with length 0, or once the running
-    // number has outgrown its length, the next number is still one more than the highest.
-    const QString sql = QStringLiteral("select djbh from ") + ruleName + QStringLiteral(" where djbh starting with ") +
-                        QuotedStr(prefix) + QStringLiteral(" and char_length(djbh) > ") + QString::number(prefix.size());
-    QVector<TFieldDef> fields;
-    QVector<QVector<QVariant>> rows;
-    if (!con.Exec(sql, &fields, &rows)) {
-        XieCuoWuRiZhi(con.LastError() + QStringLiteral(" sql:") + sql, AppInfo.LogFile, kErrNumber);
-        return QString();
-    }
+    // number has outgrown its length, the next number is still one more than the highest. The
+    // highest of a length is read from the top of the descending index on djbh; a longer number
+    // only follows one of all nines, so the next length is looked at only then (or when the
+    // rule's own length has none).
+    const int p = int(prefix.size());
+    const auto n = [](int v) { return QString::number(v); };
     qint64 highest = 0;
-    for (const auto& row : std::as_const(rows)) {
-        const QString rest = row.value(0).toString().mid(prefix.size());
-        bool digitsOnly = !rest.isEmpty() && rest.size() <= 18;
-        for (const QChar c : rest) digitsOnly = digitsOnly && c >= u'0' && c <= u'9';
-        const bool ofThisRule = rest.size() == rule.Sun || (rest.size() > rule.Sun && rest.at(0) != u'0');
-        if (digitsOnly && ofThisRule) highest = qMax(highest, rest.toLongLong());
+    const int first = qMax(rule.Sun, 1);
+    qint64 allNines = 9;
+    for (int i = 1; i < first; ++i) allNines = allNines * 10 + 9;
+    for (int len = first; len <= 18; ++len, allNines = allNines * 10 + 9) {
+        QString sql = QStringLiteral("select first 1 djbh from ") + ruleName + QStringLiteral(" where djbh starting with ") +
+                      QuotedStr(prefix) + QStringLiteral(" and char_length(djbh) = ") + n(p + len) +
+                      QStringLiteral(" and substring(djbh from ") + n(p + 1) + QStringLiteral(") similar to '[0-9]+'");
+        if (len > rule.Sun) sql += QStringLiteral(" and substring(djbh from ") + n(p + 1) + QStringLiteral(" for 1) <> '0'");
+        sql += QStringLiteral(" order by djbh desc");
+        QVector<QVector<QVariant>> rows;
+        if (!con.Exec(sql, nullptr, &rows)) {
+            XieCuoWuRiZhi(con.LastError() + QStringLiteral(" sql:") + sql, AppInfo.LogFile, kErrNumber);
+            return QString();
+        }
+        if (rows.isEmpty()) {
+            if (len == first) continue;
+            break;
+        }
+        highest = rows.first().value(0).toString().mid(p).toLongLong();
+        if (highest != allNines) break;
     }
     const QString next = QString::number(highest + 1);
     return prefix + QString(qMax(0, rule.Sun - int(next.size())), u'0') + next;

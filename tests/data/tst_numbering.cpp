@@ -63,6 +63,8 @@ void TstNumbering::nextNumber_data()
                                              << "XSD-201204101";
     QTest::newRow("other rule's padded numbers ignored") << "XSD-" << "4004" << QStringList{"XSD-2012040007"}
                                                          << "XSD-20120001";
+    QTest::newRow("numbers with letters ignored") << "XSD-" << "4204" << QStringList{"XSD-2012040007", "XSD-201204009A", "XSD-20120400999X"}
+                                                  << "XSD-2012040008";
 }
 
 void TstNumbering::nextNumber()

@@ -101,7 +101,7 @@ QString TVoucherDesk::Save(int kind, const QString& wldwid, const QVector<TVLine
     QString msg;
     TCommandInfo cmd = Cmd(1134, kind);
     const QStringList tb{QStringLiteral("select * from %1 where lsh = '||L|S|H||'").arg(QLatin1String(k.View))};
-    const bool ok = fDm.dmDjbcA(sqls, tb, out, msg, QLatin1String(k.View), cmd, Right);
+    const bool ok = fDm.dmDjbcA(sqls, ReadBack ? QVariant(tb) : QVariant(0), out, msg, QLatin1String(k.View), cmd, Right);
     Out(reStr, msg);
     return ok ? out : QString();
 }

@@ -43,6 +43,8 @@ public:
     bool Delete(int kind, const QString& lsh, QString* reStr = nullptr);
     // Right number passed to the operations (the default operator holds every right).
     int Right = 2;
+    // A new goods voucher is read back through a synchronisation query, as the windows do.
+    bool ReadBack = true;
 
 private:
     TDm1& fDm;
