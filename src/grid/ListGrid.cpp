@@ -146,7 +146,11 @@ TListGrid::TListGrid(QWidget* parent) : QWidget(parent)
         fFooter->update();
     });
     connect(h, &QHeaderView::sectionMoved, this, [this] {
-        if (!fApplying) SyncFrozen();
+        if (!fApplying) {
+            // a column dragged by the operator keeps its new place when the data is loaded again
+            fColumns = ColumnsInViewOrder();
+            SyncFrozen();
+        }
         fFooter->update();
     });
     connect(fView->horizontalScrollBar(), &QAbstractSlider::valueChanged, fFooter, qOverload<>(&QWidget::update));

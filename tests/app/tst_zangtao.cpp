@@ -12,6 +12,7 @@
 #include "data/ClientDataSet.h"
 #include "data/FbConnection.h"
 #include "data/SuJuMuKuai.h"
+#include "data/TemplateDb.h"
 #include "grid/ListGrid.h"
 
 #include <QLineEdit>
@@ -27,7 +28,9 @@ struct TProgramFolder {
     TProgramFolder()
     {
         FuZhiWenJianJia(TTestAccountSet::DefztPath(), AppInfo.AppPath + "defzt");
-        QFile::copy(TTestAccountSet::DefztPath() + "/../data/main.mdb", AppInfo.DataPath + "main.mdb");
+        // a new account-set list, not the one of the built program (which may have been used)
+        QString error;
+        if (!CreateTemplateDb(TTemplateDb::Main, AppInfo.DataPath + "main.mdb", error)) qWarning("%s", qPrintable(error));
     }
 };
 
