@@ -1,0 +1,320 @@
+#include "data/LedgerCheck.h"
+
+#include "data/FbConnection.h"
+#include "data/Fixed.h"
+
+#include <exception>
+#include <iterator>
+
+namespace {
+
+using TRows = QVector<QVector<QVariant>>;
+
+// NUMERIC columns arrive as TFixed, counts as integers, empty sums as null.
+TFixed Fx(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull()) return TFixed();
+    if (v.userType() == qMetaTypeId<TFixed>()) return v.value<TFixed>();
+    return TFixed::FromInt(v.toLongLong());
+}
+
+QString Num(const TFixed& v)
+{
+    return v.ToSql();
+}
+
+QString KindName(int djlx)
+{
+    static const char16_t* names[] = {u"采购入库单", u"采购退货出库单", u"支出单", u"销售出库单", u"销售退货入库单",
+                                      u"收入单", u"商品入库单", u"商品出库单", u"仓库盘点单", u"商品拆装单"};
+    if (djlx >= 1 && djlx <= 10) return QString::fromUtf16(names[djlx - 1]);
+    return QStringLiteral("类型 %1 的单据").arg(djlx);
+}
+
+// "销售出库单 XSD-1（流水号 2026…）"; without a number only the kind and the serial.
+QString VoucherLabel(const QString& kind, const QString& djbh, const QString& lsh)
+{
+    if (djbh.isEmpty()) return kind + QStringLiteral("（流水号 ") + lsh + QStringLiteral("）");
+    return kind + u' ' + djbh + QStringLiteral("（流水号 ") + lsh + QStringLiteral("）");
+}
+
+class TChecker {
+public:
+    explicit TChecker(TFbConnection& con) : fCon(con) {}
+
+    void Run()
+    {
+        StockRecords();
+        ProductStock();
+        PartnerBalances();
+        Settled(Side{"xsdzb", "skdzb", "skdcb", "xsdlsh", "skje", 5, u"收款单"});
+        Settled(Side{"cgdzb", "fkdzb", "fkdcb", "cgdlsh", "fkje", 2, u"付款单"});
+        VoucherStates();
+    }
+
+    TLedgerReport Report;
+
+private:
+    struct Side {
+        const char* main;       // settled vouchers
+        const char* payMain;    // receipts / payments
+        const char* payLines;
+        const char* refColumn;  // line column naming the settled voucher
+        const char* amount;     // line amount
+        int returnKind;         // kind settled with the opposite sign
+        const char16_t* payName;
+    };
+
+    bool Query(const QString& sql, const QString& what, TRows& rows)
+    {
+        QVector<TFieldDef> fields;
+        rows.clear();
+        if (fCon.Exec(sql, &fields, &rows)) return true;
+        Report.Failed = true;
+        if (!Report.Error.isEmpty()) Report.Error += u'\n';
+        Report.Error += QStringLiteral("检查%1时查询失败：").arg(what) + fCon.LastError();
+        return false;
+    }
+
+    void Add(const QString& what, const QString& key, const QString& text)
+    {
+        Report.Problems.append(TLedgerProblem{what, key, text});
+    }
+
+    // Each line of an audited voucher that moves stock has one stock record row with its signed
+    // quantity; nothing else has rows. Compared per voucher, product and kind, as the posting
+    // engine removes them.
+    void StockRecords()
+    {
+        const QString sql = QStringLiteral(
+            "select djlsh, spid, djlx, max(djbh), sum(en), sum(ebds), sum(rn), sum(rbds) from ("
+            " select z.lsh as djlsh, c.spid, z.djlx, z.djbh, cast(1 as integer) as en,"
+            "  cast(iif(z.djlx = 4, -c.sl, c.sl) as numeric(18,4)) as ebds,"
+            "  cast(0 as integer) as rn, cast(0 as numeric(18,4)) as rbds"
+            " from xsdcb c join xsdzb z on z.lsh = c.lsh where z.ysh = 1 and z.djlx in (4, 5)"
+            " union all"
+            " select z.lsh, c.spid, z.djlx, z.djbh, 1, iif(z.djlx = 2, -c.sl, c.sl), 0, 0"
+            " from cgdcb c join cgdzb z on z.lsh = c.lsh where z.ysh = 1 and z.djlx in (1, 2)"
+            " union all"
+            " select z.lsh, c.spid, 7, z.djbh, 1, c.sl, 0, 0"
+            " from sprkdcb c join sprkdzb z on z.lsh = c.lsh where z.ysh = 1"
+            " union all"
+            " select z.lsh, c.spid, 8, z.djbh, 1, -c.sl, 0, 0"
+            " from spckdcb c join spckdzb z on z.lsh = c.lsh where z.ysh = 1"
+            " union all"
+            " select z.lsh, c.spid, 9, z.djbh, 1, c.sysl, 0, 0"
+            " from ckpddcb c join ckpddzb z on z.lsh = c.lsh where z.ysh = 1"
+            " union all"
+            " select z.lsh, c.spid, 10, z.djbh, 1, iif(c.lx = 1, c.sl, -c.sl), 0, 0"
+            " from spczdcb c join spczdzb z on z.lsh = c.lsh where z.ysh = 1 and c.lx in (1, 2)"
+            " union all"
+            " select djlsh, spid, djlx, djbh, 0, 0, 1, bds from spcrkjl"
+            ") x group by djlsh, spid, djlx"
+            " having sum(en) <> sum(rn) or sum(ebds) <> sum(rbds)"
+            " order by djlsh, spid, djlx");
+        TRows rows;
+        if (!Query(sql, QStringLiteral("出入库记录"), rows)) return;
+        for (const auto& r : rows) {
+            const QString lsh = r[0].toString(), spid = r[1].toString();
+            const qint64 wantN = r[4].toLongLong(), haveN = r[6].toLongLong();
+            const TFixed want = Fx(r[5]), have = Fx(r[7]);
+            if (wantN == haveN && want == have) continue;
+            const QString kind = r[2].isNull() ? QStringLiteral("无类型单据") : KindName(r[2].toInt());
+            Add(QStringLiteral("出入库记录"), lsh + u'/' + spid,
+                VoucherLabel(kind, r[3].toString(), lsh) + QStringLiteral("商品 ") + spid
+                    + QStringLiteral("：应有出入库记录 %1 条、变动数 %2，实有 %3 条、变动数 %4")
+                          .arg(wantN).arg(Num(want)).arg(haveN).arg(Num(have)));
+        }
+    }
+
+    // kcs - qcs of every product equals the sum of its stock record.
+    void ProductStock()
+    {
+        const QString sql = QStringLiteral(
+            "select id, max(spmc), sum(nz), sum(kcs), sum(qcs), sum(nr), sum(bds) from ("
+            " select id, spmc, cast(1 as integer) as nz, kcs, cast(coalesce(qcs, 0) as numeric(18,4)) as qcs,"
+            "  cast(0 as integer) as nr, cast(0 as numeric(18,4)) as bds from spzl"
+            " union all"
+            " select spid, null, 0, 0, 0, 1, bds from spcrkjl"
+            ") x group by id"
+            " having sum(nz) = 0 or sum(kcs) - sum(qcs) <> sum(bds)"
+            " order by id");
+        TRows rows;
+        if (!Query(sql, QStringLiteral("商品库存"), rows)) return;
+        for (const auto& r : rows) {
+            const QString id = r[0].toString();
+            const TFixed kcs = Fx(r[3]), qcs = Fx(r[4]), bds = Fx(r[6]);
+            if (r[2].toLongLong() == 0) {
+                Add(QStringLiteral("商品库存"), id,
+                    QStringLiteral("商品资料中没有商品 %1，出入库记录中却有它的 %2 条记录，变动数合计 %3")
+                        .arg(id).arg(r[5].toLongLong()).arg(Num(bds)));
+            } else if (kcs - qcs != bds) {
+                Add(QStringLiteral("商品库存"), id,
+                    QStringLiteral("商品 %1（%2）：库存数应为 %3（期初数 %4 加出入库变动 %5），实为 %6")
+                        .arg(id, r[1].toString(), Num(qcs + bds), Num(qcs), Num(bds), Num(kcs)));
+            }
+        }
+    }
+
+    // ysye - qcys and yfye - qcyf of every partner equal what his audited vouchers, receipts
+    // and payments added; returns counted negative.
+    void PartnerBalances()
+    {
+        const QString sql = QStringLiteral(
+            "select id, max(dwmc), sum(nz), sum(ysye), sum(qcys), sum(ys), sum(nys),"
+            " sum(yfye), sum(qcyf), sum(yf), sum(nyf) from ("
+            " select id, dwmc, cast(1 as integer) as nz, ysye, cast(coalesce(qcys, 0) as numeric(18,4)) as qcys,"
+            "  cast(0 as numeric(18,4)) as ys, cast(0 as integer) as nys,"
+            "  yfye, cast(coalesce(qcyf, 0) as numeric(18,4)) as qcyf,"
+            "  cast(0 as numeric(18,4)) as yf, cast(0 as integer) as nyf from wldwzl"
+            " union all"
+            " select wldwid, null, 0, 0, 0, iif(djlx = 5, -djje, djje), 1, 0, 0, 0, 0"
+            " from xsdzb where ysh = 1 and djlx in (4, 5, 6)"
+            " union all"
+            " select wldwid, null, 0, 0, 0, -dzje, 1, 0, 0, 0, 0 from skdzb where ysh = 1"
+            " union all"
+            " select wldwid, null, 0, 0, 0, 0, 0, 0, 0, iif(djlx = 2, -djje, djje), 1"
+            " from cgdzb where ysh = 1 and djlx in (1, 2, 3)"
+            " union all"
+            " select wldwid, null, 0, 0, 0, 0, 0, 0, 0, -dzje, 1 from fkdzb where ysh = 1"
+            ") x group by id"
+            " having sum(nz) = 0 or sum(ysye) - sum(qcys) <> sum(ys) or sum(yfye) - sum(qcyf) <> sum(yf)"
+            " order by id");
+        TRows rows;
+        if (!Query(sql, QStringLiteral("往来余额"), rows)) return;
+        for (const auto& r : rows) {
+            const QString id = r[0].toString();
+            const bool known = r[2].toLongLong() != 0;
+            struct {
+                const char16_t* what;
+                const char16_t* name;
+                int col;
+            } const sides[] = {{u"应收余额", u"应收", 3}, {u"应付余额", u"应付", 7}};
+            for (const auto& s : sides) {
+                const TFixed bal = Fx(r[s.col]), qc = Fx(r[s.col + 1]), moved = Fx(r[s.col + 2]);
+                const qint64 n = r[s.col + 3].toLongLong();
+                const QString what = QString::fromUtf16(s.what), name = QString::fromUtf16(s.name);
+                if (!known && n > 0) {
+                    const QString who = r[0].isNull() || id.isEmpty() ? QStringLiteral("未指定往来单位")
+                                                                      : QStringLiteral("往来单位资料中没有 ") + id;
+                    Add(what, id,
+                        who + QStringLiteral("，却有 %1 张已审核的%2单据，合计 %3").arg(n).arg(name, Num(moved)));
+                } else if (known && bal - qc != moved) {
+                    Add(what, id,
+                        QStringLiteral("往来单位 %1（%2）：%3余额应为 %4（期初 %5 加已审核单据 %6），实为 %7")
+                            .arg(id, r[1].toString(), name, Num(qc + moved), Num(qc), Num(moved), Num(bal)));
+                }
+            }
+        }
+    }
+
+    // yjje of every receivable (payable) voucher is what the audited receipt (payment) lines
+    // naming it settled, and lies between 0 and djje.
+    void Settled(const Side& s)
+    {
+        const QString sql = QStringLiteral(
+            "select lsh, max(djbh), max(djlx), sum(nz), sum(djje), sum(yjje), sum(je), sum(nk) from ("
+            " select lsh, djbh, djlx, cast(1 as integer) as nz, djje, yjje,"
+            "  cast(0 as numeric(18,4)) as je, cast(0 as integer) as nk from %1"
+            " union all"
+            " select c.%4, null, null, 0, 0, 0, c.%5, 1 from %3 c join %2 k on k.lsh = c.lsh where k.ysh = 1"
+            ") x group by lsh"
+            " having sum(nz) = 0 or sum(yjje) <> iif(max(djlx) = %6, -sum(je), sum(je))"
+            " or sum(yjje) < 0 or sum(yjje) > sum(djje)"
+            " order by lsh")
+                                .arg(QLatin1String(s.main), QLatin1String(s.payMain), QLatin1String(s.payLines),
+                                     QLatin1String(s.refColumn), QLatin1String(s.amount))
+                                .arg(s.returnKind);
+        TRows rows;
+        if (!Query(sql, QStringLiteral("已结金额"), rows)) return;
+        const QString payName = QString::fromUtf16(s.payName);
+        for (const auto& r : rows) {
+            const QString lsh = r[0].toString();
+            const TFixed djje = Fx(r[4]), yjje = Fx(r[5]), paid = Fx(r[6]);
+            if (r[3].toLongLong() == 0) {
+                Add(QStringLiteral("已结金额"), lsh,
+                    QStringLiteral("%1 张已审核%2的明细结算不存在的单据（流水号 %3），合计 %4")
+                        .arg(r[7].toLongLong()).arg(payName, lsh, Num(paid)));
+                continue;
+            }
+            const int djlx = r[2].toInt();
+            const QString label = VoucherLabel(KindName(djlx), r[1].toString(), lsh);
+            const TFixed want = djlx == s.returnKind ? -paid : paid;
+            if (yjje != want)
+                Add(QStringLiteral("已结金额"), lsh,
+                    label + QStringLiteral("：已结金额应为 %1（%2 条已审核%3明细），实为 %4")
+                                .arg(Num(want)).arg(r[7].toLongLong()).arg(payName, Num(yjje)));
+            if (yjje < TFixed() || yjje > djje)
+                Add(QStringLiteral("已结金额范围"), lsh,
+                    label + QStringLiteral("：已结金额 %1 不在 0 到单据金额 %2 之间").arg(Num(yjje), Num(djje)));
+        }
+    }
+
+    // No audited voucher is voided; the receivable and payable tables hold only their kinds.
+    void VoucherStates()
+    {
+        struct {
+            const char* table;
+            const char16_t* name;   // null: the kind comes from djlx
+            const char* kinds;      // allowed djlx, or null
+        } const tables[] = {
+            {"xsdzb", nullptr, "4, 5, 6"}, {"cgdzb", nullptr, "1, 2, 3"}, {"skdzb", u"收款单", nullptr},
+            {"fkdzb", u"付款单", nullptr}, {"sprkdzb", u"商品入库单", nullptr}, {"spckdzb", u"商品出库单", nullptr},
+            {"ckpddzb", u"仓库盘点单", nullptr}, {"spczdzb", u"商品拆装单", nullptr},
+        };
+        QStringList parts;
+        for (int i = 0; i < int(std::size(tables)); ++i) {
+            const auto& t = tables[i];
+            const QString table = QLatin1String(t.table);
+            if (t.kinds)
+                parts << QStringLiteral("select %1, lsh, djbh, djlx, ysh, yx from %2"
+                                        " where (ysh = 1 and yx = 0) or djlx not in (%3)")
+                             .arg(i).arg(table, QLatin1String(t.kinds));
+            else
+                parts << QStringLiteral("select %1, lsh, djbh, 0, ysh, yx from %2 where ysh = 1 and yx = 0")
+                             .arg(i).arg(table);
+        }
+        TRows rows;
+        if (!Query(parts.join(QStringLiteral(" union all ")) + QStringLiteral(" order by 1, 2"),
+                   QStringLiteral("单据状态"), rows))
+            return;
+        for (const auto& r : rows) {
+            const auto& t = tables[r[0].toInt()];
+            const QString lsh = r[1].toString();
+            const int djlx = r[3].toInt();
+            const QString kind = t.name ? QString::fromUtf16(t.name) : KindName(djlx);
+            const QString label = VoucherLabel(kind, r[2].toString(), lsh);
+            if (t.kinds && !QString::fromLatin1(t.kinds).split(QStringLiteral(", ")).contains(QString::number(djlx)))
+                Add(QStringLiteral("单据类型"), lsh,
+                    label + QStringLiteral("记在 %1 中，此表不存放这类单据").arg(QLatin1String(t.table)));
+            if (r[4].toInt() == 1 && r[5].toInt() == 0)
+                Add(QStringLiteral("单据状态"), lsh, label + QStringLiteral("已审核，却已作废"));
+        }
+    }
+
+    TFbConnection& fCon;
+};
+
+} // namespace
+
+QString TLedgerReport::Text() const
+{
+    QStringList lines;
+    for (const auto& p : Problems) lines << p.What + u' ' + p.Key + QStringLiteral("：") + p.Text;
+    if (Failed) lines << QStringLiteral("检查未完成：") + Error;
+    return lines.join(u'\n');
+}
+
+TLedgerReport CheckLedger(TFbConnection& con)
+{
+    TChecker c(con);
+    try {
+        c.Run();
+    } catch (const std::exception& e) {
+        // a sum beyond the range of the amounts
+        c.Report.Failed = true;
+        if (!c.Report.Error.isEmpty()) c.Report.Error += u'\n';
+        c.Report.Error += QString::fromLocal8Bit(e.what());
+    }
+    return c.Report;
+}

@@ -1,0 +1,27 @@
+// Ledger check: whether an account set's books agree with its audited vouchers. Stock against
+// the stock in/out record, the record against the voucher lines, partner balances against the
+// vouchers, receipts and payments, settled amounts against the receipt and payment lines.
+// Read only; the sums are made by the database, the comparisons here are exact.
+#pragma once
+#include <QString>
+#include <QVector>
+
+class TFbConnection;
+
+struct TLedgerProblem {
+    QString What;   // which rule: "出入库记录", "商品库存", "应收余额", "应付余额", "已结金额", "已结金额范围", "单据状态", "单据类型"
+    QString Key;    // product id, partner id, voucher lsh, or "lsh/spid" for a stock record group
+    QString Text;   // for the operator: what was expected and what was found
+};
+
+struct TLedgerReport {
+    QVector<TLedgerProblem> Problems;
+    bool Failed = false;   // a query failed; Problems then holds what was found before
+    QString Error;
+
+    bool Ok() const { return !Failed && Problems.isEmpty(); }
+    // One line per problem ("What Key：Text"), the error last.
+    QString Text() const;
+};
+
+TLedgerReport CheckLedger(TFbConnection& con);

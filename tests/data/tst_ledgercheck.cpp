@@ -1,0 +1,213 @@
+// The ledger check: a small consistent ledger passes, and each single corruption of it is
+// reported under the right rule and key, and nothing else is.
+#include "TestAccountSet.h"
+
+#include "data/FbConnection.h"
+#include "data/LedgerCheck.h"
+
+#include <QtTest>
+
+namespace {
+
+QString Main(const char* table, const char* lsh, int djlx, const char* djje, int ysh, const char* yjje)
+{
+    return QStringLiteral("insert into %1(lsh, djbh, wldwid, jsrid, djje, ywrq, djlx, ysh, yjje) values "
+                          "('%2', 'NO-%2', 'd1', '001', %3, '2026-3-1', %4, %5, %6)")
+        .arg(QLatin1String(table), QLatin1String(lsh), QLatin1String(djje))
+        .arg(djlx)
+        .arg(ysh)
+        .arg(QLatin1String(yjje));
+}
+
+QString Wh(const char* table, const char* lsh)
+{
+    return QStringLiteral("insert into %1(lsh, djbh, jsrid, ywrq, ysh) values ('%2', 'NO-%2', '001', '2026-3-1', 1)")
+        .arg(QLatin1String(table), QLatin1String(lsh));
+}
+
+QString Rec(const char* lsh, const char* spid, int djlx, const char* bds)
+{
+    return QStringLiteral("insert into spcrkjl(spid, djlsh, djbh, ywrq, djlx, bds, jsrid) values "
+                          "('%2', '%1', 'NO-%1', '2026-3-1', %3, %4, '001')")
+        .arg(QLatin1String(lsh), QLatin1String(spid))
+        .arg(djlx)
+        .arg(QLatin1String(bds));
+}
+
+// Opening stock p1 10, p2 0; partner d1 opening receivable 50, payable 20.
+//   p1: 10 + 10 (C1) - 3 - 2 (S1, two lines) + 1 (S2) - 1 (K1) - 0.5 (P1) + 2 (Z1) = 16.5
+//   p2:  0 +  5 (C1) - 2 (C2) + 4 (R1) - 1 (Z1) = 6; S4 is not audited
+//   ysye: 50 + 150 (S1) - 30 (S2) + 25 (S3) - 100 (SK1; SK2 not audited) = 95
+//   yfye: 20 + 200 (C1) - 40 (C2) + 30 (C3) - 150 (FK1) = 60
+QStringList Ledger()
+{
+    return {
+        "insert into spzl(id, spmc, kcs, qcs) values ('p1', '冰箱', 16.5, 10)",
+        "insert into spzl(id, spmc, kcs, qcs) values ('p2', '彩电', 6, 0)",
+        "insert into wldwzl(id, dwmc, ysye, yfye, qcys, qcyf) values ('d1', '好运商行', 95, 60, 50, 20)",
+        // purchase receipt, purchase return, expense
+        Main("cgdzb", "C1", 1, "200", 1, "160"),
+        "insert into cgdcb(lsh, xh, spid, dj, sl, je) values ('C1', 1, 'p1', 10, 10, 100)",
+        "insert into cgdcb(lsh, xh, spid, dj, sl, je) values ('C1', 2, 'p2', 20, 5, 100)",
+        Rec("C1", "p1", 1, "10"), Rec("C1", "p2", 1, "5"),
+        Main("cgdzb", "C2", 2, "40", 1, "10"),
+        "insert into cgdcb(lsh, xh, spid, dj, sl, je) values ('C2', 1, 'p2', 20, 2, 40)",
+        Rec("C2", "p2", 2, "-2"),
+        Main("cgdzb", "C3", 3, "30", 1, "0"),
+        // sales issue with two lines of one product, sales return, income, an unaudited sale
+        Main("xsdzb", "S1", 4, "150", 1, "120"),
+        "insert into xsdcb(lsh, xh, spid, dj, sl, je) values ('S1', 1, 'p1', 30, 3, 90)",
+        "insert into xsdcb(lsh, xh, spid, dj, sl, je) values ('S1', 2, 'p1', 30, 2, 60)",
+        Rec("S1", "p1", 4, "-3"), Rec("S1", "p1", 4, "-2"),
+        Main("xsdzb", "S2", 5, "30", 1, "20"),
+        "insert into xsdcb(lsh, xh, spid, dj, sl, je) values ('S2', 1, 'p1', 30, 1, 30)",
+        Rec("S2", "p1", 5, "1"),
+        Main("xsdzb", "S3", 6, "25", 1, "0"),
+        Main("xsdzb", "S4", 4, "60", 0, "0"),
+        "insert into xsdcb(lsh, xh, spid, dj, sl, je) values ('S4', 1, 'p2', 60, 1, 60)",
+        // warehouse vouchers
+        Wh("sprkdzb", "R1"), "insert into sprkdcb(lsh, xh, spid, sl) values ('R1', 1, 'p2', 4)", Rec("R1", "p2", 7, "4"),
+        Wh("spckdzb", "K1"), "insert into spckdcb(lsh, xh, spid, sl) values ('K1', 1, 'p1', 1)", Rec("K1", "p1", 8, "-1"),
+        Wh("ckpddzb", "P1"), "insert into ckpddcb(lsh, xh, spid, sysl) values ('P1', 1, 'p1', -0.5)",
+        Rec("P1", "p1", 9, "-0.5"),
+        Wh("spczdzb", "Z1"), "insert into spczdcb(lsh, xh, spid, lx, sl) values ('Z1', 1, 'p1', 1, 2)",
+        "insert into spczdcb(lsh, xh, spid, lx, sl) values ('Z1', 1, 'p2', 2, 1)",
+        Rec("Z1", "p1", 10, "2"), Rec("Z1", "p2", 10, "-1"),
+        // a receipt settling the sale and refunding the return; one not audited yet
+        "insert into skdzb(lsh, djbh, wldwid, jsrid, ssje, dzje, ysh) values ('SK1', 'SK-1', 'd1', '001', 100, 100, 1)",
+        "insert into skdcb(lsh, xh, xsdlsh, skje) values ('SK1', 1, 'S1', 120)",
+        "insert into skdcb(lsh, xh, xsdlsh, skje) values ('SK1', 2, 'S2', -20)",
+        "insert into skdzb(lsh, djbh, wldwid, jsrid, ssje, dzje, ysh) values ('SK2', 'SK-2', 'd1', '001', 25, 25, 0)",
+        "insert into skdcb(lsh, xh, xsdlsh, skje) values ('SK2', 1, 'S3', 25)",
+        // the same on the payable side
+        "insert into fkdzb(lsh, djbh, wldwid, jsrid, sfje, dzje, ysh) values ('FK1', 'FK-1', 'd1', '001', 150, 150, 1)",
+        "insert into fkdcb(lsh, xh, cgdlsh, fkje) values ('FK1', 1, 'C1', 160)",
+        "insert into fkdcb(lsh, xh, cgdlsh, fkje) values ('FK1', 2, 'C2', -10)",
+    };
+}
+
+QStringList Found(const TLedgerReport& r)
+{
+    QStringList out;
+    for (const auto& p : r.Problems) out << p.What + u' ' + p.Key;
+    out.sort();
+    return out;
+}
+
+} // namespace
+
+class TstLedgerCheck : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup() { fZt.reset(); }
+    void consistentLedgerPasses();
+    void corruptions_data();
+    void corruptions();
+    void failedQueryIsNotOk();
+
+private:
+    std::unique_ptr<TTestAccountSet> fZt;
+};
+
+void TstLedgerCheck::init()
+{
+    fZt = std::make_unique<TTestAccountSet>();
+    QVERIFY(fZt->IsValid());
+    QVERIFY(CheckLedger(fZt->Db()).Ok());   // the empty template
+    for (const QString& sql : Ledger()) QVERIFY2(fZt->Exec(sql), qPrintable(sql));
+}
+
+void TstLedgerCheck::consistentLedgerPasses()
+{
+    const TLedgerReport r = CheckLedger(fZt->Db());
+    QVERIFY2(r.Ok(), qPrintable(r.Text()));
+    QVERIFY(r.Text().isEmpty());
+}
+
+void TstLedgerCheck::corruptions_data()
+{
+    QTest::addColumn<QStringList>("sql");
+    QTest::addColumn<QStringList>("expected");   // "What Key", sorted
+    QTest::addColumn<QString>("fragment");       // part of the first problem's text
+
+    QTest::newRow("stock off by 0.0001") << QStringList{"update spzl set kcs = kcs + 0.0001 where id = 'p1'"}
+                                         << QStringList{"商品库存 p1"} << "库存数应为 16.5（期初数 10 加出入库变动 6.5），实为 16.5001";
+    QTest::newRow("null opening stock counts as 0") << QStringList{"update spzl set qcs = null where id = 'p2'"}
+                                                    << QStringList{} << "";
+    // stock kept in step, so only the record rule can see these
+    QTest::newRow("record row missing") << QStringList{"delete from spcrkjl where djlsh = 'R1'",
+                                                       "update spzl set kcs = kcs - 4 where id = 'p2'"}
+                                        << QStringList{"出入库记录 R1/p2"} << "应有出入库记录 1 条、变动数 4，实有 0 条、变动数 0";
+    QTest::newRow("row for unaudited voucher") << QStringList{Rec("S4", "p2", 4, "-1"),
+                                                              "update spzl set kcs = kcs - 1 where id = 'p2'"}
+                                               << QStringList{"出入库记录 S4/p2"} << "";
+    QTest::newRow("row for missing voucher") << QStringList{Rec("X9", "p1", 7, "1"),
+                                                            "update spzl set kcs = kcs + 1 where id = 'p1'"}
+                                             << QStringList{"出入库记录 X9/p1"} << "";
+    QTest::newRow("second row for one line") << QStringList{Rec("K1", "p1", 8, "-1"),
+                                                            "update spzl set kcs = kcs - 1 where id = 'p1'"}
+                                             << QStringList{"出入库记录 K1/p1"} << "";
+    QTest::newRow("two lines merged into one row")
+        << QStringList{"delete from spcrkjl where djlsh = 'S1' and bds = -2",
+                       "update spcrkjl set bds = -5 where djlsh = 'S1'"}
+        << QStringList{"出入库记录 S1/p1"} << "应有出入库记录 2 条、变动数 -5，实有 1 条、变动数 -5";
+    QTest::newRow("return posted with the sign of an issue")
+        << QStringList{"update spcrkjl set bds = -1 where djlsh = 'S2'", "update spzl set kcs = kcs - 2 where id = 'p1'"}
+        << QStringList{"出入库记录 S2/p1"} << "";
+    QTest::newRow("record of a deleted product")
+        << QStringList{"alter table spcrkjl drop constraint FK_SPCRKJL_SPZL", Rec("R1", "p9", 7, "3")}
+        << QStringList{"出入库记录 R1/p9", "商品库存 p9"} << "";
+
+    QTest::newRow("receivable off") << QStringList{"update wldwzl set ysye = ysye - 0.0001"}
+                                    << QStringList{"应收余额 d1"} << "应收余额应为 95（期初 50 加已审核单据 45），实为 94.9999";
+    QTest::newRow("payable off") << QStringList{"update wldwzl set yfye = yfye + 1"} << QStringList{"应付余额 d1"} << "";
+    QTest::newRow("audited voucher without partner")
+        << QStringList{"update xsdzb set wldwid = null where lsh = 'S3'"}
+        << QStringList{"应收余额 ", "应收余额 d1"} << "";
+
+    QTest::newRow("settled off") << QStringList{"update xsdzb set yjje = 119 where lsh = 'S1'"}
+                                 << QStringList{"已结金额 S1"} << "已结金额应为 120（1 条已审核收款单明细），实为 119";
+    QTest::newRow("refund counted with the wrong sign") << QStringList{"update cgdzb set yjje = -10 where lsh = 'C2'"}
+                                                        << QStringList{"已结金额 C2", "已结金额范围 C2"} << "";
+    // an audited receipt settling more than the income voucher, everything else in step
+    QTest::newRow("settled beyond the amount")
+        << QStringList{"update skdcb set skje = 30 where lsh = 'SK2'", "update skdzb set ysh = 1, dzje = 30 where lsh = 'SK2'",
+                       "update xsdzb set yjje = 30 where lsh = 'S3'", "update wldwzl set ysye = ysye - 30"}
+        << QStringList{"已结金额范围 S3"} << "已结金额 30 不在 0 到单据金额 25 之间";
+
+    QTest::newRow("audited and voided") << QStringList{"update sprkdzb set yx = 0 where lsh = 'R1'"}
+                                        << QStringList{"单据状态 R1"} << "已审核，却已作废";
+    QTest::newRow("audited and voided receipt") << QStringList{"update skdzb set yx = 0 where lsh = 'SK1'"}
+                                                << QStringList{"单据状态 SK1"} << "";
+    QTest::newRow("foreign kind in the sales table") << QStringList{"update xsdzb set djlx = 1 where lsh = 'S4'"}
+                                                     << QStringList{"单据类型 S4"} << "";
+}
+
+void TstLedgerCheck::corruptions()
+{
+    QFETCH(QStringList, sql);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, fragment);
+    for (const QString& s : sql) QVERIFY2(fZt->Exec(s), qPrintable(s));
+    const TLedgerReport r = CheckLedger(fZt->Db());
+    QVERIFY2(!r.Failed, qPrintable(r.Error));
+    QCOMPARE(Found(r), expected);
+    QCOMPARE(r.Ok(), expected.isEmpty());
+    for (const auto& p : r.Problems) QVERIFY(!p.Text.isEmpty());
+    if (!fragment.isEmpty()) QVERIFY2(r.Problems.first().Text.contains(fragment), qPrintable(r.Text()));
+}
+
+void TstLedgerCheck::failedQueryIsNotOk()
+{
+    QVERIFY(fZt->Exec("drop view spcrkjlst"));
+    QVERIFY(fZt->Exec("drop table spcrkjl"));
+    const TLedgerReport r = CheckLedger(fZt->Db());
+    QVERIFY(r.Failed);
+    QVERIFY(!r.Ok());
+    QVERIFY(r.Error.contains(QStringLiteral("出入库记录")));
+    QVERIFY(r.Text().contains(r.Error));
+}
+
+QTEST_MAIN(TstLedgerCheck)
+#include "tst_ledgercheck.moc"
