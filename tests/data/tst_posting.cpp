@@ -200,6 +200,14 @@ void TstPosting::stockRecordRows()
     QCOMPARE(fZt->Scalar("select count(*) from spcrkjl").toInt(), 0);
     QCOMPARE(Kcs("P1"), F("10"));
 
+    // the main table's name in any case picks the kind's effects
+    QString msg;
+    TCommandInfo cmd;
+    QVERIFY(fZt->Dm().dmDjsh(2, msg, 0, true, cmd, QStringLiteral("XsdZB"), sale));
+    QCOMPARE(Kcs("P1"), F("7"));
+    QVERIFY(fZt->Dm().dmDjsh(2, msg, 0, false, cmd, QStringLiteral("XSDZB"), sale));
+    QCOMPARE(Kcs("P1"), F("10"));
+
     // warehouse kinds: no partner, no amounts
     const QString in = fDesk->Save(7, QString(), {{"P2", F("4"), {}}});
     QVERIFY(fDesk->Audit(7, in));
