@@ -21,6 +21,8 @@
 
 TDm1* Dm1 = nullptr;
 
+const QString TDm1::kTbSjShiBai = QStringLiteral("命令执行成功，但数据同步发生错误，不影响正常使用。");
+
 namespace {
 
 constexpr qint64 kErrQuery = 201101261431;
@@ -223,7 +225,7 @@ bool TDm1::dmExcSql(const QStringList& sqlArr, const QVariant& tbSqlArr, QString
     try {
         dmGetTbSj(cmd, tbSqlArr);
     } catch (...) {
-        message = QStringLiteral("命令执行成功，但数据同步发生错误，不影响正常使用。");
+        message = kTbSjShiBai;
         return false;
     }
     fCmdList.AddCommand(cmd);

@@ -44,6 +44,9 @@ public:
     // ---- writing: all statements in one transaction. tbSqlArr is a QStringList of
     // synchronisation queries whose rows travel with the notification, or anything else
     // (e.g. 0) for none.
+    // dmExcSql's message when the statements were committed but the read-back for the
+    // notification failed.
+    static const QString kTbSjShiBai;
     bool dmExcSql(const QStringList& sqlArr, const QVariant& tbSqlArr, QString& message, TCommandInfo& cmd, int n);
     void dmGetTbSj(TCommandInfo& cmd, const QVariant& tbSqlArr);
 

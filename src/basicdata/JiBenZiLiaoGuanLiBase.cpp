@@ -1,0 +1,716 @@
+#include "basicdata/JiBenZiLiaoGuanLiBase.h"
+
+#include "app/AppInfo.h"
+#include "app/Dialogs.h"
+#include "app/FormRegistry.h"
+#include "app/IniFile.h"
+#include "app/Log.h"
+#include "app/SafeCall.h"
+#include "basicdata/FenLeiShu.h"
+#include "basicdata/JiBenZiLiaoXinXiBase.h"
+#include "data/ClientDataSet.h"
+#include "data/SqlText.h"
+#include "data/SuJuMuKuai.h"
+#include "grid/ColInfoSet.h"
+#include "grid/ListGrid.h"
+#include "grid/PagedList.h"
+#include "grid/SheetData.h"
+#include "grid/XlsWriter.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+constexpr qint64 kErrGuanLi = 202612121822;
+constexpr qint64 kErrCmdRow = 201010052128;
+constexpr qint64 kErrTreeUpdate = 201010060932;
+constexpr int kMaxInList = 1000;   // Firebird takes at most 1500 values in one IN list
+
+QPushButton* ToolButton(QWidget* parent, QHBoxLayout* lay, const char* name, const QString& text)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    lay->addWidget(b);
+    return b;
+}
+
+bool SameName(const QVariant& a, const QString& b)
+{
+    return a.toString().compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// " where lbbh in (…)", split into several IN lists joined by OR when there are many codes.
+QString InCondition(const QStringList& codes)
+{
+    QStringList parts;
+    for (int i = 0; i < codes.size(); i += kMaxInList) {
+        QStringList quoted;
+        for (const QString& c : codes.mid(i, kMaxInList)) quoted << QuotedStr(c);
+        parts << QStringLiteral("lbbh in (") + quoted.join(u',') + u')';
+    }
+    if (parts.size() == 1) return QStringLiteral(" where ") + parts.first();
+    return QStringLiteral(" where (") + parts.join(QStringLiteral(" or ")) + u')';
+}
+
+// The category row a notification carries; a packet that cannot be read is logged and ignored.
+bool RowOfCmd(const TCommandInfo& cmd, TFenLeiRow& row)
+{
+    try {
+        return FenLeiShu::RowFromCmd(cmd, row);
+    } catch (const std::exception& e) {
+        XieCuoWuRiZhi(QString::fromUtf8(e.what()), AppInfo.LogFile, kErrCmdRow);
+        return false;
+    }
+}
+
+// A write whose statements were committed counts as done even when reading the row back for the
+// other windows failed.
+bool Written(bool ok, const QString& message)
+{
+    return ok || message == TDm1::kTbSjShiBai;
+}
+
+} // namespace
+
+TFrmJiBenZiLiaoGuanLiBase::TFrmJiBenZiLiaoGuanLiBase(QWidget* parent) : TFrmBase(parent)
+{
+    fIniFile = ZtInfo.IniFile;
+    fConfigPath = ZtInfo.Path;
+
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(2, 2, 2, 2);
+    auto* bar = new QHBoxLayout;
+    bar->setSpacing(2);
+    btnFlcz = ToolButton(this, bar, "btnFlcz", QStringLiteral("分类操作"));
+    btnCk = ToolButton(this, bar, "btnCk", QStringLiteral("查看"));
+    btnTj = ToolButton(this, bar, "btnTj", QStringLiteral("添加"));
+    btnSx = ToolButton(this, bar, "btnSx", QStringLiteral("刷新"));
+    btnXg = ToolButton(this, bar, "btnXg", QStringLiteral("修改"));
+    btnSc = ToolButton(this, bar, "btnSc", QStringLiteral("删除"));
+    btnSz = ToolButton(this, bar, "btnSz", QStringLiteral("设置"));
+    btnDc = ToolButton(this, bar, "btnDc", QStringLiteral("导出Excel"));
+    btnDr = ToolButton(this, bar, "btnDr", QStringLiteral("Excel导入"));
+    ChaZhao = new TChaZhaoBar(this);
+    ChaZhao->setObjectName(QStringLiteral("ChaZhao"));
+    bar->addWidget(ChaZhao);
+    bar->addStretch(1);
+    btnXz = ToolButton(this, bar, "btnXz", QStringLiteral("选择"));
+    btnXz->hide();
+    lay->addLayout(bar);
+
+    spl = new QSplitter(Qt::Horizontal, this);
+    spl->setObjectName(QStringLiteral("spl"));
+    spl->setHandleWidth(12);
+    spl->setChildrenCollapsible(false);
+    pnlLeft = new QWidget(spl);
+    pnlLeft->setObjectName(QStringLiteral("pnlLeft"));
+    auto* left = new QVBoxLayout(pnlLeft);
+    left->setContentsMargins(0, 0, 0, 0);
+    chkZiFenLei = new QCheckBox(QStringLiteral("包含子分类"), pnlLeft);
+    chkZiFenLei->setObjectName(QStringLiteral("chkZiFenLei"));
+    tvFenLei = new QTreeWidget(pnlLeft);
+    tvFenLei->setObjectName(QStringLiteral("tvFenLei"));
+    tvFenLei->setHeaderHidden(true);
+    tvFenLei->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tvFenLei->setContextMenuPolicy(Qt::CustomContextMenu);
+    left->addWidget(chkZiFenLei);
+    left->addWidget(tvFenLei, 1);
+    List = new TPagedList(spl);
+    List->setObjectName(QStringLiteral("List"));
+    List->Lbzd = &Lbzd;
+    spl->addWidget(pnlLeft);
+    spl->addWidget(List);
+    spl->setStretchFactor(1, 1);
+    // the small button on the splitter hides and shows the tree
+    btnSpl = new QToolButton(spl->handle(1));
+    btnSpl->setObjectName(QStringLiteral("btnSpl"));
+    btnSpl->setText(QStringLiteral("<"));
+    auto* handleLay = new QVBoxLayout(spl->handle(1));
+    handleLay->setContentsMargins(0, 0, 0, 0);
+    handleLay->addStretch(1);
+    handleLay->addWidget(btnSpl);
+    handleLay->addStretch(1);
+    lay->addWidget(spl, 1);
+
+    pmFenLei = new QMenu(this);
+    pmFenLei->setObjectName(QStringLiteral("pmFenLei"));
+    actTjTj = pmFenLei->addAction(QStringLiteral("新建同级分类"));
+    actTjXj = pmFenLei->addAction(QStringLiteral("新建下级分类"));
+    pmFenLei->addSeparator();
+    actXgFl = pmFenLei->addAction(QStringLiteral("修改分类名称"));
+    actScFl = pmFenLei->addAction(QStringLiteral("删除选中分类"));
+    pmList = new QMenu(this);
+    pmList->setObjectName(QStringLiteral("pmList"));
+
+    auto safe = [this](auto fn) { return [this, fn] { SafeCall(kErrGuanLi, [&] { (this->*fn)(); }); }; };
+    connect(btnCk, &QPushButton::clicked, this, safe(&TFrmJiBenZiLiaoGuanLiBase::ChaKan));
+    connect(btnTj, &QPushButton::clicked, this, safe(&TFrmJiBenZiLiaoGuanLiBase::TianJia));
+    connect(btnSx, &QPushButton::clicked, this, [this] { SafeCall(kErrGuanLi, [&] { List->Refresh(); }); });
+    connect(btnXg, &QPushButton::clicked, this, safe(&TFrmJiBenZiLiaoGuanLiBase::XiuGai));
+    connect(btnSc, &QPushButton::clicked, this, safe(&TFrmJiBenZiLiaoGuanLiBase::ShanChu));
+    connect(btnSz, &QPushButton::clicked, this, safe(&TFrmJiBenZiLiaoGuanLiBase::SheZhi));
+    connect(btnDc, &QPushButton::clicked, this, safe(&TFrmJiBenZiLiaoGuanLiBase::DaoChuExcel));
+    connect(btnDr, &QPushButton::clicked, this, safe(&TFrmJiBenZiLiaoGuanLiBase::DaoRuExcel));
+    connect(btnXz, &QPushButton::clicked, this, safe(&TFrmJiBenZiLiaoGuanLiBase::XuanZe));
+    connect(ChaZhao, &TChaZhaoBar::SearchRequested, this, safe(&TFrmJiBenZiLiaoGuanLiBase::ChaZhaoJiLu));
+    connect(ChaZhao, &TChaZhaoBar::CloseRequested, this, safe(&TFrmJiBenZiLiaoGuanLiBase::GuanBiChaZhao));
+    connect(actTjTj, &QAction::triggered, this, safe(&TFrmJiBenZiLiaoGuanLiBase::XinJianTongJiFenLei));
+    connect(actTjXj, &QAction::triggered, this, safe(&TFrmJiBenZiLiaoGuanLiBase::XinJianXiaJiFenLei));
+    connect(actXgFl, &QAction::triggered, this, safe(&TFrmJiBenZiLiaoGuanLiBase::XiuGaiFenLeiMingCheng));
+    connect(actScFl, &QAction::triggered, this, safe(&TFrmJiBenZiLiaoGuanLiBase::ShanChuFenLei));
+    connect(pmList->addAction(QStringLiteral("空白添加")), &QAction::triggered, this, safe(&TFrmJiBenZiLiaoGuanLiBase::TianJia));
+    connect(pmList->addAction(QStringLiteral("复制添加")), &QAction::triggered, this,
+            safe(&TFrmJiBenZiLiaoGuanLiBase::FuZhiTianJia));
+    connect(pmList->addAction(QStringLiteral("查看记录")), &QAction::triggered, this, safe(&TFrmJiBenZiLiaoGuanLiBase::ChaKan));
+    connect(pmList->addAction(QStringLiteral("修改记录")), &QAction::triggered, this, safe(&TFrmJiBenZiLiaoGuanLiBase::XiuGai));
+    connect(pmList->addAction(QStringLiteral("删除记录")), &QAction::triggered, this, safe(&TFrmJiBenZiLiaoGuanLiBase::ShanChu));
+
+    connect(pmFenLei, &QMenu::aboutToShow, this, [this] {
+        actTjTj->setEnabled(CurUser.GetQuanXian(FlTjQx));
+        actTjXj->setEnabled(CurUser.GetQuanXian(FlTjQx));
+        actXgFl->setEnabled(CurUser.GetQuanXian(FlXgQx));
+        actScFl->setEnabled(CurUser.GetQuanXian(ZlScQx));
+    });
+    connect(btnFlcz, &QPushButton::clicked, this, [this] { pmFenLei->popup(btnFlcz->mapToGlobal(QPoint(0, btnFlcz->height()))); });
+    connect(tvFenLei, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { pmFenLei->popup(tvFenLei->viewport()->mapToGlobal(p)); });
+    QTableView* view = List->DbGrd1->View();
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& p) {
+        pmList->popup(view->viewport()->mapToGlobal(p));
+    });
+    connect(List->DbGrd1, &TListGrid::RowDoubleClicked, this, [this] {
+        SafeCall(kErrGuanLi, [&] {
+            if (!fIsShowModal) {
+                ChaKan();
+            } else if (!List->Cds1->IsEmpty()) {
+                HadSelect = true;
+                Close();
+            }
+        });
+    });
+    connect(tvFenLei, &QTreeWidget::currentItemChanged, this, [this] { SafeCall(kErrGuanLi, [&] { TreeNodeChanged(); }); });
+    connect(chkZiFenLei, &QCheckBox::toggled, this, [this] {
+        SafeCall(kErrGuanLi, [&] {
+            if (ChaZhao->SearchActive() || fLoading) return;
+            SetSql();
+            List->DbGrd1Fill();
+        });
+    });
+    connect(btnSpl, &QToolButton::clicked, this, [this] { ToggleLeft(); });
+}
+
+TFrmJiBenZiLiaoGuanLiBase::~TFrmJiBenZiLiaoGuanLiBase() = default;
+
+void TFrmJiBenZiLiaoGuanLiBase::ChuShiZhi()
+{
+    sName = fIsShowModal ? XzSName : GlSName;
+    btnXz->setVisible(fIsShowModal);
+    btnDr->setEnabled(FormRegistry::HasForm(QStringLiteral("TFrmExcelImport")));
+    setWindowTitle(Caption);
+}
+
+QString TFrmJiBenZiLiaoGuanLiBase::ColumnFile() const
+{
+    return fConfigPath + sName + QStringLiteral("_db1.db");
+}
+
+void TFrmJiBenZiLiaoGuanLiBase::FormShow()
+{
+    TFrmBase::FormShow();
+    ReadSettings();
+    List->fCurrentPage = 1;
+    ChaZhao->edtZ->setFocus();
+    QTimer::singleShot(0, this, [this] {
+        bool ok = false;
+        SafeCall(kErrGuanLi, [&] { ok = DiYiCiZaiRu(); });
+        if (!ok) Close();
+    });
+}
+
+void TFrmJiBenZiLiaoGuanLiBase::ReadSettings()
+{
+    if (LbzdSetPro) LbzdSetPro(Lbzd);
+    Lbzd.SetFromFile(ColumnFile());
+    Lbzd.FillDbgrdCol(List->DbGrd1);
+    List->MarkSort();
+    fIsLoadFenLeiSu = true;
+    const int size = DuIniInt(QStringLiteral("fRecordInAPage"), sName, fIniFile, 50);
+    List->fRecordInAPage = size < 1 ? 50 : size;
+    const int width = DuIniInt(QStringLiteral("PnlLeftWidth"), sName, fIniFile, 180);
+    spl->setSizes({qMax(60, width), qMax(200, this->width() - width)});
+    {
+        const QSignalBlocker block(chkZiFenLei);
+        chkZiFenLei->setChecked(DuIniBool(QStringLiteral("ChkZiFenLei"), sName, fIniFile, true));
+    }
+    const QString first = Lbzd.ColInfos.isEmpty() ? QString() : Lbzd.ColInfos.first().CxXsm;
+    ChaZhao->SetColumns(&Lbzd, DuIniStr(QStringLiteral("Cbb1Text"), sName, fIniFile, first));
+}
+
+bool TFrmJiBenZiLiaoGuanLiBase::DiYiCiZaiRu()
+{
+    fLoading = true;
+    struct TDone {
+        bool& flag;
+        ~TDone() { flag = false; }
+    } done{fLoading};
+    const QSignalBlocker block(tvFenLei);
+    List->SetQuery(ZlSt);
+    QStringList extra;
+    if (!List->DbGrd1Fill({QStringLiteral("select lbbh, lbmc, flbh from ") + FlSt + QStringLiteral(" order by cc asc")}, &extra))
+        return false;
+    TClientDataSet cds;
+    cds.SetXmlData(extra.value(0));
+    QVector<TFenLeiRow> rows;
+    rows.reserve(cds.RecordCount());
+    for (cds.First(); !cds.Eof(); cds.Next())
+        rows.append({cds.FieldByName(QStringLiteral("lbbh")).AsString(), cds.FieldByName(QStringLiteral("lbmc")).AsString(),
+                     cds.FieldByName(QStringLiteral("flbh")).AsString()});
+    QTreeWidgetItem* root = FenLeiShu::Fill(tvFenLei, rows);
+    if (!tvFenLei->currentItem()) tvFenLei->setCurrentItem(root);
+    SetSql();
+    return true;
+}
+
+void TFrmJiBenZiLiaoGuanLiBase::SetSql()
+{
+    QString where;
+    QTreeWidgetItem* node = tvFenLei->currentItem();
+    if (fIsLoadFenLeiSu && node && FenLeiShu::Level(node) > 0) {
+        if (chkZiFenLei->isChecked())
+            where = InCondition(FenLeiShu::SubtreeCodes(node));
+        else
+            where = QStringLiteral(" where lbbh = ") + QuotedStr(FenLeiShu::Code(node));
+    }
+    List->SetQuery(ZlSt, where);
+    const int last = tvFenLei->topLevelItemCount() - 1;
+    if (last >= 0 && FenLeiShu::IsSearchNode(tvFenLei->topLevelItem(last))) {
+        const QSignalBlocker block(tvFenLei);
+        delete tvFenLei->takeTopLevelItem(last);
+    }
+    ChaZhao->SetSearchActive(false);
+}
+
+void TFrmJiBenZiLiaoGuanLiBase::TreeNodeChanged()
+{
+    if (fLoading) return;
+    QTreeWidgetItem* node = tvFenLei->currentItem();
+    if (node && FenLeiShu::IsSearchNode(node)) return;
+    SetSql();
+    List->DbGrd1Fill();
+}
+
+void TFrmJiBenZiLiaoGuanLiBase::ToggleLeft()
+{
+    const bool show = pnlLeft->isHidden();
+    pnlLeft->setVisible(show);
+    btnSpl->setText(show ? QStringLiteral("<") : QStringLiteral(">"));
+}
+
+QString TFrmJiBenZiLiaoGuanLiBase::CurrentID() const
+{
+    const int row = List->DbGrd1->CurrentRow();
+    if (row < 0 || row >= List->Cds1->RecordCount()) return QString();
+    return List->Cds1->RowValue(row, List->Cds1->FieldIndex(QStringLiteral("ID"))).toString();
+}
+
+bool TFrmJiBenZiLiaoGuanLiBase::ListEmpty(const QString& message) const
+{
+    if (List->Loaded() && !List->Cds1->IsEmpty()) return false;
+    TiShiKuang(message);
+    return true;
+}
+
+bool TFrmJiBenZiLiaoGuanLiBase::Right(int n, const QString& action) const
+{
+    if (CurUser.GetQuanXian(n)) return true;
+    TiShiKuang(QStringLiteral("当前用户没有“") + QuanXianQianZui + action + QStringLiteral("”权限！"));
+    return false;
+}
+
+void TFrmJiBenZiLiaoGuanLiBase::OpenXinXi(quint8 mode, const QString& id, bool presetCategory)
+{
+    if (!XinXiFrmClass) return;
+    std::unique_ptr<TFrmJiBenZiLiaoXinXiBase> f(XinXiFrmClass(this));
+    f->DanJuXianShiFangShi = mode;
+    f->IDValue = id;
+    f->CmdFormHwnd = Handle();
+    f->fIsShowModal = true;
+    if (presetCategory) {
+        const bool treeShown = fIsLoadFenLeiSu && pnlLeft->isVisible();
+        QTreeWidgetItem* node = tvFenLei->currentItem();
+        if (node && FenLeiShu::IsSearchNode(node)) node = FenLeiShu::Root(tvFenLei);
+        f->CurentLbbh = treeShown && node ? FenLeiShu::Code(node) : QString();
+        f->CurentLbPath = treeShown && node ? FenLeiShu::NodePath(node) : QStringLiteral("所有\\");
+    }
+    f->ChuShiZhi();
+    f->ShowModal(this);
+}
+
+void TFrmJiBenZiLiaoGuanLiBase::ChaKan()
+{
+    if (ListEmpty(QStringLiteral("当前没有记录供操作！"))) return;
+    OpenXinXi(1, CurrentID(), false);
+}
+
+void TFrmJiBenZiLiaoGuanLiBase::TianJia()
+{
+    if (!Right(ZlTjQx, QStringLiteral("添加"))) return;
+    OpenXinXi(2, QString(), true);
+}
+
+void TFrmJiBenZiLiaoGuanLiBase::FuZhiTianJia()
+{
+    if (!Right(ZlTjQx, QStringLiteral("添加"))) return;
+    if (ListEmpty(QStringLiteral("当前没有记录供复制！"))) return;
+    OpenXinXi(3, CurrentID(), true);
+}
+
+void TFrmJiBenZiLiaoGuanLiBase::XiuGai()
+{
+    if (ListEmpty(QStringLiteral("当前没有记录供操作！"))) return;
+    if (!Right(ZlXgQx, QStringLiteral("修改"))) return;
+    OpenXinXi(4, CurrentID(), false);
+}
+
+void TFrmJiBenZiLiaoGuanLiBase::ShanChu()
+{
+    if (ListEmpty(QStringLiteral("当前没有记录供操作！"))) return;
+    if (!Right(ZlScQx, QStringLiteral("删除"))) return;
+    if (!QueRenKuang(QStringLiteral("此操作将彻底删除本记录！"))) return;
+    const QString id = CurrentID();
+    TCommandInfo cmd;
+    cmd.MessageID = kCmdRecordDeleted;
+    cmd.Par1 = ZlSt;
+    cmd.Par2 = id;
+    cmd.CtrlFormHandle = Handle();
+    QString message;
+    if (Dm1->dmExcSql({QStringLiteral("delete from ") + ZlTb + QStringLiteral(" where id = ") + QuotedStr(id)}, 0, message,
+                      cmd, ZlScQx)) {
+        TiShiKuang(QStringLiteral("删除成功！"));
+        return;
+    }
+    const QString e = message.toLower();
+    if (e.contains(QLatin1String("ctrlmembercannotdelete")))
+        TiShiKuang(QStringLiteral("此员工为操作员类型，不能被删除，如果需要删除，请先从操作员管理中删除该员工！"));
+    else if (e.contains(QLatin1String("foreign")))
+        TiShiKuang(QStringLiteral("此条记录已在使用中，如需删除，请先删除所有和本记录相关的单据！"));
+    else
+        TiShiKuang(QStringLiteral("删除失败！") + message);
+}
+
+void TFrmJiBenZiLiaoGuanLiBase::SheZhi()
+{
+    Lbzd.SetColSortandWidthFromDbGrd(List->DbGrd1);
+    TFrmColInfoSet d;
+    d.Lbzd = &Lbzd;
+    d.ShowType = Xs;
+    d.ShowModal(window());
+    if (!d.HasSave) return;
+    Lbzd.FillDbgrdCol(List->DbGrd1);
+    List->MarkSort();
+    const QString caption = ChaZhao->FieldCaption();
+    ChaZhao->SetColumns(&Lbzd, caption);
+}
+
+void TFrmJiBenZiLiaoGuanLiBase::DaoChuExcel()
+{
+    if (!CurUser.GetQuanXian(ZlDCQx)) {
+        TiShiKuang(QStringLiteral("当前用户没有“") + QuanXianMin().value(ZlDCQx) + QStringLiteral("”权限！"));
+        return;
+    }
+    if (ListEmpty(QStringLiteral("当前没有可供操作的记录！"))) return;
+    QString file = DialogHooks().SaveFileName(QStringLiteral("导出Excel"), QStringLiteral("Excel文件(*.xls)|*.xls"), Caption);
+    if (file.isEmpty()) return;
+    if (!file.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive)) file += QStringLiteral(".xls");
+    if (QFileInfo::exists(file) && !QueRenKuang(QStringLiteral("目标文件已存在，确认覆盖目标文件吗？"))) return;
+    QString error;
+    if (!WriteXls(file, List->DbGrd1->SheetData(), error)) TiShiKuang(QStringLiteral("导出失败！") + error);
+    QDir::setCurrent(AppInfo.SetPath);
+}
+
+void TFrmJiBenZiLiaoGuanLiBase::DaoRuExcel()
+{
+    std::unique_ptr<TFrmBase> f(FormRegistry::CreateForm(QStringLiteral("TFrmExcelImport"), this,
+                                                         {ZlTb, ZlSt, QString::number(Handle()), sName}));
+    if (!f) return;
+    f->fIsShowModal = true;
+    f->ChuShiZhi();
+    f->ShowModal(this);
+}
+
+void TFrmJiBenZiLiaoGuanLiBase::XuanZe()
+{
+    if (List->Cds1->IsEmpty()) {
+        TiShiKuang(QStringLiteral("没有可供选择的记录！"));
+        return;
+    }
+    HadSelect = true;
+    Close();
+}
+
+// ---- categories
+
+void TFrmJiBenZiLiaoGuanLiBase::XinJianTongJiFenLei()
+{
+    QTreeWidgetItem* node = tvFenLei->currentItem();
+    if (!node) return;
+    if (FenLeiShu::Level(node) == 0) {
+        TiShiKuang(QStringLiteral("此为系统分类，不可添加同级分类！"));
+        return;
+    }
+    QString name;
+    if (!ShuRuKuang(QStringLiteral("请输入分类名："), name, QChar(), 10)) return;
+    name = name.trimmed();
+    if (name.isEmpty()) return;
+    FenLeiShu::TNewFenLei f =
+        FenLeiShu::NewFenLei(FlTb, name, FenLeiShu::Code(node->parent()), FenLeiShu::Level(node));
+    f.Cmd.CtrlFormHandle = Handle();
+    QString message;
+    if (Written(Dm1->dmExcSql(f.Sql, f.TbSql, message, f.Cmd, FlTjQx), message))
+        TiShiKuang(QStringLiteral("分类添加成功！"));
+    else
+        TiShiKuang(FenLeiShu::AddFailText(message, true));
+}
+
+void TFrmJiBenZiLiaoGuanLiBase::XinJianXiaJiFenLei()
+{
+    QTreeWidgetItem* node = tvFenLei->currentItem();
+    if (!node) return;
+    if (FenLeiShu::IsSearchNode(node)) {
+        TiShiKuang(QStringLiteral("此为查找结果，不可添加下级分类！"));
+        return;
+    }
+    QString name;
+    if (!ShuRuKuang(QStringLiteral("请输入分类名："), name, QChar(), 10)) return;
+    name = name.trimmed();
+    if (name.isEmpty()) return;
+    FenLeiShu::TNewFenLei f = FenLeiShu::NewFenLei(FlTb, name, FenLeiShu::Code(node), FenLeiShu::Level(node) + 1);
+    f.Cmd.CtrlFormHandle = Handle();
+    QString message;
+    if (Written(Dm1->dmExcSql(f.Sql, f.TbSql, message, f.Cmd, FlTjQx), message))
+        TiShiKuang(QStringLiteral("分类添加成功！"));
+    else
+        TiShiKuang(FenLeiShu::AddFailText(message, false));
+}
+
+void TFrmJiBenZiLiaoGuanLiBase::XiuGaiFenLeiMingCheng()
+{
+    QTreeWidgetItem* node = tvFenLei->currentItem();
+    if (!node) return;
+    if (FenLeiShu::Level(node) == 0) {
+        TiShiKuang(QStringLiteral("此为系统分类，不可修改！"));
+        return;
+    }
+    QString name = node->text(0);
+    if (!ShuRuKuang(QStringLiteral("请输入新分类名："), name, QChar(), 10)) return;
+    name = name.trimmed();
+    if (name.isEmpty() || name == node->text(0)) return;
+    const QString code = FenLeiShu::Code(node);
+    TCommandInfo cmd;
+    cmd.MessageID = kCmdFenLeiChanged;
+    cmd.Par1 = code;
+    cmd.Par2 = FlTb;
+    cmd.CtrlFormHandle = Handle();
+    QString message;
+    const QStringList sql{QStringLiteral("update ") + FlTb + QStringLiteral(" set lbmc = ") + QuotedStr(name) +
+                          QStringLiteral(" where lbbh = ") + QuotedStr(code)};
+    const QStringList tb{QStringLiteral("select lbbh, lbmc, flbh, cc from ") + FlTb + QStringLiteral(" where lbbh = ") +
+                         QuotedStr(code)};
+    if (Written(Dm1->dmExcSql(sql, tb, message, cmd, FlXgQx), message))
+        TiShiKuang(QStringLiteral("分类修改成功！"));
+    else if (message.contains(QLatin1String("UNIQUE KEY"), Qt::CaseInsensitive))
+        TiShiKuang(QStringLiteral("同级分类下已存在相同的类别名称！"));
+    else
+        TiShiKuang(QStringLiteral("修改分类失败！") + message);
+}
+
+void TFrmJiBenZiLiaoGuanLiBase::ShanChuFenLei()
+{
+    QTreeWidgetItem* node = tvFenLei->currentItem();
+    if (!node) return;
+    if (FenLeiShu::Level(node) == 0) {
+        TiShiKuang(QStringLiteral("此为系统分类，不可删除！"));
+        return;
+    }
+    if (!QueRenKuang(QStringLiteral("执行此操作将删除所选中的分类、其子分类及对应分类下的所有资料，请谨慎操作！！！"))) return;
+    const QString code = FenLeiShu::Code(node);
+    TCommandInfo cmd;
+    cmd.MessageID = kCmdFenLeiDeleted;
+    cmd.Par1 = code;
+    cmd.Par2 = FlSt;
+    cmd.CtrlFormHandle = Handle();
+    QString message;
+    if (Dm1->dmExcSql({QStringLiteral("delete from ") + FlTb + QStringLiteral(" where lbbh = ") + QuotedStr(code)}, 0, message,
+                      cmd, ZlScQx))
+        TiShiKuang(QStringLiteral("分类删除成功！"));
+    else
+        TiShiKuang(QStringLiteral("删除分类失败！") + message);
+}
+
+// ---- search
+
+void TFrmJiBenZiLiaoGuanLiBase::ChaZhaoJiLu()
+{
+    QString where;
+    if (!ChaZhao->Condition(where)) return;
+    List->SetQuery(ZlSt, where);
+    if (fIsLoadFenLeiSu) {
+        const QSignalBlocker block(tvFenLei);
+        const int last = tvFenLei->topLevelItemCount() - 1;
+        QTreeWidgetItem* node = last >= 0 && FenLeiShu::IsSearchNode(tvFenLei->topLevelItem(last))
+                                    ? tvFenLei->topLevelItem(last)
+                                    : FenLeiShu::AddSearchNode(tvFenLei);
+        tvFenLei->setCurrentItem(node);
+    }
+    if (List->DbGrd1Fill()) ChaZhao->SetSearchActive(true);
+}
+
+void TFrmJiBenZiLiaoGuanLiBase::GuanBiChaZhao()
+{
+    if (fIsLoadFenLeiSu) {
+        tvFenLei->setCurrentItem(FenLeiShu::Root(tvFenLei));   // reloads through the tree
+    } else {
+        SetSql();
+        List->DbGrd1Fill();
+    }
+    ChaZhao->SetSearchActive(false);
+}
+
+// ---- notifications
+
+void TFrmJiBenZiLiaoGuanLiBase::ApplyRow(const QString& packet, bool append, const QString& id, bool mine)
+{
+    TClientDataSet* cds = List->Cds1;
+    if (cds->FieldCount() == 0) return;
+    TClientDataSet res;
+    try {
+        res.SetXmlData(packet);
+    } catch (const std::exception& e) {
+        XieCuoWuRiZhi(QString::fromUtf8(e.what()), AppInfo.LogFile, kErrCmdRow);
+        return;
+    }
+    if (res.IsEmpty()) return;
+    res.First();
+    const int previous = List->DbGrd1->CurrentRow();
+    int row = -1;
+    if (append) {
+        cds->Append();
+    } else {
+        if (!cds->Locate(QStringLiteral("ID"), {id})) return;
+        cds->Edit();
+    }
+    for (int i = 0; i < cds->FieldCount(); ++i) {
+        const TField target = cds->Fields(i);
+        const TField source = res.FindField(target.FieldName());
+        if (source.IsValid()) target.SetValue(source.Value());
+    }
+    cds->Post();
+    row = cds->RecNo() - 1;
+    List->DbGrd1->SetCurrentRow(mine ? row : previous);
+    List->UpdateStatus();
+}
+
+void TFrmJiBenZiLiaoGuanLiBase::ExecuteCmd(const TCommandInfo& cmd)
+{
+    const bool mine = cmd.CtrlFormHandle == Handle();
+    const QVariantList packets = cmd.NeiRon.toList();
+    switch (cmd.MessageID) {
+    case kCmdFenLeiAdded: {
+        if (!SameName(cmd.Par2, FlSt) || !fIsLoadFenLeiSu) return;
+        TFenLeiRow row;
+        if (!RowOfCmd(cmd, row)) return;
+        try {
+            const QString parentCode = cmd.Par1.toString();
+            QTreeWidgetItem* parent = parentCode.isEmpty() ? nullptr : FenLeiShu::FindNodeByCode(tvFenLei, parentCode);
+            if (!parent) parent = FenLeiShu::Root(tvFenLei);
+            if (!parent) return;
+            FenLeiShu::AddNode(parent, row.Lbbh, row.Lbmc);
+            if (mine) parent->setExpanded(true);
+        } catch (const std::exception& e) {
+            CuoWuKuang(QStringLiteral("有新分类加入，但在更新分类树时出错！"), QString::fromUtf8(e.what()), AppInfo.LogFile,
+                       kErrTreeUpdate);
+        }
+        return;
+    }
+    case kCmdFenLeiChanged: {
+        if (!SameName(cmd.Par2, FlSt) || !fIsLoadFenLeiSu) return;
+        TFenLeiRow row;
+        if (!RowOfCmd(cmd, row)) return;
+        if (QTreeWidgetItem* node = FenLeiShu::FindNodeByCode(tvFenLei, cmd.Par1.toString())) node->setText(0, row.Lbmc);
+        return;
+    }
+    case kCmdFenLeiDeleted:
+        if (!SameName(cmd.Par2, FlSt) || !fIsLoadFenLeiSu) return;
+        if (QTreeWidgetItem* node = FenLeiShu::FindNodeByCode(tvFenLei, cmd.Par1.toString())) delete node;
+        return;
+    case kCmdRecordAdded:
+        if (!SameName(cmd.Par1, ZlSt) || ChaZhao->SearchActive() || packets.isEmpty()) return;
+        ApplyRow(packets.first().toString(), true, QString(), mine);
+        return;
+    case kCmdRecordChanged: {
+        if (!SameName(cmd.Par1, ZlSt) || List->Cds1->IsEmpty() || packets.isEmpty()) return;
+        TClientDataSet res;
+        res.SetXmlData(packets.first().toString());
+        res.First();
+        if (res.IsEmpty()) return;
+        ApplyRow(packets.first().toString(), false, res.FieldByName(QStringLiteral("ID")).AsString(), mine);
+        return;
+    }
+    case kCmdRecordDeleted: {
+        if (!SameName(cmd.Par1, ZlSt) || List->Cds1->IsEmpty()) return;
+        TClientDataSet* cds = List->Cds1;
+        const int previous = List->DbGrd1->CurrentRow();
+        if (!cds->Locate(QStringLiteral("ID"), {cmd.Par2})) return;
+        const int removed = cds->RecNo() - 1;
+        cds->Delete();
+        if (!mine && previous >= 0) List->DbGrd1->SetCurrentRow(previous > removed ? previous - 1 : qMin(previous, cds->RecordCount() - 1));
+        List->UpdateStatus();
+        return;
+    }
+    case kCmdXtszSaved: {
+        // new number formats; the operator's own layout and sort stay
+        Lbzd.SetColSortandWidthFromDbGrd(List->DbGrd1);
+        TCols_vo fresh;
+        if (LbzdSetPro) LbzdSetPro(fresh);
+        for (TColInfo_vo& c : Lbzd.ColInfos) {
+            const int i = fresh.IndexOfDbZdm(c.DbZdm);
+            if (i >= 0) c.XSWS = fresh.ColInfos[i].XSWS;
+        }
+        Lbzd.FormatCds(*List->Cds1);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void TFrmJiBenZiLiaoGuanLiBase::FormClose()
+{
+    try {
+        Lbzd.SetColSortandWidthFromDbGrd(List->DbGrd1);
+        Lbzd.SaveToFile(ColumnFile());
+    } catch (const std::exception& e) {
+        XieCuoWuRiZhi(QString::fromUtf8(e.what()), AppInfo.LogFile, kErrGuanLi);
+    }
+    if (pnlLeft->isVisible()) XieIniInt(QStringLiteral("PnlLeftWidth"), sName, pnlLeft->width(), fIniFile);
+    XieIniBool(QStringLiteral("ChkZiFenLei"), sName, chkZiFenLei->isChecked(), fIniFile);
+    XieIniInt(QStringLiteral("fRecordInAPage"), sName, List->fRecordInAPage, fIniFile);
+    XieIniStr(QStringLiteral("Cbb1Text"), sName, ChaZhao->FieldCaption(), fIniFile);
+    TFrmBase::FormClose();
+}

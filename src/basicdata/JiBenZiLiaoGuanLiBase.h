@@ -1,0 +1,109 @@
+// The management window of one kind of basic data (products, partners, employees): category
+// tree on the left, the paged list on the right, record and category commands, quick search,
+// export; also the picker other windows open modally to choose a record.
+#pragma once
+#include "app/BaseForm.h"
+#include "grid/Cols.h"
+#include "grid/DefaultColSets.h"
+
+#include <functional>
+
+class QCheckBox;
+class QMenu;
+class QAction;
+class QPushButton;
+class QSplitter;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TChaZhaoBar;
+class TPagedList;
+class TFrmJiBenZiLiaoXinXiBase;
+
+class TFrmJiBenZiLiaoGuanLiBase : public TFrmBase {
+    Q_OBJECT
+public:
+    explicit TFrmJiBenZiLiaoGuanLiBase(QWidget* parent = nullptr);
+    ~TFrmJiBenZiLiaoGuanLiBase() override;
+
+    // ---- set by each kind in its constructor
+    QString Caption;                 // "商品资料管理"
+    QString GlSName;                 // settings name as a management window
+    QString XzSName;                 // settings name as a picker
+    QString FlSt, FlTb, ZlSt, ZlTb;  // category and record source / table
+    TLbzdSetProcedure LbzdSetPro = nullptr;
+    quint8 FlTjQx = 0, FlXgQx = 0, ZlTjQx = 0, ZlXgQx = 0, ZlScQx = 0, ZlDCQx = 0;
+    QString QuanXianQianZui;         // "商品资料"
+    std::function<TFrmJiBenZiLiaoXinXiBase*(QWidget* parent)> XinXiFrmClass;
+
+    // ---- state
+    TCols_vo Lbzd;
+    bool HadSelect = false;
+    bool fIsLoadFenLeiSu = false;
+
+    // ---- components
+    QPushButton* btnFlcz = nullptr;   // 分类操作
+    QPushButton* btnCk = nullptr;     // 查看
+    QPushButton* btnTj = nullptr;     // 添加
+    QPushButton* btnSx = nullptr;     // 刷新
+    QPushButton* btnXg = nullptr;     // 修改
+    QPushButton* btnSc = nullptr;     // 删除
+    QPushButton* btnSz = nullptr;     // 设置
+    QPushButton* btnDc = nullptr;     // 导出Excel
+    QPushButton* btnDr = nullptr;     // Excel导入
+    QPushButton* btnXz = nullptr;     // 选择 (picker only)
+    TChaZhaoBar* ChaZhao = nullptr;
+    QWidget* pnlLeft = nullptr;
+    QCheckBox* chkZiFenLei = nullptr; // 包含子分类
+    QTreeWidget* tvFenLei = nullptr;
+    QSplitter* spl = nullptr;
+    QToolButton* btnSpl = nullptr;    // "<" / ">"
+    TPagedList* List = nullptr;
+    QMenu* pmFenLei = nullptr;
+    QAction* actTjTj = nullptr;       // 新建同级分类
+    QAction* actTjXj = nullptr;       // 新建下级分类
+    QAction* actXgFl = nullptr;       // 修改分类名称
+    QAction* actScFl = nullptr;       // 删除选中分类
+    QMenu* pmList = nullptr;
+
+    void ChuShiZhi() override;
+    void ExecuteCmd(const TCommandInfo& cmd) override;
+
+    // ---- commands
+    void ChaKan();        // 查看
+    void TianJia();       // 添加
+    void FuZhiTianJia();  // 复制添加
+    void XiuGai();        // 修改
+    void ShanChu();       // 删除
+    void DaoChuExcel();   // 导出Excel
+    void DaoRuExcel();    // Excel导入
+    void SheZhi();        // 设置
+    void XuanZe();        // 选择
+    void XinJianTongJiFenLei();
+    void XinJianXiaJiFenLei();
+    void XiuGaiFenLeiMingCheng();
+    void ShanChuFenLei();
+    void ChaZhaoJiLu();   // 查找
+    void GuanBiChaZhao(); // 关闭查找
+    // The first load (run by a timer after the window shows); false closes the window.
+    bool DiYiCiZaiRu();
+    // Sets the list query for the selected node (or the whole source) and hides the search.
+    void SetSql();
+    QString CurrentID() const;
+
+protected:
+    void FormShow() override;
+    void FormClose() override;
+
+private:
+    void ReadSettings();
+    void TreeNodeChanged();
+    bool ListEmpty(const QString& message) const;
+    bool Right(int n, const QString& action) const;
+    void OpenXinXi(quint8 mode, const QString& id, bool presetCategory);
+    QString ColumnFile() const;
+    void ApplyRow(const QString& packet, bool append, const QString& id, bool mine);
+    void ToggleLeft();
+
+    bool fLoading = false;
+};

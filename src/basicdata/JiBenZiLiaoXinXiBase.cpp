@@ -1,0 +1,234 @@
+#include "basicdata/JiBenZiLiaoXinXiBase.h"
+
+#include "app/AppInfo.h"
+#include "app/Dialogs.h"
+#include "app/IniFile.h"
+#include "app/SafeCall.h"
+#include "basicdata/FenLeiXuanZe.h"
+#include "data/ClientDataSet.h"
+#include "data/SuJuMuKuai.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+constexpr qint64 kErrXinXi = 202612121821;
+const char* const kSaveOnEnter = "saveOnEnter";
+} // namespace
+
+TFenLeiEdit::TFenLeiEdit(QWidget* parent) : QWidget(parent)
+{
+    auto* lay = new QHBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(2);
+    edtLb = new QLineEdit(this);
+    edtLb->setObjectName(QStringLiteral("edtLb"));
+    edtLb->setReadOnly(true);
+    btnLb = new QPushButton(QStringLiteral(">>"), this);
+    btnLb->setObjectName(QStringLiteral("btnLb"));
+    btnLb->setAutoDefault(false);
+    btnLb->setFixedWidth(32);
+    lay->addWidget(edtLb, 1);
+    lay->addWidget(btnLb);
+    connect(btnLb, &QPushButton::clicked, this, [this] { SafeCall(kErrXinXi, [&] { Choose(); }); });
+}
+
+void TFenLeiEdit::Set(const QString& lbbh, const QString& path)
+{
+    Lbbh = lbbh;
+    edtLb->setText(path);
+}
+
+void TFenLeiEdit::Choose()
+{
+    TfrmFenLeiXuanZe d(window());
+    d.FlTb = FlTb;
+    d.SelectedFenLei = Lbbh;
+    d.FlTjQx = FlTjQx;
+    d.fIsShowModal = true;
+    d.ChuShiZhi();
+    d.ShowModal(window());
+    if (d.HadSelected) Set(d.SelectedCode(), d.SelectedPath());
+}
+
+bool DuJiLu(const QString& sql, TClientDataSet& cds)
+{
+    QStringList data;
+    if (!Dm1 || !Dm1->dmGetSj2({sql}, data, 2)) {
+        CuoWuKuang(QStringLiteral("数据读取错误!"), sql, AppInfo.LogFile, 201010080849);
+        return false;
+    }
+    cds.SetXmlData(data.value(0));
+    if (cds.RecordCount() != 1) {
+        TiShiKuang(QStringLiteral("此记录在数据库中不存在！"));
+        return false;
+    }
+    cds.First();
+    return true;
+}
+
+QString JiBenZiLiaoBaoCunCuoWu(const QString& error)
+{
+    const QString e = error.toLower();
+    if (e.contains(QLatin1String("foreign key"))) return QStringLiteral("所属分类不存在！");
+    if (e.contains(QLatin1String("primary or unique key"))) return QStringLiteral("数据库中已存在相同记录！");
+    return QStringLiteral("保存到数据库失败！a") + error;
+}
+
+TFrmJiBenZiLiaoXinXiBase::TFrmJiBenZiLiaoXinXiBase(QWidget* parent) : TFrmBase(parent)
+{
+    SetSizeable(false);
+    fIniFile = ZtInfo.IniFile;
+    fConfigPath = ZtInfo.Path;
+    auto* lay = new QVBoxLayout(this);
+    lblTitle = new QLabel(this);
+    lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    QFont f = lblTitle->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.3);
+    lblTitle->setFont(f);
+    lay->addWidget(lblTitle);
+    Body = new QWidget(this);
+    Body->setObjectName(QStringLiteral("Body"));
+    BodyLayout = new QGridLayout(Body);
+    BodyLayout->setContentsMargins(0, 0, 0, 0);
+    lay->addWidget(Body, 1);
+    auto* bottom = new QHBoxLayout;
+    chkAfterSaveAdd = new QCheckBox(QStringLiteral("保存后不关闭继续添加新记录"), this);
+    chkAfterSaveAdd->setObjectName(QStringLiteral("chkAfterSaveAdd"));
+    bottom->addWidget(chkAfterSaveAdd);
+    bottom->addStretch(1);
+    btnBc = new QPushButton(QStringLiteral("保存"), this);
+    btnBc->setObjectName(QStringLiteral("btnBc"));
+    btnQx = new QPushButton(QStringLiteral("取消"), this);
+    btnQx->setObjectName(QStringLiteral("btnQx"));
+    for (QPushButton* b : {btnBc, btnQx}) {
+        b->setAutoDefault(false);
+        bottom->addWidget(b);
+    }
+    lay->addLayout(bottom);
+    connect(btnBc, &QPushButton::clicked, this, [this] { SafeCall(kErrXinXi, [&] { Save(); }); });
+    connect(btnQx, &QPushButton::clicked, this, [this] { Close(); });
+}
+
+void TFrmJiBenZiLiaoXinXiBase::AddRow(const QString& caption, QWidget* control, int span)
+{
+    auto* label = new QLabel(caption, Body);
+    BodyLayout->addWidget(label, fRows, 0);
+    BodyLayout->addWidget(control, fRows, 1, 1, span);
+    ++fRows;
+    for (QLineEdit* e : control->findChildren<QLineEdit*>()) e->installEventFilter(this);
+    if (auto* e = qobject_cast<QLineEdit*>(control)) e->installEventFilter(this);
+}
+
+void TFrmJiBenZiLiaoXinXiBase::SaveOnEnter(QLineEdit* edit)
+{
+    edit->setProperty(kSaveOnEnter, true);
+}
+
+bool TFrmJiBenZiLiaoXinXiBase::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (watched->property(kSaveOnEnter).toBool() && btnBc->isVisible())
+                SafeCall(kErrXinXi, [&] { Save(); });
+            else
+                focusNextChild();
+            return true;
+        }
+    }
+    return TFrmBase::eventFilter(watched, event);
+}
+
+void TFrmJiBenZiLiaoXinXiBase::FormShow()
+{
+    TFrmBase::FormShow();
+    if (LbzdSetPro) LbzdSetPro(Lbzd);
+    chkAfterSaveAdd->setChecked(DuIniBool(QStringLiteral("chkAfterSaveAdd"), sName, fIniFile, true));
+    QString suffix;
+    switch (DanJuXianShiFangShi) {
+    case 1:
+        suffix = QStringLiteral(" @ 查看");
+        btnBc->hide();
+        chkAfterSaveAdd->hide();
+        SetSelfReadOnly();
+        break;
+    case 2: case 3: suffix = QStringLiteral(" @ 添加"); break;
+    case 4:
+        suffix = QStringLiteral(" @ 修改");
+        chkAfterSaveAdd->hide();
+        break;
+    default:
+        TiShiKuang(QStringLiteral("载入参数选项错误！"));
+        QTimer::singleShot(0, this, [this] { Close(); });
+        return;
+    }
+    setWindowTitle(Caption + suffix);
+    if (QWidget* host = HostWindow(); host && host != this) host->setWindowTitle(windowTitle());
+    QTimer::singleShot(0, this, [this] {
+        SafeCall(kErrXinXi, [&] {
+            lblTitle->setText(windowTitle());
+            if (DanJuXianShiFangShi != 2 && !FillCtrls()) Close();
+        });
+    });
+}
+
+void TFrmJiBenZiLiaoXinXiBase::FormClose()
+{
+    XieIniBool(QStringLiteral("chkAfterSaveAdd"), sName, chkAfterSaveAdd->isChecked(), fIniFile);
+    TFrmBase::FormClose();
+}
+
+void TFrmJiBenZiLiaoXinXiBase::SetSelfReadOnly()
+{
+    for (QLineEdit* e : Body->findChildren<QLineEdit*>()) e->setReadOnly(true);
+    for (QComboBox* c : Body->findChildren<QComboBox*>()) c->setEnabled(false);
+    for (QDateEdit* d : Body->findChildren<QDateEdit*>()) d->setEnabled(false);
+    for (QPushButton* b : Body->findChildren<QPushButton*>()) b->setEnabled(false);
+}
+
+void TFrmJiBenZiLiaoXinXiBase::DelSelfText()
+{
+    // the category chosen stays for the next record
+    for (QLineEdit* e : Body->findChildren<QLineEdit*>())
+        if (!e->isReadOnly() && e->isVisible()) e->clear();
+}
+
+bool TFrmJiBenZiLiaoXinXiBase::SaveToDb()
+{
+    const QStringList sqls = SetSaveSql();
+    if (sqls.isEmpty() || !Dm1) return false;
+    TCommandInfo cmd;
+    cmd.MessageID = DanJuXianShiFangShi == 4 ? kCmdRecordChanged : kCmdRecordAdded;
+    cmd.Par1 = ZlSt;
+    cmd.Par2 = SavedID;
+    cmd.CtrlFormHandle = CmdFormHwnd;
+    QString message;
+    const int right = DanJuXianShiFangShi == 4 ? ZlXgQx : ZlTjQx;
+    if (Dm1->dmExcSql(sqls, SetCmdSql(), message, cmd, right)) return true;
+    // written, only the read-back for the other windows failed: saved all the same
+    if (message == TDm1::kTbSjShiBai) return true;
+    TiShiKuang(JiBenZiLiaoBaoCunCuoWu(message));
+    return false;
+}
+
+void TFrmJiBenZiLiaoXinXiBase::Save()
+{
+    if (!BeforeSaveCheck()) return;
+    if (!SaveToDb()) return;
+    TiShiKuang(QStringLiteral("保存成功！"));
+    if (chkAfterSaveAdd->isChecked() && (DanJuXianShiFangShi == 2 || DanJuXianShiFangShi == 3))
+        DelSelfText();
+    else
+        Close();
+}

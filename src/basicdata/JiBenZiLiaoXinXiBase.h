@@ -1,0 +1,87 @@
+// The record dialog of one kind of basic data: view (1), add (2), copy-add (3), modify (4).
+// Each kind puts its controls into `Body` and supplies loading, checking and the statements.
+#pragma once
+#include "app/BaseForm.h"
+#include "grid/Cols.h"
+#include "grid/DefaultColSets.h"
+
+class QCheckBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// "类别": the category path (read-only), the ">>" button that opens the category chooser, and
+// the code of the category behind it (empty for none).
+class TFenLeiEdit : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFenLeiEdit(QWidget* parent = nullptr);
+    QLineEdit* edtLb = nullptr;
+    QPushButton* btnLb = nullptr;
+    QString Lbbh;
+    QString FlTb;      // category table
+    int FlTjQx = 0;    // right to add categories in the chooser
+    void Set(const QString& lbbh, const QString& path);
+    // Opens the chooser; a choice takes its path and code.
+    void Choose();
+};
+
+class TFrmJiBenZiLiaoXinXiBase : public TFrmBase {
+    Q_OBJECT
+public:
+    explicit TFrmJiBenZiLiaoXinXiBase(QWidget* parent = nullptr);
+
+    quint8 DanJuXianShiFangShi = 0;   // 1 view, 2 add, 3 copy-add, 4 modify
+    QString IDValue;
+    int CmdFormHwnd = 0;
+    QString CurentLbbh;
+    QString CurentLbPath;
+    QString Caption;                  // "商品资料信息"
+    TCols_vo Lbzd;
+    TLbzdSetProcedure LbzdSetPro = nullptr;
+    QString ZlTb, ZlSt;
+    quint8 ZlTjQx = 0, ZlXgQx = 0, FlTjQx = 0;
+
+    QLabel* lblTitle = nullptr;
+    QWidget* Body = nullptr;          // the kind's controls
+    QGridLayout* BodyLayout = nullptr;
+    QCheckBox* chkAfterSaveAdd = nullptr;
+    QPushButton* btnBc = nullptr;     // 保存
+    QPushButton* btnQx = nullptr;     // 取消
+
+    // Loads the record into the controls; false closes the dialog.
+    virtual bool FillCtrls() { return false; }
+    // False stops saving.
+    virtual bool BeforeSaveCheck() { return false; }
+    virtual QStringList SetSaveSql() { return {}; }
+    virtual QStringList SetCmdSql() { return {}; }
+    virtual bool SaveToDb();
+    virtual void SetSelfReadOnly();
+    virtual void DelSelfText();
+
+    // "保存": check, write, then clear for the next record or close.
+    void Save();
+    // The key written by the last SetSaveSql (new records get a new one).
+    QString SavedID;
+
+protected:
+    void FormShow() override;
+    void FormClose() override;
+    // A row of the body: caption and control, with Enter moving on to the next control.
+    void AddRow(const QString& caption, QWidget* control, int span = 1);
+    // Enter in `edit` saves (the last box of the dialog).
+    void SaveOnEnter(QLineEdit* edit);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    int fRows = 0;
+};
+
+// Loads the one row of `sql` (a record's detail procedure) into `cds`; false (and the dialog's
+// messages shown) when it failed or found no row.
+class TClientDataSet;
+bool DuJiLu(const QString& sql, TClientDataSet& cds);
+
+// The error of a failed save as the operator reads it.
+QString JiBenZiLiaoBaoCunCuoWu(const QString& error);

@@ -1,0 +1,169 @@
+#include "basicdata/SangPinZiLiao.h"
+
+#include "app/AppInfo.h"
+#include "app/Dialogs.h"
+#include "data/ClientDataSet.h"
+#include "data/Fixed.h"
+#include "data/Posting.h"
+#include "data/SqlText.h"
+#include "app/Clock.h"
+
+#include <QLineEdit>
+
+namespace {
+
+QLineEdit* Edit(QWidget* parent, const char* name, int maxLength)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    if (maxLength > 0) e->setMaxLength(maxLength);
+    return e;
+}
+
+TFixed Price(const QLineEdit* e)
+{
+    return TFixed::ParseOr(e->text().trimmed(), TFixed()).Round(XtszInfo.DanJiaXiaoSu);
+}
+
+QString NullIfEmpty(const QString& code)
+{
+    return code.isEmpty() ? QStringLiteral("null") : QuotedStr(code);
+}
+
+} // namespace
+
+QString GeShiHuaDanJia(const QString& text)
+{
+    return TFixed::ParseOr(text.trimmed(), TFixed()).ToString(XtszInfo.DanJiaXiaoSu);
+}
+
+TFrmSangPinZiLiaoGuanLi::TFrmSangPinZiLiaoGuanLi(QWidget* parent) : TFrmJiBenZiLiaoGuanLiBase(parent)
+{
+    setObjectName(QStringLiteral("FrmSangPinZiLiaoGuanLi"));
+    Caption = QStringLiteral("商品资料管理");
+    GlSName = QStringLiteral("SpzlGlSname");
+    XzSName = QStringLiteral("SpZlXzSname");
+    ZlSt = ZlTb = QStringLiteral("spzl");
+    FlSt = FlTb = QStringLiteral("spfl");
+    LbzdSetPro = SangPinLbzdSet;
+    FlTjQx = 82;
+    FlXgQx = 83;
+    ZlTjQx = 84;
+    ZlXgQx = 85;
+    ZlScQx = 86;
+    ZlDCQx = 87;
+    QuanXianQianZui = QStringLiteral("商品资料");
+    XinXiFrmClass = [](QWidget* p) { return new TFrmSangPinZiLiaoXinXi(p); };
+}
+
+TFrmSangPinZiLiaoXinXi::TFrmSangPinZiLiaoXinXi(QWidget* parent) : TFrmJiBenZiLiaoXinXiBase(parent)
+{
+    setObjectName(QStringLiteral("FrmSangPinZiLiaoXinXi"));
+    Caption = QStringLiteral("商品资料信息");
+    sName = QStringLiteral("SpZlXxSname");
+    LbzdSetPro = SangPinLbzdSet;
+    ZlTb = ZlSt = QStringLiteral("spzl");
+    ZlTjQx = 84;
+    ZlXgQx = 85;
+    FlTjQx = 82;
+    edtJm = Edit(Body, "edtJm", 50);
+    edtSpmc = Edit(Body, "edtSpmc", 50);
+    edtXhgg = Edit(Body, "edtXhgg", 50);
+    FenLei = new TFenLeiEdit(Body);
+    FenLei->setObjectName(QStringLiteral("FenLei"));
+    FenLei->FlTb = QStringLiteral("spfl");
+    FenLei->FlTjQx = FlTjQx;
+    edtDw = Edit(Body, "edtDw", 10);
+    edtJj = Edit(Body, "edtJj", 0);
+    edtSj = Edit(Body, "edtSj", 0);
+    edtBz = Edit(Body, "edtBz", 50);
+    AddRow(QStringLiteral("助记码"), edtJm);
+    AddRow(QStringLiteral("商品名称"), edtSpmc);
+    AddRow(QStringLiteral("型号规格"), edtXhgg);
+    AddRow(QStringLiteral("类别"), FenLei);
+    AddRow(QStringLiteral("单位"), edtDw);
+    AddRow(QStringLiteral("进价"), edtJj);
+    AddRow(QStringLiteral("售价"), edtSj);
+    AddRow(QStringLiteral("备注"), edtBz);
+    SaveOnEnter(edtBz);
+    for (QLineEdit* e : {edtJj, edtSj}) {
+        e->setAlignment(Qt::AlignRight);
+        connect(e, &QLineEdit::editingFinished, this, [e] { e->setText(GeShiHuaDanJia(e->text())); });
+    }
+    setMinimumWidth(380);
+}
+
+void TFrmSangPinZiLiaoXinXi::FormShow()
+{
+    edtJj->setText(GeShiHuaDanJia(QString()));
+    edtSj->setText(GeShiHuaDanJia(QString()));
+    FenLei->Set(CurentLbbh, CurentLbPath);
+    TFrmJiBenZiLiaoXinXiBase::FormShow();
+    edtJm->setFocus();
+}
+
+bool TFrmSangPinZiLiaoXinXi::FillCtrls()
+{
+    TClientDataSet cds;
+    if (!DuJiLu(QStringLiteral("select * from fun_spxq(") + QuotedStr(IDValue) + u',' + QuotedStr(QStringLiteral("(所有)")) + u')',
+                cds))
+        return false;
+    auto text = [&](const char* f) { return cds.FieldByName(QLatin1String(f)).AsString(); };
+    edtJm->setText(text("jm"));
+    edtSpmc->setText(text("spmc"));
+    edtXhgg->setText(text("xhgg"));
+    FenLei->Set(text("lbbh"), text("lbpath"));
+    edtDw->setText(text("dw"));
+    edtJj->setText(cds.FieldByName(QStringLiteral("jj")).AsFixed().ToString(XtszInfo.DanJiaXiaoSu));
+    edtSj->setText(cds.FieldByName(QStringLiteral("sj")).AsFixed().ToString(XtszInfo.DanJiaXiaoSu));
+    edtBz->setText(text("bz"));
+    return true;
+}
+
+bool TFrmSangPinZiLiaoXinXi::BeforeSaveCheck()
+{
+    for (QLineEdit* e : {edtJm, edtSpmc, edtXhgg, edtDw, edtJj, edtSj, edtBz}) e->setText(e->text().trimmed());
+    for (QLineEdit* e : {edtJj, edtSj}) e->setText(GeShiHuaDanJia(e->text()));
+    if (edtSpmc->text().isEmpty()) {
+        TiShiKuang(QStringLiteral("商品名称不能为空！"));
+        edtSpmc->setFocus();
+        return false;
+    }
+    edtJm->setFocus();
+    return true;
+}
+
+QStringList TFrmSangPinZiLiaoXinXi::SetSaveSql()
+{
+    const QString q = QStringLiteral(", ");
+    if (DanJuXianShiFangShi == 2 || DanJuXianShiFangShi == 3) {
+        SavedID = XinLsh(TClock::Now());
+        return {QStringLiteral("insert into spzl(Id, spmc, xhgg, dw, jj, sj, bz, lbbh, jm) values (") + QuotedStr(SavedID) + q +
+                QuotedStr(edtSpmc->text()) + q + QuotedStr(edtXhgg->text()) + q + QuotedStr(edtDw->text()) + q +
+                SqlNum(Price(edtJj)) + q + SqlNum(Price(edtSj)) + q + QuotedStr(edtBz->text()) + q + NullIfEmpty(FenLei->Lbbh) +
+                q + QuotedStr(edtJm->text()) + u')'};
+    }
+    if (DanJuXianShiFangShi == 4) {
+        SavedID = IDValue;
+        return {QStringLiteral("update spzl set   spmc = ") + QuotedStr(edtSpmc->text()) + QStringLiteral(", xhgg = ") +
+                QuotedStr(edtXhgg->text()) + QStringLiteral(", dw = ") + QuotedStr(edtDw->text()) + QStringLiteral(", jj = ") +
+                SqlNum(Price(edtJj)) + QStringLiteral(", sj = ") + SqlNum(Price(edtSj)) + QStringLiteral(", bz = ") +
+                QuotedStr(edtBz->text()) + QStringLiteral(", lbbh = ") + NullIfEmpty(FenLei->Lbbh) + QStringLiteral(", jm = ") +
+                QuotedStr(edtJm->text()) + QStringLiteral(" where id = ") + QuotedStr(SavedID)};
+    }
+    TiShiKuang(QStringLiteral("传入参数错误，无法获得sql！"));
+    return {};
+}
+
+QStringList TFrmSangPinZiLiaoXinXi::SetCmdSql()
+{
+    return {Lbzd.GetSql() + QStringLiteral(" from spzl where id = ") + QuotedStr(SavedID)};
+}
+
+void TFrmSangPinZiLiaoXinXi::DelSelfText()
+{
+    TFrmJiBenZiLiaoXinXiBase::DelSelfText();
+    edtJj->setText(GeShiHuaDanJia(QString()));
+    edtSj->setText(GeShiHuaDanJia(QString()));
+    edtJm->setFocus();
+}

@@ -1,0 +1,37 @@
+// Products: the product list ("商品资料管理") and the product record dialog ("商品资料信息").
+#pragma once
+#include "basicdata/JiBenZiLiaoGuanLiBase.h"
+#include "basicdata/JiBenZiLiaoXinXiBase.h"
+
+class TFrmSangPinZiLiaoGuanLi : public TFrmJiBenZiLiaoGuanLiBase {
+    Q_OBJECT
+public:
+    explicit TFrmSangPinZiLiaoGuanLi(QWidget* parent = nullptr);
+};
+
+class TFrmSangPinZiLiaoXinXi : public TFrmJiBenZiLiaoXinXiBase {
+    Q_OBJECT
+public:
+    explicit TFrmSangPinZiLiaoXinXi(QWidget* parent = nullptr);
+
+    QLineEdit* edtJm = nullptr;     // 助记码
+    QLineEdit* edtSpmc = nullptr;   // 商品名称
+    QLineEdit* edtXhgg = nullptr;   // 型号规格
+    TFenLeiEdit* FenLei = nullptr;  // 类别
+    QLineEdit* edtDw = nullptr;     // 单位
+    QLineEdit* edtJj = nullptr;     // 进价
+    QLineEdit* edtSj = nullptr;     // 售价
+    QLineEdit* edtBz = nullptr;     // 备注
+
+    bool FillCtrls() override;
+    bool BeforeSaveCheck() override;
+    QStringList SetSaveSql() override;
+    QStringList SetCmdSql() override;
+    void DelSelfText() override;
+
+protected:
+    void FormShow() override;
+};
+
+// A price as typed, rewritten with the unit-price decimals (text that is no number is 0).
+QString GeShiHuaDanJia(const QString& text);

@@ -1,0 +1,142 @@
+#include "basicdata/WangLaiDanWei.h"
+
+#include "app/Clock.h"
+#include "app/Dialogs.h"
+#include "data/ClientDataSet.h"
+#include "data/Posting.h"
+#include "data/SqlText.h"
+
+#include <QLineEdit>
+
+namespace {
+
+// The partner columns in the order the statements write them, with their boxes' names and limits.
+struct TPartnerField {
+    const char* Column;
+    const char16_t* Caption;
+    int MaxLength;
+};
+const TPartnerField kFields[] = {
+    {"jm", u"助记码", 50},   {"dwmc", u"单位名称", 50}, {"lxr", u"联系人", 10},   {"lxdh", u"联系电话", 50},
+    {"cz", u"传真", 20},     {"lxdz", u"联系地址", 50}, {"dzyx", u"电子邮箱", 50}, {"khh", u"开户行", 50},
+    {"zh", u"账号", 50},     {"sh", u"税号", 50},       {"bz", u"备注", 50},
+};
+
+} // namespace
+
+TFrmWangLaiDanWeiGuanLi::TFrmWangLaiDanWeiGuanLi(QWidget* parent) : TFrmJiBenZiLiaoGuanLiBase(parent)
+{
+    setObjectName(QStringLiteral("FrmWangLaiDanWeiGuanLi"));
+    Caption = QStringLiteral("往来单位管理");
+    GlSName = QStringLiteral("WldwGlSname");
+    XzSName = QStringLiteral("WldwXzSname");
+    ZlSt = ZlTb = QStringLiteral("wldwzl");
+    FlSt = FlTb = QStringLiteral("wldwfl");
+    LbzdSetPro = WangLaiDanWeiLbzdSet;
+    FlTjQx = 88;
+    FlXgQx = 89;
+    ZlTjQx = 90;
+    ZlXgQx = 91;
+    ZlScQx = 92;
+    ZlDCQx = 93;
+    QuanXianQianZui = QStringLiteral("往来单位");
+    XinXiFrmClass = [](QWidget* p) { return new TFrmWangLaiDanWeiXinXi(p); };
+}
+
+TFrmWangLaiDanWeiXinXi::TFrmWangLaiDanWeiXinXi(QWidget* parent) : TFrmJiBenZiLiaoXinXiBase(parent)
+{
+    setObjectName(QStringLiteral("FrmWangLaiDanWeiXinXi"));
+    Caption = QStringLiteral("往来单位信息");
+    sName = QStringLiteral("WldwXxSname");
+    LbzdSetPro = WangLaiDanWeiLbzdSet;
+    ZlTb = ZlSt = QStringLiteral("wldwzl");
+    ZlTjQx = 90;
+    ZlXgQx = 91;
+    FlTjQx = 88;
+    QLineEdit** boxes[] = {&edtJm, &edtDwmc, &edtLxr, &edtLxdh, &edtCz, &edtLxdz, &edtDzyx, &edtKhh, &edtZh, &edtSh, &edtBz};
+    for (size_t i = 0; i < std::size(kFields); ++i) {
+        auto* e = new QLineEdit(Body);
+        e->setObjectName(QStringLiteral("edt") + QString::fromLatin1(kFields[i].Column).left(1).toUpper() +
+                         QString::fromLatin1(kFields[i].Column).mid(1));
+        e->setMaxLength(kFields[i].MaxLength);
+        *boxes[i] = e;
+    }
+    FenLei = new TFenLeiEdit(Body);
+    FenLei->setObjectName(QStringLiteral("FenLei"));
+    FenLei->FlTb = QStringLiteral("wldwfl");
+    FenLei->FlTjQx = FlTjQx;
+    AddRow(QString::fromUtf16(kFields[0].Caption), edtJm);
+    AddRow(QString::fromUtf16(kFields[1].Caption), edtDwmc);
+    AddRow(QStringLiteral("类别"), FenLei);
+    for (size_t i = 2; i < std::size(kFields); ++i) AddRow(QString::fromUtf16(kFields[i].Caption), *boxes[i]);
+    SaveOnEnter(edtBz);
+    setMinimumWidth(380);
+}
+
+QList<QLineEdit*> TFrmWangLaiDanWeiXinXi::Texts() const
+{
+    return {edtJm, edtDwmc, edtLxr, edtLxdh, edtCz, edtLxdz, edtDzyx, edtKhh, edtZh, edtSh, edtBz};
+}
+
+void TFrmWangLaiDanWeiXinXi::FormShow()
+{
+    FenLei->Set(CurentLbbh, CurentLbPath);
+    TFrmJiBenZiLiaoXinXiBase::FormShow();
+    edtDwmc->setFocus();
+}
+
+bool TFrmWangLaiDanWeiXinXi::FillCtrls()
+{
+    TClientDataSet cds;
+    if (!DuJiLu(QStringLiteral("select * from fun_wldwxq(") + QuotedStr(IDValue) + u',' + QuotedStr(QStringLiteral("(所有)")) +
+                    u')',
+                cds))
+        return false;
+    const QList<QLineEdit*> boxes = Texts();
+    for (int i = 0; i < boxes.size(); ++i) boxes[i]->setText(cds.FieldByName(QLatin1String(kFields[i].Column)).AsString());
+    FenLei->Set(cds.FieldByName(QStringLiteral("lbbh")).AsString(), cds.FieldByName(QStringLiteral("lbpath")).AsString());
+    return true;
+}
+
+bool TFrmWangLaiDanWeiXinXi::BeforeSaveCheck()
+{
+    for (QLineEdit* e : Texts()) e->setText(e->text().trimmed());
+    if (edtDwmc->text().isEmpty()) {
+        TiShiKuang(QStringLiteral("单位名称不能为空！"));
+        edtDwmc->setFocus();
+        return false;
+    }
+    return true;
+}
+
+QStringList TFrmWangLaiDanWeiXinXi::SetSaveSql()
+{
+    const QString lbbh = FenLei->Lbbh.isEmpty() ? QStringLiteral("null") : QuotedStr(FenLei->Lbbh);
+    // dwmc, khh, zh, sh, lxr, lxdh, cz, lxdz, dzyx, bz in the order of the statements
+    const QList<QPair<QString, QLineEdit*>> cols{{"dwmc", edtDwmc}, {"khh", edtKhh}, {"zh", edtZh}, {"sh", edtSh},
+                                                 {"lxr", edtLxr},   {"lxdh", edtLxdh}, {"cz", edtCz}, {"lxdz", edtLxdz},
+                                                 {"dzyx", edtDzyx}, {"bz", edtBz}};
+    if (DanJuXianShiFangShi == 2 || DanJuXianShiFangShi == 3) {
+        SavedID = XinLsh(TClock::Now());
+        QStringList values{QuotedStr(SavedID)};
+        for (const auto& c : cols) values << QuotedStr(c.second->text());
+        values << lbbh << QuotedStr(edtJm->text());
+        return {QStringLiteral("insert into wldwzl(id, dwmc, khh, zh, sh, lxr,lxdh, cz, lxdz, dzyx, bz, lbbh, jm) values (") +
+                values.join(QStringLiteral(", ")) + u')'};
+    }
+    if (DanJuXianShiFangShi == 4) {
+        SavedID = IDValue;
+        QStringList sets;
+        for (const auto& c : cols) sets << c.first + QStringLiteral(" = ") + QuotedStr(c.second->text());
+        sets << QStringLiteral("lbbh = ") + lbbh << QStringLiteral("jm = ") + QuotedStr(edtJm->text());
+        return {QStringLiteral("update wldwzl set   ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" where id = ") +
+                QuotedStr(SavedID)};
+    }
+    TiShiKuang(QStringLiteral("传入参数错误，无法获得sql！"));
+    return {};
+}
+
+QStringList TFrmWangLaiDanWeiXinXi::SetCmdSql()
+{
+    return {Lbzd.GetSql() + QStringLiteral(" from wldwzl where id = ") + QuotedStr(SavedID)};
+}

@@ -1,0 +1,391 @@
+#include "grid/PagedList.h"
+
+#include "app/Dialogs.h"
+#include "app/SafeCall.h"
+#include "data/ClientDataSet.h"
+#include "data/Fixed.h"
+#include "data/SqlText.h"
+#include "data/SuJuMuKuai.h"
+#include "grid/Cols.h"
+#include "grid/ListGrid.h"
+#include "grid/PaiXuSeZhi.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr qint64 kErrPaging = 202612121820;
+constexpr qint64 kErrSortType = 201010091033;
+
+bool IsText(const TColInfo_vo& c)
+{
+    return c.Sjlx == sjlxWb;
+}
+
+bool IsDate(const TColInfo_vo& c)
+{
+    return c.Sjlx == sjlxRq || c.Sjlx == sjlxRqsj;
+}
+
+QPushButton* Button(QWidget* parent, QLayout* lay, const char* name, const QString& text)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    lay->addWidget(b);
+    return b;
+}
+
+} // namespace
+
+QStringList ChaZhaoYunSuanFu(const TColInfo_vo& col, int* preselect)
+{
+    if (IsText(col)) {
+        if (preselect) *preselect = 0;
+        return {QStringLiteral("包含"), QStringLiteral("不包含"), QStringLiteral("等于"), QStringLiteral("不等于")};
+    }
+    if (col.Sjlx == sjlxLj) {
+        if (preselect) *preselect = 0;
+        return {QStringLiteral("=真"), QStringLiteral("=假")};
+    }
+    if (preselect) *preselect = 2;
+    return {QStringLiteral(">"), QStringLiteral("<"), QStringLiteral("=")};
+}
+
+bool ChaZhaoTiaoJian(const TColInfo_vo& col, const QString& op, const QString& text, const QDateTime& date,
+                     QString& where, QString& error)
+{
+    const QString field = QStringLiteral(" where ") + col.DbZdm;
+    if (IsText(col)) {
+        if (op == QStringLiteral("包含")) where = field + QStringLiteral(" like ") + QuotedStr(u'%' + text + u'%');
+        else if (op == QStringLiteral("不包含")) where = field + QStringLiteral(" not like ") + QuotedStr(u'%' + text + u'%');
+        else if (op == QStringLiteral("等于")) where = field + QStringLiteral(" = ") + QuotedStr(text);
+        else where = field + QStringLiteral(" <> ") + QuotedStr(text);
+        return true;
+    }
+    if (col.Sjlx == sjlxLj) {
+        // flags are stored as 1 and 0; the check marks are only how the grid shows them
+        where = field + (op == QStringLiteral("=真") ? QStringLiteral(" = 1") : QStringLiteral(" = 0"));
+        return true;
+    }
+    const QString cmp = op == QLatin1String(">") || op == QLatin1String("<") ? op : QStringLiteral("=");
+    if (IsDate(col)) {
+        const QString value = col.Sjlx == sjlxRq ? date.date().toString(QStringLiteral("yyyy-MM-dd"))
+                                                  : date.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        where = field + u' ' + cmp + u' ' + QuotedStr(value);
+        return true;
+    }
+    const QString value = text.trimmed();
+    const auto number = TFixed::Parse(value);
+    if (!number || (col.Sjlx == sjlxZs && number->Raw() % TFixed::kFactor != 0)) {
+        error = QStringLiteral("请输入正确的“数字”");
+        return false;
+    }
+    where = field + u' ' + cmp + u' ' + SqlNum(*number);
+    return true;
+}
+
+// ---- TPagedList
+
+TPagedList::TPagedList(QWidget* parent) : QWidget(parent)
+{
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(2);
+    auto* bar = new QHBoxLayout;
+    bar->setSpacing(2);
+    btnSyy = Button(this, bar, "btnSyy", QStringLiteral("上一页"));
+    btnXyy = Button(this, bar, "btnXyy", QStringLiteral("下一页"));
+    btnDzdy = Button(this, bar, "btnDzdy", QStringLiteral("到指定页"));
+    btnDwy = Button(this, bar, "btnDwy", QStringLiteral("到尾页"));
+    btnDsy = Button(this, bar, "btnDsy", QStringLiteral("到首页"));
+    btnXgjls = Button(this, bar, "btnXgjls", QStringLiteral("修改每页记录数"));
+    btnPx = Button(this, bar, "btnPx", QStringLiteral("单列排序"));
+    lblZt = new QLabel(this);
+    lblZt->setObjectName(QStringLiteral("lblZt"));
+    lblZt->setTextFormat(Qt::RichText);
+    bar->addWidget(lblZt, 1);
+    lay->addLayout(bar);
+
+    Cds1 = new TClientDataSet(this);
+    DbGrd1 = new TListGrid(this);
+    DbGrd1->setObjectName(QStringLiteral("DbGrd1"));
+    DbGrd1->SetDataSet(Cds1);
+    lay->addWidget(DbGrd1, 1);
+
+    auto on = [this](QPushButton* b, void (TPagedList::*fn)()) {
+        connect(b, &QPushButton::clicked, this, [this, fn] { SafeCall(kErrPaging, [&] { (this->*fn)(); }); });
+    };
+    on(btnSyy, &TPagedList::PriorPage);
+    on(btnXyy, &TPagedList::NextPage);
+    on(btnDzdy, &TPagedList::GoToPage);
+    on(btnDwy, &TPagedList::LastPage);
+    on(btnDsy, &TPagedList::FirstPage);
+    on(btnXgjls, &TPagedList::ChangePageSize);
+    on(btnPx, &TPagedList::SortDialog);
+    connect(DbGrd1, &TListGrid::TitleBtnClick, this,
+            [this](const QString& field) { SafeCall(kErrPaging, [&] { SortByTitle(field); }); });
+}
+
+void TPagedList::SetQuery(const QString& source, const QString& where)
+{
+    fCdsDbgrd1Sql = Lbzd->GetSql() + QStringLiteral(" from ") + source + where;
+    fCdsDbGrd1CountSql = QStringLiteral("select count(*) as jls from ") + source + where;
+}
+
+QString TPagedList::PageSql() const
+{
+    const QString order = Lbzd->OrderByText();
+    const qint64 first = qint64(fCurrentPage - 1) * fRecordInAPage + 1;
+    const qint64 last = qint64(fCurrentPage) * fRecordInAPage;
+    return fCdsDbgrd1Sql + (order.isEmpty() ? QString() : QStringLiteral(" order by ") + order) + QStringLiteral(" rows ") +
+           QString::number(first) + QStringLiteral(" to ") + QString::number(last);
+}
+
+bool TPagedList::DbGrd1Fill(const QStringList& extraSql, QStringList* extraData)
+{
+    if (!Dm1) return false;
+    QStringList data;
+    if (!Dm1->dmGetSj2(QStringList{fCdsDbGrd1CountSql, PageSql()} + extraSql, data, ReadRight)) return false;
+    if (extraData) *extraData = data.mid(2);
+    ShowPage(data.value(0), data.value(1));
+    return true;
+}
+
+void TPagedList::ShowPage(const QString& countPacket, const QString& pagePacket)
+{
+    TClientDataSet count;
+    count.SetXmlData(countPacket);
+    count.First();
+    fRecordCount = count.IsEmpty() ? 0 : int(count.Fields(0).AsInteger());
+    Cds1->SetXmlData(pagePacket);
+    Lbzd->FormatCds(*Cds1);
+    fPagesCount = fRecordInAPage > 0 ? (fRecordCount + fRecordInAPage - 1) / fRecordInAPage : 0;
+    fLoaded = true;
+    UpdateStatus();
+    MarkSort();
+    if (!Cds1->IsEmpty()) {
+        DbGrd1->SetCurrentRow(0);
+        if (isVisible()) DbGrd1->View()->setFocus();
+    }
+    Q_EMIT PageLoaded();
+}
+
+QString TPagedList::StatusText() const
+{
+    return QStringLiteral("共%1条. %2条/页.共%3页第%4页.当前页：%5条")
+        .arg(fRecordCount)
+        .arg(fRecordInAPage)
+        .arg(fPagesCount)
+        .arg(fCurrentPage)
+        .arg(Cds1->RecordCount());
+}
+
+void TPagedList::UpdateStatus()
+{
+    lblZt->setText(QStringLiteral("共<b>%1</b>条. <b>%2</b>条/页.共<b>%3</b>页第<b>%4</b>页.当前页：<b>%5</b>条")
+                       .arg(fRecordCount)
+                       .arg(fRecordInAPage)
+                       .arg(fPagesCount)
+                       .arg(fCurrentPage)
+                       .arg(Cds1->RecordCount()));
+}
+
+void TPagedList::MarkSort()
+{
+    if (Lbzd->SortType == MuiltFieldSort)
+        DbGrd1->MarkSort(Lbzd->SortFields, Lbzd->SortValues);
+    else
+        DbGrd1->MarkSort({Lbzd->SortField}, {Lbzd->SortValue});
+    btnPx->setText(Lbzd->SortType == MuiltFieldSort ? QStringLiteral("多列排序") : QStringLiteral("单列排序"));
+}
+
+void TPagedList::PriorPage()
+{
+    if (fCurrentPage <= 1) {
+        TiShiKuang(QStringLiteral("当前已是第一页!"));
+        return;
+    }
+    --fCurrentPage;
+    DbGrd1Fill();
+}
+
+void TPagedList::FirstPage()
+{
+    if (fCurrentPage <= 1) {
+        TiShiKuang(QStringLiteral("当前已是第一页!"));
+        return;
+    }
+    fCurrentPage = 1;
+    DbGrd1Fill();
+}
+
+void TPagedList::NextPage()
+{
+    // with no records (no pages) this is the last page too
+    if (fCurrentPage >= fPagesCount) {
+        TiShiKuang(QStringLiteral("当前已是最后一页!"));
+        return;
+    }
+    ++fCurrentPage;
+    DbGrd1Fill();
+}
+
+void TPagedList::LastPage()
+{
+    if (fCurrentPage >= fPagesCount) {
+        TiShiKuang(QStringLiteral("当前已是最后一页!"));
+        return;
+    }
+    fCurrentPage = fPagesCount;
+    DbGrd1Fill();
+}
+
+void TPagedList::GoToPage()
+{
+    if (fPagesCount <= 1) {
+        TiShiKuang(QStringLiteral("共计仅有一页!"));
+        return;
+    }
+    QString value;
+    if (!ShuRuKuang(QStringLiteral("请输入欲跳转的页"), value)) return;
+    bool ok = false;
+    const int page = value.trimmed().toInt(&ok);
+    if (!ok || page < 1 || page > fPagesCount) {
+        TiShiKuang(QStringLiteral("输入的值应该为1到总页数之间!"));
+        return;
+    }
+    fCurrentPage = page;
+    DbGrd1Fill();
+}
+
+void TPagedList::ChangePageSize()
+{
+    QString value = QString::number(fRecordInAPage);
+    if (!ShuRuKuang(QStringLiteral("请输入每页欲显示记录数。\n视电脑配置情况，建议取值1000以下。此值不宜过大，以免造成载入缓慢。"),
+                    value))
+        return;
+    bool ok = false;
+    const int size = value.trimmed().toInt(&ok);
+    if (!ok || size <= 0) {
+        TiShiKuang(QStringLiteral("输入的值应该为大于0的整数!"));
+        return;
+    }
+    fRecordInAPage = size;
+    fCurrentPage = 1;
+    DbGrd1Fill();
+}
+
+void TPagedList::SortByTitle(const QString& field)
+{
+    if (Lbzd->SortType != SingleFieldSort && Lbzd->SortType != MuiltFieldSort) {
+        TiShiKuang(QStringLiteral("出现程序错误，请和厂商联系。错误号：") + QString::number(kErrSortType));
+        DbGrd1Fill();
+        return;
+    }
+    if (Lbzd->SetSort(field)) DbGrd1Fill();
+}
+
+void TPagedList::SortDialog()
+{
+    TFrmPaiXuSeZhi d;
+    d.Lbzd = Lbzd;
+    d.ShowModal(window());
+    if (d.HadSave) DbGrd1Fill();
+    MarkSort();
+}
+
+// ---- TChaZhaoBar
+
+TChaZhaoBar::TChaZhaoBar(QWidget* parent) : QWidget(parent)
+{
+    auto* lay = new QHBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(2);
+    cbbZd = new QComboBox(this);
+    cbbZd->setObjectName(QStringLiteral("cbbZd"));
+    cbbYsf = new QComboBox(this);
+    cbbYsf->setObjectName(QStringLiteral("cbbYsf"));
+    edtZ = new QLineEdit(this);
+    edtZ->setObjectName(QStringLiteral("edtZ"));
+    dtpZ = new QDateTimeEdit(QDateTime(QDate::currentDate(), QTime(0, 0)), this);
+    dtpZ->setObjectName(QStringLiteral("dtpZ"));
+    dtpZ->setCalendarPopup(true);
+    dtpZ->hide();
+    lay->addWidget(cbbZd);
+    lay->addWidget(cbbYsf);
+    lay->addWidget(edtZ);
+    lay->addWidget(dtpZ);
+    btnCz = Button(this, lay, "btnCz", QStringLiteral("查找"));
+    btnGbcz = Button(this, lay, "btnGbcz", QStringLiteral("关闭查找"));
+    btnGbcz->hide();
+    connect(cbbZd, &QComboBox::currentIndexChanged, this, [this] { FieldChanged(); });
+    connect(btnCz, &QPushButton::clicked, this, &TChaZhaoBar::SearchRequested);
+    connect(edtZ, &QLineEdit::returnPressed, this, &TChaZhaoBar::SearchRequested);
+    connect(btnGbcz, &QPushButton::clicked, this, &TChaZhaoBar::CloseRequested);
+}
+
+void TChaZhaoBar::SetColumns(const TCols_vo* cols, const QString& caption)
+{
+    fCols = cols;
+    const QSignalBlocker block(cbbZd);
+    cbbZd->clear();
+    for (const TColInfo_vo& c : cols->ColInfos)
+        if (c.XSFS != lxsBiYin) cbbZd->addItem(c.CxXsm, c.DbZdm);
+    const int i = cbbZd->findText(caption);
+    cbbZd->setCurrentIndex(i >= 0 ? i : 0);
+    FieldChanged();
+}
+
+QString TChaZhaoBar::FieldCaption() const
+{
+    return cbbZd->currentText();
+}
+
+const TColInfo_vo* TChaZhaoBar::Column() const
+{
+    if (!fCols) return nullptr;
+    const int i = fCols->IndexOfDbZdm(cbbZd->currentData().toString());
+    return i >= 0 ? &fCols->ColInfos[i] : nullptr;
+}
+
+void TChaZhaoBar::FieldChanged()
+{
+    const TColInfo_vo* c = Column();
+    cbbYsf->clear();
+    if (!c) return;
+    int pre = 0;
+    cbbYsf->addItems(ChaZhaoYunSuanFu(*c, &pre));
+    cbbYsf->setCurrentIndex(pre);
+    const bool date = IsDate(*c);
+    edtZ->setVisible(!date);
+    dtpZ->setVisible(date);
+    dtpZ->setDisplayFormat(c->Sjlx == sjlxRq ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    edtZ->setEnabled(c->Sjlx != sjlxLj);
+    QPalette p = edtZ->palette();
+    p.setColor(QPalette::Base, c->Sjlx == sjlxLj ? QColor(Qt::lightGray) : palette().color(QPalette::Base));
+    edtZ->setPalette(p);
+}
+
+bool TChaZhaoBar::Condition(QString& where) const
+{
+    const TColInfo_vo* c = Column();
+    if (!c) return false;
+    QString error;
+    if (ChaZhaoTiaoJian(*c, cbbYsf->currentText(), edtZ->text(), dtpZ->dateTime(), where, error)) return true;
+    TiShiKuang(error);
+    return false;
+}
+
+void TChaZhaoBar::SetSearchActive(bool on)
+{
+    fActive = on;
+    btnGbcz->setVisible(on);
+}

@@ -1,0 +1,122 @@
+// A list read page by page: the page bar (paging, page size, sort kind, status line) over the
+// list grid, and the quick-search bar that management lists put in their toolbar. Windows set
+// the column list and the query; counting, paging, sorting and formatting happen here.
+#pragma once
+#include <QDateTime>
+#include <QStringList>
+#include <QWidget>
+
+class QComboBox;
+class QDateTimeEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TClientDataSet;
+class TCols_vo;
+class TListGrid;
+struct TColInfo_vo;
+
+// The WHERE clause of a quick search on one column: text "包含", "不包含", "等于", "不等于";
+// boolean "=真", "=假"; numbers and dates ">", "<", "=". False with the operator's message when
+// the value does not fit (a number that is not one).
+bool ChaZhaoTiaoJian(const TColInfo_vo& col, const QString& op, const QString& text, const QDateTime& date,
+                     QString& where, QString& error);
+// Operators offered for a column, the preselected one first among them at index `preselect`.
+QStringList ChaZhaoYunSuanFu(const TColInfo_vo& col, int* preselect = nullptr);
+
+class TPagedList : public QWidget {
+    Q_OBJECT
+public:
+    explicit TPagedList(QWidget* parent = nullptr);
+
+    // The window's column list (not owned); set before the first load.
+    TCols_vo* Lbzd = nullptr;
+    // Right number passed with every read.
+    int ReadRight = 2;
+
+    TClientDataSet* Cds1 = nullptr;
+    TListGrid* DbGrd1 = nullptr;
+    QPushButton* btnSyy = nullptr;    // 上一页
+    QPushButton* btnXyy = nullptr;    // 下一页
+    QPushButton* btnDzdy = nullptr;   // 到指定页
+    QPushButton* btnDwy = nullptr;    // 到尾页
+    QPushButton* btnDsy = nullptr;    // 到首页
+    QPushButton* btnXgjls = nullptr;  // 修改每页记录数
+    QPushButton* btnPx = nullptr;     // 多列排序 / 单列排序
+    QLabel* lblZt = nullptr;          // status line
+
+    QString fCdsDbgrd1Sql;        // list query without ORDER BY and row range
+    QString fCdsDbGrd1CountSql;
+    int fCurrentPage = 1;
+    int fPagesCount = 0;
+    int fRecordCount = 0;
+    int fRecordInAPage = 50;
+    bool Loaded() const { return fLoaded; }
+
+    // The list query: the columns' select list + " from " + source + where; and its count.
+    void SetQuery(const QString& source, const QString& where = QString());
+    // The page query: list query, ORDER BY of the sort state, "rows m to n".
+    QString PageSql() const;
+    // Reads count and page in one batch (and `extraSql` after them, whose packets go to
+    // `extraData`) and shows the page. False when the read failed.
+    bool DbGrd1Fill(const QStringList& extraSql = {}, QStringList* extraData = nullptr);
+    // Shows a count packet and a page packet read elsewhere.
+    void ShowPage(const QString& countPacket, const QString& pagePacket);
+    // "共150条. 50条/页.共3页第1页.当前页：50条"; the label shows the numbers in bold.
+    QString StatusText() const;
+    void UpdateStatus();
+    // Arrows on the sorted columns' titles and the sort button's caption.
+    void MarkSort();
+
+    // Page bar commands (messages as the operator sees them).
+    void PriorPage();
+    void NextPage();
+    void FirstPage();
+    void LastPage();
+    void GoToPage();
+    void ChangePageSize();
+    void Refresh() { DbGrd1Fill(); }
+    // Title click and the sort settings dialog.
+    void SortByTitle(const QString& field);
+    void SortDialog();
+
+Q_SIGNALS:
+    // After every successful load.
+    void PageLoaded();
+
+private:
+    bool fLoaded = false;
+};
+
+// The quick-search bar: field, operator, value (or date), "查找", "关闭查找".
+class TChaZhaoBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit TChaZhaoBar(QWidget* parent = nullptr);
+
+    QComboBox* cbbZd = nullptr;     // field captions
+    QComboBox* cbbYsf = nullptr;    // operators
+    QLineEdit* edtZ = nullptr;      // value
+    QDateTimeEdit* dtpZ = nullptr;  // value of date columns
+    QPushButton* btnCz = nullptr;   // 查找
+    QPushButton* btnGbcz = nullptr; // 关闭查找
+
+    // Offers the captions of every column not hidden for good and selects `caption` (or the first).
+    void SetColumns(const TCols_vo* cols, const QString& caption);
+    QString FieldCaption() const;
+    // The WHERE clause of the current entries; false (message shown) when the value is wrong.
+    bool Condition(QString& where) const;
+    // "关闭查找" shown only while a search is active; the bar is wider then.
+    void SetSearchActive(bool on);
+    bool SearchActive() const { return fActive; }
+
+Q_SIGNALS:
+    void SearchRequested();
+    void CloseRequested();
+
+private:
+    void FieldChanged();
+    const TColInfo_vo* Column() const;
+    const TCols_vo* fCols = nullptr;
+    bool fActive = false;
+};
