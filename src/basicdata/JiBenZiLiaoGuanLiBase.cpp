@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -83,6 +84,13 @@ bool RowOfCmd(const TCommandInfo& cmd, TFenLeiRow& row)
 bool Written(bool ok, const QString& message)
 {
     return ok || message == TDm1::kTbSjShiBai;
+}
+
+// Makes `row` the list's current row, in the grid and in the data set (pickers read the latter).
+void SetCurrentRow(TPagedList* list, int row)
+{
+    list->DbGrd1->SetCurrentRow(row);
+    if (row >= 0 && row < list->Cds1->RecordCount()) list->Cds1->SetRecNo(row + 1);
 }
 
 } // namespace
@@ -204,6 +212,8 @@ TFrmJiBenZiLiaoGuanLiBase::TFrmJiBenZiLiaoGuanLiBase(QWidget* parent) : TFrmBase
             }
         });
     });
+    view->installEventFilter(this);
+    List->DbGrd1->FrozenView()->installEventFilter(this);
     connect(tvFenLei, &QTreeWidget::currentItemChanged, this, [this] { SafeCall(kErrGuanLi, [&] { TreeNodeChanged(); }); });
     connect(chkZiFenLei, &QCheckBox::toggled, this, [this] {
         SafeCall(kErrGuanLi, [&] {
@@ -233,6 +243,9 @@ QString TFrmJiBenZiLiaoGuanLiBase::ColumnFile() const
 void TFrmJiBenZiLiaoGuanLiBase::FormShow()
 {
     TFrmBase::FormShow();
+    // a tab is shown again whenever it becomes the active one: settings and the first load once
+    if (fShown) return;
+    fShown = true;
     ReadSettings();
     List->fCurrentPage = 1;
     ChaZhao->edtZ->setFocus();
@@ -285,6 +298,22 @@ bool TFrmJiBenZiLiaoGuanLiBase::DiYiCiZaiRu()
     if (!tvFenLei->currentItem()) tvFenLei->setCurrentItem(root);
     SetSql();
     return true;
+}
+
+bool TFrmJiBenZiLiaoGuanLiBase::eventFilter(QObject* watched, QEvent* event)
+{
+    if (fIsShowModal && event->type() == QEvent::KeyPress &&
+        (watched == List->DbGrd1->View() || watched == List->DbGrd1->FrozenView())) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (!List->Cds1->IsEmpty()) {
+                HadSelect = true;
+                Close();
+            }
+            return true;
+        }
+    }
+    return TFrmBase::eventFilter(watched, event);
 }
 
 void TFrmJiBenZiLiaoGuanLiBase::SetSql()
@@ -594,7 +623,7 @@ void TFrmJiBenZiLiaoGuanLiBase::GuanBiChaZhao()
 
 // ---- notifications
 
-void TFrmJiBenZiLiaoGuanLiBase::ApplyRow(const QString& packet, bool append, const QString& id, bool mine)
+void TFrmJiBenZiLiaoGuanLiBase::ApplyRow(const QString& packet, bool append, bool mine)
 {
     TClientDataSet* cds = List->Cds1;
     if (cds->FieldCount() == 0) return;
@@ -612,7 +641,9 @@ void TFrmJiBenZiLiaoGuanLiBase::ApplyRow(const QString& packet, bool append, con
     if (append) {
         cds->Append();
     } else {
-        if (!cds->Locate(QStringLiteral("ID"), {id})) return;
+        // the modified record is the row with the returned ID
+        const TField id = res.FindField(QStringLiteral("ID"));
+        if (!id.IsValid() || !cds->Locate(QStringLiteral("ID"), {id.AsString()})) return;
         cds->Edit();
     }
     for (int i = 0; i < cds->FieldCount(); ++i) {
@@ -622,7 +653,7 @@ void TFrmJiBenZiLiaoGuanLiBase::ApplyRow(const QString& packet, bool append, con
     }
     cds->Post();
     row = cds->RecNo() - 1;
-    List->DbGrd1->SetCurrentRow(mine ? row : previous);
+    SetCurrentRow(List, mine ? row : previous);
     List->UpdateStatus();
 }
 
@@ -661,17 +692,12 @@ void TFrmJiBenZiLiaoGuanLiBase::ExecuteCmd(const TCommandInfo& cmd)
         return;
     case kCmdRecordAdded:
         if (!SameName(cmd.Par1, ZlSt) || ChaZhao->SearchActive() || packets.isEmpty()) return;
-        ApplyRow(packets.first().toString(), true, QString(), mine);
+        ApplyRow(packets.first().toString(), true, mine);
         return;
-    case kCmdRecordChanged: {
+    case kCmdRecordChanged:
         if (!SameName(cmd.Par1, ZlSt) || List->Cds1->IsEmpty() || packets.isEmpty()) return;
-        TClientDataSet res;
-        res.SetXmlData(packets.first().toString());
-        res.First();
-        if (res.IsEmpty()) return;
-        ApplyRow(packets.first().toString(), false, res.FieldByName(QStringLiteral("ID")).AsString(), mine);
+        ApplyRow(packets.first().toString(), false, mine);
         return;
-    }
     case kCmdRecordDeleted: {
         if (!SameName(cmd.Par1, ZlSt) || List->Cds1->IsEmpty()) return;
         TClientDataSet* cds = List->Cds1;
@@ -679,7 +705,8 @@ void TFrmJiBenZiLiaoGuanLiBase::ExecuteCmd(const TCommandInfo& cmd)
         if (!cds->Locate(QStringLiteral("ID"), {cmd.Par2})) return;
         const int removed = cds->RecNo() - 1;
         cds->Delete();
-        if (!mine && previous >= 0) List->DbGrd1->SetCurrentRow(previous > removed ? previous - 1 : qMin(previous, cds->RecordCount() - 1));
+        if (!mine && previous >= 0)
+            SetCurrentRow(List, previous > removed ? previous - 1 : qMin(previous, cds->RecordCount() - 1));
         List->UpdateStatus();
         return;
     }

@@ -94,6 +94,8 @@ public:
 protected:
     void FormShow() override;
     void FormClose() override;
+    // Enter in the list chooses the row in picker mode.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ReadSettings();
@@ -102,8 +104,10 @@ private:
     bool Right(int n, const QString& action) const;
     void OpenXinXi(quint8 mode, const QString& id, bool presetCategory);
     QString ColumnFile() const;
-    void ApplyRow(const QString& packet, bool append, const QString& id, bool mine);
+    // A row returned with a notification: appended, or written over the row with its ID.
+    void ApplyRow(const QString& packet, bool append, bool mine);
     void ToggleLeft();
 
     bool fLoading = false;
+    bool fShown = false;
 };

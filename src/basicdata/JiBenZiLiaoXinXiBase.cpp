@@ -140,7 +140,7 @@ bool TFrmJiBenZiLiaoXinXiBase::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched->property(kSaveOnEnter).toBool() && btnBc->isVisible())
+            if (watched->property(kSaveOnEnter).toBool() && btnBc->isVisibleTo(this))
                 SafeCall(kErrXinXi, [&] { Save(); });
             else
                 focusNextChild();
@@ -201,7 +201,7 @@ void TFrmJiBenZiLiaoXinXiBase::DelSelfText()
 {
     // the category chosen stays for the next record
     for (QLineEdit* e : Body->findChildren<QLineEdit*>())
-        if (!e->isReadOnly() && e->isVisible()) e->clear();
+        if (!e->isReadOnly() && e->isVisibleTo(this)) e->clear();
 }
 
 bool TFrmJiBenZiLiaoXinXiBase::SaveToDb()

@@ -55,20 +55,21 @@ TFrmWangLaiDanWeiXinXi::TFrmWangLaiDanWeiXinXi(QWidget* parent) : TFrmJiBenZiLia
     FlTjQx = 88;
     QLineEdit** boxes[] = {&edtJm, &edtDwmc, &edtLxr, &edtLxdh, &edtCz, &edtLxdz, &edtDzyx, &edtKhh, &edtZh, &edtSh, &edtBz};
     for (size_t i = 0; i < std::size(kFields); ++i) {
+        // the category comes after the name; created in row order, so Enter and Tab follow the rows
+        if (i == 2) {
+            FenLei = new TFenLeiEdit(Body);
+            FenLei->setObjectName(QStringLiteral("FenLei"));
+            FenLei->FlTb = QStringLiteral("wldwfl");
+            FenLei->FlTjQx = FlTjQx;
+            AddRow(QStringLiteral("类别"), FenLei);
+        }
         auto* e = new QLineEdit(Body);
         e->setObjectName(QStringLiteral("edt") + QString::fromLatin1(kFields[i].Column).left(1).toUpper() +
                          QString::fromLatin1(kFields[i].Column).mid(1));
         e->setMaxLength(kFields[i].MaxLength);
         *boxes[i] = e;
+        AddRow(QString::fromUtf16(kFields[i].Caption), e);
     }
-    FenLei = new TFenLeiEdit(Body);
-    FenLei->setObjectName(QStringLiteral("FenLei"));
-    FenLei->FlTb = QStringLiteral("wldwfl");
-    FenLei->FlTjQx = FlTjQx;
-    AddRow(QString::fromUtf16(kFields[0].Caption), edtJm);
-    AddRow(QString::fromUtf16(kFields[1].Caption), edtDwmc);
-    AddRow(QStringLiteral("类别"), FenLei);
-    for (size_t i = 2; i < std::size(kFields); ++i) AddRow(QString::fromUtf16(kFields[i].Caption), *boxes[i]);
     SaveOnEnter(edtBz);
     setMinimumWidth(380);
 }

@@ -111,6 +111,7 @@ TPagedList::TPagedList(QWidget* parent) : QWidget(parent)
     lblZt = new QLabel(this);
     lblZt->setObjectName(QStringLiteral("lblZt"));
     lblZt->setTextFormat(Qt::RichText);
+    lblZt->setIndent(6);
     bar->addWidget(lblZt, 1);
     lay->addLayout(bar);
 

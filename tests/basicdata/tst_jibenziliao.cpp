@@ -1,0 +1,1097 @@
+// The basic-data windows: product and partner lists with their category trees, quick search,
+// record dialogs, deleting, rights, export, settings kept between openings, picker mode, and
+// other open windows following every change through the notifications.
+//
+// ORAVEL_SCREENSHOTS=<folder> also saves pictures of both lists and of the product dialog.
+#include "DialogRecorder.h"
+#include "SheetReader.h"
+#include "TestAccountSet.h"
+
+#include "app/AppInfo.h"
+#include "app/IniFile.h"
+#include "basicdata/FenLeiShu.h"
+#include "basicdata/SangPinZiLiao.h"
+#include "basicdata/WangLaiDanWei.h"
+#include "data/ClientDataSet.h"
+#include "data/SqlText.h"
+#include "data/SuJuMuKuai.h"
+#include "grid/ListGrid.h"
+#include "grid/MyStringGrid2.h"
+#include "grid/PagedList.h"
+#include "grid/PaiXuSeZhi.h"
+#include "grid/SheetData.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace TestSheets;
+
+namespace {
+
+const QString kInUse = QStringLiteral("此条记录已在使用中，如需删除，请先删除所有和本记录相关的单据！");
+
+QString CodeOrNull(const QString& code)
+{
+    return code.isEmpty() ? QStringLiteral("null") : QuotedStr(code);
+}
+
+QTreeWidgetItem* NodeByPath(QTreeWidget* tree, const QString& path)
+{
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if (FenLeiShu::NodePath(*it) == path) return *it;
+    return nullptr;
+}
+
+QStringList TreePaths(QTreeWidget* tree)
+{
+    QStringList out;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) out << FenLeiShu::NodePath(*it);
+    out.sort();
+    return out;
+}
+
+QStringList Column(TClientDataSet* cds, const char* field)
+{
+    QStringList out;
+    for (int r = 0; r < cds->RecordCount(); ++r) out << cds->CellValue(r, cds->FieldIndex(field)).toString();
+    return out;
+}
+
+QString CurrentValue(TFrmJiBenZiLiaoGuanLiBase* w, const char* field)
+{
+    const int row = w->List->DbGrd1->CurrentRow();
+    return w->List->Cds1->CellValue(row, w->List->Cds1->FieldIndex(field)).toString();
+}
+
+void SelectRow(TFrmJiBenZiLiaoGuanLiBase* w, const char* field, const QString& value)
+{
+    const int row = int(Column(w->List->Cds1, field).indexOf(value));
+    QVERIFY2(row >= 0, qPrintable(value));
+    w->List->DbGrd1->SetCurrentRow(row);
+}
+
+QString HeaderText(TFrmJiBenZiLiaoGuanLiBase* w, const char* field)
+{
+    return w->List->DbGrd1->View()->model()->headerData(w->List->Cds1->FieldIndex(field), Qt::Horizontal).toString();
+}
+
+void Screenshot(QWidget& w, const char* name)
+{
+    const QString dir = qEnvironmentVariable("ORAVEL_SCREENSHOTS");
+    if (dir.isEmpty()) return;
+    QDir().mkpath(dir);
+    QVERIFY(w.grab().save(dir + u'/' + QString::fromLatin1(name)));
+}
+
+// A record dialog that tells whether it was closed.
+struct TClosedFlag {
+    virtual ~TClosedFlag() = default;
+    bool Closed = false;
+};
+
+template <class T>
+class TWatched : public T, public TClosedFlag {
+public:
+    using T::T;
+
+protected:
+    void FormClose() override
+    {
+        Closed = true;
+        T::FormClose();
+    }
+};
+
+bool DialogClosed(TFrmBase& f)
+{
+    return dynamic_cast<TClosedFlag&>(f).Closed;
+}
+
+// Management windows opened as tabs of an MDI area, as the main window opens them (first load
+// done), with record dialogs that tell whether they closed.
+struct TWindows {
+    QMdiArea area;
+    TWindows()
+    {
+        area.resize(1100, 520);
+        area.show();
+    }
+    ~TWindows() { area.closeAllSubWindows(); }
+
+    template <class T>
+    T* Open()
+    {
+        auto* w = new T;
+        if constexpr (std::is_same_v<T, TFrmSangPinZiLiaoGuanLi>)
+            w->XinXiFrmClass = [](QWidget* p) { return new TWatched<TFrmSangPinZiLiaoXinXi>(p); };
+        else
+            w->XinXiFrmClass = [](QWidget* p) { return new TWatched<TFrmWangLaiDanWeiXinXi>(p); };
+        w->fIsShowModal = false;
+        w->ChuShiZhi();
+        w->ShowAsMdiChild(&area);
+        [&] { QTRY_VERIFY(w->List->Loaded()); }();
+        return w;
+    }
+};
+
+// Every queued notification, to every open window.
+void Deliver()
+{
+    while (Dm1->CmdList().CmdCount() > 0) Dm1->tmr1Timer();
+}
+
+// Runs `play` as the operator of the next modal window once its first load has run.
+void OnDialog(const std::function<void(TFrmJiBenZiLiaoXinXiBase&)>& play)
+{
+    TFrmBase::ModalHook = [play](TFrmBase& f) {
+        auto& d = dynamic_cast<TFrmJiBenZiLiaoXinXiBase&>(f);
+        QTRY_VERIFY(!d.lblTitle->text().isEmpty());
+        play(d);
+    };
+}
+
+QAction* MenuAction(QMenu* menu, const QString& text)
+{
+    for (QAction* a : menu->actions())
+        if (a->text() == text) return a;
+    qWarning("no menu entry %s", qPrintable(text));
+    return nullptr;
+}
+
+// A command as the operator gives it: the toolbar button with this text, else the list's popup menu.
+void Command(TFrmJiBenZiLiaoGuanLiBase* w, const QString& text)
+{
+    for (QPushButton* b : w->findChildren<QPushButton*>())
+        if (b->text() == text) return b->click();
+    MenuAction(w->pmList, text)->trigger();
+}
+
+QLineEdit* Box(QWidget& d, const QString& name)
+{
+    auto* e = d.findChild<QLineEdit*>(name);
+    if (!e) qWarning("no box %s", qPrintable(name));
+    return e;
+}
+
+} // namespace
+
+class TstJiBenZiLiao : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void categories();
+    void categoryRefusals_data();
+    void categoryRefusals();
+    void manySubcategories();
+    void quickSearch();
+    void dialogModes_data();
+    void dialogModes();
+    void addCopyModify();
+    void saveRefused_data();
+    void saveRefused();
+    void deleteRecords();
+    void emptyList();
+    void rights_data();
+    void rights();
+    void prices_data();
+    void prices();
+    void tabOrder_data();
+    void tabOrder();
+    void badPackets_data();
+    void badPackets();
+    void numberFormats();
+    void sortSettingsExport();
+    void picker();
+    void screenshots();
+
+private:
+    void AddCategory(const char* table, const QString& code, const QString& name, const QString& parent, int level);
+    void AddProduct(const QString& id, const QString& name, const QString& lbbh = QString(), const QString& jj = "0");
+    void AddPartner(const QString& id, const QString& name, const QString& lbbh = QString());
+    std::unique_ptr<TTestAccountSet> fZt;
+    QString fRights;
+};
+
+void TstJiBenZiLiao::initTestCase()
+{
+    fZt = std::make_unique<TTestAccountSet>();
+    QVERIFY(fZt->IsValid());
+    fRights = CurUser.QuanXian;
+    XtszInfo.DanJiaXiaoSu = 2;
+}
+
+void TstJiBenZiLiao::init()
+{
+    for (const char* t : {"xsdcb", "xsdzb", "spzl", "spfl", "wldwzl", "wldwfl"})
+        QVERIFY(fZt->Exec(QStringLiteral("delete from ") + QLatin1String(t)));
+    // every test starts from the default settings
+    QFile::remove(ZtInfo.IniFile);
+    for (const QString& f : QDir(ZtInfo.Path).entryList({QStringLiteral("*_db1.db")})) QFile::remove(ZtInfo.Path + f);
+}
+
+void TstJiBenZiLiao::cleanup()
+{
+    TFrmBase::ModalHook = nullptr;
+    CurUser.QuanXian = fRights;
+    Deliver();
+}
+
+void TstJiBenZiLiao::AddCategory(const char* table, const QString& code, const QString& name, const QString& parent,
+                                 int level)
+{
+    QVERIFY(fZt->Exec(QStringLiteral("insert into %1 (lbbh, lbmc, flbh, cc) values ('%2', '%3', %4, %5)")
+                          .arg(QLatin1String(table), code, name, CodeOrNull(parent))
+                          .arg(level)));
+}
+
+void TstJiBenZiLiao::AddProduct(const QString& id, const QString& name, const QString& lbbh, const QString& jj)
+{
+    QVERIFY(fZt->Exec(QStringLiteral("insert into spzl (id, spmc, lbbh, jj, dw) values ('%1', %2, %3, %4, '个')")
+                          .arg(id, QuotedStr(name), CodeOrNull(lbbh), jj)));
+}
+
+void TstJiBenZiLiao::AddPartner(const QString& id, const QString& name, const QString& lbbh)
+{
+    QVERIFY(fZt->Exec(QStringLiteral("insert into wldwzl (id, dwmc, lbbh) values ('%1', '%2', %3)")
+                          .arg(id, name, CodeOrNull(lbbh))));
+}
+
+// Adding, renaming and deleting categories; a second product window follows every change, the
+// partner window does not.
+void TstJiBenZiLiao::categories()
+{
+    TDialogRecorder rec;
+    TWindows ws;
+    auto* a = ws.Open<TFrmSangPinZiLiaoGuanLi>();
+    auto* b = ws.Open<TFrmSangPinZiLiaoGuanLi>();
+    auto* partners = ws.Open<TFrmWangLaiDanWeiGuanLi>();
+    QCOMPARE(TreePaths(a->tvFenLei), QStringList{"(所有)"});
+
+    struct TStep {
+        const char* node;      // selected in window a
+        const char* command;
+        const char* answer;
+        const char* message;
+    };
+    const TStep steps[] = {
+        {"(所有)", "新建下级分类", "电器", "分类添加成功！"},
+        {"(所有)\\电器", "新建下级分类", " 冰箱 ", "分类添加成功！"},
+        {"(所有)\\电器", "新建同级分类", "服装", "分类添加成功！"},   // a sibling of a top category is a top category
+        {"(所有)\\电器\\冰箱", "新建同级分类", "电视", "分类添加成功！"},
+        {"(所有)\\电器", "新建同级分类", "服装", "本级分类已存在相同的类别名称！"},
+        {"(所有)", "新建下级分类", "电器", "同级分类下已存在相同的类别名称！"},
+        {"(所有)\\电器", "新建下级分类", "电视", "同级分类下已存在相同的类别名称！"},
+        {"(所有)\\服装", "修改分类名称", "电器", "同级分类下已存在相同的类别名称！"},
+        {"(所有)\\电器\\冰箱", "修改分类名称", "冰柜", "分类修改成功！"},
+        {"(所有)\\服装", "修改分类名称", "服装", ""},   // unchanged: nothing happens
+        {"(所有)\\服装", "新建下级分类", "   ", ""},
+    };
+    for (const TStep& s : steps) {
+        QTreeWidgetItem* node = NodeByPath(a->tvFenLei, QString::fromUtf8(s.node));
+        QVERIFY2(node, s.node);
+        a->tvFenLei->setCurrentItem(node);
+        rec.Clear();
+        rec.TextAnswers = {QString::fromUtf8(s.answer)};
+        MenuAction(a->pmFenLei, QString::fromUtf8(s.command))->trigger();
+        const bool rename = qstrcmp(s.command, "修改分类名称") == 0;
+        QStringList want{rename ? QStringLiteral("请输入新分类名：") : QStringLiteral("请输入分类名：")};
+        if (*s.message) want << QString::fromUtf8(s.message);
+        QCOMPARE(rec.Texts(), want);
+        Deliver();
+    }
+    const QStringList tree{"(所有)", "(所有)\\服装", "(所有)\\电器", "(所有)\\电器\\冰柜", "(所有)\\电器\\电视"};
+    QCOMPARE(TreePaths(a->tvFenLei), tree);
+    QCOMPARE(TreePaths(b->tvFenLei), tree);
+    QCOMPARE(TreePaths(partners->tvFenLei), QStringList{"(所有)"});
+    QVERIFY(NodeByPath(a->tvFenLei, "(所有)\\电器")->isExpanded());   // the sender opens the parent
+    const QList<QVariantList> rows =
+        fZt->Rows("select a.lbmc, b.lbmc, a.cc from spfl a left join spfl b on b.lbbh = a.flbh order by a.lbmc");
+    QCOMPARE(rows.size(), 4);
+    const QString want[][3] = {{"冰柜", "电器", "2"}, {"服装", "", "1"}, {"电器", "", "1"}, {"电视", "电器", "2"}};
+    for (int i = 0; i < 4; ++i)
+        for (int c = 0; c < 3; ++c) QCOMPARE(rows[i][c].toString(), want[i][c]);
+    // the tree nodes carry the codes of the database
+    const QString fridge = fZt->Scalar("select lbbh from spfl where lbmc = '冰柜'").toString();
+    QCOMPARE(FenLeiShu::FindNodeByCode(b->tvFenLei, fridge)->text(0), QStringLiteral("冰柜"));
+
+    // deleting a category takes its subcategories and all their records with it
+    const QString appliances = fZt->Scalar("select lbbh from spfl where lbmc = '电器'").toString();
+    const QString clothes = fZt->Scalar("select lbbh from spfl where lbmc = '服装'").toString();
+    AddProduct("P1", "双门冰箱", fridge);
+    AddProduct("P2", "电磁炉", appliances);
+    AddProduct("P3", "衬衫", clothes);
+    b->tvFenLei->setCurrentItem(NodeByPath(b->tvFenLei, "(所有)\\电器\\冰柜"));
+    QCOMPARE(Column(b->List->Cds1, "SPMC"), QStringList{"双门冰箱"});
+    a->tvFenLei->setCurrentItem(NodeByPath(a->tvFenLei, "(所有)\\电器"));
+    QCOMPARE(Column(a->List->Cds1, "SPMC"), (QStringList{"电磁炉", "双门冰箱"}));   // 包含子分类
+    rec.Clear();
+    rec.YesNoAnswers = {false, true};
+    MenuAction(a->pmFenLei, "删除选中分类")->trigger();
+    QCOMPARE(fZt->Scalar("select count(*) from spfl").toInt(), 4);
+    MenuAction(a->pmFenLei, "删除选中分类")->trigger();
+    QCOMPARE(rec.Texts(), (QStringList{"执行此操作将删除所选中的分类、其子分类及对应分类下的所有资料，请谨慎操作！！！",
+                                       "执行此操作将删除所选中的分类、其子分类及对应分类下的所有资料，请谨慎操作！！！",
+                                       "分类删除成功！"}));
+    QCOMPARE(fZt->Scalar("select count(*) from spfl").toInt(), 1);
+    QCOMPARE(Column(a->List->Cds1, "SPMC"), (QStringList{"电磁炉", "双门冰箱"}));   // until the notification
+    Deliver();
+    QCOMPARE(TreePaths(a->tvFenLei), (QStringList{"(所有)", "(所有)\\服装"}));
+    QCOMPARE(TreePaths(b->tvFenLei), (QStringList{"(所有)", "(所有)\\服装"}));
+    QCOMPARE(fZt->Rows("select id from spzl"), QList<QVariantList>{{"P3"}});
+    QVERIFY(!Column(a->List->Cds1, "SPMC").contains("电磁炉"));   // the list follows the node selected instead
+}
+
+// Commands on the root and on the search node, which are no categories.
+void TstJiBenZiLiao::categoryRefusals_data()
+{
+    QTest::addColumn<bool>("searchNode");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("同级 on the root") << false << "新建同级分类" << "此为系统分类，不可添加同级分类！";
+    QTest::newRow("修改 the root") << false << "修改分类名称" << "此为系统分类，不可修改！";
+    QTest::newRow("删除 the root") << false << "删除选中分类" << "此为系统分类，不可删除！";
+    QTest::newRow("同级 on the search node") << true << "新建同级分类" << "此为系统分类，不可添加同级分类！";
+    QTest::newRow("下级 on the search node") << true << "新建下级分类" << "此为查找结果，不可添加下级分类！";
+    QTest::newRow("修改 the search node") << true << "修改分类名称" << "此为系统分类，不可修改！";
+    QTest::newRow("删除 the search node") << true << "删除选中分类" << "此为系统分类，不可删除！";
+}
+
+void TstJiBenZiLiao::categoryRefusals()
+{
+    QFETCH(bool, searchNode);
+    QFETCH(QString, command);
+    QFETCH(QString, message);
+    TDialogRecorder rec;
+    TWindows ws;
+    auto* w = ws.Open<TFrmSangPinZiLiaoGuanLi>();
+    if (searchNode) {
+        w->ChaZhao->edtZ->setText("x");
+        w->ChaZhao->btnCz->click();
+    }
+    QCOMPARE(FenLeiShu::IsSearchNode(w->tvFenLei->currentItem()), searchNode);
+    rec.Clear();
+    rec.TextAnswers = {QStringLiteral("新类")};
+    MenuAction(w->pmFenLei, command)->trigger();
+    QCOMPARE(rec.Texts(), QStringList{message});
+    QCOMPARE(fZt->Scalar("select count(*) from spfl").toInt(), 0);
+}
+
+// "包含子分类" on a category with more descendants than one IN list may hold.
+void TstJiBenZiLiao::manySubcategories()
+{
+    AddCategory("spfl", "TOP", "大类", QString(), 1);
+    QVERIFY(fZt->Exec("execute block as declare i integer = 0; begin "
+                      "while (i < 1600) do begin "
+                      "insert into spfl (lbbh, lbmc, flbh, cc) values ('C' || :i, 'n' || :i, 'TOP', 2); i = i + 1; end end"));
+    AddCategory("spfl", "DEEP", "最深", "C1599", 3);
+    AddProduct("P1", "顶层", "TOP");
+    AddProduct("P2", "最后", "C1599");
+    AddProduct("P3", "最深处", "DEEP");
+    AddProduct("P4", "无类别");
+    TDialogRecorder rec;
+    TWindows ws;
+    auto* w = ws.Open<TFrmSangPinZiLiaoGuanLi>();
+    QVERIFY(w->chkZiFenLei->isChecked());
+    w->tvFenLei->setCurrentItem(NodeByPath(w->tvFenLei, "(所有)\\大类"));
+    QCOMPARE(rec.Texts(), QStringList());
+    QCOMPARE(Column(w->List->Cds1, "SPMC"), (QStringList{"顶层", "最深处", "最后"}));
+    QCOMPARE(w->List->fCdsDbgrd1Sql.count("lbbh in ("), 2);
+    QCOMPARE(w->List->StatusText(), QStringLiteral("共3条. 50条/页.共1页第1页.当前页：3条"));
+    w->chkZiFenLei->setChecked(false);
+    QCOMPARE(Column(w->List->Cds1, "SPMC"), QStringList{"顶层"});
+}
+
+// The search covers all records whatever category is selected, shows a search node and is
+// closed by "关闭查找"; a wrong number leaves the list alone.
+void TstJiBenZiLiao::quickSearch()
+{
+    AddCategory("spfl", "A", "食品", QString(), 1);
+    AddProduct("P1", "O'Brien & Co", QString(), "3.5");
+    AddProduct("P2", "Brien", "A", "12");
+    AddProduct("P3", "苹果", "A", "1");
+    TDialogRecorder rec;
+    TWindows ws;
+    auto* w = ws.Open<TFrmSangPinZiLiaoGuanLi>();
+    auto* other = ws.Open<TFrmSangPinZiLiaoGuanLi>();
+    TChaZhaoBar* bar = w->ChaZhao;
+    w->tvFenLei->setCurrentItem(NodeByPath(w->tvFenLei, "(所有)\\食品"));
+    QCOMPARE(Column(w->List->Cds1, "SPMC"), (QStringList{"苹果", "Brien"}));
+    QCOMPARE(bar->FieldCaption(), QStringLiteral("商品名称"));
+    QVERIFY(bar->cbbZd->findText("类别编号") < 0);   // columns hidden for good are not offered
+    QVERIFY(bar->btnGbcz->isHidden());
+
+    const int top = w->tvFenLei->topLevelItemCount();
+    bar->edtZ->setText("O'Brien");
+    QTest::keyClick(bar->edtZ, Qt::Key_Return);
+    QCOMPARE(rec.Texts(), QStringList());
+    QCOMPARE(Column(w->List->Cds1, "SPMC"), QStringList{"O'Brien & Co"});
+    QCOMPARE(w->tvFenLei->topLevelItemCount(), top + 1);
+    QCOMPARE(w->tvFenLei->currentItem()->text(0), QStringLiteral("(查找结果)"));
+    QVERIFY(FenLeiShu::IsSearchNode(w->tvFenLei->topLevelItem(top)));
+    QVERIFY(!bar->btnGbcz->isHidden());
+
+    // a second search reuses the node; "不包含"
+    bar->cbbYsf->setCurrentText("不包含");
+    bar->edtZ->setText("Brien");
+    bar->btnCz->click();
+    QCOMPARE(Column(w->List->Cds1, "SPMC"), QStringList{"苹果"});
+    QCOMPARE(w->tvFenLei->topLevelItemCount(), top + 1);
+
+    // a new record does not join the search result (it goes to the other window)
+    AddProduct("P4", "香蕉", "A");
+    TCommandInfo added;
+    added.MessageID = kCmdRecordAdded;
+    added.Par1 = QStringLiteral("SPZL");
+    QString message;
+    QVERIFY(Dm1->dmExcSql({"update spzl set bz = 'x' where id = 'P4'"},
+                          QStringList{w->Lbzd.GetSql() + " from spzl where id = 'P4'"}, message, added, 84));
+    Deliver();
+    QCOMPARE(Column(w->List->Cds1, "SPMC"), QStringList{"苹果"});
+    QCOMPARE(Column(other->List->Cds1, "SPMC").last(), QStringLiteral("香蕉"));
+
+    // numbers: the operator list of the column, then a wrong value changes nothing
+    bar->cbbZd->setCurrentText("进价");
+    QCOMPARE(bar->cbbYsf->currentText(), QStringLiteral("="));
+    const QString query = w->List->fCdsDbgrd1Sql;
+    bar->cbbYsf->setCurrentText(">");
+    bar->edtZ->setText("3,5");
+    bar->btnCz->click();
+    QCOMPARE(rec.Texts(), QStringList{"请输入正确的“数字”"});
+    QCOMPARE(w->List->fCdsDbgrd1Sql, query);
+    QCOMPARE(Column(w->List->Cds1, "SPMC"), QStringList{"苹果"});
+    bar->edtZ->setText(" 3.5 ");
+    bar->btnCz->click();
+    QCOMPARE(Column(w->List->Cds1, "SPMC"), QStringList{"Brien"});
+
+    // 关闭查找: back to every record, the search node gone
+    bar->btnGbcz->click();
+    QCOMPARE(w->tvFenLei->currentItem()->text(0), QStringLiteral("(所有)"));
+    QCOMPARE(w->tvFenLei->topLevelItemCount(), top);
+    QVERIFY(bar->btnGbcz->isHidden());
+    QCOMPARE(Column(w->List->Cds1, "SPMC").size(), 4);
+    QCOMPARE(rec.Texts().size(), 1);
+}
+
+void TstJiBenZiLiao::dialogModes_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("saveShown");
+    QTest::addColumn<bool>("checkShown");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("category");
+    QTest::newRow("查看") << "查看" << "商品资料信息 @ 查看" << false << false << "冰箱A" << "(所有)\\电器";
+    QTest::newRow("添加") << "添加" << "商品资料信息 @ 添加" << true << true << "" << "(所有)";
+    QTest::newRow("复制添加") << "复制添加" << "商品资料信息 @ 添加" << true << true << "冰箱A" << "(所有)\\电器";
+    QTest::newRow("修改") << "修改" << "商品资料信息 @ 修改" << true << false << "冰箱A" << "(所有)\\电器";
+    QTest::newRow("unknown mode") << "5" << "" << false << false << "" << "";
+}
+
+// What each command opens: caption and header, buttons, the record or the preset category.
+void TstJiBenZiLiao::dialogModes()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, title);
+    QFETCH(bool, saveShown);
+    QFETCH(bool, checkShown);
+    QFETCH(QString, name);
+    QFETCH(QString, category);
+    AddCategory("spfl", "E", "电器", QString(), 1);
+    AddProduct("P1", "冰箱A", "E", "1999.5");
+    TDialogRecorder rec;
+    if (command == QLatin1String("5")) {
+        TFrmSangPinZiLiaoXinXi d;
+        d.DanJuXianShiFangShi = 5;
+        TFrmBase::ModalHook = [](TFrmBase&) { QTest::qWait(1); };
+        d.ShowModal();
+        QCOMPARE(rec.Texts(), QStringList{"载入参数选项错误！"});
+        return;
+    }
+    TWindows ws;
+    auto* w = ws.Open<TFrmSangPinZiLiaoGuanLi>();
+    int opened = 0;
+    OnDialog([&](TFrmJiBenZiLiaoXinXiBase& f) {
+        ++opened;
+        auto& d = dynamic_cast<TFrmSangPinZiLiaoXinXi&>(f);
+        QCOMPARE(d.windowTitle(), title);
+        QCOMPARE(d.lblTitle->text(), title);
+        QCOMPARE(!d.btnBc->isHidden(), saveShown);
+        QCOMPARE(!d.chkAfterSaveAdd->isHidden(), checkShown);
+        QCOMPARE(d.edtSpmc->isReadOnly(), !saveShown);
+        QCOMPARE(d.FenLei->btnLb->isEnabled(), saveShown);
+        QCOMPARE(d.edtSpmc->text(), name);
+        QCOMPARE(d.edtJj->text(), name.isEmpty() ? QStringLiteral("0.00") : QStringLiteral("1999.50"));
+        QCOMPARE(d.FenLei->edtLb->text(), category);
+        QCOMPARE(d.FenLei->Lbbh, name.isEmpty() ? QString() : QStringLiteral("E"));
+        QCOMPARE(d.CmdFormHwnd, w->Handle());
+        d.btnQx->click();
+        QVERIFY(DialogClosed(d));
+    });
+    Command(w, command);
+    QCOMPARE(opened, 1);
+    QCOMPARE(rec.Texts(), QStringList());
+}
+
+// 添加 with "保存后不关闭继续添加新记录", 复制添加 and 修改: what is written and how both open lists follow.
+void TstJiBenZiLiao::addCopyModify()
+{
+    AddCategory("spfl", "E", "电器", QString(), 1);
+    AddProduct("P0", "旧货", "E");
+    TDialogRecorder rec;
+    TWindows ws;
+    auto* a = ws.Open<TFrmSangPinZiLiaoGuanLi>();
+    auto* b = ws.Open<TFrmSangPinZiLiaoGuanLi>();
+    a->tvFenLei->setCurrentItem(NodeByPath(a->tvFenLei, "(所有)\\电器"));
+
+    OnDialog([&](TFrmJiBenZiLiaoXinXiBase& f) {
+        auto& d = dynamic_cast<TFrmSangPinZiLiaoXinXi&>(f);
+        QVERIFY(d.chkAfterSaveAdd->isChecked());
+        d.edtSpmc->setText(" 电视 ");
+        d.edtJj->setText("12.346");
+        d.edtSj->setText("abc");
+        d.edtBz->setText("O'Neil");
+        d.btnBc->click();
+        QCOMPARE(rec.LastText(), QStringLiteral("保存成功！"));
+        QVERIFY(!DialogClosed(d));
+        // cleared for the next one, the category kept
+        QCOMPARE(d.edtSpmc->text(), QString());
+        QCOMPARE(d.edtBz->text(), QString());
+        QCOMPARE(d.edtJj->text(), QStringLiteral("0.00"));
+        QCOMPARE(d.FenLei->edtLb->text(), QStringLiteral("(所有)\\电器"));
+        d.edtSpmc->setText("音响");
+        d.chkAfterSaveAdd->setChecked(false);
+        QTest::keyClick(d.edtBz, Qt::Key_Return);   // Enter in the remark saves
+        QVERIFY(DialogClosed(d));
+    });
+    a->btnTj->click();
+    QCOMPARE(rec.Texts(), (QStringList{"保存成功！", "保存成功！"}));
+    QList<QVariantList> rows = fZt->Rows("select id, spmc, cast(jj as varchar(20)), cast(sj as varchar(20)), bz, lbbh from spzl "
+                                            "where id <> 'P0' order by id");
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[0][1].toString(), QStringLiteral("电视"));
+    QCOMPARE(rows[0][2].toString(), QStringLiteral("12.3500"));
+    QCOMPARE(rows[0][3].toString(), QStringLiteral("0.0000"));
+    QCOMPARE(rows[0][4].toString(), QStringLiteral("O'Neil"));
+    QCOMPARE(rows[0][5].toString(), QStringLiteral("E"));
+    QCOMPARE(rows[0][0].toString().size(), 17);
+    QVERIFY(rows[0][0].toString() < rows[1][0].toString());
+    QCOMPARE(rows[1][1].toString(), QStringLiteral("音响"));
+    const QString tv = rows[0][0].toString(), hifi = rows[1][0].toString();
+
+    b->List->DbGrd1->SetCurrentRow(0);
+    Deliver();
+    QCOMPARE(Column(a->List->Cds1, "SPMC"), (QStringList{"旧货", "电视", "音响"}));
+    QCOMPARE(Column(b->List->Cds1, "SPMC"), (QStringList{"旧货", "电视", "音响"}));
+    QCOMPARE(CurrentValue(a, "ID"), hifi);    // the sender shows its new record
+    QCOMPARE(CurrentValue(b, "ID"), QStringLiteral("P0"));
+    QCOMPARE(a->List->Cds1->DisplayText(1, a->List->Cds1->FieldIndex("JJ")), QStringLiteral("12.35"));
+    QCOMPARE(a->List->StatusText(), QStringLiteral("共1条. 50条/页.共1页第1页.当前页：3条"));
+
+    // 复制添加: the values of the current record under a new key
+    SelectRow(a, "ID", tv);
+    OnDialog([&](TFrmJiBenZiLiaoXinXiBase& f) {
+        auto& d = dynamic_cast<TFrmSangPinZiLiaoXinXi&>(f);
+        QVERIFY(!d.chkAfterSaveAdd->isChecked());   // as it was left
+        QCOMPARE(d.edtSpmc->text(), QStringLiteral("电视"));
+        QCOMPARE(d.edtJj->text(), QStringLiteral("12.35"));
+        d.btnBc->click();
+        QVERIFY(DialogClosed(d));
+    });
+    a->FuZhiTianJia();
+    QCOMPARE(fZt->Scalar("select count(distinct id) from spzl where spmc = '电视' and jj = 12.35 and bz = 'O''Neil'").toInt(), 2);
+
+    // 修改 in window b
+    Deliver();
+    SelectRow(a, "ID", "P0");
+    SelectRow(b, "ID", hifi);
+    OnDialog([&](TFrmJiBenZiLiaoXinXiBase& f) {
+        auto& d = dynamic_cast<TFrmSangPinZiLiaoXinXi&>(f);
+        QCOMPARE(d.edtSpmc->text(), QStringLiteral("音响"));
+        d.edtSpmc->setText("音箱");
+        d.edtSj->setText("88.888");
+        d.FenLei->Set(QString(), QString());
+        d.btnBc->click();
+        QVERIFY(DialogClosed(d));
+    });
+    b->XiuGai();
+    QCOMPARE(fZt->Rows("select spmc, cast(sj as varchar(20)), lbbh from spzl where id = '" + hifi + "'").value(0),
+             (QVariantList{"音箱", QStringLiteral("88.8900"), QVariant()}));
+    SelectRow(b, "ID", "P0");
+    Deliver();
+    for (auto* w : {a, b}) {
+        QCOMPARE(Column(w->List->Cds1, "SPMC"), (QStringList{"旧货", "电视", "音箱", "电视"}));
+        QCOMPARE(Column(w->List->Cds1, "LBBH").at(2), QString());
+        QCOMPARE(CurrentValue(w, "ID"), w == b ? hifi : QStringLiteral("P0"));
+        QCOMPARE(w->List->Cds1->FieldByName("ID").AsString(), CurrentValue(w, "ID"));
+    }
+}
+
+void TstJiBenZiLiao::saveRefused_data()
+{
+    QTest::addColumn<bool>("partner");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("categoryGone");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("product without name") << false << "  " << false << "商品名称不能为空！";
+    QTest::newRow("partner without name") << true << "  " << false << "单位名称不能为空！";
+    QTest::newRow("product, category deleted") << false << "新品" << true << "所属分类不存在！";
+    QTest::newRow("partner, category deleted") << true << "新单位" << true << "所属分类不存在！";
+}
+
+// A refused save tells why and leaves the dialog open.
+void TstJiBenZiLiao::saveRefused()
+{
+    QFETCH(bool, partner);
+    QFETCH(QString, name);
+    QFETCH(bool, categoryGone);
+    QFETCH(QString, message);
+    AddCategory(partner ? "wldwfl" : "spfl", "C", "一类", QString(), 1);
+    TDialogRecorder rec;
+    TWindows ws;
+    TFrmJiBenZiLiaoGuanLiBase* w = partner ? static_cast<TFrmJiBenZiLiaoGuanLiBase*>(ws.Open<TFrmWangLaiDanWeiGuanLi>())
+                                           : ws.Open<TFrmSangPinZiLiaoGuanLi>();
+    w->tvFenLei->setCurrentItem(NodeByPath(w->tvFenLei, "(所有)\\一类"));
+    OnDialog([&](TFrmJiBenZiLiaoXinXiBase& d) {
+        Box(d, partner ? "edtDwmc" : "edtSpmc")->setText(name);
+        if (categoryGone) QVERIFY(fZt->Exec(partner ? "delete from wldwfl" : "delete from spfl"));
+        d.btnBc->click();
+        QCOMPARE(rec.Texts(), QStringList{message});
+        QVERIFY(!DialogClosed(d));
+        d.btnQx->click();
+    });
+    w->btnTj->click();
+    QCOMPARE(fZt->Scalar(partner ? "select count(*) from wldwzl" : "select count(*) from spzl").toInt(), 0);
+}
+
+// Deleting: a product on a voucher line stays; a partner deleted in one list leaves the other
+// list's current row where it was.
+void TstJiBenZiLiao::deleteRecords()
+{
+    AddProduct("P1", "在用");
+    AddProduct("P2", "闲置");
+    QVERIFY(fZt->Exec("insert into xsdzb (lsh, djbh, djlx) values ('L1', 'XS-1', 4)"));
+    QVERIFY(fZt->Exec("insert into xsdcb (lsh, xh, spid, sl) values ('L1', 1, 'P1', 1)"));
+    for (int i = 1; i <= 4; ++i) AddPartner(QStringLiteral("W%1").arg(i), QStringLiteral("单位%1").arg(i));
+    TDialogRecorder rec;
+    TWindows ws;
+    auto* products = ws.Open<TFrmSangPinZiLiaoGuanLi>();
+    SelectRow(products, "ID", "P1");
+    products->btnSc->click();
+    QCOMPARE(rec.Texts(), (QStringList{"此操作将彻底删除本记录！", kInUse}));
+    QCOMPARE(fZt->Scalar("select count(*) from spzl").toInt(), 2);
+    rec.Clear();
+    rec.YesNoAnswers = {false};
+    SelectRow(products, "ID", "P2");
+    products->btnSc->click();
+    QCOMPARE(fZt->Scalar("select count(*) from spzl").toInt(), 2);
+
+    auto* a = ws.Open<TFrmWangLaiDanWeiGuanLi>();
+    auto* b = ws.Open<TFrmWangLaiDanWeiGuanLi>();
+    QCOMPARE(Column(b->List->Cds1, "DWMC"), (QStringList{"单位4", "单位3", "单位2", "单位1"}));
+    SelectRow(b, "ID", "W1");
+    SelectRow(a, "ID", "W3");
+    rec.Clear();
+    a->btnSc->click();
+    QCOMPARE(rec.Texts(), (QStringList{"此操作将彻底删除本记录！", "删除成功！"}));
+    QCOMPARE(fZt->Scalar("select count(*) from wldwzl where id = 'W3'").toInt(), 0);
+    Deliver();
+    for (auto* w : {a, b}) QCOMPARE(Column(w->List->Cds1, "DWMC"), (QStringList{"单位4", "单位2", "单位1"}));
+    QCOMPARE(CurrentValue(b, "ID"), QStringLiteral("W1"));
+    QCOMPARE(b->List->Cds1->FieldByName("ID").AsString(), QStringLiteral("W1"));
+    QCOMPARE(b->List->StatusText(), QStringLiteral("共4条. 50条/页.共1页第1页.当前页：3条"));
+    // and the product list did not take the partner's delete as its own
+    QCOMPARE(products->List->Cds1->RecordCount(), 2);
+}
+
+// Commands that need a record, on an empty list.
+void TstJiBenZiLiao::emptyList()
+{
+    TDialogRecorder rec;
+    TWindows ws;
+    auto* w = ws.Open<TFrmWangLaiDanWeiGuanLi>();
+    TFrmBase::ModalHook = [](TFrmBase&) { QFAIL("no dialog expected"); };
+    w->btnCk->click();
+    w->btnXg->click();
+    w->btnSc->click();
+    w->FuZhiTianJia();
+    w->btnDc->click();
+    QCOMPARE(rec.Texts(), (QStringList{"当前没有记录供操作！", "当前没有记录供操作！", "当前没有记录供操作！",
+                                       "当前没有记录供复制！", "当前没有可供操作的记录！"}));
+    QCOMPARE(w->List->StatusText(), QStringLiteral("共0条. 50条/页.共0页第1页.当前页：0条"));
+}
+
+void TstJiBenZiLiao::rights_data()
+{
+    QTest::addColumn<bool>("partner");
+    QTest::addColumn<int>("right");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("message");   // empty: the category menu entries enabled as in `menu`
+    QTest::addColumn<QString>("menu");
+    QTest::newRow("添加") << false << 84 << "添加" << "当前用户没有“商品资料添加”权限！" << "1111";
+    QTest::newRow("复制添加") << false << 84 << "复制添加" << "当前用户没有“商品资料添加”权限！" << "1111";
+    QTest::newRow("修改") << false << 85 << "修改" << "当前用户没有“商品资料修改”权限！" << "1111";
+    QTest::newRow("删除") << false << 86 << "删除" << "当前用户没有“商品资料删除”权限！" << "1110";
+    QTest::newRow("导出") << false << 87 << "导出Excel" << "当前用户没有“商品资料导出”权限！" << "1111";
+    QTest::newRow("partner 添加") << true << 90 << "添加" << "当前用户没有“往来单位添加”权限！" << "1111";
+    QTest::newRow("partner 导出") << true << 93 << "导出Excel" << "当前用户没有“往来单位导出”权限！" << "1111";
+    QTest::newRow("category add") << false << 82 << "" << "" << "0011";
+    QTest::newRow("category modify") << false << 83 << "" << "" << "1101";
+    QTest::newRow("partner category add") << true << 88 << "" << "" << "0011";
+    QTest::newRow("partner category modify") << true << 89 << "" << "" << "1101";
+}
+
+void TstJiBenZiLiao::rights()
+{
+    QFETCH(bool, partner);
+    QFETCH(int, right);
+    QFETCH(QString, command);
+    QFETCH(QString, message);
+    QFETCH(QString, menu);
+    AddProduct("P1", "商品");
+    AddPartner("W1", "单位");
+    TDialogRecorder rec;
+    TWindows ws;
+    TFrmJiBenZiLiaoGuanLiBase* w = partner ? static_cast<TFrmJiBenZiLiaoGuanLiBase*>(ws.Open<TFrmWangLaiDanWeiGuanLi>())
+                                           : ws.Open<TFrmSangPinZiLiaoGuanLi>();
+    CurUser.QuanXian[right - 1] = u'0';
+    TFrmBase::ModalHook = [](TFrmBase&) { QFAIL("no dialog expected"); };
+    if (!command.isEmpty()) Command(w, command);
+    QCOMPARE(rec.Texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    Q_EMIT w->pmFenLei->aboutToShow();
+    QString enabled;
+    for (QAction* a : {w->actTjTj, w->actTjXj, w->actXgFl, w->actScFl}) enabled += a->isEnabled() ? u'1' : u'0';
+    QCOMPARE(enabled, menu);
+}
+
+void TstJiBenZiLiao::prices_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("rounded up") << "12.346" << "12.35";
+    QTest::newRow("half away from zero") << "2.675" << "2.68";
+    QTest::newRow("negative half") << "-1.005" << "-1.01";
+    QTest::newRow("blanks") << " 5 " << "5.00";
+    QTest::newRow("letters") << "abc" << "0.00";
+    QTest::newRow("grouping") << "1,000" << "0.00";
+    QTest::newRow("empty") << "" << "0.00";
+}
+
+// Prices are rewritten with the unit-price decimals when the box is left.
+void TstJiBenZiLiao::prices()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QCOMPARE(GeShiHuaDanJia(typed), shown);
+    TFrmSangPinZiLiaoXinXi d;
+    for (QLineEdit* e : {d.edtJj, d.edtSj}) {
+        e->setText(typed);
+        Q_EMIT e->editingFinished();
+        QCOMPARE(e->text(), shown);
+    }
+}
+
+void TstJiBenZiLiao::tabOrder_data()
+{
+    QTest::addColumn<bool>("partner");
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("product") << false
+                             << QStringList{"edtJm", "edtSpmc", "edtXhgg", "edtLb", "btnLb", "edtDw", "edtJj", "edtSj", "edtBz"};
+    QTest::newRow("partner") << true
+                             << QStringList{"edtJm", "edtDwmc", "edtLb", "btnLb", "edtLxr", "edtLxdh", "edtCz", "edtLxdz",
+                                            "edtDzyx", "edtKhh", "edtZh", "edtSh", "edtBz"};
+}
+
+// Enter moves through the boxes in the order of the dialog's rows.
+void TstJiBenZiLiao::tabOrder()
+{
+    QFETCH(bool, partner);
+    QFETCH(QStringList, order);
+    std::unique_ptr<TFrmJiBenZiLiaoXinXiBase> d;
+    if (partner)
+        d = std::make_unique<TFrmWangLaiDanWeiXinXi>();
+    else
+        d = std::make_unique<TFrmSangPinZiLiaoXinXi>();
+    QStringList got;
+    QWidget* w = d->Body->findChild<QWidget*>("edtJm");
+    for (int i = 0; i < 100 && got.size() < order.size(); ++i, w = w->nextInFocusChain())
+        if (d->Body->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus)) got << w->objectName();
+    QCOMPARE(got, order);
+}
+
+void TstJiBenZiLiao::badPackets_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("par1");
+    QTest::addColumn<QString>("par2");
+    QTest::newRow("category added") << int(kCmdFenLeiAdded) << "" << "spfl";
+    QTest::newRow("category renamed") << int(kCmdFenLeiChanged) << "C" << "SPFL";
+    QTest::newRow("record added") << int(kCmdRecordAdded) << "spzl" << "";
+    QTest::newRow("record modified") << int(kCmdRecordChanged) << "SPZL" << "P1";
+}
+
+// A notification whose data cannot be read is logged and changes nothing.
+void TstJiBenZiLiao::badPackets()
+{
+    QFETCH(int, id);
+    QFETCH(QString, par1);
+    QFETCH(QString, par2);
+    AddCategory("spfl", "C", "一类", QString(), 1);
+    AddProduct("P1", "商品", "C");
+    TDialogRecorder rec;
+    TWindows ws;
+    auto* w = ws.Open<TFrmSangPinZiLiaoGuanLi>();
+    QFile::remove(AppInfo.LogFile);
+    TCommandInfo cmd;
+    cmd.MessageID = id;
+    cmd.Par1 = par1;
+    cmd.Par2 = par2;
+    cmd.NeiRon = QVariantList{QStringLiteral("<no packet")};
+    Dm1->CmdList().AddCommand(cmd);
+    Deliver();
+    QCOMPARE(TreePaths(w->tvFenLei), (QStringList{"(所有)", "(所有)\\一类"}));
+    QCOMPARE(Column(w->List->Cds1, "SPMC"), QStringList{"商品"});
+    QFile log(AppInfo.LogFile);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(log.readAll().contains("201010052128"));
+    QCOMPARE(rec.Texts(), QStringList());
+}
+
+// New unit-price decimals reach the open lists.
+void TstJiBenZiLiao::numberFormats()
+{
+    AddProduct("P1", "商品", QString(), "12.3456");
+    TWindows ws;
+    auto* w = ws.Open<TFrmSangPinZiLiaoGuanLi>();
+    const int jj = w->List->Cds1->FieldIndex("JJ");
+    QCOMPARE(w->List->Cds1->DisplayText(0, jj), QStringLiteral("12.35"));
+    XtszInfo.DanJiaXiaoSu = 3;
+    TCommandInfo cmd;
+    cmd.MessageID = kCmdXtszSaved;
+    w->ExecuteCmd(cmd);
+    XtszInfo.DanJiaXiaoSu = 2;
+    QCOMPARE(w->List->Cds1->DisplayText(0, jj), QStringLiteral("12.346"));
+}
+
+// Title clicks, page size, tree panel, search field and column layout are kept for the next
+// window; the export writes the page as shown.
+void TstJiBenZiLiao::sortSettingsExport()
+{
+    AddProduct("P1", "甲", QString(), "3");
+    AddProduct("P2", "乙", QString(), "1");
+    AddProduct("P3", "丙", QString(), "2");
+    TDialogRecorder rec;
+    const QString section = QStringLiteral("SpzlGlSname");
+    const QString columnFile = ZtInfo.Path + section + QStringLiteral("_db1.db");
+    {
+        TWindows ws;
+        auto* w = ws.Open<TFrmSangPinZiLiaoGuanLi>();
+        QCOMPARE(w->sName, section);
+        QCOMPARE(w->List->btnPx->text(), QStringLiteral("单列排序"));
+        QCOMPARE(Column(w->List->Cds1, "SPMC"), (QStringList{"甲", "乙", "丙"}));   // name descending
+        QCOMPARE(HeaderText(w, "SPMC"), QStringLiteral("商品名称 ▼"));
+
+        QHeaderView* h = w->List->DbGrd1->View()->horizontalHeader();
+        const auto click = [&](const char* field) {
+            const int x = h->sectionViewportPosition(w->List->Cds1->FieldIndex(field)) + 5;
+            QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(x, 5));
+        };
+        click("JJ");
+        QCOMPARE(Column(w->List->Cds1, "SPMC"), (QStringList{"乙", "丙", "甲"}));
+        QCOMPARE(HeaderText(w, "JJ"), QStringLiteral("进价 ▲"));
+        QCOMPARE(HeaderText(w, "SPMC"), QStringLiteral("商品名称"));
+        click("JJ");
+        QCOMPARE(Column(w->List->Cds1, "SPMC"), (QStringList{"甲", "丙", "乙"}));
+        QCOMPARE(HeaderText(w, "JJ"), QStringLiteral("进价 ▼"));
+        // the sort dialog: unit descending, then purchase price ascending
+        TFrmBase::ModalHook = [](TFrmBase& f) {
+            auto& d = dynamic_cast<TFrmPaiXuSeZhi&>(f);
+            d.rbDuoLie->click();
+            while (d.SortRowCount() > 0) {
+                d.StrGrd1->FocusCell(1, 1);
+                d.btnRemove->click();
+            }
+            for (const char* caption : {"单位", "进价"}) {
+                d.lstLie->setCurrentItem(d.lstLie->findItems(caption, Qt::MatchExactly).value(0));
+                d.btnAdd->click();
+            }
+            d.StrGrd1->SetCells(1, 2, "升");
+            d.btnSave->click();
+        };
+        w->List->btnPx->click();
+        QCOMPARE(w->List->btnPx->text(), QStringLiteral("多列排序"));
+        QCOMPARE(Column(w->List->Cds1, "SPMC"), (QStringList{"乙", "丙", "甲"}));
+        QCOMPARE(HeaderText(w, "DW"), QStringLiteral("单位 ▼"));
+        QCOMPARE(HeaderText(w, "JJ"), QStringLiteral("进价 ▲"));
+
+        rec.TextAnswers = {QStringLiteral("2")};
+        w->List->btnXgjls->click();
+        QCOMPARE(w->List->StatusText(), QStringLiteral("共3条. 2条/页.共2页第1页.当前页：2条"));
+        w->chkZiFenLei->setChecked(false);
+        w->ChaZhao->cbbZd->setCurrentText("进价");
+        w->spl->setSizes({250, w->spl->width() - 250 - w->spl->handleWidth()});
+        QCOMPARE(w->pnlLeft->width(), 250);
+        h->moveSection(h->visualIndex(w->List->Cds1->FieldIndex("JJ")), 0);
+        h->resizeSection(w->List->Cds1->FieldIndex("DW"), 150);
+
+        // 导出Excel: a name without the extension gets it; the loaded page, visible columns as shown
+        QTemporaryDir out;
+        rec.Clear();
+        rec.FileAnswers = {out.filePath("商品")};
+        w->btnDc->click();
+        QCOMPARE(rec.Shown.size(), 1);   // only the save dialog
+        QCOMPARE(rec.Shown[0].Routine, QStringLiteral("SaveFile"));
+        TGrid got;
+        QString why;
+        QVERIFY2(ReadXls(out.filePath("商品.xls"), got, why), qPrintable(why));
+        const TGrid want{
+            {S("进价"), S("商品名称"), S("型号规格"), S("单位"), S("售价"), S("备注"), S("助记码"), S("库存")},
+            {N(1), S("乙"), "", S("个"), N(0), "", "", N(0)},
+            {N(2), S("丙"), "", S("个"), N(0), "", "", N(0)},
+        };
+        QCOMPARE(FirstDifference(got, want), QString());
+        QCOMPARE(QDir::currentPath() + u'/', AppInfo.SetPath);
+        // exporting over it asks first
+        rec.Clear();
+        rec.FileAnswers = {out.filePath("商品.xls")};
+        rec.YesNoAnswers = {false};
+        w->btnDc->click();
+        QCOMPARE(rec.Texts().value(1), QStringLiteral("目标文件已存在，确认覆盖目标文件吗？"));
+        w->Close();
+    }
+    const TIniFile ini(ZtInfo.IniFile);
+    const QStringList keys{"PnlLeftWidth", "ChkZiFenLei", "fRecordInAPage", "Cbb1Text"};
+    QStringList values;
+    for (const QString& k : keys) values << ini.ReadString(section, k, "?");
+    QCOMPARE(values, (QStringList{"250", "0", "2", "进价"}));
+    const TIniFile columns(columnFile);
+    QCOMPARE(columns.ReadString("JJ", "xh", "?"), QStringLiteral("0"));
+    QCOMPARE(columns.ReadString("DW", "fLk", "?"), QStringLiteral("150"));
+    QCOMPARE(columns.ReadString("ColSortConfig", "LastSortType", "?"), QStringLiteral("1"));
+    QCOMPARE(columns.ReadString("ColSortConfig", "SortFields", "?"), QStringLiteral("DW,JJ,"));
+    QCOMPARE(columns.ReadString("ColSortConfig", "SortValues", "?"), QStringLiteral("desc,asc,"));
+
+    TWindows ws;
+    auto* w = ws.Open<TFrmSangPinZiLiaoGuanLi>();
+    QCOMPARE(w->List->fRecordInAPage, 2);
+    QVERIFY(!w->chkZiFenLei->isChecked());
+    QCOMPARE(w->ChaZhao->FieldCaption(), QStringLiteral("进价"));
+    QCOMPARE(w->ChaZhao->cbbYsf->currentText(), QStringLiteral("="));
+    QCOMPARE(w->pnlLeft->width(), 250);
+    QCOMPARE(w->List->DbGrd1->SheetData().Captions.value(0), QStringLiteral("进价"));
+    QCOMPARE(w->List->DbGrd1->View()->horizontalHeader()->sectionSize(w->List->Cds1->FieldIndex("DW")), 150);
+    QCOMPARE(Column(w->List->Cds1, "SPMC"), (QStringList{"乙", "丙"}));
+    QCOMPARE(HeaderText(w, "JJ"), QStringLiteral("进价 ▲"));
+    QCOMPARE(w->List->btnPx->text(), QStringLiteral("多列排序"));
+    QCOMPARE(rec.Texts().size(), 2);
+}
+
+// Opened as a picker, the window hands back the chosen row.
+void TstJiBenZiLiao::picker()
+{
+    AddPartner("W1", "甲方");
+    AddPartner("W2", "乙方");
+    TDialogRecorder rec;
+    for (const bool enter : {false, true}) {
+        TFrmWangLaiDanWeiGuanLi w;
+        w.fIsShowModal = true;
+        w.ChuShiZhi();
+        QCOMPARE(w.sName, QStringLiteral("WldwXzSname"));
+        QVERIFY(!w.btnXz->isHidden());
+        TFrmBase::ModalHook = [&](TFrmBase&) {
+            QTRY_VERIFY(w.List->Loaded());
+            SelectRow(&w, "ID", "W1");
+            if (enter)
+                QTest::keyClick(w.List->DbGrd1->View(), Qt::Key_Return);
+            else
+                w.btnXz->click();
+        };
+        w.ShowModal();
+        QVERIFY(w.HadSelect);
+        QCOMPARE(w.List->Cds1->FieldByName("DWMC").AsString(), QStringLiteral("甲方"));
+    }
+    QCOMPARE(rec.Texts(), QStringList());
+
+    // nothing to choose
+    QVERIFY(fZt->Exec("delete from wldwzl"));
+    TFrmWangLaiDanWeiGuanLi w;
+    w.fIsShowModal = true;
+    w.ChuShiZhi();
+    TFrmBase::ModalHook = [&](TFrmBase&) {
+        QTRY_VERIFY(w.List->Loaded());
+        w.btnXz->click();
+    };
+    w.ShowModal();
+    QVERIFY(!w.HadSelect);
+    QCOMPARE(rec.Texts(), QStringList{"没有可供选择的记录！"});
+}
+
+void TstJiBenZiLiao::screenshots()
+{
+    if (qEnvironmentVariableIsEmpty("ORAVEL_SCREENSHOTS")) QSKIP("ORAVEL_SCREENSHOTS not set");
+    AddCategory("spfl", "S1", "家用电器", QString(), 1);
+    AddCategory("spfl", "S2", "冰箱", "S1", 2);
+    AddCategory("spfl", "S3", "洗衣机", "S1", 2);
+    AddCategory("spfl", "S4", "办公用品", QString(), 1);
+    const char* products[][6] = {
+        {"P1", "双门冰箱", "BCD-218", "台", "1899.5", "S2"}, {"P2", "三门冰箱", "BCD-260", "台", "2450", "S2"},
+        {"P3", "滚筒洗衣机", "XQG80", "台", "2199", "S3"},   {"P4", "A4复印纸", "70g 500张", "包", "18.5", "S4"},
+        {"P5", "签字笔", "0.5mm 黑", "支", "1.2", "S4"},
+    };
+    for (const auto& p : products)
+        QVERIFY(fZt->Exec(QStringLiteral("insert into spzl (id, spmc, xhgg, dw, jj, sj, lbbh, jm, kcs) values "
+                                         "('%1', '%2', '%3', '%4', %5, %5 * 1.2, '%6', '%1', 10)")
+                              .arg(p[0], QString::fromUtf8(p[1]), QString::fromUtf8(p[2]), QString::fromUtf8(p[3]), p[4], p[5])));
+    AddCategory("wldwfl", "K1", "客户", QString(), 1);
+    AddCategory("wldwfl", "K2", "华东", "K1", 2);
+    AddCategory("wldwfl", "G1", "供应商", QString(), 1);
+    const char* partners[][6] = {
+        {"W1", "上海明远贸易有限公司", "张伟", "021-62345678", "上海市长宁区延安西路100号", "K2"},
+        {"W2", "杭州西湖百货", "李娜", "0571-87001234", "杭州市西湖区文三路8号", "K2"},
+        {"W3", "广州南方电器厂", "陈刚", "020-83456789", "广州市天河区体育西路5号", "G1"},
+    };
+    for (const auto& p : partners)
+        QVERIFY(fZt->Exec(QStringLiteral("insert into wldwzl (id, dwmc, lxr, lxdh, lxdz, lbbh, ysye) values "
+                                         "('%1', '%2', '%3', '%4', '%5', '%6', 1250.5)")
+                              .arg(p[0], QString::fromUtf8(p[1]), QString::fromUtf8(p[2]), QString::fromUtf8(p[3]),
+                                   QString::fromUtf8(p[4]), p[5])));
+    TDialogRecorder rec;
+    TWindows ws;
+    auto* productList = ws.Open<TFrmSangPinZiLiaoGuanLi>();
+    productList->tvFenLei->expandAll();
+    Screenshot(*productList->MdiWindow(), "product-list.png");
+    SelectRow(productList, "ID", "P1");
+    OnDialog([&](TFrmJiBenZiLiaoXinXiBase& d) {
+        d.setParent(nullptr);
+        d.show();
+        QTest::qWait(50);
+        Screenshot(d, "product-dialog.png");
+        d.hide();
+        d.btnQx->click();
+    });
+    productList->XiuGai();
+    auto* partnerList = ws.Open<TFrmWangLaiDanWeiGuanLi>();
+    partnerList->tvFenLei->expandAll();
+    // the long columns widened as an operator would
+    QHeaderView* h = partnerList->List->DbGrd1->View()->horizontalHeader();
+    for (const auto& [field, width] : {std::pair{"DWMC", 170}, {"LXDH", 110}, {"LXDZ", 200}})
+        h->resizeSection(partnerList->List->Cds1->FieldIndex(field), width);
+    Screenshot(*partnerList->MdiWindow(), "partner-list.png");
+}
+
+QTEST_MAIN(TstJiBenZiLiao)
+#include "tst_jibenziliao.moc"

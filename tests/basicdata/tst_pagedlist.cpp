@@ -1,0 +1,249 @@
+// The paged list and the quick search: paging with its refusals, page size, the status line and
+// its bold numbers, no records, and the WHERE clauses of quick searches by column type.
+#include "DialogRecorder.h"
+#include "TestAccountSet.h"
+
+#include "data/ClientDataSet.h"
+#include "grid/Cols.h"
+#include "grid/DefaultColSets.h"
+#include "grid/ListGrid.h"
+#include "grid/PagedList.h"
+
+#include <QLabel>
+#include <QRegularExpression>
+#include <QtTest>
+#include <optional>
+
+namespace {
+
+const QString kFirst = QStringLiteral("当前已是第一页!");
+const QString kLast = QStringLiteral("当前已是最后一页!");
+const QString kOnePage = QStringLiteral("共计仅有一页!");
+const QString kPageRange = QStringLiteral("输入的值应该为1到总页数之间!");
+const QString kPageSize = QStringLiteral("输入的值应该为大于0的整数!");
+
+// The texts shown in bold on the status line, in order.
+QStringList BoldRuns(const QLabel* label)
+{
+    QStringList out;
+    QRegularExpressionMatchIterator it = QRegularExpression(QStringLiteral("<b>(.*?)</b>")).globalMatch(label->text());
+    while (it.hasNext()) out << it.next().captured(1);
+    return out;
+}
+
+TColInfo_vo Col(const char* field, TSuJuLeiXin_vo type)
+{
+    TColInfo_vo c;
+    c.DbZdm = QLatin1String(field);
+    c.Sjlx = type;
+    return c;
+}
+
+} // namespace
+
+class TstPagedList : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void paging_data();
+    void paging();
+    void noRecords();
+    void statusLine();
+    void searchCondition_data();
+    void searchCondition();
+    void operators_data();
+    void operators();
+
+private:
+    std::unique_ptr<TTestAccountSet> fZt;
+};
+
+void TstPagedList::initTestCase()
+{
+    fZt = std::make_unique<TTestAccountSet>();
+    QVERIFY(fZt->IsValid());
+    // P01 … P45; the product list sorts by name descending, so page 1 starts with P45
+    for (int i = 1; i <= 45; ++i)
+        QVERIFY(fZt->Exec(QStringLiteral("insert into spzl(id, spmc) values ('%1', 'P%2')").arg(i).arg(i, 2, 10, QChar(u'0'))));
+}
+
+void TstPagedList::paging_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<std::optional<QString>>("answer");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("firstName");
+
+    const std::optional<QString> none;
+    const QString p1 = QStringLiteral("共45条. 20条/页.共3页第1页.当前页：20条");
+    const QString p2 = QStringLiteral("共45条. 20条/页.共3页第2页.当前页：20条");
+    const QString p3 = QStringLiteral("共45条. 20条/页.共3页第3页.当前页：5条");
+    QTest::newRow("上一页 on page 1") << 20 << 1 << "PriorPage" << none << kFirst << p1 << "P45";
+    QTest::newRow("到首页 on page 1") << 20 << 1 << "FirstPage" << none << kFirst << p1 << "P45";
+    QTest::newRow("下一页") << 20 << 1 << "NextPage" << none << "" << p2 << "P25";
+    QTest::newRow("到尾页") << 20 << 1 << "LastPage" << none << "" << p3 << "P05";
+    QTest::newRow("下一页 on the last") << 20 << 3 << "NextPage" << none << kLast << p3 << "P05";
+    QTest::newRow("到尾页 on the last") << 20 << 3 << "LastPage" << none << kLast << p3 << "P05";
+    QTest::newRow("上一页") << 20 << 3 << "PriorPage" << none << "" << p2 << "P25";
+    QTest::newRow("到首页") << 20 << 3 << "FirstPage" << none << "" << p1 << "P45";
+    QTest::newRow("到指定页 3") << 20 << 1 << "GoToPage" << std::optional<QString>(" 3 ") << "" << p3 << "P05";
+    QTest::newRow("到指定页 4") << 20 << 1 << "GoToPage" << std::optional<QString>("4") << kPageRange << p1 << "P45";
+    QTest::newRow("到指定页 0") << 20 << 2 << "GoToPage" << std::optional<QString>("0") << kPageRange << p2 << "P25";
+    QTest::newRow("到指定页 text") << 20 << 2 << "GoToPage" << std::optional<QString>("二") << kPageRange << p2 << "P25";
+    QTest::newRow("到指定页 cancelled") << 20 << 2 << "GoToPage" << none << "" << p2 << "P25";
+    QTest::newRow("到指定页 one page") << 50 << 1 << "GoToPage" << none << kOnePage
+                                    << "共45条. 50条/页.共1页第1页.当前页：45条" << "P45";
+    QTest::newRow("page size 7") << 20 << 3 << "ChangePageSize" << std::optional<QString>("7") << ""
+                                 << "共45条. 7条/页.共7页第1页.当前页：7条" << "P45";
+    QTest::newRow("page size 0") << 20 << 2 << "ChangePageSize" << std::optional<QString>("0") << kPageSize << p2 << "P25";
+    QTest::newRow("page size -5") << 20 << 2 << "ChangePageSize" << std::optional<QString>("-5") << kPageSize << p2 << "P25";
+    QTest::newRow("page size 2.5") << 20 << 2 << "ChangePageSize" << std::optional<QString>("2.5") << kPageSize << p2
+                                   << "P25";
+}
+
+void TstPagedList::paging()
+{
+    QFETCH(int, size);
+    QFETCH(int, page);
+    QFETCH(QString, command);
+    QFETCH(std::optional<QString>, answer);
+    QFETCH(QString, message);
+    QFETCH(QString, status);
+    QFETCH(QString, firstName);
+
+    TCols_vo cols;
+    SangPinLbzdSet(cols);
+    TPagedList list;
+    list.Lbzd = &cols;
+    cols.FillDbgrdCol(list.DbGrd1);
+    list.SetQuery(QStringLiteral("spzl"));
+    list.fRecordInAPage = size;
+    list.fCurrentPage = page;
+    QVERIFY(list.DbGrd1Fill());
+
+    TDialogRecorder rec;
+    if (answer) rec.TextAnswers = {answer};
+    const QHash<QString, void (TPagedList::*)()> commands{
+        {"PriorPage", &TPagedList::PriorPage}, {"NextPage", &TPagedList::NextPage},
+        {"FirstPage", &TPagedList::FirstPage}, {"LastPage", &TPagedList::LastPage},
+        {"GoToPage", &TPagedList::GoToPage},   {"ChangePageSize", &TPagedList::ChangePageSize},
+    };
+    (list.*commands.value(command))();
+    QStringList infos;
+    for (const TRecordedDialog& d : rec.Shown)
+        if (d.Routine == QLatin1String("TiShiKuang")) infos << d.Text;
+    QCOMPARE(infos, message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(list.StatusText(), status);
+    QCOMPARE(list.Cds1->CellValue(0, list.Cds1->FieldIndex("SPMC")).toString(), firstName);
+}
+
+// No matching record: 0 pages, and the page commands that would move past it are refused.
+void TstPagedList::noRecords()
+{
+    TCols_vo cols;
+    SangPinLbzdSet(cols);
+    TPagedList list;
+    list.Lbzd = &cols;
+    list.SetQuery(QStringLiteral("spzl"), QStringLiteral(" where spmc = 'nothing'"));
+    list.fRecordInAPage = 20;
+    QVERIFY(list.DbGrd1Fill());
+    QVERIFY(list.Loaded());
+    QVERIFY(list.Cds1->IsEmpty());
+    QCOMPARE(list.StatusText(), QStringLiteral("共0条. 20条/页.共0页第1页.当前页：0条"));
+    QCOMPARE(BoldRuns(list.lblZt), (QStringList{"0", "20", "0", "1", "0"}));
+
+    TDialogRecorder rec;
+    list.NextPage();
+    list.LastPage();
+    list.PriorPage();
+    list.GoToPage();
+    QCOMPARE(rec.Texts(), (QStringList{kLast, kLast, kFirst, kOnePage}));
+    QCOMPARE(list.fCurrentPage, 1);
+}
+
+// The five numbers of the status line are the bold runs, in their order.
+void TstPagedList::statusLine()
+{
+    TCols_vo cols;
+    SangPinLbzdSet(cols);
+    TPagedList list;
+    list.Lbzd = &cols;
+    QVector<QVector<QVariant>> rows;
+    for (int i = 0; i < 50; ++i) rows.append({QStringLiteral("p%1").arg(i)});
+    const QString count = TClientDataSet::MakeXml({{"JLS", TFieldType::Integer}}, {{qint64(150)}});
+    const QString page = TClientDataSet::MakeXml({{"SPMC", TFieldType::String, 50}}, rows);
+    list.fRecordInAPage = 50;
+    list.ShowPage(count, page);
+    QCOMPARE(list.fPagesCount, 3);
+    QCOMPARE(list.StatusText(), QStringLiteral("共150条. 50条/页.共3页第1页.当前页：50条"));
+    QCOMPARE(BoldRuns(list.lblZt), (QStringList{"150", "50", "3", "1", "50"}));
+    QCOMPARE(list.lblZt->text().remove(QStringLiteral("<b>")).remove(QStringLiteral("</b>")), list.StatusText());
+}
+
+void TstPagedList::searchCondition_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("where");   // empty: refused with the error below
+    QTest::addColumn<QString>("error");
+
+    const int wb = sjlxWb, xs = sjlxXs, zs = sjlxZs, lj = sjlxLj, rq = sjlxRq, rqsj = sjlxRqsj;
+    QTest::newRow("包含 quote") << wb << "包含" << "O'Brien & Co" << " where F like '%O''Brien & Co%'" << "";
+    QTest::newRow("不包含") << wb << "不包含" << "a" << " where F not like '%a%'" << "";
+    QTest::newRow("等于") << wb << "等于" << " a " << " where F = ' a '" << "";
+    QTest::newRow("不等于") << wb << "不等于" << "a" << " where F <> 'a'" << "";
+    QTest::newRow("=真") << lj << "=真" << "" << " where F = 1" << "";
+    QTest::newRow("=假") << lj << "=假" << "" << " where F = 0" << "";
+    QTest::newRow("decimal >") << xs << ">" << " 12.50 " << " where F > 12.5" << "";
+    QTest::newRow("decimal negative <") << xs << "<" << "-3" << " where F < -3" << "";
+    QTest::newRow("integer =") << zs << "=" << "7" << " where F = 7" << "";
+    QTest::newRow("not a number") << xs << ">" << "abc" << "" << "请输入正确的“数字”";
+    QTest::newRow("empty number") << xs << "=" << "  " << "" << "请输入正确的“数字”";
+    QTest::newRow("injected number") << xs << "=" << "1 or 1=1" << "" << "请输入正确的“数字”";
+    QTest::newRow("integer with decimals") << zs << "=" << "2.5" << "" << "请输入正确的“数字”";
+    QTest::newRow("date") << rq << "=" << "" << " where F = '2012-05-04'" << "";
+    QTest::newRow("date-time") << rqsj << "<" << "" << " where F < '2012-05-04 13:07:09'" << "";
+}
+
+void TstPagedList::searchCondition()
+{
+    QFETCH(int, type);
+    QFETCH(QString, op);
+    QFETCH(QString, text);
+    QFETCH(QString, where);
+    QFETCH(QString, error);
+    QString got, why;
+    const bool ok = ChaZhaoTiaoJian(Col("F", TSuJuLeiXin_vo(type)), op, text, QDateTime(QDate(2012, 5, 4), QTime(13, 7, 9)),
+                                    got, why);
+    QCOMPARE(ok, error.isEmpty());
+    QCOMPARE(why, error);
+    if (ok) QCOMPARE(got, where);
+}
+
+void TstPagedList::operators_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QStringList>("ops");
+    QTest::addColumn<int>("preselect");
+    QTest::newRow("text") << int(sjlxWb) << QStringList{"包含", "不包含", "等于", "不等于"} << 0;
+    QTest::newRow("boolean") << int(sjlxLj) << QStringList{"=真", "=假"} << 0;
+    for (const int t : {sjlxZs, sjlxXs, sjlxRq, sjlxRqsj})
+        QTest::addRow("type %d", t) << t << QStringList{">", "<", "="} << 2;
+}
+
+void TstPagedList::operators()
+{
+    QFETCH(int, type);
+    QFETCH(QStringList, ops);
+    QFETCH(int, preselect);
+    int pre = -1;
+    QCOMPARE(ChaZhaoYunSuanFu(Col("F", TSuJuLeiXin_vo(type)), &pre), ops);
+    QCOMPARE(pre, preselect);
+}
+
+QTEST_MAIN(TstPagedList)
+#include "tst_pagedlist.moc"
