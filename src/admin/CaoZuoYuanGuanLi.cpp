@@ -4,6 +4,7 @@
 #include "app/Dialogs.h"
 #include "app/Helpers.h"
 #include "app/SafeCall.h"
+#include "app/UiHelpers.h"
 #include "basicdata/JiBenZiLiaoGuanLiBase.h"
 #include "basicdata/YuanGonZiLiao.h"
 #include "data/ClientDataSet.h"
@@ -39,25 +40,7 @@ const char16_t* const kDjActions[] = {u"添加", u"修改", u"删除", u"审核"
 const char16_t* const kZlKinds[] = {u"商品资料", u"往来单位", u"员工资料"};
 const char16_t* const kZlActions[] = {u"分类添加", u"分类修改", u"资料添加", u"资料修改", u"资料删除", u"资料导出"};
 
-QPushButton* Button(QWidget* parent, QLayout* lay, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    lay->addWidget(b);
-    return b;
-}
 
-QLabel* Header(QWidget* parent, const QString& text)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QStringLiteral("lblTitle"));
-    QFont f = l->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.3);
-    l->setFont(f);
-    return l;
-}
 
 // The operator's own write of his password passes with right 2; every other write needs right 4.
 bool Write(const QString& sql, const QStringList& readBack, TCommandInfo& cmd, int right, QString& message)
@@ -106,7 +89,7 @@ TFrmCaoZuoYuanGuanLi::TFrmCaoZuoYuanGuanLi(QWidget* parent) : TFrmBase(parent)
     fIniFile = AppInfo.IniFile;
     fConfigPath = AppInfo.SetPath;
     auto* lay = new QVBoxLayout(this);
-    lblTitle = Header(this, QStringLiteral("    操作员管理"));
+    lblTitle = TitleLabel(this, QStringLiteral("    操作员管理"));
     lay->addWidget(lblTitle);
     auto* body = new QHBoxLayout;
     Cds1 = new TClientDataSet(this);
@@ -118,12 +101,12 @@ TFrmCaoZuoYuanGuanLi::TFrmCaoZuoYuanGuanLi(QWidget* parent) : TFrmBase(parent)
     DbGrd1->setMinimumWidth(190);
     body->addWidget(DbGrd1, 1);
     auto* buttons = new QVBoxLayout;
-    btnTj = Button(this, buttons, "btnTj", QStringLiteral("添加"));
-    btnSc = Button(this, buttons, "btnSc", QStringLiteral("删除"));
-    btnSzqx = Button(this, buttons, "btnSzqx", QStringLiteral("设置权限"));
-    btnXgmm = Button(this, buttons, "btnXgmm", QStringLiteral("修改密码"));
+    btnTj = AddButton(this, buttons, "btnTj", QStringLiteral("添加"));
+    btnSc = AddButton(this, buttons, "btnSc", QStringLiteral("删除"));
+    btnSzqx = AddButton(this, buttons, "btnSzqx", QStringLiteral("设置权限"));
+    btnXgmm = AddButton(this, buttons, "btnXgmm", QStringLiteral("修改密码"));
     buttons->addStretch(1);
-    btnTc = Button(this, buttons, "btnTc", QStringLiteral("退出"));
+    btnTc = AddButton(this, buttons, "btnTc", QStringLiteral("退出"));
     body->addLayout(buttons);
     lay->addLayout(body, 1);
     resize(340, 360);
@@ -320,7 +303,7 @@ TFrmCaoZuoYuanQuanXianGuanLi::TFrmCaoZuoYuanQuanXianGuanLi(QWidget* parent) : TF
     fIniFile = AppInfo.IniFile;
     fConfigPath = AppInfo.SetPath;
     auto* lay = new QVBoxLayout(this);
-    lblTitle = Header(this, QStringLiteral("    操作员权限管理"));
+    lblTitle = TitleLabel(this, QStringLiteral("    操作员权限管理"));
     lay->addWidget(lblTitle);
     pgcQx = new QTabWidget(this);
     pgcQx->setObjectName(QStringLiteral("pgcQx"));
@@ -349,8 +332,8 @@ TFrmCaoZuoYuanQuanXianGuanLi::TFrmCaoZuoYuanQuanXianGuanLi(QWidget* parent) : TF
     lay->addWidget(pgcQx, 1);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
-    btnBc = Button(this, bottom, "btnBc", QStringLiteral("保存"));
-    btnQx = Button(this, bottom, "btnQx", QStringLiteral("取消"));
+    btnBc = AddButton(this, bottom, "btnBc", QStringLiteral("保存"));
+    btnQx = AddButton(this, bottom, "btnQx", QStringLiteral("取消"));
     lay->addLayout(bottom);
     resize(560, 460);
 

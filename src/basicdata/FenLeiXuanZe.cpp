@@ -2,6 +2,7 @@
 
 #include "app/Dialogs.h"
 #include "app/SafeCall.h"
+#include "app/UiHelpers.h"
 #include "basicdata/FenLeiShu.h"
 #include "data/ClientDataSet.h"
 #include "data/SqlText.h"
@@ -30,22 +31,15 @@ TfrmFenLeiXuanZe::TfrmFenLeiXuanZe(QWidget* parent) : TFrmBase(parent)
     setWindowTitle(QStringLiteral("分类选择"));
 
     auto* root = new QVBoxLayout(this);
-    lblTitle = new QLabel(this);
-    lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    lblTitle->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px; padding: 6px;"));
+    lblTitle = TitleLabel(this, QString());
     root->addWidget(lblTitle);
 
     auto* buttons = new QHBoxLayout();
-    const auto button = [&](QPushButton*& b, const char* name, const QString& text) {
-        b = new QPushButton(text, this);
-        b->setObjectName(QString::fromLatin1(name));
-        buttons->addWidget(b);
-    };
-    button(btnTjTj, "btnTjTj", QStringLiteral("新增同级分类"));
-    button(btnTjXj, "btnTjXj", QStringLiteral("新增下级分类"));
+    btnTjTj = AddButton(this, buttons, "btnTjTj", QStringLiteral("新增同级分类"));
+    btnTjXj = AddButton(this, buttons, "btnTjXj", QStringLiteral("新增下级分类"));
     buttons->addStretch();
-    button(btnSelect, "btnSelect", QStringLiteral("选择当前分类"));
-    button(btnCancel, "btnCancel", QStringLiteral("取消并关闭"));
+    btnSelect = AddButton(this, buttons, "btnSelect", QStringLiteral("选择当前分类"));
+    btnCancel = AddButton(this, buttons, "btnCancel", QStringLiteral("取消并关闭"));
     root->addLayout(buttons);
 
     pnlProgress = new QLabel(this);

@@ -6,6 +6,7 @@
 #include "app/IniFile.h"
 #include "app/Log.h"
 #include "app/SafeCall.h"
+#include "app/UiHelpers.h"
 #include "basicdata/FenLeiShu.h"
 #include "basicdata/JiBenZiLiaoXinXiBase.h"
 #include "data/ClientDataSet.h"
@@ -41,14 +42,6 @@ constexpr qint64 kErrCmdRow = 201010052128;
 constexpr qint64 kErrTreeUpdate = 201010060932;
 constexpr int kMaxInList = 1000;   // Firebird takes at most 1500 values in one IN list
 
-QPushButton* ToolButton(QWidget* parent, QHBoxLayout* lay, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    lay->addWidget(b);
-    return b;
-}
 
 bool SameName(const QVariant& a, const QString& b)
 {
@@ -104,20 +97,20 @@ TFrmJiBenZiLiaoGuanLiBase::TFrmJiBenZiLiaoGuanLiBase(QWidget* parent) : TFrmBase
     lay->setContentsMargins(2, 2, 2, 2);
     auto* bar = new QHBoxLayout;
     bar->setSpacing(2);
-    btnFlcz = ToolButton(this, bar, "btnFlcz", QStringLiteral("分类操作"));
-    btnCk = ToolButton(this, bar, "btnCk", QStringLiteral("查看"));
-    btnTj = ToolButton(this, bar, "btnTj", QStringLiteral("添加"));
-    btnSx = ToolButton(this, bar, "btnSx", QStringLiteral("刷新"));
-    btnXg = ToolButton(this, bar, "btnXg", QStringLiteral("修改"));
-    btnSc = ToolButton(this, bar, "btnSc", QStringLiteral("删除"));
-    btnSz = ToolButton(this, bar, "btnSz", QStringLiteral("设置"));
-    btnDc = ToolButton(this, bar, "btnDc", QStringLiteral("导出Excel"));
-    btnDr = ToolButton(this, bar, "btnDr", QStringLiteral("Excel导入"));
+    btnFlcz = AddButton(this, bar, "btnFlcz", QStringLiteral("分类操作"));
+    btnCk = AddButton(this, bar, "btnCk", QStringLiteral("查看"));
+    btnTj = AddButton(this, bar, "btnTj", QStringLiteral("添加"));
+    btnSx = AddButton(this, bar, "btnSx", QStringLiteral("刷新"));
+    btnXg = AddButton(this, bar, "btnXg", QStringLiteral("修改"));
+    btnSc = AddButton(this, bar, "btnSc", QStringLiteral("删除"));
+    btnSz = AddButton(this, bar, "btnSz", QStringLiteral("设置"));
+    btnDc = AddButton(this, bar, "btnDc", QStringLiteral("导出Excel"));
+    btnDr = AddButton(this, bar, "btnDr", QStringLiteral("Excel导入"));
     ChaZhao = new TChaZhaoBar(this);
     ChaZhao->setObjectName(QStringLiteral("ChaZhao"));
     bar->addWidget(ChaZhao);
     bar->addStretch(1);
-    btnXz = ToolButton(this, bar, "btnXz", QStringLiteral("选择"));
+    btnXz = AddButton(this, bar, "btnXz", QStringLiteral("选择"));
     btnXz->hide();
     lay->addLayout(bar);
 

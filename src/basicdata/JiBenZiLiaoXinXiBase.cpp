@@ -4,6 +4,7 @@
 #include "app/Dialogs.h"
 #include "app/IniFile.h"
 #include "app/SafeCall.h"
+#include "app/UiHelpers.h"
 #include "basicdata/FenLeiXuanZe.h"
 #include "data/ClientDataSet.h"
 #include "data/SuJuMuKuai.h"
@@ -90,12 +91,7 @@ TFrmJiBenZiLiaoXinXiBase::TFrmJiBenZiLiaoXinXiBase(QWidget* parent) : TFrmBase(p
     fIniFile = ZtInfo.IniFile;
     fConfigPath = ZtInfo.Path;
     auto* lay = new QVBoxLayout(this);
-    lblTitle = new QLabel(this);
-    lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    QFont f = lblTitle->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.3);
-    lblTitle->setFont(f);
+    lblTitle = TitleLabel(this, QString());
     lay->addWidget(lblTitle);
     Body = new QWidget(this);
     Body->setObjectName(QStringLiteral("Body"));

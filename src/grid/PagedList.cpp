@@ -2,6 +2,7 @@
 
 #include "app/Dialogs.h"
 #include "app/SafeCall.h"
+#include "app/UiHelpers.h"
 #include "data/ClientDataSet.h"
 #include "data/Fixed.h"
 #include "data/SqlText.h"
@@ -34,14 +35,6 @@ bool IsDate(const TColInfo_vo& c)
     return c.Sjlx == sjlxRq || c.Sjlx == sjlxRqsj;
 }
 
-QPushButton* Button(QWidget* parent, QLayout* lay, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    lay->addWidget(b);
-    return b;
-}
 
 } // namespace
 
@@ -101,13 +94,13 @@ TPagedList::TPagedList(QWidget* parent) : QWidget(parent)
     lay->setSpacing(2);
     auto* bar = new QHBoxLayout;
     bar->setSpacing(2);
-    btnSyy = Button(this, bar, "btnSyy", QStringLiteral("上一页"));
-    btnXyy = Button(this, bar, "btnXyy", QStringLiteral("下一页"));
-    btnDzdy = Button(this, bar, "btnDzdy", QStringLiteral("到指定页"));
-    btnDwy = Button(this, bar, "btnDwy", QStringLiteral("到尾页"));
-    btnDsy = Button(this, bar, "btnDsy", QStringLiteral("到首页"));
-    btnXgjls = Button(this, bar, "btnXgjls", QStringLiteral("修改每页记录数"));
-    btnPx = Button(this, bar, "btnPx", QStringLiteral("单列排序"));
+    btnSyy = AddButton(this, bar, "btnSyy", QStringLiteral("上一页"));
+    btnXyy = AddButton(this, bar, "btnXyy", QStringLiteral("下一页"));
+    btnDzdy = AddButton(this, bar, "btnDzdy", QStringLiteral("到指定页"));
+    btnDwy = AddButton(this, bar, "btnDwy", QStringLiteral("到尾页"));
+    btnDsy = AddButton(this, bar, "btnDsy", QStringLiteral("到首页"));
+    btnXgjls = AddButton(this, bar, "btnXgjls", QStringLiteral("修改每页记录数"));
+    btnPx = AddButton(this, bar, "btnPx", QStringLiteral("单列排序"));
     lblZt = new QLabel(this);
     lblZt->setObjectName(QStringLiteral("lblZt"));
     lblZt->setTextFormat(Qt::RichText);
@@ -324,8 +317,8 @@ TChaZhaoBar::TChaZhaoBar(QWidget* parent) : QWidget(parent)
     lay->addWidget(cbbYsf);
     lay->addWidget(edtZ);
     lay->addWidget(dtpZ);
-    btnCz = Button(this, lay, "btnCz", QStringLiteral("查找"));
-    btnGbcz = Button(this, lay, "btnGbcz", QStringLiteral("关闭查找"));
+    btnCz = AddButton(this, lay, "btnCz", QStringLiteral("查找"));
+    btnGbcz = AddButton(this, lay, "btnGbcz", QStringLiteral("关闭查找"));
     btnGbcz->hide();
     connect(cbbZd, &QComboBox::currentIndexChanged, this, [this] { FieldChanged(); });
     connect(btnCz, &QPushButton::clicked, this, &TChaZhaoBar::SearchRequested);
