@@ -647,7 +647,7 @@ void TFrmJiBenZiLiaoGuanLiBase::ApplyRow(const QString& packet, bool append, boo
     cds->Post();
     row = cds->RecNo() - 1;
     SetCurrentRow(List, mine ? row : previous);
-    List->UpdateStatus();
+    List->RecordsAddedOrRemoved(append ? 1 : 0);
 }
 
 void TFrmJiBenZiLiaoGuanLiBase::ExecuteCmd(const TCommandInfo& cmd)
@@ -700,7 +700,7 @@ void TFrmJiBenZiLiaoGuanLiBase::ExecuteCmd(const TCommandInfo& cmd)
         cds->Delete();
         if (!mine && previous >= 0)
             SetCurrentRow(List, previous > removed ? previous - 1 : qMin(previous, cds->RecordCount() - 1));
-        List->UpdateStatus();
+        List->RecordsAddedOrRemoved(-1);
         return;
     }
     case kCmdXtszSaved: {

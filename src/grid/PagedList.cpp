@@ -161,7 +161,7 @@ void TPagedList::ShowPage(const QString& countPacket, const QString& pagePacket)
     fRecordCount = count.IsEmpty() ? 0 : int(count.Fields(0).AsInteger());
     Cds1->SetXmlData(pagePacket);
     Lbzd->FormatCds(*Cds1);
-    fPagesCount = fRecordInAPage > 0 ? (fRecordCount + fRecordInAPage - 1) / fRecordInAPage : 0;
+    CountPages();
     fLoaded = true;
     UpdateStatus();
     MarkSort();
@@ -180,6 +180,18 @@ QString TPagedList::StatusText() const
         .arg(fPagesCount)
         .arg(fCurrentPage)
         .arg(Cds1->RecordCount());
+}
+
+void TPagedList::CountPages()
+{
+    fPagesCount = fRecordInAPage > 0 ? (fRecordCount + fRecordInAPage - 1) / fRecordInAPage : 0;
+}
+
+void TPagedList::RecordsAddedOrRemoved(int delta)
+{
+    fRecordCount = qMax(0, fRecordCount + delta);
+    CountPages();
+    UpdateStatus();
 }
 
 void TPagedList::UpdateStatus()

@@ -65,6 +65,9 @@ public:
     // "共150条. 50条/页.共3页第1页.当前页：50条"; the label shows the numbers in bold.
     QString StatusText() const;
     void UpdateStatus();
+    // A row appended to or removed from the page by another window's change: the total follows
+    // without counting again.
+    void RecordsAddedOrRemoved(int delta);
     // Arrows on the sorted columns' titles and the sort button's caption.
     void MarkSort();
 
@@ -85,6 +88,7 @@ Q_SIGNALS:
     void PageLoaded();
 
 private:
+    void CountPages();
     bool fLoaded = false;
 };
 

@@ -600,7 +600,7 @@ void TstJiBenZiLiao::addCopyModify()
     QCOMPARE(CurrentValue(a, "ID"), hifi);    // the sender shows its new record
     QCOMPARE(CurrentValue(b, "ID"), QStringLiteral("P0"));
     QCOMPARE(a->List->Cds1->DisplayText(1, a->List->Cds1->FieldIndex("JJ")), QStringLiteral("12.35"));
-    QCOMPARE(a->List->StatusText(), QStringLiteral("共1条. 50条/页.共1页第1页.当前页：3条"));
+    QCOMPARE(a->List->StatusText(), QStringLiteral("共3条. 50条/页.共1页第1页.当前页：3条"));
 
     // 复制添加: the values of the current record under a new key
     SelectRow(a, "ID", tv);
@@ -713,7 +713,7 @@ void TstJiBenZiLiao::deleteRecords()
     for (auto* w : {a, b}) QCOMPARE(Column(w->List->Cds1, "DWMC"), (QStringList{"单位4", "单位2", "单位1"}));
     QCOMPARE(CurrentValue(b, "ID"), QStringLiteral("W1"));
     QCOMPARE(b->List->Cds1->FieldByName("ID").AsString(), QStringLiteral("W1"));
-    QCOMPARE(b->List->StatusText(), QStringLiteral("共4条. 50条/页.共1页第1页.当前页：3条"));
+    QCOMPARE(b->List->StatusText(), QStringLiteral("共3条. 50条/页.共1页第1页.当前页：3条"));
     // and the product list did not take the partner's delete as its own
     QCOMPARE(products->List->Cds1->RecordCount(), 2);
 }
