@@ -712,7 +712,7 @@ void TClientDataSet::AddField(const QString& name, TFieldType type, int size)
 {
     if (name.trimmed().isEmpty()) throw EAppError(QStringLiteral("字段名不能为空"));
     if (d->Field(name) >= 0) throw EAppError(QStringLiteral("字段重复：") + name);
-    d->Fields << TFieldDef{name, type, size};
+    d->Fields << TFieldDef{name, type, size, QString()};
     for (QVector<QVariant>& row : d->Rows) row.append(QVariant());
     if (d->IsEditing()) d->Saved.append(QVariant());
     Q_EMIT StructureChanged();
