@@ -40,8 +40,6 @@ const char16_t* const kDjActions[] = {u"添加", u"修改", u"删除", u"审核"
 const char16_t* const kZlKinds[] = {u"商品资料", u"往来单位", u"员工资料"};
 const char16_t* const kZlActions[] = {u"分类添加", u"分类修改", u"资料添加", u"资料修改", u"资料删除", u"资料导出"};
 
-
-
 // The operator's own write of his password passes with right 2; every other write needs right 4.
 bool Write(const QString& sql, const QStringList& readBack, TCommandInfo& cmd, int right, QString& message)
 {

@@ -42,7 +42,6 @@ constexpr qint64 kErrCmdRow = 201010052128;
 constexpr qint64 kErrTreeUpdate = 201010060932;
 constexpr int kMaxInList = 1000;   // Firebird takes at most 1500 values in one IN list
 
-
 bool SameName(const QVariant& a, const QString& b)
 {
     return a.toString().compare(b, Qt::CaseInsensitive) == 0;
@@ -77,13 +76,6 @@ bool RowOfCmd(const TCommandInfo& cmd, TFenLeiRow& row)
 bool Written(bool ok, const QString& message)
 {
     return ok || message == TDm1::kTbSjShiBai;
-}
-
-// Makes `row` the list's current row, in the grid and in the data set (pickers read the latter).
-void SetCurrentRow(TPagedList* list, int row)
-{
-    list->DbGrd1->SetCurrentRow(row);
-    if (row >= 0 && row < list->Cds1->RecordCount()) list->Cds1->SetRecNo(row + 1);
 }
 
 } // namespace
@@ -646,8 +638,11 @@ void TFrmJiBenZiLiaoGuanLiBase::ApplyRow(const QString& packet, bool append, boo
     }
     cds->Post();
     row = cds->RecNo() - 1;
-    SetCurrentRow(List, mine ? row : previous);
-    List->RecordsAddedOrRemoved(append ? 1 : 0);
+    List->DbGrd1->SetCurrentRow(mine ? row : previous);
+    if (append)
+        List->RecordsAddedOrRemoved(1);
+    else
+        List->UpdateStatus();
 }
 
 void TFrmJiBenZiLiaoGuanLiBase::ExecuteCmd(const TCommandInfo& cmd)
@@ -699,7 +694,7 @@ void TFrmJiBenZiLiaoGuanLiBase::ExecuteCmd(const TCommandInfo& cmd)
         const int removed = cds->RecNo() - 1;
         cds->Delete();
         if (!mine && previous >= 0)
-            SetCurrentRow(List, previous > removed ? previous - 1 : qMin(previous, cds->RecordCount() - 1));
+            List->DbGrd1->SetCurrentRow(previous > removed ? previous - 1 : qMin(previous, cds->RecordCount() - 1));
         List->RecordsAddedOrRemoved(-1);
         return;
     }

@@ -351,6 +351,8 @@ void TListGrid::SetCurrentRow(int row)
             break;
         }
     fView->setCurrentIndex(fProxy->index(row, l));
+    // the data set follows even when the view's row did not change (its cursor may have moved)
+    if (fDs) fDs->SetRecNo(row + 1);
 }
 
 TSheetData TListGrid::SheetData() const

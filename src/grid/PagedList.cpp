@@ -35,7 +35,6 @@ bool IsDate(const TColInfo_vo& c)
     return c.Sjlx == sjlxRq || c.Sjlx == sjlxRqsj;
 }
 
-
 } // namespace
 
 QStringList ChaZhaoYunSuanFu(const TColInfo_vo& col, int* preselect)

@@ -1,6 +1,7 @@
 // Employees and operators: renaming the operator logged in, dates that may be empty, making
 // employees operators and back, passwords, and the rights string with its effect at once.
 #include "DialogRecorder.h"
+#include "Screenshot.h"
 #include "TestAccountSet.h"
 
 #include "admin/CaoZuoYuanGuanLi.h"
@@ -161,7 +162,7 @@ void TstCaoZuoYuan::operatorsListAddRemove()
     w.btnTj->click();
     QCOMPARE(fRec->LastText(), QStringLiteral("添加操作员成功！"));
     QCOMPARE(fZt->Scalar("select kdl from ygzl where id = 'E2'").toInt(), 1);
-    while (Dm1->CmdList().CmdCount()) Dm1->tmr1Timer();
+    DeliverNotifications();
     QCOMPARE(names(), QStringList({"张三", "默认员工", "李四"}));
     w.btnTj->click();
     QCOMPARE(fRec->LastText(), QStringLiteral("此员工已经是操作员！"));
@@ -172,7 +173,7 @@ void TstCaoZuoYuan::operatorsListAddRemove()
     QCOMPARE(fRec->LastText(), QStringLiteral("操作员删除成功！"));
     QCOMPARE(fZt->Rows("select kdl, mm, qx from ygzl where id = 'E2'").value(0),
              QVariantList({0, QStringLiteral("x"), QStringLiteral("0101")}));
-    while (Dm1->CmdList().CmdCount()) Dm1->tmr1Timer();
+    DeliverNotifications();
     QCOMPARE(names(), QStringList({"张三", "默认员工"}));
     w.SelectID(CurUser.ID);
     w.btnSc->click();
@@ -260,7 +261,7 @@ void TstCaoZuoYuan::rightsString()
         w.resize(620, 470);
         w.show();
         QTest::qWait(50);
-        w.grab().save(qEnvironmentVariable("ORAVEL_SCREENSHOTS") + QStringLiteral("/operator-rights.png"));
+        QVERIFY(SaveScreenshot(w, "operator-rights.png"));
         w.hide();
     }
 
@@ -298,7 +299,7 @@ void TstCaoZuoYuan::ownRightsApplyAtOnce()
     w.grdZl->item(0, 3)->setCheckState(Qt::Unchecked);   // 84 商品添加
     w.btnBc->click();
     QCOMPARE(fRec->LastText(), QStringLiteral("权限修改成功！"));
-    while (Dm1->CmdList().CmdCount()) Dm1->tmr1Timer();
+    DeliverNotifications();
     fRec->Clear();
     list.btnTj->click();
     QCOMPARE(fRec->LastText(), QStringLiteral("当前用户没有“商品资料添加”权限！"));

@@ -4,6 +4,7 @@
 //
 // ORAVEL_SCREENSHOTS=<folder> also saves pictures of both lists and of the product dialog.
 #include "DialogRecorder.h"
+#include "Screenshot.h"
 #include "SheetReader.h"
 #include "TestAccountSet.h"
 
@@ -88,14 +89,6 @@ QString HeaderText(TFrmJiBenZiLiaoGuanLiBase* w, const char* field)
     return w->List->DbGrd1->View()->model()->headerData(w->List->Cds1->FieldIndex(field), Qt::Horizontal).toString();
 }
 
-void Screenshot(QWidget& w, const char* name)
-{
-    const QString dir = qEnvironmentVariable("ORAVEL_SCREENSHOTS");
-    if (dir.isEmpty()) return;
-    QDir().mkpath(dir);
-    QVERIFY(w.grab().save(dir + u'/' + QString::fromLatin1(name)));
-}
-
 // A record dialog that tells whether it was closed.
 struct TClosedFlag {
     virtual ~TClosedFlag() = default;
@@ -146,12 +139,6 @@ struct TWindows {
         return w;
     }
 };
-
-// Every queued notification, to every open window.
-void Deliver()
-{
-    while (Dm1->CmdList().CmdCount() > 0) Dm1->tmr1Timer();
-}
 
 // Runs `play` as the operator of the next modal window once its first load has run.
 void OnDialog(const std::function<void(TFrmJiBenZiLiaoXinXiBase&)>& play)
@@ -248,7 +235,7 @@ void TstJiBenZiLiao::cleanup()
 {
     TFrmBase::ModalHook = nullptr;
     CurUser.QuanXian = fRights;
-    Deliver();
+    DeliverNotifications();
 }
 
 void TstJiBenZiLiao::AddCategory(const char* table, const QString& code, const QString& name, const QString& parent,
@@ -312,7 +299,7 @@ void TstJiBenZiLiao::categories()
         QStringList want{rename ? QStringLiteral("请输入新分类名：") : QStringLiteral("请输入分类名：")};
         if (*s.message) want << QString::fromUtf8(s.message);
         QCOMPARE(rec.Texts(), want);
-        Deliver();
+        DeliverNotifications();
     }
     const QStringList tree{"(所有)", "(所有)\\服装", "(所有)\\电器", "(所有)\\电器\\冰柜", "(所有)\\电器\\电视"};
     QCOMPARE(TreePaths(a->tvFenLei), tree);
@@ -349,7 +336,7 @@ void TstJiBenZiLiao::categories()
                                        "分类删除成功！"}));
     QCOMPARE(fZt->Scalar("select count(*) from spfl").toInt(), 1);
     QCOMPARE(Column(a->List->Cds1, "SPMC"), (QStringList{"电磁炉", "双门冰箱"}));   // until the notification
-    Deliver();
+    DeliverNotifications();
     QCOMPARE(TreePaths(a->tvFenLei), (QStringList{"(所有)", "(所有)\\服装"}));
     QCOMPARE(TreePaths(b->tvFenLei), (QStringList{"(所有)", "(所有)\\服装"}));
     QCOMPARE(fZt->Rows("select id from spzl"), QList<QVariantList>{{"P3"}});
@@ -460,7 +447,7 @@ void TstJiBenZiLiao::quickSearch()
     QString message;
     QVERIFY(Dm1->dmExcSql({"update spzl set bz = 'x' where id = 'P4'"},
                           QStringList{w->Lbzd.GetSql() + " from spzl where id = 'P4'"}, message, added, 84));
-    Deliver();
+    DeliverNotifications();
     QCOMPARE(Column(w->List->Cds1, "SPMC"), QStringList{"苹果"});
     QCOMPARE(Column(other->List->Cds1, "SPMC").last(), QStringLiteral("香蕉"));
 
@@ -594,7 +581,7 @@ void TstJiBenZiLiao::addCopyModify()
     const QString tv = rows[0][0].toString(), hifi = rows[1][0].toString();
 
     b->List->DbGrd1->SetCurrentRow(0);
-    Deliver();
+    DeliverNotifications();
     QCOMPARE(Column(a->List->Cds1, "SPMC"), (QStringList{"旧货", "电视", "音响"}));
     QCOMPARE(Column(b->List->Cds1, "SPMC"), (QStringList{"旧货", "电视", "音响"}));
     QCOMPARE(CurrentValue(a, "ID"), hifi);    // the sender shows its new record
@@ -616,7 +603,7 @@ void TstJiBenZiLiao::addCopyModify()
     QCOMPARE(fZt->Scalar("select count(distinct id) from spzl where spmc = '电视' and jj = 12.35 and bz = 'O''Neil'").toInt(), 2);
 
     // 修改 in window b
-    Deliver();
+    DeliverNotifications();
     SelectRow(a, "ID", "P0");
     SelectRow(b, "ID", hifi);
     OnDialog([&](TFrmJiBenZiLiaoXinXiBase& f) {
@@ -632,7 +619,7 @@ void TstJiBenZiLiao::addCopyModify()
     QCOMPARE(fZt->Rows("select spmc, cast(sj as varchar(20)), lbbh from spzl where id = '" + hifi + "'").value(0),
              (QVariantList{"音箱", QStringLiteral("88.8900"), QVariant()}));
     SelectRow(b, "ID", "P0");
-    Deliver();
+    DeliverNotifications();
     for (auto* w : {a, b}) {
         QCOMPARE(Column(w->List->Cds1, "SPMC"), (QStringList{"旧货", "电视", "音箱", "电视"}));
         QCOMPARE(Column(w->List->Cds1, "LBBH").at(2), QString());
@@ -709,7 +696,7 @@ void TstJiBenZiLiao::deleteRecords()
     a->btnSc->click();
     QCOMPARE(rec.Texts(), (QStringList{"此操作将彻底删除本记录！", "删除成功！"}));
     QCOMPARE(fZt->Scalar("select count(*) from wldwzl where id = 'W3'").toInt(), 0);
-    Deliver();
+    DeliverNotifications();
     for (auto* w : {a, b}) QCOMPARE(Column(w->List->Cds1, "DWMC"), (QStringList{"单位4", "单位2", "单位1"}));
     QCOMPARE(CurrentValue(b, "ID"), QStringLiteral("W1"));
     QCOMPARE(b->List->Cds1->FieldByName("ID").AsString(), QStringLiteral("W1"));
@@ -862,7 +849,7 @@ void TstJiBenZiLiao::badPackets()
     cmd.Par2 = par2;
     cmd.NeiRon = QVariantList{QStringLiteral("<no packet")};
     Dm1->CmdList().AddCommand(cmd);
-    Deliver();
+    DeliverNotifications();
     QCOMPARE(TreePaths(w->tvFenLei), (QStringList{"(所有)", "(所有)\\一类"}));
     QCOMPARE(Column(w->List->Cds1, "SPMC"), QStringList{"商品"});
     QFile log(AppInfo.LogFile);
@@ -1073,13 +1060,13 @@ void TstJiBenZiLiao::screenshots()
     TWindows ws;
     auto* productList = ws.Open<TFrmSangPinZiLiaoGuanLi>();
     productList->tvFenLei->expandAll();
-    Screenshot(*productList->MdiWindow(), "product-list.png");
+    QVERIFY(SaveScreenshot(*productList->MdiWindow(), "product-list.png"));
     SelectRow(productList, "ID", "P1");
     OnDialog([&](TFrmJiBenZiLiaoXinXiBase& d) {
         d.setParent(nullptr);
         d.show();
         QTest::qWait(50);
-        Screenshot(d, "product-dialog.png");
+        QVERIFY(SaveScreenshot(d, "product-dialog.png"));
         d.hide();
         d.btnQx->click();
     });
@@ -1090,7 +1077,7 @@ void TstJiBenZiLiao::screenshots()
     QHeaderView* h = partnerList->List->DbGrd1->View()->horizontalHeader();
     for (const auto& [field, width] : {std::pair{"DWMC", 170}, {"LXDH", 110}, {"LXDZ", 200}})
         h->resizeSection(partnerList->List->Cds1->FieldIndex(field), width);
-    Screenshot(*partnerList->MdiWindow(), "partner-list.png");
+    QVERIFY(SaveScreenshot(*partnerList->MdiWindow(), "partner-list.png"));
 }
 
 QTEST_MAIN(TstJiBenZiLiao)

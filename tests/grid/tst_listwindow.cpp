@@ -5,6 +5,7 @@
 //
 // ORAVEL_SCREENSHOTS=<folder> also saves pictures of the column settings dialog and the list.
 #include "DialogRecorder.h"
+#include "Screenshot.h"
 #include "SheetReader.h"
 #include "TestAccountSet.h"
 
@@ -157,12 +158,10 @@ private:
 
 void Screenshot(QWidget& w, const char* name, QSize size = QSize())
 {
-    const QString dir = qEnvironmentVariable("ORAVEL_SCREENSHOTS");
-    if (dir.isEmpty()) return;
+    if (qEnvironmentVariableIsEmpty("ORAVEL_SCREENSHOTS")) return;
     if (size.isValid()) w.resize(size);
     w.show();
-    QDir().mkpath(dir);
-    QVERIFY(w.grab().save(dir + u'/' + QString::fromLatin1(name)));
+    QVERIFY(SaveScreenshot(w, name));
 }
 
 } // namespace

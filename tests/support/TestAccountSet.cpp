@@ -7,6 +7,11 @@
 
 #include <QCoreApplication>
 
+void DeliverNotifications()
+{
+    while (Dm1->CmdList().CmdCount() > 0) Dm1->tmr1Timer();
+}
+
 QString TTestAccountSet::DefztPath()
 {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/defzt");

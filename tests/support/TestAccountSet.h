@@ -9,6 +9,9 @@
 class TDm1;
 class TFbConnection;
 
+// Hands every queued notification to the open windows, as the data module's timer would.
+void DeliverNotifications();
+
 class TTestAccountSet {
 public:
     explicit TTestAccountSet(const QString& dirName = QStringLiteral("t1"));
