@@ -8,7 +8,7 @@
 #include "VoucherDesk.h"
 
 #include "data/FbConnection.h"
-#include "data/SqlText.h"
+#include "core/SqlText.h"
 #include "data/SuJuMuKuai.h"
 
 #include <QCoreApplication>

@@ -1,14 +1,13 @@
 #include "admin/CaoZuoYuanGuanLi.h"
 
-#include "app/AppInfo.h"
-#include "app/Dialogs.h"
-#include "app/Helpers.h"
-#include "app/SafeCall.h"
-#include "app/UiHelpers.h"
-#include "basicdata/JiBenZiLiaoGuanLiBase.h"
-#include "basicdata/YuanGonZiLiao.h"
+#include "core/AppInfo.h"
+#include "core/Dialogs.h"
+#include "core/Helpers.h"
+#include "core/SafeCall.h"
+#include "ui/UiHelpers.h"
+#include "ui/FormRegistry.h"
 #include "data/ClientDataSet.h"
-#include "data/SqlText.h"
+#include "core/SqlText.h"
 #include "data/SuJuMuKuai.h"
 #include "grid/ListGrid.h"
 #include "grid/PagedList.h"
@@ -162,16 +161,9 @@ void TFrmCaoZuoYuanGuanLi::SelectID(const QString& id)
 
 void TFrmCaoZuoYuanGuanLi::TianJia()
 {
-    TFrmYuanGonZiLiaoGuanLi picker(this);
-    picker.fIsShowModal = true;
-    picker.ChuShiZhi();
-    picker.ShowModal(this);
-    if (!picker.HadSelect) return;
-    const int row = picker.List->DbGrd1->CurrentRow();
-    TClientDataSet* rows = picker.List->Cds1;
-    if (row < 0) return;
-    QiYong(rows->RowValue(row, rows->FieldIndex(QStringLiteral("ID"))).toString(),
-           rows->RowValue(row, rows->FieldIndex(QStringLiteral("YGXM"))).toString());
+    QVariantMap row;
+    if (!FormRegistry::RunChooser(QStringLiteral("TFrmYuanGonZiLiaoGuanLi"), this, row)) return;
+    QiYong(row.value(QStringLiteral("ID")).toString(), row.value(QStringLiteral("YGXM")).toString());
 }
 
 void TFrmCaoZuoYuanGuanLi::QiYong(const QString& id, const QString& name)

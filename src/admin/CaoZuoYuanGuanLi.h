@@ -1,7 +1,7 @@
 // Operators: the operator list ("操作员管理") — employees allowed to log in — with adding,
 // removing, passwords and the rights window.
 #pragma once
-#include "app/BaseForm.h"
+#include "ui/BaseForm.h"
 
 class QLabel;
 class QPushButton;

@@ -1,7 +1,7 @@
 #include "admin/TuXinCuangKou.h"
 
-#include "app/AppInfo.h"
-#include "app/ZuCuangKou.h"
+#include "core/AppInfo.h"
+#include "ui/MainHost.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -109,7 +109,7 @@ void TFrmTuXinCanDan::LoadLogo(const QString& fileName)
 
 bool TFrmTuXinCanDan::FormCloseQuery()
 {
-    return FrmZuCuangKou && FrmZuCuangKou->IsClosing();
+    return MainHost() && MainHost()->IsClosing();
 }
 
 bool TFrmTuXinCanDan::eventFilter(QObject* watched, QEvent* event)

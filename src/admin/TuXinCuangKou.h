@@ -1,6 +1,6 @@
 // TFrmTuXinCanDan: the graphical start page, the first tab; it cannot be closed.
 #pragma once
-#include "app/BaseForm.h"
+#include "ui/BaseForm.h"
 
 class QLabel;
 class QTabWidget;

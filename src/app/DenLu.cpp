@@ -1,13 +1,13 @@
 #include "app/DenLu.h"
 
-#include "app/AppInfo.h"
-#include "app/Dialogs.h"
-#include "app/FormRegistry.h"
-#include "app/Helpers.h"
-#include "app/IniFile.h"
-#include "app/SafeCall.h"
+#include "core/AppInfo.h"
+#include "core/Dialogs.h"
+#include "ui/FormRegistry.h"
+#include "core/Helpers.h"
+#include "core/IniFile.h"
+#include "core/SafeCall.h"
 #include "data/ClientDataSet.h"
-#include "data/SqlText.h"
+#include "core/SqlText.h"
 #include "data/SuJuMuKuai.h"
 
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "app/QinCuSuJuAction.h"
 
-#include "app/AppInfo.h"
-#include "app/Dialogs.h"
-#include "app/FormRegistry.h"
+#include "core/AppInfo.h"
+#include "core/Dialogs.h"
+#include "ui/FormRegistry.h"
 #include "app/ZuCuangKou.h"
 #include "data/QinCuSuJu.h"
 #include "data/SuJuMuKuai.h"

@@ -1,9 +1,9 @@
 // Every window class of the program, by the name the menu and the buttons use.
-#include "app/FormRegistry.h"
+#include "ui/FormRegistry.h"
 
 #include "admin/CaoZuoYuanGuanLi.h"
 #include "admin/TuXinCuangKou.h"
-#include "app/AppInfo.h"
+#include "core/AppInfo.h"
 #include "app/DenLu.h"
 #include "app/QinCuSuJuAction.h"
 #include "app/ZangTaoBeiFen.h"
@@ -11,9 +11,22 @@
 #include "basicdata/SangPinZiLiao.h"
 #include "basicdata/WangLaiDanWei.h"
 #include "basicdata/YuanGonZiLiao.h"
+#include "data/SuJuMuKuai.h"
+
+void RegisterDataStartupSteps()
+{
+    FormRegistry::RegisterStartupStep(QStringLiteral("EnsureTemplateDbs"), [] { return TDm1::EnsureTemplates(); });
+    FormRegistry::RegisterStartupStep(QStringLiteral("XtszQuery"), [] { return Dm1 && Dm1->LoadXtsz(); });
+    FormRegistry::RegisterStartupStep(QStringLiteral("ConToDyMbDb"), [] { return Dm1 && Dm1->ConToDyMbDb(); });
+    FormRegistry::RegisterStartupStep(QStringLiteral("CloseDm"), [] {
+        if (Dm1) Dm1->CloseDm();
+        return true;
+    });
+}
 
 void RegisterProgramForms()
 {
+    RegisterDataStartupSteps();
     RegisterFormClass<TFrmTuXinCanDan>(QStringLiteral("TFrmTuXinCanDan"));
     FormRegistry::RegisterStartupStep(QStringLiteral("ZangTaoXuanZe"), [] { return RunZangTaoXuanZe(); });
     RegisterLogin();
@@ -22,5 +35,11 @@ void RegisterProgramForms()
     RegisterFormClass<TFrmSangPinZiLiaoGuanLi>(QStringLiteral("TFrmSangPinZiLiaoGuanLi"));
     RegisterFormClass<TFrmWangLaiDanWeiGuanLi>(QStringLiteral("TFrmWangLaiDanWeiGuanLi"));
     RegisterFormClass<TFrmYuanGonZiLiaoGuanLi>(QStringLiteral("TFrmYuanGonZiLiaoGuanLi"));
+    FormRegistry::RegisterChooser(QStringLiteral("TFrmSangPinZiLiaoGuanLi"),
+                                  TFrmJiBenZiLiaoGuanLiBase::ChooseWith<TFrmSangPinZiLiaoGuanLi>);
+    FormRegistry::RegisterChooser(QStringLiteral("TFrmWangLaiDanWeiGuanLi"),
+                                  TFrmJiBenZiLiaoGuanLiBase::ChooseWith<TFrmWangLaiDanWeiGuanLi>);
+    FormRegistry::RegisterChooser(QStringLiteral("TFrmYuanGonZiLiaoGuanLi"),
+                                  TFrmJiBenZiLiaoGuanLiBase::ChooseWith<TFrmYuanGonZiLiaoGuanLi>);
     RegisterFormClass<TFrmCaoZuoYuanGuanLi>(QStringLiteral("TFrmCaoZuoYuanGuanLi"));
 }

@@ -1,13 +1,13 @@
 #include "app/ZangTaoGuanLi.h"
 
-#include "app/AppInfo.h"
-#include "app/Dialogs.h"
-#include "app/Helpers.h"
-#include "app/Log.h"
+#include "core/AppInfo.h"
+#include "core/Dialogs.h"
+#include "core/Helpers.h"
+#include "core/Log.h"
 #include "app/ZangTaoXinXi.h"
 #include "data/FbConnection.h"
 #include "data/QinCuSuJu.h"
-#include "data/SqlText.h"
+#include "core/SqlText.h"
 #include "data/SuJuMuKuai.h"
 
 #include <QDir>

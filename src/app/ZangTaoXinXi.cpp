@@ -1,8 +1,8 @@
 #include "app/ZangTaoXinXi.h"
 
-#include "app/Dialogs.h"
-#include "app/Helpers.h"
-#include "app/SafeCall.h"
+#include "core/Dialogs.h"
+#include "core/Helpers.h"
+#include "core/SafeCall.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

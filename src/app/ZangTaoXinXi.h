@@ -1,6 +1,6 @@
 // TFrmZangTaoXinXi: name, folder and remark of a new account set.
 #pragma once
-#include "app/BaseForm.h"
+#include "ui/BaseForm.h"
 
 class QLineEdit;
 class QPushButton;

@@ -1,6 +1,6 @@
 // TFrmZangTaoXuanZe: choosing the account set at start-up; creating, deleting, password.
 #pragma once
-#include "app/BaseForm.h"
+#include "ui/BaseForm.h"
 #include "grid/Cols.h"
 
 class QPushButton;

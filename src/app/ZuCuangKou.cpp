@@ -1,13 +1,13 @@
 #include "app/ZuCuangKou.h"
 
 #include "admin/TuXinCuangKou.h"
-#include "app/AppInfo.h"
-#include "app/BaseForm.h"
-#include "app/Dialogs.h"
-#include "app/FormRegistry.h"
-#include "app/IniFile.h"
-#include "app/MainMenu.h"
-#include "app/SafeCall.h"
+#include "core/AppInfo.h"
+#include "ui/BaseForm.h"
+#include "core/Dialogs.h"
+#include "ui/FormRegistry.h"
+#include "core/IniFile.h"
+#include "ui/MainMenu.h"
+#include "core/SafeCall.h"
 #include "grid/MyPageControl.h"
 
 #include <QApplication>
@@ -41,6 +41,7 @@ QString RightName(int n)
 TFrmZuCuangKou::TFrmZuCuangKou(bool runStartup, QWidget* parent) : QMainWindow(parent), fRunStartup(runStartup)
 {
     FrmZuCuangKou = this;
+    SetMainHost(this);
     setObjectName(QStringLiteral("FrmZuCuangKou"));
     setWindowTitle(kMainCaption);
     setMinimumSize(1024, 500);
@@ -101,6 +102,7 @@ TFrmZuCuangKou::TFrmZuCuangKou(bool runStartup, QWidget* parent) : QMainWindow(p
 TFrmZuCuangKou::~TFrmZuCuangKou()
 {
     if (FrmZuCuangKou == this) FrmZuCuangKou = nullptr;
+    if (MainHost() == this) SetMainHost(nullptr);
 }
 
 void TFrmZuCuangKou::BuildMenu()

@@ -1,5 +1,7 @@
 // TFrmZuCuangKou: the main window with its menu, tab strip, MDI area and status bar.
 #pragma once
+#include "ui/MainHost.h"
+
 #include <QMainWindow>
 
 class QLabel;
@@ -11,7 +13,7 @@ class TFrmTuXinCanDan;
 class TMyPageControl;
 struct TMenuEntry;
 
-class TFrmZuCuangKou : public QMainWindow {
+class TFrmZuCuangKou : public QMainWindow, public IMainHost {
     Q_OBJECT
 public:
     // runStartup = false leaves out the start-up sequence (tests drive the window themselves).
@@ -29,11 +31,12 @@ public:
     // Folder the program runs from; empty = the folder of the executable.
     static QString AppPathOverride;
 
-    void tsAdd(const QString& vName, const QString& tsCaption);
-    void TsActive(const QString& name);
-    void TsFree(const QString& tsName);
+    QWidget* HostWidget() override { return this; }
+    void tsAdd(const QString& vName, const QString& tsCaption) override;
+    void TsActive(const QString& name) override;
+    void TsFree(const QString& tsName) override;
     void closeChild();
-    void SetState();
+    void SetState() override;
     bool GetXtSz();
     bool GetDyMb();
     // Opens `formClass` as an MDI child after checking right `quanXianHao`; nullptr when refused.
@@ -48,7 +51,7 @@ public:
     void HideBusy();
     // Ends the program without the close question (failed start-up, restore).
     void CloseWithoutAsking();
-    bool IsClosing() const { return fClosing; }
+    bool IsClosing() const override { return fClosing; }
 
 public Q_SLOTS:
     void tmr1Timer();

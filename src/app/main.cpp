@@ -1,7 +1,7 @@
 // Entry: application object, main window, message loop.
-#include "app/AppInfo.h"
-#include "app/FormRegistry.h"
-#include "app/SafeCall.h"
+#include "core/AppInfo.h"
+#include "ui/FormRegistry.h"
+#include "core/SafeCall.h"
 #include "app/ZuCuangKou.h"
 #include "data/SuJuMuKuai.h"
 

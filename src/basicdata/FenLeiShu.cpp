@@ -1,9 +1,9 @@
 #include "basicdata/FenLeiShu.h"
 
-#include "app/Clock.h"
+#include "core/Clock.h"
 #include "data/ClientDataSet.h"
 #include "data/Posting.h"
-#include "data/SqlText.h"
+#include "core/SqlText.h"
 
 #include <QHash>
 #include <QTreeWidget>

@@ -1,11 +1,11 @@
 #include "basicdata/FenLeiXuanZe.h"
 
-#include "app/Dialogs.h"
-#include "app/SafeCall.h"
-#include "app/UiHelpers.h"
+#include "core/Dialogs.h"
+#include "core/SafeCall.h"
+#include "ui/UiHelpers.h"
 #include "basicdata/FenLeiShu.h"
 #include "data/ClientDataSet.h"
-#include "data/SqlText.h"
+#include "core/SqlText.h"
 #include "data/SuJuMuKuai.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // TfrmFenLeiXuanZe: the modal category chooser of the record dialogs; it can also add
 // categories on the spot.
 #pragma once
-#include "app/BaseForm.h"
+#include "ui/BaseForm.h"
 
 class QLabel;
 class QPushButton;

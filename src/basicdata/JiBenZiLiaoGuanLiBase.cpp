@@ -1,16 +1,16 @@
 #include "basicdata/JiBenZiLiaoGuanLiBase.h"
 
-#include "app/AppInfo.h"
-#include "app/Dialogs.h"
-#include "app/FormRegistry.h"
-#include "app/IniFile.h"
-#include "app/Log.h"
-#include "app/SafeCall.h"
-#include "app/UiHelpers.h"
+#include "core/AppInfo.h"
+#include "core/Dialogs.h"
+#include "ui/FormRegistry.h"
+#include "core/IniFile.h"
+#include "core/Log.h"
+#include "core/SafeCall.h"
+#include "ui/UiHelpers.h"
 #include "basicdata/FenLeiShu.h"
 #include "basicdata/JiBenZiLiaoXinXiBase.h"
 #include "data/ClientDataSet.h"
-#include "data/SqlText.h"
+#include "core/SqlText.h"
 #include "data/SuJuMuKuai.h"
 #include "grid/ColInfoSet.h"
 #include "grid/ListGrid.h"
@@ -728,4 +728,19 @@ void TFrmJiBenZiLiaoGuanLiBase::FormClose()
     XieIniInt(QStringLiteral("fRecordInAPage"), sName, List->fRecordInAPage, fIniFile);
     XieIniStr(QStringLiteral("Cbb1Text"), sName, ChaZhao->FieldCaption(), fIniFile);
     TFrmBase::FormClose();
+}
+
+bool TFrmJiBenZiLiaoGuanLiBase::Choose(QWidget* owner, QVariantMap& row)
+{
+    fIsShowModal = true;
+    ChuShiZhi();
+    ShowModal(owner);
+    if (!HadSelect) return false;
+    const int current = List->DbGrd1->CurrentRow();
+    if (current < 0) return false;
+    const TClientDataSet* rows = List->Cds1;
+    row.clear();
+    const QStringList names = rows->FieldNames();
+    for (int f = 0; f < names.size(); ++f) row.insert(names.at(f).toUpper(), rows->RowValue(current, f));
+    return true;
 }

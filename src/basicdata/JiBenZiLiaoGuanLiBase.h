@@ -2,7 +2,7 @@
 // tree on the left, the paged list on the right, record and category commands, quick search,
 // export; also the picker other windows open modally to choose a record.
 #pragma once
-#include "app/BaseForm.h"
+#include "ui/BaseForm.h"
 #include "grid/Cols.h"
 #include "grid/DefaultColSets.h"
 
@@ -68,6 +68,17 @@ public:
 
     void ChuShiZhi() override;
     void ExecuteCmd(const TCommandInfo& cmd) override;
+
+    // Shows the window as a picker over `owner`; true with the chosen record's fields (upper-case
+    // names) when the operator chose one.
+    bool Choose(QWidget* owner, QVariantMap& row);
+    // The chooser of the window registry for kind T.
+    template <class T>
+    static bool ChooseWith(QWidget* owner, QVariantMap& row)
+    {
+        T picker(owner);
+        return picker.Choose(owner, row);
+    }
 
     // ---- commands
     void ChaKan();        // 查看

@@ -1,7 +1,7 @@
 // The record dialog of one kind of basic data: view (1), add (2), copy-add (3), modify (4).
 // Each kind puts its controls into `Body` and supplies loading, checking and the statements.
 #pragma once
-#include "app/BaseForm.h"
+#include "ui/BaseForm.h"
 #include "grid/Cols.h"
 #include "grid/DefaultColSets.h"
 

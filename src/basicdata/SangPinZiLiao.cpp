@@ -1,12 +1,12 @@
 #include "basicdata/SangPinZiLiao.h"
 
-#include "app/AppInfo.h"
-#include "app/Dialogs.h"
+#include "core/AppInfo.h"
+#include "core/Dialogs.h"
 #include "data/ClientDataSet.h"
-#include "data/Fixed.h"
+#include "core/Fixed.h"
 #include "data/Posting.h"
-#include "data/SqlText.h"
-#include "app/Clock.h"
+#include "core/SqlText.h"
+#include "core/Clock.h"
 
 #include <QLineEdit>
 

@@ -1,10 +1,10 @@
 #include "basicdata/WangLaiDanWei.h"
 
-#include "app/Clock.h"
-#include "app/Dialogs.h"
+#include "core/Clock.h"
+#include "core/Dialogs.h"
 #include "data/ClientDataSet.h"
 #include "data/Posting.h"
-#include "data/SqlText.h"
+#include "core/SqlText.h"
 
 #include <QLineEdit>
 

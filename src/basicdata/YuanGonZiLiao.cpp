@@ -1,12 +1,12 @@
 #include "basicdata/YuanGonZiLiao.h"
 
-#include "app/AppInfo.h"
-#include "app/Clock.h"
-#include "app/Dialogs.h"
-#include "app/ZuCuangKou.h"
+#include "core/AppInfo.h"
+#include "core/Clock.h"
+#include "core/Dialogs.h"
+#include "ui/MainHost.h"
 #include "data/ClientDataSet.h"
 #include "data/Posting.h"
-#include "data/SqlText.h"
+#include "core/SqlText.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -208,7 +208,7 @@ bool TFrmYuanGonZiLiaoXinXi::SaveToDb()
     // the operator logged in was renamed: his name follows, or his next write would not pass
     if (!SavedID.isEmpty() && SavedID == CurUser.ID) {
         CurUser.Name = edtYgxm->text();
-        if (FrmZuCuangKou) FrmZuCuangKou->SetState();
+        if (MainHost()) MainHost()->SetState();
     }
     return true;
 }

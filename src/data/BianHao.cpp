@@ -1,10 +1,10 @@
 #include "data/BianHao.h"
 
-#include "app/AppInfo.h"
-#include "app/Clock.h"
-#include "app/Log.h"
+#include "core/AppInfo.h"
+#include "core/Clock.h"
+#include "core/Log.h"
 #include "data/FbConnection.h"
-#include "data/SqlText.h"
+#include "core/SqlText.h"
 
 namespace {
 constexpr qint64 kErrRule = 201003162138;

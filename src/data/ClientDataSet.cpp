@@ -34,7 +34,7 @@
 // for its type all throw EAppError("数据包格式错误").
 #include "data/ClientDataSet.h"
 
-#include "app/AppError.h"
+#include "core/AppError.h"
 
 #include <QTime>
 #include <QXmlStreamReader>

@@ -1,7 +1,7 @@
 // TClientDataSet: rows of a query result held in memory, with a cursor, editing, sorting,
 // filtering, sums, and a text form (the data packet) that carries fields, types and rows.
 #pragma once
-#include "data/Fixed.h"
+#include "core/Fixed.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "data/LedgerCheck.h"
 
 #include "data/FbConnection.h"
-#include "data/Fixed.h"
+#include "core/Fixed.h"
 
 #include <exception>
 #include <iterator>

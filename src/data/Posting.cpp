@@ -1,10 +1,10 @@
 #include "data/Posting.h"
 
-#include "app/AppInfo.h"
-#include "app/Log.h"
+#include "core/AppInfo.h"
+#include "core/Log.h"
 #include "data/FbConnection.h"
-#include "data/Fixed.h"
-#include "data/SqlText.h"
+#include "core/Fixed.h"
+#include "core/SqlText.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #include "data/QinCuSuJu.h"
 
-#include "data/SqlText.h"
+#include "core/SqlText.h"
 
 QStringList QinCuSuJuSql()
 {

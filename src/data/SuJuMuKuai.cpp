@@ -1,17 +1,16 @@
 #include "data/SuJuMuKuai.h"
 
-#include "app/AppError.h"
-#include "app/AppInfo.h"
-#include "app/BaseForm.h"
-#include "app/Dialogs.h"
-#include "app/FormRegistry.h"
-#include "app/Log.h"
+#include "core/AppError.h"
+#include "core/AppInfo.h"
+#include "core/CommandReceiver.h"
+#include "core/Dialogs.h"
+#include "core/Log.h"
 #include "data/BianHao.h"
 #include "data/ClientDataSet.h"
 #include "data/FbConnection.h"
 #include "data/FbDatabase.h"
 #include "data/MyDataSet.h"
-#include "data/SqlText.h"
+#include "core/SqlText.h"
 #include "data/TemplateDb.h"
 #include "data/TransactionGuard.h"
 
@@ -52,18 +51,14 @@ TDm1::TDm1(QObject* parent)
     connect(tmr1, &QTimer::timeout, this, &TDm1::tmr1Timer);
     tmr1->start(1000);
 
-    FormRegistry::RegisterStartupStep(QStringLiteral("EnsureTemplateDbs"), [] {
-        QString error;
-        if (EnsureTemplateDbs(AppInfo.AppPath, error)) return true;
-        CuoWuKuang(QStringLiteral("创建模板数据库失败！"), error, AppInfo.LogFile, kErrTemplates);
-        return false;
-    });
-    FormRegistry::RegisterStartupStep(QStringLiteral("XtszQuery"), [] { return Dm1 && Dm1->LoadXtsz(); });
-    FormRegistry::RegisterStartupStep(QStringLiteral("ConToDyMbDb"), [] { return Dm1 && Dm1->ConToDyMbDb(); });
-    FormRegistry::RegisterStartupStep(QStringLiteral("CloseDm"), [] {
-        if (Dm1) Dm1->CloseDm();
-        return true;
-    });
+}
+
+bool TDm1::EnsureTemplates()
+{
+    QString error;
+    if (EnsureTemplateDbs(AppInfo.AppPath, error)) return true;
+    CuoWuKuang(QStringLiteral("创建模板数据库失败！"), error, AppInfo.LogFile, kErrTemplates);
+    return false;
 }
 
 TDm1::~TDm1()
@@ -292,12 +287,9 @@ void TDm1::tmr1Timer()
         XieCuoWuRiZhi(QString::fromUtf8(e.what()), AppInfo.LogFile, kErrDispatch);
     }
     // a window closed by another one's ExecuteCmd drops out of the snapshot
-    QList<QPointer<TFrmBase>> forms;
-    for (TFrmBase* f : TFrmBase::AllForms()) forms << f;
-    for (const QPointer<TFrmBase>& f : std::as_const(forms)) {
-        if (!f) continue;
+    ICommandReceiver::ForEachReceiver([&](ICommandReceiver& r) {
         try {
-            f->ExecuteCmd(cmd);
+            r.ExecuteCmd(cmd);
         } catch (const EAppError& e) {
             XieCuoWuRiZhi(e.Message(), AppInfo.LogFile, kErrDispatch);
         } catch (const std::exception& e) {
@@ -305,7 +297,7 @@ void TDm1::tmr1Timer()
         } catch (...) {
             XieCuoWuRiZhi(QStringLiteral("未知错误"), AppInfo.LogFile, kErrDispatch);
         }
-    }
+    });
     fCmdList.DelFirstCommand();
 }
 

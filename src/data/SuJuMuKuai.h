@@ -1,7 +1,7 @@
 // TDm1: the data module. Owns the three connections and the notification queue; every read
 // and write of business data passes through it.
 #pragma once
-#include "data/VoClasses.h"
+#include "core/VoClasses.h"
 
 #include <QObject>
 #include <QStringList>
@@ -23,6 +23,8 @@ public:
     bool ConToZangTaoLieBiao();   // data/main.mdb
     bool dmConToZtDb();           // data.mdb of ZtInfo
     bool ConToDyMbDb();           // dymb.mdb of ZtInfo
+    // Makes missing template databases again; false (after telling the operator) when it cannot.
+    static bool EnsureTemplates();
     void CloseDm();               // account list and account set; errors ignored
     TFbConnection& SqlCon1() { return *fSqlCon1; }
     TFbConnection& SqlConXiangGuanSeZhi() { return *fSqlConXiangGuanSeZhi; }

@@ -2,13 +2,13 @@
 // void and restore. Each is one transaction; auditing applies the kind's effects.
 #include "data/SuJuMuKuai.h"
 
-#include "app/AppInfo.h"
-#include "app/Clock.h"
-#include "app/Log.h"
+#include "core/AppInfo.h"
+#include "core/Clock.h"
+#include "core/Log.h"
 #include "data/BianHao.h"
 #include "data/FbConnection.h"
 #include "data/Posting.h"
-#include "data/SqlText.h"
+#include "core/SqlText.h"
 #include "data/TransactionGuard.h"
 
 #include <QRegularExpression>

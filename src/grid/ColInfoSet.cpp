@@ -1,7 +1,7 @@
 #include "grid/ColInfoSet.h"
 
-#include "app/Dialogs.h"
-#include "app/SafeCall.h"
+#include "core/Dialogs.h"
+#include "core/SafeCall.h"
 #include "grid/Cols.h"
 #include "grid/MyStringGrid2.h"
 

@@ -1,7 +1,7 @@
 // TFrmColInfoSet: order, alignment and display (list grids) or fill mode (voucher detail grids)
 // of the columns of a column list, edited in place.
 #pragma once
-#include "app/BaseForm.h"
+#include "ui/BaseForm.h"
 
 class QLabel;
 class QPushButton;

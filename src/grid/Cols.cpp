@@ -1,6 +1,6 @@
 #include "grid/Cols.h"
 
-#include "app/IniFile.h"
+#include "core/IniFile.h"
 #include "data/ClientDataSet.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "grid/DefaultColSets.h"
 
-#include "app/AppInfo.h"
+#include "core/AppInfo.h"
 
 #include <QByteArray>
 #include <QHash>

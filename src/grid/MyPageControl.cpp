@@ -1,6 +1,6 @@
 #include "grid/MyPageControl.h"
 
-#include "app/Dialogs.h"
+#include "core/Dialogs.h"
 
 #include <QPainter>
 #include <QStyleOptionTab>

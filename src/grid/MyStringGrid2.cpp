@@ -1,6 +1,6 @@
 #include "grid/MyStringGrid2.h"
 
-#include "app/SafeCall.h"
+#include "core/SafeCall.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -16,7 +16,7 @@
 #include <QVariant>
 #include <QVector>
 
-#include "app/AppError.h"
+#include "core/AppError.h"
 
 class QAbstractButton;
 class QListWidget;

@@ -1,8 +1,8 @@
 #include "grid/PaiXuSeZhi.h"
 
-#include "app/Dialogs.h"
-#include "app/SafeCall.h"
-#include "app/ZuCuangKou.h"
+#include "core/Dialogs.h"
+#include "core/SafeCall.h"
+#include "ui/MainHost.h"
 #include "grid/Cols.h"
 #include "grid/MyStringGrid2.h"
 
@@ -176,8 +176,8 @@ void TFrmPaiXuSeZhi::PanelState()
     setFixedSize(kDialogWidth, duoLie ? kDuoLieHeight : kDanLieHeight);
     QWidget* host = HostWindow();
     if (host != this && host->layout()) host->layout()->activate();
-    if (FrmZuCuangKou) {
-        const QRect main = FrmZuCuangKou->frameGeometry();
+    if (MainHost()) {
+        const QRect main = MainHost()->HostWidget()->frameGeometry();
         host->move(host->x(), main.top() + (main.height() - host->frameGeometry().height()) / 2);
     }
 }

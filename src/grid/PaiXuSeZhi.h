@@ -1,7 +1,7 @@
 // TFrmPaiXuSeZhi: single-column or multi-column sort of a list, edited on the caller's column
 // list (SortType, SortFields, SortValues).
 #pragma once
-#include "app/BaseForm.h"
+#include "ui/BaseForm.h"
 
 class QLabel;
 class QListWidget;

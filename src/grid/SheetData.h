@@ -1,6 +1,6 @@
 // A list as it goes into a spreadsheet file (导出Excel): captions on the first row, then the rows.
 #pragma once
-#include "data/Fixed.h"
+#include "core/Fixed.h"
 
 #include <QString>
 #include <QStringList>

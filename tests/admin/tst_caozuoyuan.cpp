@@ -5,8 +5,8 @@
 #include "TestAccountSet.h"
 
 #include "admin/CaoZuoYuanGuanLi.h"
-#include "app/AppInfo.h"
-#include "app/Helpers.h"
+#include "core/AppInfo.h"
+#include "core/Helpers.h"
 #include "app/ZuCuangKou.h"
 #include "basicdata/SangPinZiLiao.h"
 #include "basicdata/YuanGonZiLiao.h"
@@ -16,6 +16,7 @@
 #include "grid/ListGrid.h"
 #include "grid/PagedList.h"
 #include "grid/SheetData.h"
+#include "ui/FormRegistry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -56,6 +57,8 @@ void TstCaoZuoYuan::init()
     fRec = std::make_unique<TDialogRecorder>();
     fZt = std::make_unique<TTestAccountSet>();
     QVERIFY(fZt->IsValid());
+    FormRegistry::RegisterChooser(QStringLiteral("TFrmYuanGonZiLiaoGuanLi"),
+                                  TFrmJiBenZiLiaoGuanLiBase::ChooseWith<TFrmYuanGonZiLiaoGuanLi>);
     const QString all(114, u'1');
     QVERIFY(fZt->Exec(QStringLiteral("insert into ygzl(id, ygxm, kdl, mm, qx) values ('E1', '张三', 1, '%1', '%2')")
                           .arg(MD5Str(QStringLiteral("z3")), all)));

@@ -1,6 +1,6 @@
 // Folder routines and the form-wide text routines of record windows.
-#include "app/AppError.h"
-#include "app/Helpers.h"
+#include "core/AppError.h"
+#include "core/Helpers.h"
 
 #include <QComboBox>
 #include <QDateEdit>

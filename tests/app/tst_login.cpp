@@ -2,11 +2,11 @@
 #include "DialogRecorder.h"
 #include "TestAccountSet.h"
 
-#include "app/AppInfo.h"
-#include "app/Clock.h"
+#include "core/AppInfo.h"
+#include "core/Clock.h"
 #include "app/DenLu.h"
-#include "app/Helpers.h"
-#include "app/IniFile.h"
+#include "core/Helpers.h"
+#include "core/IniFile.h"
 #include "app/QinCuSuJuAction.h"
 #include "data/SuJuMuKuai.h"
 

@@ -2,11 +2,11 @@
 #include "TempApp.h"
 #include "DialogRecorder.h"
 
-#include "app/AppError.h"
-#include "app/AppInfo.h"
-#include "app/Clock.h"
-#include "app/IniFile.h"
-#include "app/Log.h"
+#include "core/AppError.h"
+#include "core/AppInfo.h"
+#include "core/Clock.h"
+#include "core/IniFile.h"
+#include "core/Log.h"
 
 #include <QtTest>
 

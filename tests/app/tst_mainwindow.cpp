@@ -3,10 +3,10 @@
 #include "TempApp.h"
 
 #include "admin/TuXinCuangKou.h"
-#include "app/AppInfo.h"
-#include "app/BaseForm.h"
-#include "app/FormRegistry.h"
-#include "app/IniFile.h"
+#include "core/AppInfo.h"
+#include "ui/BaseForm.h"
+#include "ui/FormRegistry.h"
+#include "core/IniFile.h"
 #include "app/ZuCuangKou.h"
 #include "grid/MyPageControl.h"
 

@@ -1,7 +1,7 @@
 // Fixed-point values, SQL quoting, number format and the small text and digest routines.
-#include "app/Helpers.h"
-#include "data/Fixed.h"
-#include "data/SqlText.h"
+#include "core/Helpers.h"
+#include "core/Fixed.h"
+#include "core/SqlText.h"
 
 #include <QtTest>
 

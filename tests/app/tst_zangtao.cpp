@@ -3,9 +3,9 @@
 #include "DialogRecorder.h"
 #include "TestAccountSet.h"
 
-#include "app/AppInfo.h"
-#include "app/Helpers.h"
-#include "app/IniFile.h"
+#include "core/AppInfo.h"
+#include "core/Helpers.h"
+#include "core/IniFile.h"
 #include "app/ZangTaoGuanLi.h"
 #include "app/ZangTaoXinXi.h"
 #include "app/ZangTaoXuanZe.h"

@@ -3,12 +3,12 @@
 #include "DialogRecorder.h"
 #include "TestAccountSet.h"
 
-#include "app/Clock.h"
+#include "core/Clock.h"
 #include "basicdata/FenLeiShu.h"
 #include "basicdata/FenLeiXuanZe.h"
-#include "data/SqlText.h"
+#include "core/SqlText.h"
 #include "data/SuJuMuKuai.h"
-#include "data/VoClasses.h"
+#include "core/VoClasses.h"
 
 #include <QDialog>
 #include <QLabel>

@@ -1,6 +1,6 @@
 // In-memory data set: conversions, cursor, editing, locate, sort, filter, sums, data packets,
 // and the table model that follows it.
-#include "app/AppError.h"
+#include "core/AppError.h"
 #include "data/ClientDataSet.h"
 #include "data/DataSetModel.h"
 

@@ -3,8 +3,8 @@
 #include "DialogRecorder.h"
 #include "TestAccountSet.h"
 
-#include "app/AppInfo.h"
-#include "app/Helpers.h"
+#include "core/AppInfo.h"
+#include "core/Helpers.h"
 #include "data/ClientDataSet.h"
 #include "data/MyDataSet.h"
 #include "data/SuJuMuKuai.h"

@@ -1,9 +1,9 @@
 // The notification dispatcher: one notification per tick, to every open window, in order.
 #include "TempApp.h"
 
-#include "app/AppInfo.h"
-#include "app/BaseForm.h"
-#include "app/FormRegistry.h"
+#include "core/AppInfo.h"
+#include "ui/BaseForm.h"
+#include "ui/FormRegistry.h"
 #include "data/ClientDataSet.h"
 #include "data/SuJuMuKuai.h"
 

@@ -1,9 +1,9 @@
 // Voucher numbers by rule, date and the highest number of the kind.
 #include "TestAccountSet.h"
 
-#include "app/Clock.h"
+#include "core/Clock.h"
 #include "data/BianHao.h"
-#include "data/SqlText.h"
+#include "core/SqlText.h"
 #include "data/SuJuMuKuai.h"
 
 #include <QtTest>

@@ -3,9 +3,9 @@
 #include "TestAccountSet.h"
 #include "VoucherDesk.h"
 
-#include "app/AppInfo.h"
-#include "app/Clock.h"
-#include "app/Helpers.h"
+#include "core/AppInfo.h"
+#include "core/Clock.h"
+#include "core/Helpers.h"
 #include "data/FbConnection.h"
 #include "data/Posting.h"
 #include "data/SuJuMuKuai.h"

@@ -4,8 +4,8 @@
 #include "TestAccountSet.h"
 #include "VoucherDesk.h"
 
-#include "app/AppInfo.h"
-#include "app/Helpers.h"
+#include "core/AppInfo.h"
+#include "core/Helpers.h"
 #include "data/FbConnection.h"
 #include "data/LedgerCheck.h"
 #include "data/SuJuMuKuai.h"

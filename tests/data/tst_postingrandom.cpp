@@ -4,7 +4,7 @@
 #include "TestAccountSet.h"
 #include "VoucherDesk.h"
 
-#include "app/Clock.h"
+#include "core/Clock.h"
 #include "data/FbConnection.h"
 #include "data/LedgerCheck.h"
 #include "data/SuJuMuKuai.h"

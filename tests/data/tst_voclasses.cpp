@@ -1,6 +1,6 @@
 // Operator rights and the notification queue.
-#include "app/AppError.h"
-#include "data/VoClasses.h"
+#include "core/AppError.h"
+#include "core/VoClasses.h"
 
 #include <QtTest>
 

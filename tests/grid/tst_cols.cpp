@@ -1,7 +1,7 @@
 // Column lists: the settings file, its loading rules and the sort state.
 #include "TempApp.h"
 
-#include "app/AppInfo.h"
+#include "core/AppInfo.h"
 #include "grid/Cols.h"
 
 #include <QtTest>

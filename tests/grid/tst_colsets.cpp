@@ -2,7 +2,7 @@
 // views and tables they are used on.
 #include "TestAccountSet.h"
 
-#include "app/AppInfo.h"
+#include "core/AppInfo.h"
 #include "data/FbConnection.h"
 #include "grid/DefaultColSets.h"
 

@@ -1,6 +1,6 @@
 // The list grid: columns from a column list, title clicks, locked columns, taking the layout
 // back, footer sums, check marks and display formats.
-#include "app/AppInfo.h"
+#include "core/AppInfo.h"
 #include "data/ClientDataSet.h"
 #include "grid/Cols.h"
 #include "grid/ListGrid.h"

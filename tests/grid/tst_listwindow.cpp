@@ -9,9 +9,9 @@
 #include "SheetReader.h"
 #include "TestAccountSet.h"
 
-#include "app/AppInfo.h"
-#include "app/IniFile.h"
-#include "app/SafeCall.h"
+#include "core/AppInfo.h"
+#include "core/IniFile.h"
+#include "core/SafeCall.h"
 #include "data/ClientDataSet.h"
 #include "data/SuJuMuKuai.h"
 #include "grid/ColInfoSet.h"

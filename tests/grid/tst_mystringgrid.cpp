@@ -2,7 +2,7 @@
 // event, typed text reaching the cells, drawing, DelContent.
 #include "DialogRecorder.h"
 
-#include "app/AppInfo.h"
+#include "core/AppInfo.h"
 #include "grid/Cols.h"
 #include "grid/MyStringGrid2.h"
 

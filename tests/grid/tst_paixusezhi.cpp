@@ -3,7 +3,7 @@
 #include "DialogRecorder.h"
 #include "TempApp.h"
 
-#include "app/AppInfo.h"
+#include "core/AppInfo.h"
 #include "app/ZuCuangKou.h"
 #include "grid/Cols.h"
 #include "grid/MyStringGrid2.h"

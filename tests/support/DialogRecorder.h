@@ -1,6 +1,6 @@
 // Records what the program would show and answers from a script.
 #pragma once
-#include "app/Dialogs.h"
+#include "core/Dialogs.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "TempApp.h"
 
-#include "app/AppInfo.h"
+#include "core/AppInfo.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "TestAccountSet.h"
 
-#include "app/AppInfo.h"
-#include "app/Helpers.h"
+#include "core/AppInfo.h"
+#include "core/Helpers.h"
 #include "data/FbConnection.h"
 #include "data/SuJuMuKuai.h"
 

@@ -1,8 +1,8 @@
 #include "VoucherDesk.h"
 
-#include "data/SqlText.h"
+#include "core/SqlText.h"
 #include "data/SuJuMuKuai.h"
-#include "data/VoClasses.h"
+#include "core/VoClasses.h"
 
 namespace {
 

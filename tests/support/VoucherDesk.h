@@ -1,7 +1,7 @@
 // Writes vouchers of every kind through the data module the way the voucher windows do:
 // statements with the number and serial-number markers, then the posting operations.
 #pragma once
-#include "data/Fixed.h"
+#include "core/Fixed.h"
 
 #include <QString>
 #include <QVector>

@@ -1,4 +1,4 @@
-#include "app/FormRegistry.h"
+#include "ui/FormRegistry.h"
 
 #include <QHash>
 
@@ -18,9 +18,27 @@ QHash<QString, TStartupStep>& Steps()
     static QHash<QString, TStartupStep> h;
     return h;
 }
+QHash<QString, TChooser>& Choosers()
+{
+    static QHash<QString, TChooser> h;
+    return h;
+}
 } // namespace
 
 namespace FormRegistry {
+
+void RegisterChooser(const QString& className, TChooser chooser)
+{
+    Choosers().insert(className, std::move(chooser));
+}
+
+bool RunChooser(const QString& className, QWidget* owner, QVariantMap& row)
+{
+    const auto it = Choosers().constFind(className);
+    if (it == Choosers().constEnd()) return false;
+    const TChooser chooser = *it;
+    return chooser(owner, row);
+}
 
 void RegisterForm(const QString& className, TFormFactory factory)
 {
@@ -75,6 +93,7 @@ void Clear()
     Forms().clear();
     Actions().clear();
     Steps().clear();
+    Choosers().clear();
 }
 
 } // namespace FormRegistry

@@ -1,4 +1,4 @@
-#include "data/Fixed.h"
+#include "core/Fixed.h"
 
 #include <stdexcept>
 

@@ -1,8 +1,8 @@
-#include "app/SafeCall.h"
+#include "core/SafeCall.h"
 
-#include "app/AppInfo.h"
-#include "app/Dialogs.h"
-#include "app/Log.h"
+#include "core/AppInfo.h"
+#include "core/Dialogs.h"
+#include "core/Log.h"
 
 #include <QDebug>
 

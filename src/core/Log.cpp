@@ -1,7 +1,7 @@
-#include "app/Log.h"
+#include "core/Log.h"
 
-#include "app/AppError.h"
-#include "app/Clock.h"
+#include "core/AppError.h"
+#include "core/Clock.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,4 +1,4 @@
-#include "app/MainMenu.h"
+#include "ui/MainMenu.h"
 
 namespace {
 

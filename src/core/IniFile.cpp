@@ -1,7 +1,7 @@
-#include "app/IniFile.h"
+#include "core/IniFile.h"
 
-#include "app/AppError.h"
-#include "app/Helpers.h"
+#include "core/AppError.h"
+#include "core/Helpers.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,6 +1,6 @@
-#include "data/VoClasses.h"
+#include "core/VoClasses.h"
 
-#include "app/AppError.h"
+#include "core/AppError.h"
 
 const QStringList& QuanXianMin()
 {

@@ -1,8 +1,8 @@
-#include "app/BaseForm.h"
+#include "ui/BaseForm.h"
 
-#include "app/IniFile.h"
-#include "app/SafeCall.h"
-#include "app/ZuCuangKou.h"
+#include "core/IniFile.h"
+#include "core/SafeCall.h"
+#include "ui/MainHost.h"
 
 #include <QCloseEvent>
 #include <QDialog>
@@ -142,7 +142,7 @@ int TFrmBase::ShowModal(QWidget* parent)
         }
         return fModalResult;
     }
-    TFrmDialogHost dlg(this, parent ? parent : FrmZuCuangKou);
+    TFrmDialogHost dlg(this, parent ? parent : (MainHost() ? MainHost()->HostWidget() : nullptr));
     fHost = &dlg;
     const int result = dlg.exec();
     // hand the window back to its opener before the dialog goes
@@ -201,10 +201,10 @@ void TFrmBase::HostClosed()
 void TFrmBase::FormShow()
 {
     if (IsMdiChild()) {
-        if (!fTabAdded && FrmZuCuangKou) {
+        if (!fTabAdded && MainHost()) {
             fTabAdded = true;
             TabSheetName = u'_' + sName + QString::number(fHandle);
-            FrmZuCuangKou->tsAdd(TabSheetName, windowTitle());
+            MainHost()->tsAdd(TabSheetName, windowTitle());
         }
         return;
     }
@@ -217,8 +217,8 @@ void TFrmBase::FormShow()
 
 void TFrmBase::FormClose()
 {
-    if (IsMdiChild() && FrmZuCuangKou && fTabAdded) {
-        FrmZuCuangKou->TsFree(TabSheetName);
+    if (IsMdiChild() && MainHost() && fTabAdded) {
+        MainHost()->TsFree(TabSheetName);
         fTabAdded = false;
     }
     QWidget* host = HostWindow();
@@ -232,5 +232,5 @@ void TFrmBase::FormClose()
 
 void TFrmBase::FormActivate()
 {
-    if (IsMdiChild() && FrmZuCuangKou) FrmZuCuangKou->TsActive(TabSheetName);
+    if (IsMdiChild() && MainHost()) MainHost()->TsActive(TabSheetName);
 }

@@ -1,6 +1,6 @@
-#include "data/SqlText.h"
+#include "core/SqlText.h"
 
-#include "data/Fixed.h"
+#include "core/Fixed.h"
 
 QString QuotedStr(const QString& text)
 {

@@ -1,7 +1,7 @@
-#include "app/Helpers.h"
+#include "core/Helpers.h"
 
-#include "app/AppError.h"
-#include "data/Fixed.h"
+#include "core/AppError.h"
+#include "core/Fixed.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 // Process-wide state: program folders, the account set in use, system settings, operator.
 #pragma once
-#include "data/VoClasses.h"
+#include "core/VoClasses.h"
 
 #include <QString>
 

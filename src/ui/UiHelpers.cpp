@@ -1,4 +1,4 @@
-#include "UiHelpers.h"
+#include "ui/UiHelpers.h"
 
 #include <QLabel>
 #include <QLayout>

@@ -3,6 +3,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <functional>
 
 class QWidget;
@@ -11,6 +12,9 @@ class TFrmBase;
 using TFormFactory = std::function<TFrmBase*(QWidget* owner, const QStringList& args)>;
 using TMenuAction = std::function<void()>;
 using TStartupStep = std::function<bool()>;
+// Shows a record chooser modally over `owner`; true with the chosen row's fields (by the list's
+// field names, upper case) when the operator chose one.
+using TChooser = std::function<bool(QWidget* owner, QVariantMap& row)>;
 
 namespace FormRegistry {
 
@@ -28,6 +32,12 @@ bool RunAction(const QString& handler);
 void RegisterStartupStep(const QString& step, TStartupStep fn);
 bool RunStartupStep(const QString& step);
 
+// Record choosers by the window class that shows them: one window folder picks from another's
+// lists through these, never by including its headers.
+void RegisterChooser(const QString& className, TChooser chooser);
+// False (and `row` untouched) when nothing was chosen or nobody registered the chooser.
+bool RunChooser(const QString& className, QWidget* owner, QVariantMap& row);
+
 // Removes every registration (tests).
 void Clear();
 
@@ -41,3 +51,5 @@ void RegisterFormClass(const QString& className)
 
 // Registers every window of the program; called once by the entry.
 void RegisterProgramForms();
+// The start-up steps the data module performs (a subset of RegisterProgramForms).
+void RegisterDataStartupSteps();

@@ -1,6 +1,6 @@
-#include "app/Dialogs.h"
+#include "core/Dialogs.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,7 +1,8 @@
 // TFrmBase: every child window. Its opener shows it either as an MDI child with a tab in the
 // main window or as a modal dialog.
 #pragma once
-#include "data/VoClasses.h"
+#include "core/CommandReceiver.h"
+#include "core/VoClasses.h"
 
 #include <QPointer>
 #include <functional>
@@ -10,7 +11,7 @@
 class QMdiArea;
 class QMdiSubWindow;
 
-class TFrmBase : public QWidget {
+class TFrmBase : public QWidget, public ICommandReceiver {
     Q_OBJECT
 public:
     explicit TFrmBase(QWidget* parent = nullptr);
@@ -25,7 +26,7 @@ public:
     // Set up before showing; called by the opener.
     virtual void ChuShiZhi() {}
     // A change notification from the data module.
-    virtual void ExecuteCmd(const TCommandInfo& cmd) { Q_UNUSED(cmd) }
+    void ExecuteCmd(const TCommandInfo& cmd) override { Q_UNUSED(cmd) }
 
     // Integer id standing for the window handle (tab names, CtrlFormHandle).
     int Handle() const { return fHandle; }

@@ -3,7 +3,7 @@
 #include <QString>
 #include <exception>
 
-#include "app/AppError.h"
+#include "core/AppError.h"
 
 // Logs the failure under `errNo` and tells the operator; never throws.
 void ReportException(qint64 errNo, const QString& detail) noexcept;

@@ -1,0 +1,23 @@
+// What a window needs of the main window: its tab strip, its status, whether it is closing.
+// The main window implements it; windows of every folder reach it through MainHost().
+#pragma once
+
+class QString;
+class QWidget;
+
+class IMainHost {
+public:
+    virtual ~IMainHost() = default;
+    // The main window itself: parent of dialogs, reference for placing them.
+    virtual QWidget* HostWidget() = 0;
+    virtual void tsAdd(const QString& vName, const QString& tsCaption) = 0;
+    virtual void TsActive(const QString& name) = 0;
+    virtual void TsFree(const QString& tsName) = 0;
+    // Enables the menu and status line for the current operator.
+    virtual void SetState() = 0;
+    virtual bool IsClosing() const = 0;
+};
+
+// nullptr while no main window exists (tests, start-up).
+IMainHost* MainHost();
+void SetMainHost(IMainHost* host);
