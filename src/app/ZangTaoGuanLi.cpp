@@ -22,6 +22,7 @@ constexpr qint64 kErrZtList2 = 201105100812;
 constexpr qint64 kErrCreateDb = 201102231628;
 constexpr qint64 kErrInitDb = 201102231629;
 constexpr qint64 kErrDelete = 201011111812;
+constexpr qint64 kErrInsertZt = 202612131002;
 
 TFbConnection* MainDb()
 {
@@ -149,15 +150,27 @@ bool dmXinJianZangTao()
         }
     }
     const QString path = AppInfo.DataPath + folder;
-    if (QDir(path).exists() && !QDir().rmdir(path)) TiShiKuang(QStringLiteral("账套文件夹被占用！"));
+    // an empty leftover folder goes; one with files in it belongs to someone and stays untouched
+    if (QDir(path).exists() && !QDir().rmdir(path)) {
+        TiShiKuang(QStringLiteral("账套文件夹被占用！"));
+        return false;
+    }
+    // all or nothing: whatever this creation made goes again when a later step fails
+    const auto undo = [&] { QDir(path).removeRecursively(); };
     if (!FuZhiWenJianJia(AppInfo.AppPath + QStringLiteral("defzt"), path)) {
+        undo();
         TiShiKuang(QStringLiteral("创建账套数据库失败！"));
         return false;
     }
-    if (!ChuShiHuaSuJuKu(path + QStringLiteral("/data.mdb"))) return false;
+    if (!ChuShiHuaSuJuKu(path + QStringLiteral("/data.mdb"))) {
+        undo();
+        return false;
+    }
     const QString sql = QStringLiteral("insert into ztlb(ztm, ztdir, bz, jlrq) values (") + QuotedStr(name) + u',' +
                         QuotedStr(folder) + u',' + QuotedStr(remark) + u',' + QStringLiteral("current_timestamp)");
     if (!db->Exec(sql)) {
+        XieCuoWuRiZhi(db->LastError() + QStringLiteral(" sql:") + sql, AppInfo.LogFile, kErrInsertZt);
+        undo();
         TiShiKuang(QStringLiteral("创建失败！"));
         return false;
     }

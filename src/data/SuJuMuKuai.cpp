@@ -31,6 +31,7 @@ constexpr qint64 kErrDyMb = 201104140944;
 constexpr qint64 kErrUserCheck = 201101241450;
 constexpr qint64 kErrUserList = 201101231816;
 constexpr qint64 kErrTemplates = 202612121803;
+constexpr qint64 kErrListRecovered = 202612131001;
 
 QString RightName(int n)
 {
@@ -56,7 +57,17 @@ TDm1::TDm1(QObject* parent)
 bool TDm1::EnsureTemplates()
 {
     QString error;
-    if (EnsureTemplateDbs(AppInfo.AppPath, error)) return true;
+    QStringList recovered;
+    if (EnsureTemplateDbs(AppInfo.AppPath, error, &recovered)) {
+        if (!recovered.isEmpty()) {
+            XieCuoWuRiZhi(QStringLiteral("账套列表 main.mdb 丢失，已按文件夹重建：") + recovered.join(u'、'), AppInfo.LogFile,
+                          kErrListRecovered);
+            TiShiKuang(QStringLiteral("账套列表文件丢失，已根据数据文件夹重新列出 ") + QString::number(recovered.size()) +
+                       QStringLiteral(" 个账套：") + recovered.join(u'、') +
+                       QStringLiteral("。\r\n账套名称取自文件夹名，可在需要时重新核对。"));
+        }
+        return true;
+    }
     CuoWuKuang(QStringLiteral("创建模板数据库失败！"), error, AppInfo.LogFile, kErrTemplates);
     return false;
 }

@@ -2,9 +2,11 @@
 
 #include "data/FbDatabase.h"
 #include "data/QinCuSuJu.h"
+#include "core/SqlText.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 QString SchemaScript(TTemplateDb which)
 {
@@ -29,7 +31,24 @@ bool CreateTemplateDb(TTemplateDb which, const QString& path, QString& error)
     return FbDatabase::CreateDatabase(path, statements, error);
 }
 
-bool EnsureTemplateDbs(const QString& appPath, QString& error)
+QStringList RecoveredAccountSetRows(const QString& dataPath, QStringList& names)
+{
+    QStringList rows;
+    const QDir dir(dataPath);
+    const QFileInfoList folders = dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& folder : folders) {
+        const QFileInfo db(folder.absoluteFilePath() + QStringLiteral("/data.mdb"));
+        if (!db.isFile()) continue;
+        const QString name = folder.fileName();
+        names << name;
+        rows << QStringLiteral("insert into ztlb(ztm, ztdir, bz, jlrq) values (") + QuotedStr(name) + u',' + QuotedStr(name) +
+                    u',' + QuotedStr(QStringLiteral("账套列表丢失后按文件夹恢复")) + u',' +
+                    QuotedStr(db.lastModified().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))) + u')';
+    }
+    return rows;
+}
+
+bool EnsureTemplateDbs(const QString& appPath, QString& error, QStringList* recovered)
 {
     const QString base = QDir(appPath).absolutePath() + u'/';
     const struct {
@@ -39,7 +58,16 @@ bool EnsureTemplateDbs(const QString& appPath, QString& error)
     for (const auto& d : dbs) {
         const QString path = base + QString::fromLatin1(d.file);
         if (QFile::exists(path)) continue;
-        if (!CreateTemplateDb(d.which, path, error)) {
+        bool ok = false;
+        if (d.which == TTemplateDb::Main) {
+            QStringList names;
+            const QStringList rows = RecoveredAccountSetRows(base + QStringLiteral("data"), names);
+            ok = FbDatabase::CreateDatabase(path, FbDatabase::SplitScript(SchemaScript(TTemplateDb::Main)) + rows, error);
+            if (ok && recovered) *recovered = names;
+        } else {
+            ok = CreateTemplateDb(d.which, path, error);
+        }
+        if (!ok) {
             error = path + u'：' + error;
             return false;
         }

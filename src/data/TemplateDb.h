@@ -11,5 +11,11 @@ QString SchemaScript(TTemplateDb which);
 // numbering rules and operator.
 bool CreateTemplateDb(TTemplateDb which, const QString& path, QString& error);
 // Creates whichever of appPath/defzt/data.mdb, appPath/defzt/dymb.mdb, appPath/data/main.mdb is
-// missing. False (with the error) when one could not be made.
-bool EnsureTemplateDbs(const QString& appPath, QString& error);
+// missing. False (with the error) when one could not be made. A missing account-set list is never
+// made empty while data/ holds account sets: every sub-folder with a data.mdb is listed again
+// (folder name as name, the file's date as date) and its name added to `recovered`.
+bool EnsureTemplateDbs(const QString& appPath, QString& error, QStringList* recovered = nullptr);
+
+// Statements that list the account sets found in the sub-folders of `dataPath` (those holding a
+// data.mdb), with their names in `names`.
+QStringList RecoveredAccountSetRows(const QString& dataPath, QStringList& names);

@@ -62,6 +62,8 @@ private Q_SLOTS:
     void informationDialogChecks();
     void foldersAndPreselection();
     void administrationPassword();
+    void missingListKeepsEveryAccountSet();
+    void failedCreationLeavesNothing();
 };
 
 void TstZangTao::createEnterDelete()
@@ -239,6 +241,78 @@ void TstZangTao::administrationPassword()
         QCOMPARE(shown, c.message);
     }
     QCOMPARE(rec.Shown.first().Text, QStringLiteral("请输入管理密码(默认密码为“639”)："));
+}
+
+void TstZangTao::missingListKeepsEveryAccountSet()
+{
+    TProgramFolder pf;
+    TDialogRecorder rec;
+    for (const char* folder : {"shop1", "二号店"})
+        QVERIFY(FuZhiWenJianJia(TTestAccountSet::DefztPath(), AppInfo.DataPath + QString::fromUtf8(folder)));
+    const QDateTime stamp(QDate(2012, 4, 28), QTime(9, 30));
+    QFile db(AppInfo.DataPath + "shop1/data.mdb");
+    QVERIFY(db.open(QIODevice::ReadWrite) && db.setFileTime(stamp, QFileDevice::FileModificationTime));
+    db.close();
+    QDir().mkpath(AppInfo.DataPath + "empty");   // no account set in it
+    QVERIFY(QFile::remove(AppInfo.DataPath + "main.mdb"));
+
+    QVERIFY(TDm1::EnsureTemplates());
+    QCOMPARE(rec.Shown.size(), 1);
+    QVERIFY2(rec.LastText().contains("shop1") && rec.LastText().contains("二号店"), qPrintable(rec.LastText()));
+    QVERIFY(QFile::exists(AppInfo.LogFile));
+    rec.Clear();
+    QVERIFY(TDm1::EnsureTemplates());   // told once: the list exists now
+    QVERIFY(rec.Shown.isEmpty());
+
+    TFrmBase::ModalHook = [&](TFrmBase& f) {
+        auto& sel = dynamic_cast<TFrmZangTaoXuanZe&>(f);
+        QCOMPARE(Names(sel.Cds1), (QStringList{"shop1", "二号店"}));
+        QCOMPARE(sel.Cds1->CellValue(0, sel.Cds1->FieldIndex("JLRQ")).toDateTime(), stamp);
+        QVERIFY(QFile::exists(AppInfo.DataPath + "shop1/data.mdb"));
+        QVERIFY(QFile::exists(AppInfo.DataPath + "二号店/data.mdb"));
+        sel.DbGrd1->SetCurrentRow(1);
+        sel.btn1->click();
+    };
+    QVERIFY(RunZangTaoXuanZe());
+    QCOMPARE(ZtInfo.Path, AppInfo.DataPath + "二号店/");
+    QString message;
+    QVERIFY2(pf.dm->dmDenLuYanZen("默认员工", MD5Str(QString()), message), qPrintable(message));
+    QVERIFY(rec.Shown.isEmpty());
+}
+
+void TstZangTao::failedCreationLeavesNothing()
+{
+    TProgramFolder pf;
+    TDialogRecorder rec;
+    {
+        // a list that refuses one remark stands for any failure of the last step
+        TFbConnection main;
+        QVERIFY(main.Open(AppInfo.DataPath + "main.mdb"));
+        QVERIFY(main.Exec("alter table ztlb add constraint chk_test check (bz <> '拒绝')"));
+    }
+    QString remark;
+    TFrmBase::ModalHook = [&](TFrmBase& f) { FillXinXi(f, QStringLiteral("一号店"), QStringLiteral("shop1"), remark); };
+    for (const QString& r : {QStringLiteral("拒绝"), QStringLiteral("好")}) {
+        remark = r;
+        rec.Clear();
+        rec.TextAnswers = {QStringLiteral("639")};
+        const bool created = dmXinJianZangTao();
+        QCOMPARE(created, r == QStringLiteral("好"));
+        QCOMPARE(rec.LastText(), created ? QStringLiteral("创建成功！") : QStringLiteral("创建失败！"));
+        QCOMPARE(QDir(AppInfo.DataPath + "shop1").exists(), created);
+    }
+    QVERIFY(QFile::exists(AppInfo.DataPath + "shop1/data.mdb"));
+
+    // a folder with someone's files in it is never taken over
+    QDir().mkpath(AppInfo.DataPath + "taken");
+    QFile keep(AppInfo.DataPath + "taken/keep.txt");
+    QVERIFY(keep.open(QIODevice::WriteOnly));
+    keep.close();
+    TFrmBase::ModalHook = [&](TFrmBase& f) { FillXinXi(f, QStringLiteral("二号店"), QStringLiteral("taken")); };
+    rec.TextAnswers = {QStringLiteral("639")};
+    QVERIFY(!dmXinJianZangTao());
+    QCOMPARE(rec.LastText(), QStringLiteral("账套文件夹被占用！"));
+    QVERIFY(QFile::exists(AppInfo.DataPath + "taken/keep.txt"));
 }
 
 QTEST_MAIN(TstZangTao)
