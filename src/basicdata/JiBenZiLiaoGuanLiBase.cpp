@@ -73,9 +73,9 @@ bool RowOfCmd(const TCommandInfo& cmd, TFenLeiRow& row)
 
 // A write whose statements were committed counts as done even when reading the row back for the
 // other windows failed.
-bool Written(bool ok, const QString& message)
+bool Written(const TExcResult& result, const QString&)
 {
-    return ok || message == TDm1::kTbSjShiBai;
+    return result.Saved();
 }
 
 } // namespace

@@ -18,6 +18,43 @@ QString FbStatusText(const intptr_t* status)
     return parts.join(QStringLiteral(" "));
 }
 
+TDbError FbStatusError(const intptr_t* status)
+{
+    TDbError e;
+    if (!status || status[0] != isc_arg_gds || status[1] == 0) return e;
+    e.Kind = TDbErrorKind::Other;
+    qint64 current = 0;
+    const ISC_STATUS* p = status;
+    while (*p != isc_arg_end) {
+        const ISC_STATUS type = *p;
+        if (type == isc_arg_warning) break;   // warnings follow the error
+        if (type == isc_arg_cstring) {
+            p += 3;
+            continue;
+        }
+        const ISC_STATUS value = p[1];
+        p += 2;
+        if (type == isc_arg_gds) {
+            current = value;
+            e.Codes << value;
+            if (e.Kind != TDbErrorKind::Other) continue;
+            if (value == isc_unique_key_violation || value == isc_no_dup) e.Kind = TDbErrorKind::UniqueKey;
+            else if (value == isc_foreign_key) e.Kind = TDbErrorKind::ForeignKey;
+            else if (value == isc_except) e.Kind = TDbErrorKind::Exception;
+            else if (value == isc_already_opened || value == isc_lock_dir_access) e.Kind = TDbErrorKind::InUse;
+            continue;
+        }
+        // the first text argument of a key violation is the constraint or index name
+        if (type == isc_arg_string && e.Name.isEmpty() &&
+            (current == isc_unique_key_violation || current == isc_no_dup || current == isc_foreign_key))
+            e.Name = QString::fromUtf8(reinterpret_cast<const char*>(value)).toUpper();
+        // an exception is known by its number; the connection looks its name up
+        if (type == isc_arg_number && current == isc_except && e.Name.isEmpty())
+            e.Name = QStringLiteral("#") + QString::number(value);
+    }
+    return e;
+}
+
 namespace {
 
 void AddParam(QByteArray& dpb, char tag, const QByteArray& value)
@@ -157,11 +194,12 @@ bool TFbConnection::Open(const QString& path)
     const QByteArray dpb = MakeDpb(false);
     const QByteArray file = path.toUtf8();
     if (isc_attach_database(d->status, 0, file.constData(), &d->db, short(dpb.size()), dpb.constData())) {
-        fLastError = FbStatusText(d->status);
+        FailFromStatus();
         d->db = 0;
         return false;
     }
     fLastError.clear();
+    fLastDbError = TDbError();
     return true;
 }
 
@@ -191,15 +229,15 @@ const char kTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, is
 bool TFbConnection::StartTransaction()
 {
     if (!d->db) {
-        fLastError = QStringLiteral("数据库未连接");
+        Fail(QStringLiteral("数据库未连接"));
         return false;
     }
     if (d->tr) {
-        fLastError = QStringLiteral("事务已在进行中");
+        Fail(QStringLiteral("事务已在进行中"));
         return false;
     }
     if (isc_start_transaction(d->status, &d->tr, 1, &d->db, short(sizeof kTpb), kTpb)) {
-        fLastError = FbStatusText(d->status);
+        FailFromStatus();
         d->tr = 0;
         return false;
     }
@@ -210,7 +248,7 @@ bool TFbConnection::Commit()
 {
     if (!d->tr) return true;
     if (isc_commit_transaction(d->status, &d->tr)) {
-        fLastError = FbStatusText(d->status);
+        FailFromStatus();
         return false;
     }
     d->tr = 0;
@@ -221,7 +259,7 @@ bool TFbConnection::Rollback()
 {
     if (!d->tr) return true;
     if (isc_rollback_transaction(d->status, &d->tr)) {
-        fLastError = FbStatusText(d->status);
+        FailFromStatus();
         ISC_STATUS_ARRAY st;
         isc_rollback_transaction(st, &d->tr);
         d->tr = 0;
@@ -267,11 +305,13 @@ bool ReadBlob(ISC_STATUS* status, isc_db_handle* db, isc_tr_handle* tr, ISC_QUAD
             out.append(seg, got);
             continue;
         }
-        break;   // isc_segstr_eof or an error
+        if (rc == isc_segstr_eof) break;
+        // a read error: the status keeps it, the blob is closed without losing it
+        ISC_STATUS_ARRAY st;
+        isc_close_blob(st, &b);
+        return false;
     }
-    ISC_STATUS_ARRAY st;
-    isc_close_blob(st, &b);
-    return true;
+    return isc_close_blob(status, &b) == 0;
 }
 
 bool WriteBlob(ISC_STATUS* status, isc_db_handle* db, isc_tr_handle* tr, const QByteArray& data, ISC_QUAD& id)
@@ -280,9 +320,16 @@ bool WriteBlob(ISC_STATUS* status, isc_db_handle* db, isc_tr_handle* tr, const Q
     if (isc_create_blob2(status, db, tr, &b, &id, 0, nullptr)) return false;
     for (qsizetype pos = 0; pos < data.size(); pos += 32768) {
         const unsigned short n = static_cast<unsigned short>(qMin<qsizetype>(32768, data.size() - pos));
-        if (isc_put_segment(status, &b, n, data.constData() + pos)) return false;
+        if (isc_put_segment(status, &b, n, data.constData() + pos)) {
+            ISC_STATUS_ARRAY st;
+            isc_cancel_blob(st, &b);
+            return false;
+        }
     }
-    return isc_close_blob(status, &b) == 0;
+    if (isc_close_blob(status, &b) == 0) return true;
+    ISC_STATUS_ARRAY st;
+    isc_cancel_blob(st, &b);
+    return false;
 }
 
 } // namespace
@@ -374,9 +421,12 @@ TFieldType ColumnType(const XSQLVAR& v)
     }
 }
 
-// Fills an input parameter; the buffers live in `keep`.
+// Texts longer than this go only into blob columns.
+constexpr qsizetype kMaxVaryingBytes = 32765;
+
+// Fills an input parameter; false with `tooLong` set when a text does not fit a non-blob column.
 bool BindParam(ISC_STATUS* status, isc_db_handle* db, isc_tr_handle* tr, XSQLVAR& v, const QVariant& value,
-               std::vector<QByteArray>& keep)
+               std::vector<QByteArray>& keep, bool& tooLong)
 {
     static short nullInd = -1, notNull = 0;
     if (!value.isValid() || value.isNull()) {
@@ -411,6 +461,10 @@ bool BindParam(ISC_STATUS* status, isc_db_handle* db, isc_tr_handle* tr, XSQLVAR
     else
         text = value.toString();
     const QByteArray utf8 = text.toUtf8();
+    if (utf8.size() > kMaxVaryingBytes) {
+        tooLong = true;
+        return false;
+    }
     keep.emplace_back(utf8.size() + 2, '\0');
     QByteArray& buf = keep.back();
     const short len = short(utf8.size());
@@ -442,7 +496,7 @@ bool TFbConnection::Run(const QString& sql, const QVariantList& params, QVector<
     if (fields) fields->clear();
     if (rows) rows->clear();
     if (!d->db) {
-        fLastError = QStringLiteral("数据库未连接");
+        Fail(QStringLiteral("数据库未连接"));
         return false;
     }
     // a statement outside the explicit transaction runs in one of its own
@@ -450,17 +504,26 @@ bool TFbConnection::Run(const QString& sql, const QVariantList& params, QVector<
     isc_tr_handle* tr = &d->tr;
     if (!d->tr) {
         if (isc_start_transaction(d->status, &ownTr, 1, &d->db, short(sizeof kTpb), kTpb)) {
-            fLastError = FbStatusText(d->status);
+            FailFromStatus();
             return false;
         }
         tr = &ownTr;
     }
-    auto fail = [&]() {
-        fLastError = FbStatusText(d->status);
+    auto rollbackOwn = [&] {
         if (ownTr) {
-            ISC_STATUS_ARRAY st;
-            isc_rollback_transaction(st, &ownTr);
+            ISC_STATUS_ARRAY s2;
+            isc_rollback_transaction(s2, &ownTr);
         }
+    };
+    auto fail = [&]() {
+        FailFromStatus();
+        rollbackOwn();
+        ResolveExceptionName();
+        return false;
+    };
+    auto failWith = [&](const QString& text) {
+        Fail(text);
+        rollbackOwn();
         return false;
     };
 
@@ -484,21 +547,22 @@ bool TFbConnection::Run(const QString& sql, const QVariantList& params, QVector<
             in.Alloc(in.Da()->sqld);
             if (isc_dsql_describe_bind(d->status, &st.h, SQL_DIALECT_V6, in.Da())) return fail();
         }
-        if (in.Da()->sqld != params.size()) {
-            fLastError = QStringLiteral("参数个数不符");
-            if (ownTr) {
-                ISC_STATUS_ARRAY s2;
-                isc_rollback_transaction(s2, &ownTr);
-            }
-            return false;
-        }
+        if (in.Da()->sqld != params.size()) return failWith(QStringLiteral("参数个数不符"));
         keep.reserve(size_t(params.size()) + 1);
-        for (int i = 0; i < in.Da()->sqld; ++i)
-            if (!BindParam(d->status, &d->db, tr, in.Da()->sqlvar[i], params[i], keep)) return fail();
+        for (int i = 0; i < in.Da()->sqld; ++i) {
+            bool tooLong = false;
+            if (BindParam(d->status, &d->db, tr, in.Da()->sqlvar[i], params[i], keep, tooLong)) continue;
+            if (tooLong)
+                return failWith(QStringLiteral("第 ") + QString::number(i + 1) +
+                                QStringLiteral(" 个参数过长，只能写入大文本字段"));
+            return fail();
+        }
         inDa = in.Da();
     }
 
     const int type = StatementType(d->status, &st.h);
+    // a statement of unknown kind is not run blindly
+    if (type < 0) return d->status[1] ? fail() : failWith(QStringLiteral("无法读取语句类型"));
     XSQLDA* o = out.Da();
     if (fields)
         for (int i = 0; i < o->sqld; ++i) {
@@ -537,5 +601,36 @@ bool TFbConnection::Run(const QString& sql, const QVariantList& params, QVector<
     }
     if (ownTr && isc_commit_transaction(d->status, &ownTr)) return fail();
     fLastError.clear();
+    fLastDbError = TDbError();
     return true;
+}
+
+bool TFbConnection::Fail(const QString& text)
+{
+    fLastError = text;
+    fLastDbError = TDbError();
+    fLastDbError.Kind = TDbErrorKind::Other;
+    return false;
+}
+
+bool TFbConnection::FailFromStatus()
+{
+    fLastError = FbStatusText(d->status);
+    fLastDbError = FbStatusError(d->status);
+    return false;
+}
+
+// An exception's number becomes its name, read in a transaction of its own.
+void TFbConnection::ResolveExceptionName()
+{
+    if (fLastDbError.Kind != TDbErrorKind::Exception || !fLastDbError.Name.startsWith(u'#') || !d->db) return;
+    const TDbError keepError = fLastDbError;
+    const QString keepText = fLastError;
+    QVector<QVector<QVariant>> rows;
+    const bool ok = Run(QStringLiteral("select trim(rdb$exception_name) from rdb$exceptions where rdb$exception_number = ") +
+                            keepError.Name.mid(1),
+                        {}, nullptr, &rows);
+    fLastDbError = keepError;
+    fLastError = keepText;
+    if (ok && !rows.isEmpty()) fLastDbError.Name = rows.first().value(0).toString().toUpper();
 }

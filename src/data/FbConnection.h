@@ -2,6 +2,7 @@
 // scaled integers (NUMERIC/DECIMAL) come back as TFixed without passing through a double.
 #pragma once
 #include "data/ClientDataSet.h"
+#include "data/DbError.h"
 
 #include <QString>
 #include <QVector>
@@ -9,6 +10,9 @@
 
 // The text of a Firebird status vector.
 QString FbStatusText(const intptr_t* status);
+
+// Reads the kind of error from a status vector.
+TDbError FbStatusError(const intptr_t* status);
 
 class TFbConnection {
 public:
@@ -26,6 +30,8 @@ public:
     bool IsOpen() const;
     QString Path() const { return fPath; }
     QString LastError() const { return fLastError; }
+    // The failure of the last call, by its error codes.
+    const TDbError& LastDbError() const { return fLastDbError; }
 
     // One explicit transaction at a time (read committed, waiting on locks). Statements run
     // outside it commit on their own.
@@ -42,8 +48,12 @@ public:
 private:
     bool Run(const QString& sql, const QVariantList& params, QVector<TFieldDef>* fields,
              QVector<QVector<QVariant>>* rows);
+    bool Fail(const QString& text);
+    bool FailFromStatus();
+    void ResolveExceptionName();
     struct Impl;
     Impl* d;
     QString fPath;
     QString fLastError;
+    TDbError fLastDbError;
 };

@@ -32,13 +32,25 @@ constexpr qint64 kErrUserCheck = 201101241450;
 constexpr qint64 kErrUserList = 201101231816;
 constexpr qint64 kErrTemplates = 202612121803;
 constexpr qint64 kErrListRecovered = 202612131001;
+constexpr qint64 kErrInUse = 202612131003;
 
 QString RightName(int n)
 {
     return n >= 0 && n < QuanXianMin().size() ? QuanXianMin().at(n) : QString::number(n);
 }
 
+// The embedded engine holds a database file for one program: a second copy is told so plainly.
+bool TellInUse(const TFbConnection& con)
+{
+    if (con.LastDbError().Kind != TDbErrorKind::InUse) return false;
+    XieCuoWuRiZhi(con.LastError(), AppInfo.LogFile, kErrInUse);
+    TiShiKuang(TDm1::kZaiYong);
+    return true;
+}
+
 } // namespace
+
+const QString TDm1::kZaiYong = QStringLiteral("账套正在另一个运行中的本程序里使用。同一时刻只能运行本程序的一个实例，请先关闭另一个程序。");
 
 TDm1::TDm1(QObject* parent)
     : QObject(parent), fSqlCon1(std::make_unique<TFbConnection>()),
@@ -80,6 +92,7 @@ TDm1::~TDm1()
 bool TDm1::ConToZangTaoLieBiao()
 {
     if (!fSqlConZangTaoLieBiao->Open(AppInfo.DataPath + QStringLiteral("main.mdb"))) {
+        if (TellInUse(*fSqlConZangTaoLieBiao)) return false;
         TiShiKuang(QStringLiteral("连接账套数据库失败!错误信息如下:\r\n") + fSqlConZangTaoLieBiao->LastError());
         return false;
     }
@@ -89,6 +102,7 @@ bool TDm1::ConToZangTaoLieBiao()
 bool TDm1::dmConToZtDb()
 {
     if (!fSqlCon1->Open(ZtInfo.Path + QStringLiteral("data.mdb"))) {
+        if (TellInUse(*fSqlCon1)) return false;
         TiShiKuang(QStringLiteral("连接到账套数据库失败！"));
         return false;
     }
@@ -99,6 +113,7 @@ bool TDm1::ConToDyMbDb()
 {
     QDir::setCurrent(AppInfo.SetPath);
     if (!fSqlConXiangGuanSeZhi->Open(ZtInfo.Path + QStringLiteral("dymb.mdb"))) {
+        if (TellInUse(*fSqlConXiangGuanSeZhi)) return false;
         CuoWuKuang(QStringLiteral("读取系统设置库失败!请注意, 同一时刻只能运行本程序的一个实例, 不可运行多个！"),
                    fSqlConXiangGuanSeZhi->LastError(), AppInfo.LogFile, kErrDyMb);
         return false;
@@ -202,45 +217,71 @@ bool TDm1::dmGetSj2(const QStringList& sqlArr, QStringList& dataArr, int n)
     return GetSj(sqlArr, dataArr, n);
 }
 
-bool TDm1::dmExcSql(const QStringList& sqlArr, const QVariant& tbSqlArr, QString& message, TCommandInfo& cmd, int n)
+bool TExcResult::IsUniqueKey() const
+{
+    return Error.Kind == TDbErrorKind::UniqueKey || IsException("E_FL_UNIQUE");
+}
+
+bool TExcResult::IsForeignKey() const
+{
+    return Error.Kind == TDbErrorKind::ForeignKey;
+}
+
+bool TExcResult::IsException(const char* name) const
+{
+    return Error.Kind == TDbErrorKind::Exception && Error.Name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+TExcResult TDm1::dmExcSql(const QStringList& sqlArr, const QVariant& tbSqlArr, QString& message, TCommandInfo& cmd, int n)
 {
     TUser user = CurUser;
-    if (!dmQuanXianYanZen(message, user, n)) return false;
+    if (!dmQuanXianYanZen(message, user, n)) return TExcResult::Failed;
     TFbConnection& db = SqlCon1();
     TTransactionGuard tr(db);
     if (!tr.Begin()) {
         message = QString::number(kErrQuery) + db.LastError();
         XieCuoWuRiZhi(db.LastError(), AppInfo.LogFile, kErrQuery);
-        return false;
+        TExcResult failed;
+        failed.Error = db.LastDbError();
+        return failed;
     }
     for (const QString& sql : sqlArr) {
         if (!db.Exec(sql)) {
             const QString error = db.LastError();
+            TExcResult failed;
+            failed.Error = db.LastDbError();
             message = QString::number(kErrQuery) + error;
             XieCuoWuRiZhi(error + QStringLiteral(" ML:") + sql, AppInfo.LogFile, kErrQuery);
             tr.Rollback();
-            return false;
+            return failed;
         }
     }
     if (!tr.Commit()) {
         const QString error = db.LastError();
+        TExcResult failed;
+        failed.Error = db.LastDbError();
         message = QString::number(kErrQuery) + error;
         XieCuoWuRiZhi(error + QStringLiteral(" ML:commit"), AppInfo.LogFile, kErrQuery);
-        return false;
+        return failed;
     }
+    bool readBack = false;
     try {
-        dmGetTbSj(cmd, tbSqlArr);
-    } catch (...) {
-        message = kTbSjShiBai;
-        return false;
+        readBack = dmGetTbSj(cmd, tbSqlArr);
+    } catch (const std::exception& e) {
+        XieCuoWuRiZhi(QString::fromUtf8(e.what()), AppInfo.LogFile, kErrSync);
     }
+    // the command goes out either way: one whose rows could not be read is marked -1
     fCmdList.AddCommand(cmd);
-    return true;
+    if (!readBack) {
+        message = kTbSjShiBai;
+        return TExcResult::SavedReadBackFailed;
+    }
+    return TExcResult::Done;
 }
 
-void TDm1::dmGetTbSj(TCommandInfo& cmd, const QVariant& tbSqlArr)
+bool TDm1::dmGetTbSj(TCommandInfo& cmd, const QVariant& tbSqlArr)
 {
-    if (tbSqlArr.metaType().id() != QMetaType::QStringList) return;
+    if (tbSqlArr.metaType().id() != QMetaType::QStringList) return true;
     const QStringList sqls = tbSqlArr.toStringList();
     QVariantList content;
     for (int i = 0; i < sqls.size(); ++i) content << QVariant();
@@ -252,11 +293,12 @@ void TDm1::dmGetTbSj(TCommandInfo& cmd, const QVariant& tbSqlArr)
         if (!ds.Open()) {
             XieCuoWuRiZhi(ds.LastError() + QStringLiteral(" sql:") + sql, AppInfo.LogFile, kErrSync);
             cmd.MessageID = -1;
-            break;
+            return false;
         }
         content[i] = ds.XmlData();
     }
     cmd.NeiRon = content;
+    return true;
 }
 
 QString TDm1::dmGetNewBianHao(const QString& stName)

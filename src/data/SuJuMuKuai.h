@@ -2,6 +2,7 @@
 // and write of business data passes through it.
 #pragma once
 #include "core/VoClasses.h"
+#include "data/DbError.h"
 
 #include <QObject>
 #include <QStringList>
@@ -12,6 +13,23 @@
 class QTimer;
 class TClientDataSet;
 class TFbConnection;
+
+// The outcome of a write through the data module. True when the statements were committed, also
+// when only reading the rows back for the other windows failed (Kind says which). Error says why
+// a write failed, by the database's error codes.
+struct TExcResult {
+    enum TKind { Failed, Done, SavedReadBackFailed };
+    TKind Kind = Failed;
+    TDbError Error;
+
+    TExcResult() = default;
+    TExcResult(TKind kind) : Kind(kind) {}
+    explicit operator bool() const { return Saved(); }
+    bool Saved() const { return Kind != Failed; }
+    bool IsUniqueKey() const;    // a unique key, or a trigger's "same name among siblings" refusal
+    bool IsForeignKey() const;
+    bool IsException(const char* name) const;
+};
 
 class TDm1 : public QObject {
     Q_OBJECT
@@ -49,8 +67,11 @@ public:
     // dmExcSql's message when the statements were committed but the read-back for the
     // notification failed.
     static const QString kTbSjShiBai;
-    bool dmExcSql(const QStringList& sqlArr, const QVariant& tbSqlArr, QString& message, TCommandInfo& cmd, int n);
-    void dmGetTbSj(TCommandInfo& cmd, const QVariant& tbSqlArr);
+    // Told when another running copy of the program holds the account set.
+    static const QString kZaiYong;
+    TExcResult dmExcSql(const QStringList& sqlArr, const QVariant& tbSqlArr, QString& message, TCommandInfo& cmd, int n);
+    // False when a synchronisation query failed (logged; the command is marked -1).
+    bool dmGetTbSj(TCommandInfo& cmd, const QVariant& tbSqlArr);
 
     // ---- vouchers: each operation is one transaction on the account set. Statements of a new
     // voucher carry the markers "||D|J|B|H||" (its number) and "||L|S|H||" (its serial number).

@@ -92,7 +92,7 @@ void TstCaoZuoYuan::WithEmployeeDialog(quint8 mode, const QString& id, const std
 bool TstCaoZuoYuan::WriteWithRight(int n, QString& message)
 {
     TCommandInfo cmd;
-    return Dm1->dmExcSql({QStringLiteral("update spfl set lbmc = lbmc where 1 = 0")}, 0, message, cmd, n);
+    return bool(Dm1->dmExcSql({QStringLiteral("update spfl set lbmc = lbmc where 1 = 0")}, 0, message, cmd, n));
 }
 
 void TstCaoZuoYuan::renamingTheOperatorLoggedIn()

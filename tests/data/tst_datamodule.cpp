@@ -156,8 +156,11 @@ void TstDataModule::synchronisationPackets()
     // a failing synchronisation query: the write stands, the notification means nothing
     TCommandInfo cmd2;
     cmd2.MessageID = 1135;
-    QVERIFY(dm.dmExcSql({QStringLiteral("update spfl set lbmc = '饮品'")}, QStringList{QStringLiteral("select x from nowhere")},
-                        msg, cmd2, 2));
+    const TExcResult r = dm.dmExcSql({QStringLiteral("update spfl set lbmc = '饮品'")},
+                                     QStringList{QStringLiteral("select x from nowhere")}, msg, cmd2, 2);
+    QVERIFY(r);
+    QCOMPARE(r.Kind, TExcResult::SavedReadBackFailed);
+    QCOMPARE(msg, TDm1::kTbSjShiBai);
     QCOMPARE(TCommandList::CmdInfoFromOle(dm.CmdList().ToOlle(1)).MessageID, -1);
     QCOMPARE(fZt->Scalar("select lbmc from spfl").toString(), QStringLiteral("饮品"));
     QVERIFY(ReadLines(AppInfo.LogFile).value(0).endsWith(QStringLiteral("201101272257")));

@@ -1,0 +1,22 @@
+// A database failure by its error codes.
+#pragma once
+#include <QString>
+#include <QVector>
+
+// What kind of failure a database error is, read from the codes of the status vector (never
+// from the message text, which depends on the engine's language and version).
+enum class TDbErrorKind {
+    None,
+    UniqueKey,     // primary or unique key, or unique index
+    ForeignKey,    // a reference to the row exists, or the referenced row does not
+    Exception,     // an exception raised by a trigger or procedure (see Name)
+    InUse,         // the database file is held by another program (embedded engine)
+    Other,
+};
+
+struct TDbError {
+    TDbErrorKind Kind = TDbErrorKind::None;
+    // the constraint's name (unique and foreign keys) or the exception's name, upper case
+    QString Name;
+    QVector<qint64> Codes;   // every error code of the status vector, outermost first
+};

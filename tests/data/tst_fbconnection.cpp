@@ -1,0 +1,170 @@
+// The Firebird layer: failures told apart by their error codes, parameters of every kind
+// (long texts and blobs included), and an account set held by another program.
+#include "DialogRecorder.h"
+#include "TestAccountSet.h"
+
+#include "core/Fixed.h"
+#include "data/FbConnection.h"
+#include "data/SuJuMuKuai.h"
+
+#include <QProcess>
+#include <QtTest>
+
+class TstFbConnection : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void errorKinds_data();
+    void errorKinds();
+    void parametersRoundTrip();
+    void accountSetHeldByAnotherProgram();
+
+private:
+    std::unique_ptr<TTestAccountSet> fZt;
+    std::unique_ptr<TDialogRecorder> fRec;
+};
+
+void TstFbConnection::init()
+{
+    fRec = std::make_unique<TDialogRecorder>();
+    fZt = std::make_unique<TTestAccountSet>();
+    QVERIFY(fZt->IsValid());
+    QVERIFY(fZt->Exec("create table t_parent (id varchar(10) not null primary key, name varchar(20))"));
+    QVERIFY(fZt->Exec("create table t_child (id integer not null primary key, pid varchar(10), "
+                      "constraint fk_t_child_parent foreign key (pid) references t_parent(id))"));
+    QVERIFY(fZt->Exec("create unique index ux_t_parent_name on t_parent(name)"));
+    QVERIFY(fZt->Exec("insert into t_parent values ('A', 'a')"));
+    QVERIFY(fZt->Exec("insert into t_child values (1, 'A')"));
+    QVERIFY(fZt->Exec("insert into spfl(lbbh, lbmc, cc) values ('01', '饮料', 1)"));
+}
+
+void TstFbConnection::cleanup()
+{
+    fZt.reset();
+    fRec.reset();
+}
+
+void TstFbConnection::errorKinds_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("unique");
+    QTest::addColumn<bool>("foreign");
+    QTest::newRow("primary key") << "insert into t_parent values ('A', 'b')" << int(TDbErrorKind::UniqueKey) << "INTEG_"
+                                 << true << false;
+    QTest::newRow("unique index") << "insert into t_parent values ('B', 'a')" << int(TDbErrorKind::UniqueKey)
+                                  << "UX_T_PARENT_NAME" << true << false;
+    QTest::newRow("row in use") << "delete from t_parent" << int(TDbErrorKind::ForeignKey) << "FK_T_CHILD_PARENT" << false
+                                << true;
+    QTest::newRow("no such parent") << "insert into t_child values (2, 'Z')" << int(TDbErrorKind::ForeignKey)
+                                    << "FK_T_CHILD_PARENT" << false << true;
+    QTest::newRow("same name among siblings") << "insert into spfl(lbbh, lbmc, cc) values ('02', '饮料', 1)"
+                                              << int(TDbErrorKind::Exception) << "E_FL_UNIQUE" << true << false;
+    QTest::newRow("operator cannot go") << "delete from ygzl where kdl = 1" << int(TDbErrorKind::Exception)
+                                        << "CTRLMEMBERCANNOTDELETE" << false << false;
+    // the message text mentions a unique key, the codes say it is no key at all
+    QTest::newRow("text is not the code") << "select 'violation of PRIMARY or UNIQUE KEY' from no_such_table"
+                                          << int(TDbErrorKind::Other) << "" << false << false;
+}
+
+void TstFbConnection::errorKinds()
+{
+    QFETCH(QString, sql);
+    QFETCH(int, kind);
+    QFETCH(QString, name);
+    QFETCH(bool, unique);
+    QFETCH(bool, foreign);
+
+    TFbConnection& db = fZt->Db();
+    QVERIFY(!db.Exec(sql));
+    QCOMPARE(int(db.LastDbError().Kind), kind);
+    QVERIFY2(name.isEmpty() ? db.LastDbError().Name.isEmpty() : db.LastDbError().Name.startsWith(name),
+             qPrintable(db.LastDbError().Name));
+    QVERIFY(!db.LastDbError().Codes.isEmpty());
+
+    // the same inside the data module's transaction, handed to the window as a value
+    QString message;
+    TCommandInfo cmd;
+    const TExcResult r = fZt->Dm().dmExcSql({sql}, 0, message, cmd, 2);
+    QVERIFY(!r);
+    QCOMPARE(r.Kind, TExcResult::Failed);
+    QCOMPARE(r.IsUniqueKey(), unique);
+    QCOMPARE(r.IsForeignKey(), foreign);
+    QCOMPARE(int(r.Error.Kind), kind);
+
+    // a success clears the last error
+    QVERIFY(db.Exec("select 1 from rdb$database"));
+    QCOMPARE(db.LastDbError().Kind, TDbErrorKind::None);
+}
+
+void TstFbConnection::parametersRoundTrip()
+{
+    TFbConnection& db = fZt->Db();
+    QVERIFY(db.Exec("create table t_params (id integer, s varchar(100), memo blob sub_type text, bin blob sub_type binary, "
+                    "n numeric(18,4), d date, ts timestamp)"));
+    QString longText;
+    for (int i = 0; longText.size() < 40000; ++i) longText += QStringLiteral("第%1行模板文字；").arg(i);   // > 32 KB, multi-byte
+    QByteArray binary(100000, '\0');
+    for (int i = 0; i < binary.size(); ++i) binary[i] = char(i * 7 % 256);   // several segments, zero bytes inside
+    const TFixed amount = *TFixed::Parse(QStringLiteral("-922337203685.4775"));
+    const QDateTime stamp(QDate(2012, 4, 28), QTime(23, 59, 58, 123));
+    QVERIFY2(db.ExecParams("insert into t_params values (?, ?, ?, ?, ?, ?, ?)",
+                           {1, QStringLiteral("它's %1"), longText, binary, QVariant::fromValue(amount), QDate(2012, 2, 29), stamp}),
+             qPrintable(db.LastError()));
+    QVERIFY(db.ExecParams("insert into t_params (id, s, memo) values (?, ?, ?)", {2, QVariant(), QVariant()}));
+
+    QVector<TFieldDef> fields;
+    QVector<QVector<QVariant>> rows;
+    QVERIFY(db.Exec("select s, memo, bin, n, d, ts from t_params order by id", &fields, &rows));
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[0][0].toString(), QStringLiteral("它's %1"));
+    QCOMPARE(rows[0][1].toString(), longText);
+    QCOMPARE(rows[0][2].toByteArray(), binary);
+    QCOMPARE(rows[0][3].value<TFixed>(), amount);
+    QCOMPARE(rows[0][4].toDate(), QDate(2012, 2, 29));
+    QCOMPARE(rows[0][5].toDateTime(), stamp);
+    QVERIFY(rows[1][0].isNull() && rows[1][1].isNull());
+
+    // a text too long for a plain column fails plainly instead of being cut or wrapped
+    QVERIFY(!db.ExecParams("insert into t_params (id, s) values (?, ?)", {3, longText}));
+    QVERIFY2(db.LastError().contains(QStringLiteral("过长")), qPrintable(db.LastError()));
+    QVERIFY(!db.ExecParams("insert into t_params (id, s) values (?, ?)", {3}));
+    QCOMPARE(db.LastError(), QStringLiteral("参数个数不符"));
+    QCOMPARE(fZt->Scalar("select count(*) from t_params").toInt(), 2);
+}
+
+void TstFbConnection::accountSetHeldByAnotherProgram()
+{
+    const QString isql = QStandardPaths::findExecutable(QStringLiteral("isql-fb"));
+    const QString stdbuf = QStandardPaths::findExecutable(QStringLiteral("stdbuf"));
+    if (isql.isEmpty() || stdbuf.isEmpty()) QSKIP("isql-fb or stdbuf is not installed");
+    const QString file = fZt->Db().Path();
+    fZt->Dm().CloseDm();   // this program lets go of it
+    fZt->Db().Close();
+
+    // another program (its own embedded engine) holds the account set
+    QProcess other;
+    other.start(stdbuf, {QStringLiteral("-o0"), isql, QStringLiteral("-user"), QStringLiteral("sysdba"), QStringLiteral("-q"), file});
+    QVERIFY(other.waitForStarted(5000));
+    other.write("select 'held' || 'here' from rdb$database;\n");
+    QByteArray said;
+    QTRY_VERIFY_WITH_TIMEOUT((said += other.readAllStandardOutput()).contains("heldhere"), 10000);
+
+    TFbConnection con;
+    QVERIFY(!con.Open(file));
+    QCOMPARE(con.LastDbError().Kind, TDbErrorKind::InUse);
+
+    // the data module says so in plain words
+    QVERIFY(!fZt->Dm().dmConToZtDb());
+    QCOMPARE(fRec->LastText(), TDm1::kZaiYong);
+
+    other.write("quit;\n");
+    other.closeWriteChannel();
+    if (!other.waitForFinished(5000)) other.kill();
+    QVERIFY(con.Open(file));
+}
+
+QTEST_MAIN(TstFbConnection)
+#include "tst_fbconnection.moc"
