@@ -90,13 +90,14 @@ bool TDm1::DjOperation(int n, QString& reStr, const QVariant& tbSqlArr, TCommand
         XieCuoWuRiZhi(db.LastError() + QStringLiteral(" sql: commit"), AppInfo.LogFile, kErrWrite);
         return false;
     }
-    bool readBack = false;
+    // a failed synchronisation query marks the command -1 (logged); only an unexpected failure
+    // is told to the operator
     try {
-        readBack = dmGetTbSj(cmd, tbSqlArr);
+        dmGetTbSj(cmd, tbSqlArr);
     } catch (const std::exception& e) {
         XieCuoWuRiZhi(QString::fromUtf8(e.what()), AppInfo.LogFile, kErrSyncAfterWrite);
+        reStr = QStringLiteral("数据已正常写入，但在执行数据同步时失败，并不影响正常使用！");
     }
-    if (!readBack) reStr = QStringLiteral("数据已正常写入，但在执行数据同步时失败，并不影响正常使用！");
     fCmdList.AddCommand(cmd);
     return true;
 }

@@ -62,6 +62,7 @@ bool EnsureTemplateDbs(const QString& appPath, QString& error, QStringList* reco
         if (d.which == TTemplateDb::Main) {
             QStringList names;
             const QStringList rows = RecoveredAccountSetRows(base + QStringLiteral("data"), names);
+            QDir().mkpath(base + QStringLiteral("data"));
             ok = FbDatabase::CreateDatabase(path, FbDatabase::SplitScript(SchemaScript(TTemplateDb::Main)) + rows, error);
             if (ok && recovered) *recovered = names;
         } else {
