@@ -1,12 +1,16 @@
 #include "core/IniFile.h"
 
 #include "core/AppError.h"
+#include "core/AppInfo.h"
 #include "core/Helpers.h"
+#include "core/Log.h"
 
 #include <QFile>
 #include <QSaveFile>
 
 namespace {
+
+constexpr qint64 kErrIniWrite = 202612131004;
 
 bool SameName(const QString& a, const QString& b)
 {
@@ -144,7 +148,7 @@ void TIniFile::EraseSection(const QString& section)
     fSections.removeIf([&](const Section& s) { return SameName(s.name, section); });
 }
 
-void TIniFile::UpdateFile() const
+bool TIniFile::UpdateFile() const noexcept
 {
     QByteArray data;
     for (const Section& s : fSections) {
@@ -153,8 +157,10 @@ void TIniFile::UpdateFile() const
         data += "\r\n";
     }
     QSaveFile out(fFileName);
-    if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit())
-        throw EAppError(QStringLiteral("写入配置文件失败：") + fFileName);
+    if (out.open(QIODevice::WriteOnly) && out.write(data) == data.size() && out.commit()) return true;
+    XieCuoWuRiZhi(QStringLiteral("写入配置文件失败：") + fFileName + QStringLiteral(" ") + out.errorString(), AppInfo.LogFile,
+                  kErrIniWrite);
+    return false;
 }
 
 QString DuIniStr(const QString& key, const QString& section, const QString& file, const QString& def)
@@ -180,23 +186,23 @@ QStringList DuIniStrArr(const QString& key, const QString& section, const QStrin
     return FenGeZiFuCuan(text, QStringLiteral(","));
 }
 
-void XieIniStr(const QString& key, const QString& section, const QString& value, const QString& file)
+bool XieIniStr(const QString& key, const QString& section, const QString& value, const QString& file)
 {
     TIniFile ini(file);
     ini.WriteString(section, key, value);
-    ini.UpdateFile();
+    return ini.UpdateFile();
 }
 
-void XieIniInt(const QString& key, const QString& section, int value, const QString& file)
+bool XieIniInt(const QString& key, const QString& section, int value, const QString& file)
 {
     TIniFile ini(file);
     ini.WriteInteger(section, key, value);
-    ini.UpdateFile();
+    return ini.UpdateFile();
 }
 
-void XieIniBool(const QString& key, const QString& section, bool value, const QString& file)
+bool XieIniBool(const QString& key, const QString& section, bool value, const QString& file)
 {
     TIniFile ini(file);
     ini.WriteBool(section, key, value);
-    ini.UpdateFile();
+    return ini.UpdateFile();
 }

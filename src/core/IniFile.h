@@ -26,8 +26,10 @@ public:
     void EraseSection(const QString& section);
     void Clear() { fSections.clear(); }
 
-    // Writes the file (temporary file + rename). Throws EAppError on failure.
-    void UpdateFile() const;
+    // Writes the file (temporary file + rename). A file that cannot be written (read-only, a
+    // folder in its place, a full disk) never stops the work: the failure is logged and the
+    // result is false.
+    bool UpdateFile() const noexcept;
 
 private:
     struct Section {
@@ -48,6 +50,7 @@ int DuIniInt(const QString& key, const QString& section, const QString& file, in
 bool DuIniBool(const QString& key, const QString& section, const QString& file, bool def);
 QStringList DuIniStrArr(const QString& key, const QString& section, const QString& file,
                         const QStringList& def);
-void XieIniStr(const QString& key, const QString& section, const QString& value, const QString& file);
-void XieIniInt(const QString& key, const QString& section, int value, const QString& file);
-void XieIniBool(const QString& key, const QString& section, bool value, const QString& file);
+// False (and logged) when the file could not be written.
+bool XieIniStr(const QString& key, const QString& section, const QString& value, const QString& file);
+bool XieIniInt(const QString& key, const QString& section, int value, const QString& file);
+bool XieIniBool(const QString& key, const QString& section, bool value, const QString& file);

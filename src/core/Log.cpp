@@ -1,12 +1,14 @@
 #include "core/Log.h"
 
-#include "core/AppError.h"
 #include "core/Clock.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QSaveFile>
 
-void XieCuoWuRiZhi(const QString& detail, const QString& logFile, qint64 errNo)
+namespace {
+
+bool WriteEntry(const QString& detail, const QString& logFile, qint64 errNo)
 {
     QStringList lines;
     QFile in(logFile);
@@ -26,6 +28,19 @@ void XieCuoWuRiZhi(const QString& detail, const QString& logFile, qint64 errNo)
     QSaveFile out(logFile);
     QByteArray data;
     for (const QString& l : std::as_const(lines)) data += l.toUtf8() + "\r\n";
-    if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit())
-        throw EAppError(QStringLiteral("写入错误日志失败：") + logFile);
+    return out.open(QIODevice::WriteOnly) && out.write(data) == data.size() && out.commit();
+}
+
+} // namespace
+
+bool XieCuoWuRiZhi(const QString& detail, const QString& logFile, qint64 errNo) noexcept
+{
+    bool ok = false;
+    try {
+        ok = WriteEntry(detail, logFile, errNo);
+    } catch (...) {
+        ok = false;
+    }
+    if (!ok) qWarning().noquote() << "log not writable:" << logFile << "error" << errNo << detail;
+    return ok;
 }

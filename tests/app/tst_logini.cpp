@@ -19,6 +19,7 @@ private Q_SLOTS:
     void logCut();
     void logEntryFormat();
     void errorBoxShowsNumberAndLogs();
+    void unwritableSettingsAreLogged();
     void iniMissingFileGivesDefaults();
     void iniCaseAndOrder();
     void iniValuesAsWritten();
@@ -94,8 +95,24 @@ void TstLogIni::errorBoxShowsNumberAndLogs()
     QCOMPARE(v, QStringLiteral("typed"));
     QCOMPARE(rec.Shown.last().Caption, QStringLiteral("友情提示"));
 
-    // a log that cannot be written is an error the caller sees
-    QVERIFY_THROWS_EXCEPTION(EAppError, XieCuoWuRiZhi(QStringLiteral("x"), QStringLiteral("/proc/nope/Log.txt"), 1));
+    // a log that cannot be written (a folder in its place) never replaces the message
+    QVERIFY(QFile::remove(AppInfo.LogFile) && QDir().mkpath(AppInfo.LogFile));
+    rec.Clear();
+    CuoWuKuang(QStringLiteral("取得用户列表失败！"), QStringLiteral("detail"), AppInfo.LogFile, 201101231816);
+    QCOMPARE(rec.Texts(), QStringList{QStringLiteral("取得用户列表失败！错误号为：201101231816")});
+    QVERIFY(!XieCuoWuRiZhi(QStringLiteral("x"), AppInfo.LogFile, 1));
+}
+
+void TstLogIni::unwritableSettingsAreLogged()
+{
+    TTempApp app;
+    const QString ini = AppInfo.SetPath + QStringLiteral("Set.Ini");
+    QVERIFY(QDir().mkpath(ini));   // a folder where the file should be
+    QVERIFY(!XieIniStr(QStringLiteral("LastZangTao"), QStringLiteral("LastZangTao"), QStringLiteral("甲"), ini));
+    QCOMPARE(DuIniStr(QStringLiteral("LastZangTao"), QStringLiteral("LastZangTao"), ini, QStringLiteral("无")), QStringLiteral("无"));
+    const QStringList log = ReadLines(AppInfo.LogFile);
+    QVERIFY2(log.value(0).endsWith(QStringLiteral("错误号：202612131004")), qPrintable(log.value(0)));
+    QVERIFY(log.value(1).contains(ini));
 }
 
 void TstLogIni::iniMissingFileGivesDefaults()

@@ -64,6 +64,7 @@ private Q_SLOTS:
     void administrationPassword();
     void missingListKeepsEveryAccountSet();
     void failedCreationLeavesNothing();
+    void unwritableSettingsDoNotStopEntering();
 };
 
 void TstZangTao::createEnterDelete()
@@ -313,6 +314,22 @@ void TstZangTao::failedCreationLeavesNothing()
     QVERIFY(!dmXinJianZangTao());
     QCOMPARE(rec.LastText(), QStringLiteral("账套文件夹被占用！"));
     QVERIFY(QFile::exists(AppInfo.DataPath + "taken/keep.txt"));
+}
+
+void TstZangTao::unwritableSettingsDoNotStopEntering()
+{
+    TProgramFolder pf;
+    TDialogRecorder rec;
+    TFbConnection main;
+    QVERIFY(main.Open(AppInfo.DataPath + "main.mdb"));
+    QVERIFY(main.Exec("insert into ztlb(ztm, ztdir, jlrq) values ('甲', 'a', '2012-1-1')"));
+    QVERIFY(QDir().mkpath(AppInfo.IniFile));   // Set.Ini cannot be written
+    TFrmBase::ModalHook = [&](TFrmBase& f) { dynamic_cast<TFrmZangTaoXuanZe&>(f).btn1->click(); };
+    QVERIFY(RunZangTaoXuanZe());
+    QCOMPARE(ZtInfo.Name, QStringLiteral("甲"));
+    QVERIFY(rec.Shown.isEmpty());
+    QString message;
+    QVERIFY2(pf.dm->dmDenLuYanZen("默认员工", MD5Str(QString()), message), qPrintable(message));
 }
 
 QTEST_MAIN(TstZangTao)
