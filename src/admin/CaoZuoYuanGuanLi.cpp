@@ -230,13 +230,15 @@ void TFrmCaoZuoYuanGuanLi::XiuGaiMiMa()
 {
     const QString id = CurrentID();
     if (id.isEmpty()) return;
-    const QString sql = QStringLiteral("update ygzl set mm = %1 where id = ") + QuotedStr(id);
+    const auto sql = [&id](const QString& pass) -> QString {
+        return QStringLiteral("update ygzl set mm = ") + QuotedStr(MD5Str(pass)) + QStringLiteral(" where id = ") + QuotedStr(id);
+    };
     TCommandInfo cmd;   // no window needs to know
     QString message;
     if (id != CurUser.ID) {
         QString pass;
         if (!ShuRuKuang(QStringLiteral("请输入新密码!"), pass)) return;
-        if (Write(sql.arg(QuotedStr(MD5Str(pass))), {}, cmd, kRightOperators, message))
+        if (Write(sql(pass), {}, cmd, kRightOperators, message))
             TiShiKuang(QStringLiteral("密码修改成功!"));
         else
             CuoWuKuang(QStringLiteral("修改用户密码错误!错误：") + message, message, AppInfo.LogFile, kErrWrite);
@@ -256,7 +258,7 @@ void TFrmCaoZuoYuanGuanLi::XiuGaiMiMa()
         TiShiKuang(QStringLiteral("两次所输入的密码不相同!"));
         return;
     }
-    if (Write(sql.arg(QuotedStr(MD5Str(first))), {}, cmd, 2, message))
+    if (Write(sql(first), {}, cmd, 2, message))
         CurUser.Pass = MD5Str(first);   // his next write is checked with the new password
     else
         CuoWuKuang(QStringLiteral("修改用户密码失败!错误：") + message, message, AppInfo.LogFile, kErrWrite);

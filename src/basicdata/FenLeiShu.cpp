@@ -1,6 +1,8 @@
 #include "basicdata/FenLeiShu.h"
 
 #include "core/Clock.h"
+#include "core/Dialogs.h"
+#include "data/SuJuMuKuai.h"
 #include "data/ClientDataSet.h"
 #include "data/Posting.h"
 #include "core/SqlText.h"
@@ -144,6 +146,33 @@ QString AddFailText(const QString& error, bool sibling)
     if (error.contains(QLatin1String("UNIQUE KEY"), Qt::CaseInsensitive))
         return sibling ? QStringLiteral("本级分类已存在相同的类别名称！") : QStringLiteral("同级分类下已存在相同的类别名称！");
     return QStringLiteral("添加分类失败！") + error;
+}
+
+void TianJiaFenLei(QTreeWidgetItem* node, bool sibling, const QString& flTb, int right, int formHandle,
+                   const std::function<void(QTreeWidgetItem* parent, const QString& code, const QString& name)>& onAdded)
+{
+    if (sibling && Level(node) == 0) {
+        TiShiKuang(QStringLiteral("此为系统分类，不可添加同级分类！"));
+        return;
+    }
+    if (!sibling && IsSearchNode(node)) {
+        TiShiKuang(QStringLiteral("此为查找结果，不可添加下级分类！"));
+        return;
+    }
+    QString name;
+    if (!ShuRuKuang(QStringLiteral("请输入分类名："), name, QChar(), 10)) return;
+    name = name.trimmed();
+    if (name.isEmpty()) return;
+    QTreeWidgetItem* parent = sibling ? node->parent() : node;
+    TNewFenLei add = NewFenLei(flTb, name, Code(parent), sibling ? Level(node) : Level(node) + 1);
+    add.Cmd.CtrlFormHandle = formHandle;
+    QString message;
+    if (!Dm1->dmExcSql(add.Sql, add.TbSql, message, add.Cmd, right) && message != TDm1::kTbSjShiBai) {
+        TiShiKuang(AddFailText(message, sibling));
+        return;
+    }
+    if (onAdded) onAdded(parent, add.Code, name);
+    TiShiKuang(QStringLiteral("分类添加成功！"));
 }
 
 bool RowFromCmd(const TCommandInfo& cmd, TFenLeiRow& row)

@@ -61,6 +61,13 @@ TNewFenLei NewFenLei(const QString& flTb, const QString& lbmc, const QString& pa
 // Operator's text for a failed add: "本级分类已存在相同的类别名称！" (sibling) or
 // "同级分类下已存在相同的类别名称！" (child) for a duplicate name, else "添加分类失败！" + error.
 QString AddFailText(const QString& error, bool sibling);
+// "新建同级分类" / "新建下级分类": asks for the name of a category beside (`sibling`) or below
+// `node`, adds it to `flTb` (right `right`, notification sent by window `formHandle`) and tells
+// the operator how it went. `onAdded` runs once it is written, before "分类添加成功！" shows.
+// A write whose read-back alone failed counts as written.
+void TianJiaFenLei(QTreeWidgetItem* node, bool sibling, const QString& flTb, int right, int formHandle,
+                   const std::function<void(QTreeWidgetItem* parent, const QString& code, const QString& name)>&
+                       onAdded = {});
 // The category row carried by a 1131/1132 notification (its first packet); false when none.
 bool RowFromCmd(const TCommandInfo& cmd, TFenLeiRow& row);
 

@@ -207,28 +207,12 @@ void TfrmFenLeiXuanZe::AddFenLei(bool sibling)
         TiShiKuang(QStringLiteral("请选择一个类别"));
         return;
     }
-    if (sibling && FenLeiShu::Level(node) == 0) {
-        TiShiKuang(QStringLiteral("此为系统分类，不可添加同级分类！"));
-        return;
-    }
-    QString name;
-    if (!ShuRuKuang(QStringLiteral("请输入分类名："), name, QChar(), 10)) return;
-    name = name.trimmed();
-    if (name.isEmpty()) return;
-
-    QTreeWidgetItem* parent = sibling ? node->parent() : node;
-    const int level = sibling ? FenLeiShu::Level(node) : FenLeiShu::Level(node) + 1;
-    FenLeiShu::TNewFenLei add = FenLeiShu::NewFenLei(FlTb, name, FenLeiShu::Code(parent), level);
-    add.Cmd.CtrlFormHandle = Handle();
-    QString message;
-    // committed counts, even when reading the row back for the other windows failed
-    if (!Dm1->dmExcSql(add.Sql, add.TbSql, message, add.Cmd, FlTjQx) && message != TDm1::kTbSjShiBai) {
-        TiShiKuang(FenLeiShu::AddFailText(message, sibling));
-        return;
-    }
-    QTreeWidgetItem* added = FenLeiShu::AddNode(parent, add.Code, name);
-    parent->setExpanded(true);
-    tvFenLei->setCurrentItem(added);
-    tvFenLei->scrollToItem(added);
-    TiShiKuang(QStringLiteral("分类添加成功！"));
+    // the chooser shows the new node at once; other windows hear of it by the notification
+    FenLeiShu::TianJiaFenLei(node, sibling, FlTb, FlTjQx, Handle(),
+                             [this](QTreeWidgetItem* parent, const QString& code, const QString& name) {
+                                 QTreeWidgetItem* added = FenLeiShu::AddNode(parent, code, name);
+                                 parent->setExpanded(true);
+                                 tvFenLei->setCurrentItem(added);
+                                 tvFenLei->scrollToItem(added);
+                             });
 }

@@ -80,7 +80,23 @@ bool Written(const TExcResult& result, const QString&)
 
 } // namespace
 
-TFrmJiBenZiLiaoGuanLiBase::TFrmJiBenZiLiaoGuanLiBase(QWidget* parent) : TFrmBase(parent)
+TFrmJiBenZiLiaoGuanLiBase::TFrmJiBenZiLiaoGuanLiBase(const TJiBenZiLiaoKind& kind, QWidget* parent)
+    : TFrmBase(parent),
+      Caption(kind.GlCaption),
+      GlSName(kind.GlSName),
+      XzSName(kind.XzSName),
+      FlSt(kind.FlTb),
+      FlTb(kind.FlTb),
+      ZlSt(kind.ZlTb),
+      ZlTb(kind.ZlTb),
+      LbzdSetPro(kind.LbzdSetPro),
+      FlTjQx(kind.FlTjQx),
+      FlXgQx(kind.FlXgQx),
+      ZlTjQx(kind.ZlTjQx),
+      ZlXgQx(kind.ZlXgQx),
+      ZlScQx(kind.ZlScQx),
+      ZlDCQx(kind.ZlDCQx),
+      QuanXianQianZui(kind.QuanXianQianZui)
 {
     fIniFile = ZtInfo.IniFile;
     fConfigPath = ZtInfo.Path;
@@ -482,45 +498,12 @@ void TFrmJiBenZiLiaoGuanLiBase::XuanZe()
 
 void TFrmJiBenZiLiaoGuanLiBase::XinJianTongJiFenLei()
 {
-    QTreeWidgetItem* node = tvFenLei->currentItem();
-    if (!node) return;
-    if (FenLeiShu::Level(node) == 0) {
-        TiShiKuang(QStringLiteral("此为系统分类，不可添加同级分类！"));
-        return;
-    }
-    QString name;
-    if (!ShuRuKuang(QStringLiteral("请输入分类名："), name, QChar(), 10)) return;
-    name = name.trimmed();
-    if (name.isEmpty()) return;
-    FenLeiShu::TNewFenLei f =
-        FenLeiShu::NewFenLei(FlTb, name, FenLeiShu::Code(node->parent()), FenLeiShu::Level(node));
-    f.Cmd.CtrlFormHandle = Handle();
-    QString message;
-    if (Written(Dm1->dmExcSql(f.Sql, f.TbSql, message, f.Cmd, FlTjQx), message))
-        TiShiKuang(QStringLiteral("分类添加成功！"));
-    else
-        TiShiKuang(FenLeiShu::AddFailText(message, true));
+    if (QTreeWidgetItem* node = tvFenLei->currentItem()) FenLeiShu::TianJiaFenLei(node, true, FlTb, FlTjQx, Handle());
 }
 
 void TFrmJiBenZiLiaoGuanLiBase::XinJianXiaJiFenLei()
 {
-    QTreeWidgetItem* node = tvFenLei->currentItem();
-    if (!node) return;
-    if (FenLeiShu::IsSearchNode(node)) {
-        TiShiKuang(QStringLiteral("此为查找结果，不可添加下级分类！"));
-        return;
-    }
-    QString name;
-    if (!ShuRuKuang(QStringLiteral("请输入分类名："), name, QChar(), 10)) return;
-    name = name.trimmed();
-    if (name.isEmpty()) return;
-    FenLeiShu::TNewFenLei f = FenLeiShu::NewFenLei(FlTb, name, FenLeiShu::Code(node), FenLeiShu::Level(node) + 1);
-    f.Cmd.CtrlFormHandle = Handle();
-    QString message;
-    if (Written(Dm1->dmExcSql(f.Sql, f.TbSql, message, f.Cmd, FlTjQx), message))
-        TiShiKuang(QStringLiteral("分类添加成功！"));
-    else
-        TiShiKuang(FenLeiShu::AddFailText(message, false));
+    if (QTreeWidgetItem* node = tvFenLei->currentItem()) FenLeiShu::TianJiaFenLei(node, false, FlTb, FlTjQx, Handle());
 }
 
 void TFrmJiBenZiLiaoGuanLiBase::XiuGaiFenLeiMingCheng()

@@ -5,6 +5,7 @@
 #include "ui/BaseForm.h"
 #include "grid/Cols.h"
 #include "grid/DefaultColSets.h"
+#include "basicdata/JiBenZiLiaoKind.h"
 
 #include <functional>
 
@@ -23,10 +24,11 @@ class TFrmJiBenZiLiaoXinXiBase;
 class TFrmJiBenZiLiaoGuanLiBase : public TFrmBase {
     Q_OBJECT
 public:
-    explicit TFrmJiBenZiLiaoGuanLiBase(QWidget* parent = nullptr);
+    // The kind's tables, rights and texts are taken from `kind`.
+    explicit TFrmJiBenZiLiaoGuanLiBase(const TJiBenZiLiaoKind& kind, QWidget* parent = nullptr);
     ~TFrmJiBenZiLiaoGuanLiBase() override;
 
-    // ---- set by each kind in its constructor
+    // ---- from the kind's entry (TJiBenZiLiaoKind)
     QString Caption;                 // "商品资料管理"
     QString GlSName;                 // settings name as a management window
     QString XzSName;                 // settings name as a picker
@@ -34,6 +36,7 @@ public:
     TLbzdSetProcedure LbzdSetPro = nullptr;
     quint8 FlTjQx = 0, FlXgQx = 0, ZlTjQx = 0, ZlXgQx = 0, ZlScQx = 0, ZlDCQx = 0;
     QString QuanXianQianZui;         // "商品资料"
+    // set by each kind in its constructor
     std::function<TFrmJiBenZiLiaoXinXiBase*(QWidget* parent)> XinXiFrmClass;
 
     // ---- state

@@ -85,8 +85,18 @@ QString JiBenZiLiaoBaoCunCuoWu(const QString& error)
     return QStringLiteral("保存到数据库失败！a") + error;
 }
 
-TFrmJiBenZiLiaoXinXiBase::TFrmJiBenZiLiaoXinXiBase(QWidget* parent) : TFrmBase(parent)
+TFrmJiBenZiLiaoXinXiBase::TFrmJiBenZiLiaoXinXiBase(const TJiBenZiLiaoKind& kind, QWidget* parent)
+    : TFrmBase(parent),
+      Caption(kind.XxCaption),
+      LbzdSetPro(kind.LbzdSetPro),
+      ZlTb(kind.ZlTb),
+      ZlSt(kind.ZlTb),
+      ZlTjQx(kind.ZlTjQx),
+      ZlXgQx(kind.ZlXgQx),
+      FlTjQx(kind.FlTjQx),
+      fFlTb(kind.FlTb)
 {
+    sName = kind.XxSName;
     SetSizeable(false);
     fIniFile = ZtInfo.IniFile;
     fConfigPath = ZtInfo.Path;
@@ -129,6 +139,15 @@ void TFrmJiBenZiLiaoXinXiBase::AddRow(const QString& caption, QWidget* control, 
 void TFrmJiBenZiLiaoXinXiBase::SaveOnEnter(QLineEdit* edit)
 {
     edit->setProperty(kSaveOnEnter, true);
+}
+
+TFenLeiEdit* TFrmJiBenZiLiaoXinXiBase::NewFenLeiEdit()
+{
+    auto* e = new TFenLeiEdit(Body);
+    e->setObjectName(QStringLiteral("FenLei"));
+    e->FlTb = fFlTb;
+    e->FlTjQx = FlTjQx;
+    return e;
 }
 
 bool TFrmJiBenZiLiaoXinXiBase::eventFilter(QObject* watched, QEvent* event)

@@ -4,6 +4,7 @@
 #include "ui/BaseForm.h"
 #include "grid/Cols.h"
 #include "grid/DefaultColSets.h"
+#include "basicdata/JiBenZiLiaoKind.h"
 
 class QCheckBox;
 class QGridLayout;
@@ -30,7 +31,8 @@ public:
 class TFrmJiBenZiLiaoXinXiBase : public TFrmBase {
     Q_OBJECT
 public:
-    explicit TFrmJiBenZiLiaoXinXiBase(QWidget* parent = nullptr);
+    // The kind's table, rights and texts are taken from `kind`.
+    explicit TFrmJiBenZiLiaoXinXiBase(const TJiBenZiLiaoKind& kind, QWidget* parent = nullptr);
 
     quint8 DanJuXianShiFangShi = 0;   // 1 view, 2 add, 3 copy-add, 4 modify
     QString IDValue;
@@ -72,9 +74,12 @@ protected:
     void AddRow(const QString& caption, QWidget* control, int span = 1);
     // Enter in `edit` saves (the last box of the dialog).
     void SaveOnEnter(QLineEdit* edit);
+    // The "类别" box of the kind's categories, in `Body`.
+    TFenLeiEdit* NewFenLeiEdit();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QString fFlTb;
     int fRows = 0;
 };
 

@@ -37,42 +37,19 @@ QString GeShiHuaDanJia(const QString& text)
     return TFixed::ParseOr(text.trimmed(), TFixed()).ToString(XtszInfo.DanJiaXiaoSu);
 }
 
-TFrmSangPinZiLiaoGuanLi::TFrmSangPinZiLiaoGuanLi(QWidget* parent) : TFrmJiBenZiLiaoGuanLiBase(parent)
+TFrmSangPinZiLiaoGuanLi::TFrmSangPinZiLiaoGuanLi(QWidget* parent) : TFrmJiBenZiLiaoGuanLiBase(kSangPinZiLiao, parent)
 {
     setObjectName(QStringLiteral("FrmSangPinZiLiaoGuanLi"));
-    Caption = QStringLiteral("商品资料管理");
-    GlSName = QStringLiteral("SpzlGlSname");
-    XzSName = QStringLiteral("SpZlXzSname");
-    ZlSt = ZlTb = QStringLiteral("spzl");
-    FlSt = FlTb = QStringLiteral("spfl");
-    LbzdSetPro = SangPinLbzdSet;
-    FlTjQx = 82;
-    FlXgQx = 83;
-    ZlTjQx = 84;
-    ZlXgQx = 85;
-    ZlScQx = 86;
-    ZlDCQx = 87;
-    QuanXianQianZui = QStringLiteral("商品资料");
     XinXiFrmClass = [](QWidget* p) { return new TFrmSangPinZiLiaoXinXi(p); };
 }
 
-TFrmSangPinZiLiaoXinXi::TFrmSangPinZiLiaoXinXi(QWidget* parent) : TFrmJiBenZiLiaoXinXiBase(parent)
+TFrmSangPinZiLiaoXinXi::TFrmSangPinZiLiaoXinXi(QWidget* parent) : TFrmJiBenZiLiaoXinXiBase(kSangPinZiLiao, parent)
 {
     setObjectName(QStringLiteral("FrmSangPinZiLiaoXinXi"));
-    Caption = QStringLiteral("商品资料信息");
-    sName = QStringLiteral("SpZlXxSname");
-    LbzdSetPro = SangPinLbzdSet;
-    ZlTb = ZlSt = QStringLiteral("spzl");
-    ZlTjQx = 84;
-    ZlXgQx = 85;
-    FlTjQx = 82;
     edtJm = Edit(Body, "edtJm", 50);
     edtSpmc = Edit(Body, "edtSpmc", 50);
     edtXhgg = Edit(Body, "edtXhgg", 50);
-    FenLei = new TFenLeiEdit(Body);
-    FenLei->setObjectName(QStringLiteral("FenLei"));
-    FenLei->FlTb = QStringLiteral("spfl");
-    FenLei->FlTjQx = FlTjQx;
+    FenLei = NewFenLeiEdit();
     edtDw = Edit(Body, "edtDw", 10);
     edtJj = Edit(Body, "edtJj", 0);
     edtSj = Edit(Body, "edtSj", 0);

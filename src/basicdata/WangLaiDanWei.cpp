@@ -24,43 +24,20 @@ const TPartnerField kFields[] = {
 
 } // namespace
 
-TFrmWangLaiDanWeiGuanLi::TFrmWangLaiDanWeiGuanLi(QWidget* parent) : TFrmJiBenZiLiaoGuanLiBase(parent)
+TFrmWangLaiDanWeiGuanLi::TFrmWangLaiDanWeiGuanLi(QWidget* parent) : TFrmJiBenZiLiaoGuanLiBase(kWangLaiDanWei, parent)
 {
     setObjectName(QStringLiteral("FrmWangLaiDanWeiGuanLi"));
-    Caption = QStringLiteral("往来单位管理");
-    GlSName = QStringLiteral("WldwGlSname");
-    XzSName = QStringLiteral("WldwXzSname");
-    ZlSt = ZlTb = QStringLiteral("wldwzl");
-    FlSt = FlTb = QStringLiteral("wldwfl");
-    LbzdSetPro = WangLaiDanWeiLbzdSet;
-    FlTjQx = 88;
-    FlXgQx = 89;
-    ZlTjQx = 90;
-    ZlXgQx = 91;
-    ZlScQx = 92;
-    ZlDCQx = 93;
-    QuanXianQianZui = QStringLiteral("往来单位");
     XinXiFrmClass = [](QWidget* p) { return new TFrmWangLaiDanWeiXinXi(p); };
 }
 
-TFrmWangLaiDanWeiXinXi::TFrmWangLaiDanWeiXinXi(QWidget* parent) : TFrmJiBenZiLiaoXinXiBase(parent)
+TFrmWangLaiDanWeiXinXi::TFrmWangLaiDanWeiXinXi(QWidget* parent) : TFrmJiBenZiLiaoXinXiBase(kWangLaiDanWei, parent)
 {
     setObjectName(QStringLiteral("FrmWangLaiDanWeiXinXi"));
-    Caption = QStringLiteral("往来单位信息");
-    sName = QStringLiteral("WldwXxSname");
-    LbzdSetPro = WangLaiDanWeiLbzdSet;
-    ZlTb = ZlSt = QStringLiteral("wldwzl");
-    ZlTjQx = 90;
-    ZlXgQx = 91;
-    FlTjQx = 88;
     QLineEdit** boxes[] = {&edtJm, &edtDwmc, &edtLxr, &edtLxdh, &edtCz, &edtLxdz, &edtDzyx, &edtKhh, &edtZh, &edtSh, &edtBz};
     for (size_t i = 0; i < std::size(kFields); ++i) {
         // the category comes after the name; created in row order, so Enter and Tab follow the rows
         if (i == 2) {
-            FenLei = new TFenLeiEdit(Body);
-            FenLei->setObjectName(QStringLiteral("FenLei"));
-            FenLei->FlTb = QStringLiteral("wldwfl");
-            FenLei->FlTjQx = FlTjQx;
+            FenLei = NewFenLeiEdit();
             AddRow(QStringLiteral("类别"), FenLei);
         }
         auto* e = new QLineEdit(Body);

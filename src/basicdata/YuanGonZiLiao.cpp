@@ -62,35 +62,15 @@ void TRiQiEdit::SetDate(const QDate& d)
     dtp->setDate(d.isValid() && d > kKong ? d : kKong);
 }
 
-TFrmYuanGonZiLiaoGuanLi::TFrmYuanGonZiLiaoGuanLi(QWidget* parent) : TFrmJiBenZiLiaoGuanLiBase(parent)
+TFrmYuanGonZiLiaoGuanLi::TFrmYuanGonZiLiaoGuanLi(QWidget* parent) : TFrmJiBenZiLiaoGuanLiBase(kYuanGonZiLiao, parent)
 {
     setObjectName(QStringLiteral("FrmYuanGonZiLiaoGuanLi"));
-    Caption = QStringLiteral("员工资料管理");
-    GlSName = QStringLiteral("YgzlGlSname");
-    XzSName = QStringLiteral("YgzlXzSname");
-    ZlSt = ZlTb = QStringLiteral("ygzl");
-    FlSt = FlTb = QStringLiteral("ygfl");
-    LbzdSetPro = YuanGonLbzdSet;
-    FlTjQx = 94;
-    FlXgQx = 95;
-    ZlTjQx = 96;
-    ZlXgQx = 97;
-    ZlScQx = 98;
-    ZlDCQx = 99;
-    QuanXianQianZui = QStringLiteral("员工资料");
     XinXiFrmClass = [](QWidget* p) { return new TFrmYuanGonZiLiaoXinXi(p); };
 }
 
-TFrmYuanGonZiLiaoXinXi::TFrmYuanGonZiLiaoXinXi(QWidget* parent) : TFrmJiBenZiLiaoXinXiBase(parent)
+TFrmYuanGonZiLiaoXinXi::TFrmYuanGonZiLiaoXinXi(QWidget* parent) : TFrmJiBenZiLiaoXinXiBase(kYuanGonZiLiao, parent)
 {
     setObjectName(QStringLiteral("FrmYuanGonZiLiaoXinXi"));
-    Caption = QStringLiteral("员工资料");
-    sName = QStringLiteral("YgzlXxSname");
-    LbzdSetPro = YuanGonLbzdSet;
-    ZlTb = ZlSt = QStringLiteral("ygzl");
-    ZlTjQx = 96;
-    ZlXgQx = 97;
-    FlTjQx = 94;
     edtJm = Edit(Body, "edtJm", 50);
     edtYgxm = Edit(Body, "edtYgxm", 16);
     cbbXb = new QComboBox(Body);
@@ -103,10 +83,7 @@ TFrmYuanGonZiLiaoXinXi::TFrmYuanGonZiLiaoXinXi(QWidget* parent) : TFrmJiBenZiLia
     edtSfzh = Edit(Body, "edtSfzh", 18);
     edtSjhm = Edit(Body, "edtSjhm", 30);
     edtDzyj = Edit(Body, "edtDzyj", 50);
-    FenLei = new TFenLeiEdit(Body);
-    FenLei->setObjectName(QStringLiteral("FenLei"));
-    FenLei->FlTb = QStringLiteral("ygfl");
-    FenLei->FlTjQx = FlTjQx;
+    FenLei = NewFenLeiEdit();
     edtBz = Edit(Body, "edtBz", 50);
     AddRow(QStringLiteral("助记码"), edtJm);
     AddRow(QStringLiteral("员工姓名"), edtYgxm);

@@ -6,6 +6,8 @@
 #include "data/FbConnection.h"
 #include "core/SqlText.h"
 
+#include <QRegularExpression>
+
 namespace {
 constexpr qint64 kErrRule = 201003162138;
 constexpr qint64 kErrNumber = 20100316;
@@ -45,6 +47,12 @@ bool DuBianHaoGuiZe(TFbConnection& con, const QString& ruleName, TBianHaoGuiZeIn
 
 QString SenCenXinBianHao(TFbConnection& con, const TBianHaoGuiZeInfo& rule, const QString& ruleName)
 {
+    // the name goes into the statement as it stands: a plain identifier or nothing
+    static const QRegularExpression kName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!kName.match(ruleName).hasMatch()) {
+        XieCuoWuRiZhi(QStringLiteral("编号表名无效：") + ruleName, AppInfo.LogFile, kErrNumber);
+        return QString();
+    }
     const QDate today = TClock::Today();
     QString prefix = rule.QianZui + today.toString(rule.Nian == 2 ? QStringLiteral("yy") : QStringLiteral("yyyy"));
     if (rule.Yue == 2) prefix += today.toString(QStringLiteral("MM"));

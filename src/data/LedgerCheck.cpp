@@ -147,7 +147,7 @@ private:
             if (r[2].toLongLong() == 0) {
                 Add(QStringLiteral("商品库存"), id,
                     QStringLiteral("商品资料中没有商品 %1，出入库记录中却有它的 %2 条记录，变动数合计 %3")
-                        .arg(id).arg(r[5].toLongLong()).arg(Num(bds)));
+                        .arg(id, QString::number(r[5].toLongLong()), Num(bds)));
             } else if (kcs - qcs != bds) {
                 Add(QStringLiteral("商品库存"), id,
                     QStringLiteral("商品 %1（%2）：库存数应为 %3（期初数 %4 加出入库变动 %5），实为 %6")

@@ -32,13 +32,6 @@ bool IsPlainName(const QString& name)
     return re.match(name).hasMatch();
 }
 
-// The value as it stands inside a quoted SQL text (where the markers stand).
-QString InQuotes(const QString& value)
-{
-    QString s = value;
-    return s.replace(u'\'', QStringLiteral("''"));
-}
-
 bool RunLogged(TFbConnection& db, const QString& sql, qint64 errNo, QString& reStr, const QString& failText)
 {
     if (db.Exec(sql)) return true;
@@ -119,7 +112,9 @@ bool TDm1::dmDjbcA(const QStringList& sqlArr, const QVariant& tbSqlArr, QString&
             return false;
         }
         newLsh = XinLsh(TClock::Now());
-        const QString djbhText = InQuotes(djbh);
+        // the markers stand inside quoted text: the quoted number without its outer quotes
+        const QString quoted = QuotedStr(djbh);
+        const QString djbhText = quoted.mid(1, quoted.size() - 2);
         for (const QString& statement : sqlArr) {
             QString sql = statement.trimmed();
             sql.replace(kMarkDjbh, djbhText).replace(kMarkLsh, newLsh);

@@ -39,6 +39,22 @@ TSheetCell NumberCell(double v, const QString& format)
     return c;
 }
 
+// A spreadsheet keeps 15 significant digits of a number: more go in as text, so that none is lost.
+constexpr int kSheetDigits = 15;
+
+bool FitsSheetNumber(quint64 magnitude)
+{
+    while (magnitude != 0 && magnitude % 10 == 0) magnitude /= 10;
+    int digits = 0;
+    for (; magnitude != 0; magnitude /= 10) ++digits;
+    return digits <= kSheetDigits;
+}
+
+quint64 Magnitude(qint64 v)
+{
+    return v < 0 ? quint64(0) - quint64(v) : quint64(v);
+}
+
 bool IsSheetDate(const QDate& d)
 {
     return d >= kFirstDate && d <= kLastDate;
@@ -79,19 +95,26 @@ TSheetCell SheetCell(const TSheetData& data, int row, int column)
     if (!v.isValid() || v.isNull()) return {};
     const QString numberFormat = SheetNumberFormat(data.Decimals.value(column, -1));
 
-    if (v.metaType() == QMetaType::fromType<TFixed>())
-        return NumberCell(v.value<TFixed>().ToDouble(), numberFormat);
+    if (v.metaType() == QMetaType::fromType<TFixed>()) {
+        const TFixed f = v.value<TFixed>();
+        if (!FitsSheetNumber(Magnitude(f.Raw()))) return TextCell(f.ToSql());
+        return NumberCell(f.ToDouble(), numberFormat);
+    }
     switch (v.typeId()) {
     case QMetaType::QString:
         return TextCell(v.toString());
     case QMetaType::Bool:
         return TextCell(v.toBool() ? QStringLiteral("是") : QStringLiteral("否"));
+    case QMetaType::LongLong:
+    case QMetaType::Long:
+        if (!FitsSheetNumber(Magnitude(v.toLongLong()))) return TextCell(v.toString());
+        return NumberCell(v.toDouble(), numberFormat);
+    case QMetaType::ULongLong:
+    case QMetaType::ULong:
+        if (!FitsSheetNumber(v.toULongLong())) return TextCell(v.toString());
+        return NumberCell(v.toDouble(), numberFormat);
     case QMetaType::Int:
     case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::Double:

@@ -11,6 +11,8 @@
 // Empty cell: an invalid QVariant, an empty string, a null date, a NaN or infinite double.
 // Numbers keep their full value (TFixed exactly to its four decimals); a column whose Decimals
 // entry is n >= 0 shows them as "0.00…" (n zeros) or "0", one with -1 or no entry as General.
+// A TFixed or 64-bit integer with more than 15 significant digits (more than a spreadsheet
+// number keeps) goes in as its exact text instead ("123456789012.3456").
 // Dates are real spreadsheet dates: a day number shown as "yyyy-mm-dd", with a time as
 // "yyyy-mm-dd hh:mm:ss". A date before 1900-03-01 or after 9999-12-31 cannot be a spreadsheet
 // date and goes in as the text "yyyy-MM-dd".

@@ -217,6 +217,7 @@ void TstCaoZuoYuan::sameNameCannotLogInTwice()
 
 void TstCaoZuoYuan::passwords()
 {
+    QVERIFY(fZt->Exec("insert into ygzl(id, ygxm, kdl, mm) values ('E%1', '赵六', 1, 'x')"));
     TFrmCaoZuoYuanGuanLi w;
     QVERIFY(w.LoadList());
     // another operator's password
@@ -225,6 +226,12 @@ void TstCaoZuoYuan::passwords()
     w.btnXgmm->click();
     QCOMPARE(fRec->LastText(), QStringLiteral("密码修改成功!"));
     QCOMPARE(fZt->Scalar("select mm from ygzl where id = 'E1'").toString(), MD5Str(QStringLiteral("abc")));
+    // an id holding "%1" stays as it is in the statement
+    w.SelectID("E%1");
+    fRec->TextAnswers = {QStringLiteral("p%1")};
+    w.btnXgmm->click();
+    QCOMPARE(fRec->LastText(), QStringLiteral("密码修改成功!"));
+    QCOMPARE(fZt->Scalar("select mm from ygzl where id = 'E%1'").toString(), MD5Str(QStringLiteral("p%1")));
 
     // one's own: wrong old password, two different new ones, then a good change
     w.SelectID(CurUser.ID);

@@ -151,17 +151,21 @@ void TstLogIni::iniValuesAsWritten()
     const QString f = AppInfo.SetPath + QStringLiteral("b.ini");
     WriteLines(f, {QStringLiteral("[Cols]"), QStringLiteral("Fields=spbh,spmc,dw"), QStringLiteral("Quote='x'"),
                    QStringLiteral("  Spaced  =  中文 值  "), QStringLiteral("Eq=a=b"), QStringLiteral("Int=abc"),
-                   QStringLiteral("Hex=0x10")});
+                   QStringLiteral("Hex=0x10"), QStringLiteral("Dup=first"), QStringLiteral("DUP=second"),
+                   QStringLiteral("[cols]"), QStringLiteral("dup=third")});
     QCOMPARE(DuIniStr(QStringLiteral("Fields"), QStringLiteral("cols"), f, QString()), QStringLiteral("spbh,spmc,dw"));
     QCOMPARE(DuIniStr(QStringLiteral("Quote"), QStringLiteral("Cols"), f, QString()), QStringLiteral("'x'"));
     QCOMPARE(DuIniStr(QStringLiteral("spaced"), QStringLiteral("Cols"), f, QString()), QStringLiteral("中文 值"));
     QCOMPARE(DuIniStr(QStringLiteral("Eq"), QStringLiteral("Cols"), f, QString()), QStringLiteral("a=b"));
     QCOMPARE(DuIniInt(QStringLiteral("Int"), QStringLiteral("Cols"), f, 7), 7);
     QCOMPARE(DuIniInt(QStringLiteral("Hex"), QStringLiteral("Cols"), f, 7), 16);
+    // a key written twice, in the section or in a repeated one: the first wins
+    QCOMPARE(DuIniStr(QStringLiteral("dup"), QStringLiteral("Cols"), f, QString()), QStringLiteral("first"));
     // a write keeps the other keys untouched
     XieIniStr(QStringLiteral("Fields"), QStringLiteral("Cols"), QStringLiteral("a,,b"), f);
     QCOMPARE(DuIniStr(QStringLiteral("Fields"), QStringLiteral("Cols"), f, QString()), QStringLiteral("a,,b"));
     QCOMPARE(DuIniStr(QStringLiteral("Eq"), QStringLiteral("Cols"), f, QString()), QStringLiteral("a=b"));
+    QCOMPARE(DuIniStr(QStringLiteral("Dup"), QStringLiteral("Cols"), f, QString()), QStringLiteral("first"));
 }
 
 void TstLogIni::iniBooleans_data()

@@ -46,6 +46,11 @@ void TstValues::parseAndRound_data()
     QTest::newRow("negative limit") << "-99999999999999.9999" << 3 << "-100000000000000.000"
                                     << "-99999999999999.9999";
     QTest::newRow("zero") << "-0" << 2 << "0.00" << "0";
+    QTest::newRow("64-bit limit") << "922337203685477.5807" << 4 << "922337203685477.5807" << "922337203685477.5807";
+    QTest::newRow("negative 64-bit limit") << "-922337203685477.5807" << 4 << "-922337203685477.5807"
+                                           << "-922337203685477.5807";
+    QTest::newRow("fifth decimal below half at the limit") << "922337203685477.58074" << 4 << "922337203685477.5807"
+                                                           << "922337203685477.5807";
 }
 
 void TstValues::parseAndRound()
@@ -65,7 +70,11 @@ void TstValues::badTextIsNoNumber_data()
 {
     QTest::addColumn<QString>("text");
     for (const char* t : {"1,000", "1e3", "inf", "", " 1 ", "-", "+", ".", "1.2.3", "--1", "0x10", "１２",
-                          "12a", "nan", "1 000", "9999999999999999999"})
+                          "12a", "nan", "1 000", "9999999999999999999",
+                          // just past the 64-bit limit, caught once the value is complete
+                          "922337203685477.5808", "-922337203685477.5809", "922337203685478", "922337203685477.58075",
+                          // 2^128 + 5: stopped while the digits are read, before they could wrap around
+                          "340282366920938463463374607431768211461"})
         QTest::newRow(t) << QString::fromUtf8(t);
 }
 

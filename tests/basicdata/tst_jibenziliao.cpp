@@ -13,6 +13,7 @@
 #include "basicdata/FenLeiShu.h"
 #include "basicdata/SangPinZiLiao.h"
 #include "basicdata/WangLaiDanWei.h"
+#include "basicdata/YuanGonZiLiao.h"
 #include "data/ClientDataSet.h"
 #include "core/SqlText.h"
 #include "data/SuJuMuKuai.h"
@@ -130,8 +131,10 @@ struct TWindows {
         auto* w = new T;
         if constexpr (std::is_same_v<T, TFrmSangPinZiLiaoGuanLi>)
             w->XinXiFrmClass = [](QWidget* p) { return new TWatched<TFrmSangPinZiLiaoXinXi>(p); };
-        else
+        else if constexpr (std::is_same_v<T, TFrmWangLaiDanWeiGuanLi>)
             w->XinXiFrmClass = [](QWidget* p) { return new TWatched<TFrmWangLaiDanWeiXinXi>(p); };
+        else
+            w->XinXiFrmClass = [](QWidget* p) { return new TWatched<TFrmYuanGonZiLiaoXinXi>(p); };
         w->fIsShowModal = false;
         w->ChuShiZhi();
         w->ShowAsMdiChild(&area);
@@ -724,27 +727,35 @@ void TstJiBenZiLiao::emptyList()
 
 void TstJiBenZiLiao::rights_data()
 {
-    QTest::addColumn<bool>("partner");
+    QTest::addColumn<QString>("kind");      // product, partner, employee
     QTest::addColumn<int>("right");
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("message");   // empty: the category menu entries enabled as in `menu`
     QTest::addColumn<QString>("menu");
-    QTest::newRow("添加") << false << 84 << "添加" << "当前用户没有“商品资料添加”权限！" << "1111";
-    QTest::newRow("复制添加") << false << 84 << "复制添加" << "当前用户没有“商品资料添加”权限！" << "1111";
-    QTest::newRow("修改") << false << 85 << "修改" << "当前用户没有“商品资料修改”权限！" << "1111";
-    QTest::newRow("删除") << false << 86 << "删除" << "当前用户没有“商品资料删除”权限！" << "1110";
-    QTest::newRow("导出") << false << 87 << "导出Excel" << "当前用户没有“商品资料导出”权限！" << "1111";
-    QTest::newRow("partner 添加") << true << 90 << "添加" << "当前用户没有“往来单位添加”权限！" << "1111";
-    QTest::newRow("partner 导出") << true << 93 << "导出Excel" << "当前用户没有“往来单位导出”权限！" << "1111";
-    QTest::newRow("category add") << false << 82 << "" << "" << "0011";
-    QTest::newRow("category modify") << false << 83 << "" << "" << "1101";
-    QTest::newRow("partner category add") << true << 88 << "" << "" << "0011";
-    QTest::newRow("partner category modify") << true << 89 << "" << "" << "1101";
+    QTest::newRow("添加") << "product" << 84 << "添加" << "当前用户没有“商品资料添加”权限！" << "1111";
+    QTest::newRow("复制添加") << "product" << 84 << "复制添加" << "当前用户没有“商品资料添加”权限！" << "1111";
+    QTest::newRow("修改") << "product" << 85 << "修改" << "当前用户没有“商品资料修改”权限！" << "1111";
+    QTest::newRow("删除") << "product" << 86 << "删除" << "当前用户没有“商品资料删除”权限！" << "1110";
+    QTest::newRow("导出") << "product" << 87 << "导出Excel" << "当前用户没有“商品资料导出”权限！" << "1111";
+    QTest::newRow("partner 添加") << "partner" << 90 << "添加" << "当前用户没有“往来单位添加”权限！" << "1111";
+    QTest::newRow("partner 删除") << "partner" << 92 << "删除" << "当前用户没有“往来单位删除”权限！" << "1110";
+    QTest::newRow("partner 导出") << "partner" << 93 << "导出Excel" << "当前用户没有“往来单位导出”权限！" << "1111";
+    QTest::newRow("category add") << "product" << 82 << "" << "" << "0011";
+    QTest::newRow("category modify") << "product" << 83 << "" << "" << "1101";
+    QTest::newRow("partner category add") << "partner" << 88 << "" << "" << "0011";
+    QTest::newRow("partner category modify") << "partner" << 89 << "" << "" << "1101";
+    QTest::newRow("employee 添加") << "employee" << 96 << "添加" << "当前用户没有“员工资料添加”权限！" << "1111";
+    QTest::newRow("employee 复制添加") << "employee" << 96 << "复制添加" << "当前用户没有“员工资料添加”权限！" << "1111";
+    QTest::newRow("employee 修改") << "employee" << 97 << "修改" << "当前用户没有“员工资料修改”权限！" << "1111";
+    QTest::newRow("employee 删除") << "employee" << 98 << "删除" << "当前用户没有“员工资料删除”权限！" << "1110";
+    QTest::newRow("employee 导出") << "employee" << 99 << "导出Excel" << "当前用户没有“员工资料导出”权限！" << "1111";
+    QTest::newRow("employee category add") << "employee" << 94 << "" << "" << "0011";
+    QTest::newRow("employee category modify") << "employee" << 95 << "" << "" << "1101";
 }
 
 void TstJiBenZiLiao::rights()
 {
-    QFETCH(bool, partner);
+    QFETCH(QString, kind);
     QFETCH(int, right);
     QFETCH(QString, command);
     QFETCH(QString, message);
@@ -753,8 +764,14 @@ void TstJiBenZiLiao::rights()
     AddPartner("W1", "单位");
     TDialogRecorder rec;
     TWindows ws;
-    TFrmJiBenZiLiaoGuanLiBase* w = partner ? static_cast<TFrmJiBenZiLiaoGuanLiBase*>(ws.Open<TFrmWangLaiDanWeiGuanLi>())
-                                           : ws.Open<TFrmSangPinZiLiaoGuanLi>();
+    TFrmJiBenZiLiaoGuanLiBase* w = nullptr;
+    if (kind == "partner")
+        w = ws.Open<TFrmWangLaiDanWeiGuanLi>();
+    else if (kind == "employee")
+        w = ws.Open<TFrmYuanGonZiLiaoGuanLi>();   // the default employee is there
+    else
+        w = ws.Open<TFrmSangPinZiLiaoGuanLi>();
+    QVERIFY(!w->List->Cds1->IsEmpty());
     CurUser.QuanXian[right - 1] = u'0';
     TFrmBase::ModalHook = [](TFrmBase&) { QFAIL("no dialog expected"); };
     if (!command.isEmpty()) Command(w, command);

@@ -49,6 +49,8 @@ private Q_SLOTS:
     void paging();
     void noRecords();
     void statusLine();
+    void pagesAfterChangeElsewhere_data();
+    void pagesAfterChangeElsewhere();
     void searchCondition_data();
     void searchCondition();
     void operators_data();
@@ -181,6 +183,39 @@ void TstPagedList::statusLine()
     QCOMPARE(list.StatusText(), QStringLiteral("共150条. 50条/页.共3页第1页.当前页：50条"));
     QCOMPARE(BoldRuns(list.lblZt), (QStringList{"150", "50", "3", "1", "50"}));
     QCOMPARE(list.lblZt->text().remove(QStringLiteral("<b>")).remove(QStringLiteral("</b>")), list.StatusText());
+}
+
+void TstPagedList::pagesAfterChangeElsewhere_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("delta");
+    QTest::addColumn<QStringList>("bold");   // status numbers after the change, page size 50
+    QTest::newRow("added onto a new page") << 150 << 1 << QStringList{"151", "50", "4", "1", "50"};
+    QTest::newRow("added to a page with room") << 149 << 1 << QStringList{"150", "50", "3", "1", "50"};
+    QTest::newRow("deleted, last page gone") << 151 << -1 << QStringList{"150", "50", "3", "1", "50"};
+    QTest::newRow("deleted, last page stays") << 150 << -1 << QStringList{"149", "50", "3", "1", "50"};
+    QTest::newRow("first record added") << 0 << 1 << QStringList{"1", "50", "1", "1", "50"};
+    QTest::newRow("last record deleted") << 1 << -1 << QStringList{"0", "50", "0", "1", "50"};
+}
+
+// Another window added or deleted a record: the total and the page count follow.
+void TstPagedList::pagesAfterChangeElsewhere()
+{
+    QFETCH(int, count);
+    QFETCH(int, delta);
+    QFETCH(QStringList, bold);
+    TCols_vo cols;
+    SangPinLbzdSet(cols);
+    TPagedList list;
+    list.Lbzd = &cols;
+    QVector<QVector<QVariant>> rows;
+    for (int i = 0; i < 50; ++i) rows.append({QStringLiteral("p%1").arg(i)});
+    list.fRecordInAPage = 50;
+    list.ShowPage(TClientDataSet::MakeXml({{"JLS", TFieldType::Integer}}, {{qint64(count)}}),
+                  TClientDataSet::MakeXml({{"SPMC", TFieldType::String, 50}}, rows));
+    list.RecordsAddedOrRemoved(delta);
+    QCOMPARE(list.fPagesCount, bold.at(2).toInt());
+    QCOMPARE(BoldRuns(list.lblZt), bold);
 }
 
 void TstPagedList::searchCondition_data()

@@ -29,9 +29,7 @@ QString Rec(const char* lsh, const char* spid, int djlx, const char* bds)
 {
     return QStringLiteral("insert into spcrkjl(spid, djlsh, djbh, ywrq, djlx, bds, jsrid) values "
                           "('%2', '%1', 'NO-%1', '2026-3-1', %3, %4, '001')")
-        .arg(QLatin1String(lsh), QLatin1String(spid))
-        .arg(djlx)
-        .arg(QLatin1String(bds));
+        .arg(QLatin1String(lsh), QLatin1String(spid), QString::number(djlx), QLatin1String(bds));
 }
 
 // Opening stock p1 10, p2 0; partner d1 opening receivable 50, payable 20.
@@ -129,7 +127,7 @@ void TstLedgerCheck::corruptions_data()
 {
     QTest::addColumn<QStringList>("sql");
     QTest::addColumn<QStringList>("expected");   // "What Key", sorted
-    QTest::addColumn<QString>("fragment");       // part of the first problem's text
+    QTest::addColumn<QString>("fragment");       // part of one problem's text
 
     QTest::newRow("stock off by 0.0001") << QStringList{"update spzl set kcs = kcs + 0.0001 where id = 'p1'"}
                                          << QStringList{"商品库存 p1"} << "库存数应为 16.5（期初数 10 加出入库变动 6.5），实为 16.5001";
@@ -158,6 +156,9 @@ void TstLedgerCheck::corruptions_data()
     QTest::newRow("record of a deleted product")
         << QStringList{"alter table spcrkjl drop constraint FK_SPCRKJL_SPZL", Rec("R1", "p9", 7, "3")}
         << QStringList{"出入库记录 R1/p9", "商品库存 p9"} << "";
+    QTest::newRow("record of a deleted product with %1 in its id")
+        << QStringList{"alter table spcrkjl drop constraint FK_SPCRKJL_SPZL", Rec("R1", "p%1", 7, "3")}
+        << QStringList{"出入库记录 R1/p%1", "商品库存 p%1"} << "商品资料中没有商品 p%1，出入库记录中却有它的 1 条记录，变动数合计 3";
 
     QTest::newRow("receivable off") << QStringList{"update wldwzl set ysye = ysye - 0.0001"}
                                     << QStringList{"应收余额 d1"} << "应收余额应为 95（期初 50 加已审核单据 45），实为 94.9999";
@@ -180,6 +181,22 @@ void TstLedgerCheck::corruptions_data()
                                         << QStringList{"单据状态 R1"} << "已审核，却已作废";
     QTest::newRow("audited and voided receipt") << QStringList{"update skdzb set yx = 0 where lsh = 'SK1'"}
                                                 << QStringList{"单据状态 SK1"} << "";
+    // every table the rule reads, each on its own
+    const struct {
+        const char* table;
+        const char* lsh;
+        const char* label;
+    } voided[] = {
+        {"xsdzb", "S1", "销售出库单 NO-S1（流水号 S1）"},     {"cgdzb", "C2", "采购退货出库单 NO-C2（流水号 C2）"},
+        {"skdzb", "SK1", "收款单 SK-1（流水号 SK1）"},        {"fkdzb", "FK1", "付款单 FK-1（流水号 FK1）"},
+        {"sprkdzb", "R1", "商品入库单 NO-R1（流水号 R1）"},   {"spckdzb", "K1", "商品出库单 NO-K1（流水号 K1）"},
+        {"ckpddzb", "P1", "仓库盘点单 NO-P1（流水号 P1）"},   {"spczdzb", "Z1", "商品拆装单 NO-Z1（流水号 Z1）"},
+    };
+    for (const auto& v : voided)
+        QTest::addRow("audited and voided in %s", v.table)
+            << QStringList{QStringLiteral("update %1 set yx = 0 where lsh = '%2'").arg(QLatin1String(v.table), QLatin1String(v.lsh))}
+            << QStringList{QStringLiteral("单据状态 ") + QLatin1String(v.lsh)}
+            << QString::fromUtf8(v.label) + QStringLiteral("已审核，却已作废");
     QTest::newRow("foreign kind in the sales table") << QStringList{"update xsdzb set djlx = 1 where lsh = 'S4'"}
                                                      << QStringList{"单据类型 S4"} << "";
 }
@@ -195,7 +212,9 @@ void TstLedgerCheck::corruptions()
     QCOMPARE(Found(r), expected);
     QCOMPARE(r.Ok(), expected.isEmpty());
     for (const auto& p : r.Problems) QVERIFY(!p.Text.isEmpty());
-    if (!fragment.isEmpty()) QVERIFY2(r.Problems.first().Text.contains(fragment), qPrintable(r.Text()));
+    if (!fragment.isEmpty())
+        QVERIFY2(std::any_of(r.Problems.begin(), r.Problems.end(), [&](const auto& p) { return p.Text.contains(fragment); }),
+                 qPrintable(r.Text()));
 }
 
 void TstLedgerCheck::failedQueryIsNotOk()

@@ -17,7 +17,8 @@ private Q_SLOTS:
     void decodeRule();
     void nextNumber_data();
     void nextNumber();
-    void failingQueryGivesEmptyNumber();
+    void badTableGivesEmptyNumber_data();
+    void badTableGivesEmptyNumber();
 };
 
 void TstNumbering::decodeRule_data()
@@ -61,6 +62,7 @@ void TstNumbering::nextNumber_data()
     QTest::newRow("prefix with a quote") << "X'D" << "4204" << QStringList{"X'D2012040002"} << "X'D2012040003";
     QTest::newRow("outgrown running number") << "XSD-" << "4202" << QStringList{"XSD-20120499", "XSD-201204100"}
                                              << "XSD-201204101";
+    QTest::newRow("only a longer running number") << "XSD-" << "4202" << QStringList{"XSD-201204123"} << "XSD-201204124";
     QTest::newRow("other rule's padded numbers ignored") << "XSD-" << "4004" << QStringList{"XSD-2012040007"}
                                                          << "XSD-20120001";
     QTest::newRow("numbers with letters ignored") << "XSD-" << "4204" << QStringList{"XSD-2012040007", "XSD-201204009A", "XSD-20120400999X"}
@@ -92,11 +94,24 @@ void TstNumbering::nextNumber()
     QCOMPARE(zt.Dm().dmGetNewBianHao(QStringLiteral("xsdzbst")), expected);
 }
 
-void TstNumbering::failingQueryGivesEmptyNumber()
+void TstNumbering::badTableGivesEmptyNumber_data()
 {
+    QTest::addColumn<QString>("table");
+    QTest::newRow("no such view") << "no_such_view";
+    // these would read a real table if the name went into the statement unchecked
+    QTest::newRow("alias after the name") << "xsdzbst x";
+    QTest::newRow("condition after the name") << "xsdzbst where 1 = 1 or djbh";
+    QTest::newRow("quoted name") << "\"XSDZBST\"";
+    QTest::newRow("leading digit") << "1xsdzbst";
+    QTest::newRow("empty") << "";
+}
+
+void TstNumbering::badTableGivesEmptyNumber()
+{
+    QFETCH(QString, table);
     TTestAccountSet zt;
     QVERIFY(zt.IsValid());
-    QCOMPARE(zt.Dm().dmGetNewBianHao(QStringLiteral("no_such_view")), QString());
+    QCOMPARE(zt.Dm().dmGetNewBianHao(table), QString());
 }
 
 QTEST_MAIN(TstNumbering)

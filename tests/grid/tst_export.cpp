@@ -27,6 +27,8 @@ private Q_SLOTS:
     void xlsAtRowLimit();
     void failureLeavesNoFile_data();
     void failureLeavesNoFile();
+    void digitsKept_data();
+    void digitsKept();
     void officeShowsSameCells_data();
     void officeShowsSameCells();
 };
@@ -309,6 +311,54 @@ void TstExport::failureLeavesNoFile()
     QCOMPARE(Digest(dir.filePath("old.xls")), QCryptographicHash::hash("old", QCryptographicHash::Sha256));
     QCOMPARE(Digest(dir.filePath("old.xlsx")), QCryptographicHash::hash("old", QCryptographicHash::Sha256));
     if (left.contains("dir")) QVERIFY(Entries(dir.filePath("dir")).isEmpty());
+}
+
+void TstExport::digitsKept_data()
+{
+    QTest::addColumn<bool>("xlsx");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("cell");
+    for (const bool xlsx : {false, true}) {
+        const char* kind = xlsx ? "xlsx " : "xls ";
+        QTest::addRow("%s15 digits", kind) << xlsx << Fx("99999999999.9999") << N(99999999999.9999);
+        QTest::addRow("%s16 digits", kind) << xlsx << Fx("123456789012.3456") << S("123456789012.3456");
+        QTest::addRow("%snegative 16 digits", kind) << xlsx << Fx("-100000000000.0001") << S("-100000000000.0001");
+        QTest::addRow("%s64-bit limit", kind) << xlsx << Fx("-922337203685477.5807") << S("-922337203685477.5807");
+        QTest::addRow("%strailing zeros do not count", kind) << xlsx << Fx("900000000000000") << N(9e14);
+        QTest::addRow("%ssmallest amount", kind) << xlsx << Fx("0.0001") << N(0.0001);
+        QTest::addRow("%s15-digit integer", kind) << xlsx << QVariant(qint64(999999999999999)) << N(999999999999999.0);
+        QTest::addRow("%s16-digit integer", kind) << xlsx << QVariant(qint64(9007199254740993)) << S("9007199254740993");
+        QTest::addRow("%slargest integer", kind) << xlsx << QVariant(std::numeric_limits<qint64>::min())
+                                                 << S("-9223372036854775808");
+        QTest::addRow("%slarge round integer", kind) << xlsx << QVariant(qint64(1000000000000000000)) << N(1e18);
+    }
+}
+
+// An amount keeps every digit: a number while a spreadsheet holds it exactly, else its text.
+void TstExport::digitsKept()
+{
+    QFETCH(bool, xlsx);
+    QFETCH(QVariant, value);
+    QFETCH(QString, cell);
+    TSheetData d;
+    d.Captions = {"金额"};
+    d.Decimals = {4};
+    d.Rows = {{value}};
+    QTemporaryDir dir;
+    const QString path = dir.filePath(xlsx ? "a.xlsx" : "a.xls");
+    QString error;
+    QVERIFY2(xlsx ? WriteXlsx(path, d, error) : WriteXls(path, d, error), qPrintable(error));
+    TGrid grid;
+    QString why;
+    if (xlsx) {
+        TXlsxSheet sheet;
+        QVERIFY2(ReadXlsx(path, sheet, why), qPrintable(why));
+        grid = sheet.Cells;
+    } else {
+        QVERIFY2(ReadXls(path, grid, why), qPrintable(why));
+    }
+    const QString diff = FirstDifference(grid, {{S("金额")}, {cell}});
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
 }
 
 void TstExport::officeShowsSameCells_data()
