@@ -141,9 +141,9 @@ TNewFenLei NewFenLei(const QString& flTb, const QString& lbmc, const QString& pa
     return out;
 }
 
-QString AddFailText(const QString& error, bool sibling)
+QString AddFailText(const TExcResult& result, const QString& error, bool sibling)
 {
-    if (error.contains(QLatin1String("UNIQUE KEY"), Qt::CaseInsensitive))
+    if (result.IsUniqueKey())
         return sibling ? QStringLiteral("本级分类已存在相同的类别名称！") : QStringLiteral("同级分类下已存在相同的类别名称！");
     return QStringLiteral("添加分类失败！") + error;
 }
@@ -167,8 +167,9 @@ void TianJiaFenLei(QTreeWidgetItem* node, bool sibling, const QString& flTb, int
     TNewFenLei add = NewFenLei(flTb, name, Code(parent), sibling ? Level(node) : Level(node) + 1);
     add.Cmd.CtrlFormHandle = formHandle;
     QString message;
-    if (!Dm1->dmExcSql(add.Sql, add.TbSql, message, add.Cmd, right) && message != TDm1::kTbSjShiBai) {
-        TiShiKuang(AddFailText(message, sibling));
+    const TExcResult written = Dm1->dmExcSql(add.Sql, add.TbSql, message, add.Cmd, right);
+    if (!written) {
+        TiShiKuang(AddFailText(written, message, sibling));
         return;
     }
     if (onAdded) onAdded(parent, add.Code, name);

@@ -18,6 +18,8 @@ struct TFenLeiRow {
     QString Flbh;   // parent code, empty for a top category
 };
 
+struct TExcResult;
+
 namespace FenLeiShu {
 
 inline const QString kRootText = QStringLiteral("(所有)");
@@ -60,7 +62,7 @@ struct TNewFenLei {
 TNewFenLei NewFenLei(const QString& flTb, const QString& lbmc, const QString& parentCode, int level);
 // Operator's text for a failed add: "本级分类已存在相同的类别名称！" (sibling) or
 // "同级分类下已存在相同的类别名称！" (child) for a duplicate name, else "添加分类失败！" + error.
-QString AddFailText(const QString& error, bool sibling);
+QString AddFailText(const TExcResult& result, const QString& error, bool sibling);
 // "新建同级分类" / "新建下级分类": asks for the name of a category beside (`sibling`) or below
 // `node`, adds it to `flTb` (right `right`, notification sent by window `formHandle`) and tells
 // the operator how it went. `onAdded` runs once it is written, before "分类添加成功！" shows.

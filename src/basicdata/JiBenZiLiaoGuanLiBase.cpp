@@ -71,13 +71,6 @@ bool RowOfCmd(const TCommandInfo& cmd, TFenLeiRow& row)
     }
 }
 
-// A write whose statements were committed counts as done even when reading the row back for the
-// other windows failed.
-bool Written(const TExcResult& result, const QString&)
-{
-    return result.Saved();
-}
-
 } // namespace
 
 TFrmJiBenZiLiaoGuanLiBase::TFrmJiBenZiLiaoGuanLiBase(const TJiBenZiLiaoKind& kind, QWidget* parent)
@@ -430,15 +423,15 @@ void TFrmJiBenZiLiaoGuanLiBase::ShanChu()
     cmd.Par2 = id;
     cmd.CtrlFormHandle = Handle();
     QString message;
-    if (Dm1->dmExcSql({QStringLiteral("delete from ") + ZlTb + QStringLiteral(" where id = ") + QuotedStr(id)}, 0, message,
-                      cmd, ZlScQx)) {
+    const TExcResult deleted = Dm1->dmExcSql(
+        {QStringLiteral("delete from ") + ZlTb + QStringLiteral(" where id = ") + QuotedStr(id)}, 0, message, cmd, ZlScQx);
+    if (deleted) {
         TiShiKuang(QStringLiteral("删除成功！"));
         return;
     }
-    const QString e = message.toLower();
-    if (e.contains(QLatin1String("ctrlmembercannotdelete")))
+    if (deleted.IsException("CtrlMemberCanNotDelete"))
         TiShiKuang(QStringLiteral("此员工为操作员类型，不能被删除，如果需要删除，请先从操作员管理中删除该员工！"));
-    else if (e.contains(QLatin1String("foreign")))
+    else if (deleted.IsForeignKey())
         TiShiKuang(QStringLiteral("此条记录已在使用中，如需删除，请先删除所有和本记录相关的单据！"));
     else
         TiShiKuang(QStringLiteral("删除失败！") + message);
@@ -529,9 +522,10 @@ void TFrmJiBenZiLiaoGuanLiBase::XiuGaiFenLeiMingCheng()
                           QStringLiteral(" where lbbh = ") + QuotedStr(code)};
     const QStringList tb{QStringLiteral("select lbbh, lbmc, flbh, cc from ") + FlTb + QStringLiteral(" where lbbh = ") +
                          QuotedStr(code)};
-    if (Written(Dm1->dmExcSql(sql, tb, message, cmd, FlXgQx), message))
+    const TExcResult written = Dm1->dmExcSql(sql, tb, message, cmd, FlXgQx);
+    if (written)
         TiShiKuang(QStringLiteral("分类修改成功！"));
-    else if (message.contains(QLatin1String("UNIQUE KEY"), Qt::CaseInsensitive))
+    else if (written.IsUniqueKey())
         TiShiKuang(QStringLiteral("同级分类下已存在相同的类别名称！"));
     else
         TiShiKuang(QStringLiteral("修改分类失败！") + message);

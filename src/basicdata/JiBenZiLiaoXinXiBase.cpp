@@ -77,11 +77,10 @@ bool DuJiLu(const QString& sql, TClientDataSet& cds)
     return true;
 }
 
-QString JiBenZiLiaoBaoCunCuoWu(const QString& error)
+QString JiBenZiLiaoBaoCunCuoWu(const TExcResult& result, const QString& error)
 {
-    const QString e = error.toLower();
-    if (e.contains(QLatin1String("foreign key"))) return QStringLiteral("所属分类不存在！");
-    if (e.contains(QLatin1String("primary or unique key"))) return QStringLiteral("数据库中已存在相同记录！");
+    if (result.IsForeignKey()) return QStringLiteral("所属分类不存在！");
+    if (result.IsUniqueKey()) return QStringLiteral("数据库中已存在相同记录！");
     return QStringLiteral("保存到数据库失败！a") + error;
 }
 
@@ -230,10 +229,10 @@ bool TFrmJiBenZiLiaoXinXiBase::SaveToDb()
     cmd.CtrlFormHandle = CmdFormHwnd;
     QString message;
     const int right = DanJuXianShiFangShi == 4 ? ZlXgQx : ZlTjQx;
-    if (Dm1->dmExcSql(sqls, SetCmdSql(), message, cmd, right)) return true;
-    // written, only the read-back for the other windows failed: saved all the same
-    if (message == TDm1::kTbSjShiBai) return true;
-    TiShiKuang(JiBenZiLiaoBaoCunCuoWu(message));
+    // written counts, even when only the read-back for the other windows failed
+    const TExcResult written = Dm1->dmExcSql(sqls, SetCmdSql(), message, cmd, right);
+    if (written) return true;
+    TiShiKuang(JiBenZiLiaoBaoCunCuoWu(written, message));
     return false;
 }
 

@@ -28,6 +28,7 @@ public:
     void Choose();
 };
 
+struct TExcResult;
 class TFrmJiBenZiLiaoXinXiBase : public TFrmBase {
     Q_OBJECT
 public:
@@ -89,4 +90,4 @@ class TClientDataSet;
 bool DuJiLu(const QString& sql, TClientDataSet& cds);
 
 // The error of a failed save as the operator reads it.
-QString JiBenZiLiaoBaoCunCuoWu(const QString& error);
+QString JiBenZiLiaoBaoCunCuoWu(const TExcResult& result, const QString& error);

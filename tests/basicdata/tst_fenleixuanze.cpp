@@ -158,22 +158,31 @@ void TstFenLeiXuanZe::treeBuilding()
 
 void TstFenLeiXuanZe::statementsAndTexts_data()
 {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("error");
     QTest::addColumn<bool>("sibling");
     QTest::addColumn<QString>("text");
+    const int except = int(TDbErrorKind::Exception);
     const QString dup = QStringLiteral("violation of PRIMARY or UNIQUE KEY: 同级分类下已存在相同的类别名称");
-    QTest::newRow("duplicate sibling") << dup << true << kDuplicateSibling;
-    QTest::newRow("duplicate child") << dup << false << kDuplicateChild;
-    QTest::newRow("any case") << "unique key violated" << true << kDuplicateSibling;
-    QTest::newRow("other error") << "lock conflict" << false << "添加分类失败！lock conflict";
+    QTest::newRow("duplicate sibling") << except << "E_FL_UNIQUE" << dup << true << kDuplicateSibling;
+    QTest::newRow("duplicate child") << except << "E_FL_UNIQUE" << dup << false << kDuplicateChild;
+    QTest::newRow("unique index") << int(TDbErrorKind::UniqueKey) << "UX" << "x" << true << kDuplicateSibling;
+    QTest::newRow("another exception") << except << "OTHER" << "unique key" << false << "添加分类失败！unique key";
+    QTest::newRow("other error") << int(TDbErrorKind::Other) << "" << "lock conflict" << false << "添加分类失败！lock conflict";
 }
 
 void TstFenLeiXuanZe::statementsAndTexts()
 {
+    QFETCH(int, kind);
+    QFETCH(QString, name);
     QFETCH(QString, error);
     QFETCH(bool, sibling);
     QFETCH(QString, text);
-    QCOMPARE(FenLeiShu::AddFailText(error, sibling), text);
+    TExcResult failed;
+    failed.Error.Kind = TDbErrorKind(kind);
+    failed.Error.Name = name;
+    QCOMPARE(FenLeiShu::AddFailText(failed, error, sibling), text);
 
     // a name with a quote under no parent, and below a parent
     const FenLeiShu::TNewFenLei top = FenLeiShu::NewFenLei("wldwfl", "O'K", "", 1);
