@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QStatusBar>
@@ -35,6 +36,18 @@ constexpr qint64 kErrStartUp = 202612121802;
 QString RightName(int n)
 {
     return n >= 0 && n < QuanXianMin().size() ? QuanXianMin().at(n) : QString::number(n);
+}
+
+// Enables each submenu of `m` that has an enabled item, deepest first; true when `m` has one.
+bool AnyItemEnabled(const QMenu* m)
+{
+    bool any = false;
+    for (QAction* a : m->actions()) {
+        if (a->isSeparator()) continue;
+        if (const QMenu* sub = a->menu()) a->setEnabled(AnyItemEnabled(sub));
+        any = any || a->isEnabled();
+    }
+    return any;
 }
 } // namespace
 
@@ -154,6 +167,9 @@ void TFrmZuCuangKou::UpdateMenuState()
             break;
         }
     }
+    // a menu that would open onto grey items only is grey itself
+    for (QAction* a : mm1->actions())
+        if (const QMenu* m = a->menu()) a->setEnabled(AnyItemEnabled(m));
 }
 
 QAction* TFrmZuCuangKou::MenuItem(const QString& handler) const
