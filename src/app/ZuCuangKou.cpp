@@ -38,15 +38,18 @@ QString RightName(int n)
     return n >= 0 && n < QuanXianMin().size() ? QuanXianMin().at(n) : QString::number(n);
 }
 
-// Enables each submenu of `m` that has an enabled item, deepest first; true when `m` has one.
-bool AnyItemEnabled(const QMenu* m)
+// Enables `m` when it holds an enabled item, its submenus first. The menu widget itself is
+// disabled too: enabling the main window again (after a busy banner) would enable its item.
+bool EnableByItems(QMenu* m)
 {
     bool any = false;
     for (QAction* a : m->actions()) {
         if (a->isSeparator()) continue;
-        if (const QMenu* sub = a->menu()) a->setEnabled(AnyItemEnabled(sub));
+        if (QMenu* sub = a->menu()) EnableByItems(sub);
         any = any || a->isEnabled();
     }
+    m->setEnabled(any);
+    m->menuAction()->setEnabled(any);
     return any;
 }
 } // namespace
@@ -169,7 +172,7 @@ void TFrmZuCuangKou::UpdateMenuState()
     }
     // a menu that would open onto grey items only is grey itself
     for (QAction* a : mm1->actions())
-        if (const QMenu* m = a->menu()) a->setEnabled(AnyItemEnabled(m));
+        if (QMenu* m = a->menu()) EnableByItems(m);
 }
 
 QAction* TFrmZuCuangKou::MenuItem(const QString& handler) const

@@ -74,11 +74,12 @@ public:
         lay->addWidget(frm);
         frm->show();
         ensurePolished();   // the style's margins count in the size hints
-        // as large as the content asks for; a window without a layout keeps its design size
+        // as tall as the content asks for (no empty strip under it), at least as wide as designed
+        // (a list asks for little); a window without a layout keeps its design size
         const QSize hint = frm->sizeHint();
         const QSize least = LeastDialogSize(frm);
         if (frm->Sizeable()) setMinimumSize(least);
-        resize((hint.isValid() ? hint : design).expandedTo(least));
+        resize((hint.isValid() ? QSize(qMax(hint.width(), design.width()), hint.height()) : design).expandedTo(least));
         if (!frm->Sizeable()) lay->setSizeConstraint(QLayout::SetFixedSize);
         connect(frm, &QWidget::windowTitleChanged, this, &QWidget::setWindowTitle);
         // Enter in an edit must not press a button that was not made default on purpose.

@@ -233,7 +233,8 @@ void TstDialogs::dialogNeverSmallerThanItsLeast()
         g.Close();
     });
     g.ShowModal();
-    QCOMPARE(seen, wanted);
+    QCOMPARE(seen.height(), wanted.height());
+    QVERIFY(seen.width() >= wanted.width());
 }
 
 // A name longer than ztlb.ztm cannot be typed (it would only fail as "创建失败！").

@@ -181,6 +181,10 @@ void TstMainWindow::menuOfDisabledItemsIsDisabled()
     QVERIFY(!yy->menuAction()->isEnabled());
     QVERIFY(!fk->menuAction()->isEnabled());
     QVERIFY(TopMenu(w, "系统维护")->menuAction()->isEnabled());   // exit is always there
+    w.ShowBusy(QStringLiteral("正在备份账套数据，请稍候……"));
+    w.HideBusy();   // enables the window again, not the empty menus
+    QVERIFY(!yy->menuAction()->isEnabled());
+    QVERIFY(!fk->menuAction()->isEnabled());
 
     // one registered window two levels down enables its submenu and the top menu, nothing beside
     RegisterFormClass<TFrmTest>(QStringLiteral("TFrmFuKuanQingKuangTonJiAnDanWei"));
