@@ -63,7 +63,7 @@ TFrmDenLu::TFrmDenLu(QWidget* parent) : QDialog(parent)
     buttons->addWidget(btn2);
     buttons->addSpacing(24);
     root->addLayout(buttons);
-    resize(353, 184);
+    setMinimumWidth(353);   // as tall as its content
 
     connect(btn1, &QPushButton::clicked, this, [this] { SafeCall(kErrLogin, [this] { btn1Click(); }); });
     connect(btn2, &QPushButton::clicked, this, [this] { btn2Click(); });

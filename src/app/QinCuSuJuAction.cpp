@@ -9,7 +9,7 @@
 
 void N46Click()
 {
-    if (!QueRenKuang(QStringLiteral("此操作将清除所有单据记录和基本资料，不可挽回，请谨慎使用！！！"))) return;
+    if (!QueRenShanChu(QStringLiteral("此操作将清除所有单据记录和基本资料，不可挽回，请谨慎使用！！！"))) return;
     QString message;
     TCommandInfo cmd;
     cmd.MessageID = -1;

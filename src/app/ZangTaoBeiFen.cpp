@@ -143,14 +143,14 @@ bool BeiFenSuJuKu(const QString& dbPath, const QString& dirName)
 
 bool HuiFuSuJuKu(const QString& ztName, const QString& dirName)
 {
-    if (!QueRenKuang(QStringLiteral("此操作将会完全覆盖所选择的账套数据库，此操作不可挽回，请谨慎操作！"))) return false;
+    if (!QueRenShanChu(QStringLiteral("此操作将会完全覆盖所选择的账套数据库，此操作不可挽回，请谨慎操作！"))) return false;
     const QString file = DialogHooks().OpenFileName(QStringLiteral("请选择备份文件"), kBeiFenFilter, QString());
     if (file.isEmpty()) return false;
     if (!QFileInfo(file).isFile()) {
         TiShiKuang(QStringLiteral("备份文件不存在！"));
         return false;
     }
-    if (!QueRenKuang(QStringLiteral("请再次确认，您要将要恢复的账套名为：") + ztName)) return false;
+    if (!QueRenShanChu(QStringLiteral("请再次确认，您要将要恢复的账套名为：") + ztName)) return false;
 
     // Restore beside the database first; data.mdb is replaced only by a complete restore.
     const QString dbPath = ZtDbPath(dirName);

@@ -181,7 +181,7 @@ bool dmXinJianZangTao()
 bool dmSanCuZangTao(const QString& ztm)
 {
     if (!ZangTaoGuanLiMiMaYanZen()) return false;
-    if (!QueRenKuang(QStringLiteral("此操作将会彻底删除所选择账套的一切数据，且不可撤消，请谨慎操作！！"))) return false;
+    if (!QueRenShanChu(QStringLiteral("此操作将会彻底删除所选择账套的一切数据，且不可撤消，请谨慎操作！！"))) return false;
     TFbConnection* db = MainDb();
     if (!db) return false;
     if (!db->Exec(QStringLiteral("delete from ztlb where ztm = ") + QuotedStr(ztm))) {

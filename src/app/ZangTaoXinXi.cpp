@@ -14,6 +14,10 @@
 
 namespace {
 constexpr qint64 kErrZtxx = 202612121805;
+// lengths of ztlb.ztm, ztlb.ztdir and ztlb.bz in main.mdb
+constexpr int kZtmLength = 100;
+constexpr int kZtdirLength = 100;
+constexpr int kBzLength = 255;
 }
 
 TFrmZangTaoXinXi::TFrmZangTaoXinXi(QWidget* parent) : TFrmBase(parent)
@@ -32,6 +36,9 @@ TFrmZangTaoXinXi::TFrmZangTaoXinXi(QWidget* parent) : TFrmBase(parent)
     EdtZtwjj->setObjectName(QStringLiteral("EdtZtwjj"));
     EdtBeiZu = new QLineEdit(this);
     EdtBeiZu->setObjectName(QStringLiteral("EdtBeiZu"));
+    Edtztm->setMaxLength(kZtmLength);
+    EdtZtwjj->setMaxLength(kZtdirLength);
+    EdtBeiZu->setMaxLength(kBzLength);
     form->addRow(QStringLiteral("账套名"), Edtztm);
     form->addRow(QStringLiteral("账套文件夹名"), EdtZtwjj);
     auto* note = new QLabel(QStringLiteral("文件夹名只能为数字和字组组合！"), this);

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QStatusBar>
@@ -35,6 +36,21 @@ constexpr qint64 kErrStartUp = 202612121802;
 QString RightName(int n)
 {
     return n >= 0 && n < QuanXianMin().size() ? QuanXianMin().at(n) : QString::number(n);
+}
+
+// Enables `m` when it holds an enabled item, its submenus first. The menu widget itself is
+// disabled too: enabling the main window again (after a busy banner) would enable its item.
+bool EnableByItems(QMenu* m)
+{
+    bool any = false;
+    for (QAction* a : m->actions()) {
+        if (a->isSeparator()) continue;
+        if (QMenu* sub = a->menu()) EnableByItems(sub);
+        any = any || a->isEnabled();
+    }
+    m->setEnabled(any);
+    m->menuAction()->setEnabled(any);
+    return any;
 }
 } // namespace
 
@@ -154,6 +170,9 @@ void TFrmZuCuangKou::UpdateMenuState()
             break;
         }
     }
+    // a menu that would open onto grey items only is grey itself
+    for (QAction* a : mm1->actions())
+        if (QMenu* m = a->menu()) EnableByItems(m);
 }
 
 QAction* TFrmZuCuangKou::MenuItem(const QString& handler) const

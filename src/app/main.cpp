@@ -4,11 +4,11 @@
 #include "core/SafeCall.h"
 #include "app/ZuCuangKou.h"
 #include "data/SuJuMuKuai.h"
+#include "ui/UiHelpers.h"
 
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
-#include <QFontDatabase>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
@@ -51,10 +51,7 @@ int main(int argc, char* argv[])
     // without TZ the C library looks at /etc/localtime again for every local time it converts
     if (qEnvironmentVariableIsEmpty("TZ")) qputenv("TZ", ":/etc/localtime");
     TOravelApplication app(argc, argv);
-    QApplication::setApplicationName(kMainCaption);
-    QApplication::setApplicationDisplayName(kMainCaption);
-    if (QFontDatabase::families().contains(QStringLiteral("Noto Sans CJK SC")))
-        QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 9));
+    if (!SetUpApplication(kMainCaption)) qWarning("Qt's Chinese texts (qtbase_zh_CN.qm) not found");
     SetAppInfo(QCoreApplication::applicationDirPath());
 
     QApplication::setWindowIcon(ProgramIcon());

@@ -415,7 +415,7 @@ void TFrmJiBenZiLiaoGuanLiBase::ShanChu()
 {
     if (ListEmpty(QStringLiteral("当前没有记录供操作！"))) return;
     if (!Right(ZlScQx, QStringLiteral("删除"))) return;
-    if (!QueRenKuang(QStringLiteral("此操作将彻底删除本记录！"))) return;
+    if (!QueRenShanChu(QStringLiteral("此操作将彻底删除本记录！"))) return;
     const QString id = CurrentID();
     TCommandInfo cmd;
     cmd.MessageID = kCmdRecordDeleted;
@@ -539,7 +539,7 @@ void TFrmJiBenZiLiaoGuanLiBase::ShanChuFenLei()
         TiShiKuang(QStringLiteral("此为系统分类，不可删除！"));
         return;
     }
-    if (!QueRenKuang(QStringLiteral("执行此操作将删除所选中的分类、其子分类及对应分类下的所有资料，请谨慎操作！！！"))) return;
+    if (!QueRenShanChu(QStringLiteral("执行此操作将删除所选中的分类、其子分类及对应分类下的所有资料，请谨慎操作！！！"))) return;
     const QString code = FenLeiShu::Code(node);
     TCommandInfo cmd;
     cmd.MessageID = kCmdFenLeiDeleted;

@@ -4,29 +4,50 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
+
+#include <utility>
 
 namespace {
 
 TDialogHooks gRealDialogs;
 TDialogHooks* gHooks = nullptr;
+// Set by AskYesNoDefaultNo for the AskYesNo it forwards to.
+bool gNextDefaultNo = false;
+
+// Room a title bar needs beside its caption: the window icon and the buttons.
+constexpr int kTitleBarExtra = 150;
 
 QWidget* DialogParent()
 {
     return QApplication::activeWindow();
 }
 
-int RunMessageBox(QMessageBox::Icon icon, const QString& caption, const QString& text, bool yesNo)
+int RunMessageBox(QMessageBox::Icon icon, const QString& caption, const QString& text, bool yesNo,
+                  bool defaultNo = false)
 {
     QMessageBox box(icon, caption, text, QMessageBox::NoButton, DialogParent());
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    // a short text must not make the box too narrow for its caption
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const int wanted = box.fontMetrics().horizontalAdvance(caption) + kTitleBarExtra;
+        grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
     if (yesNo) {
-        box.addButton(QMessageBox::Yes)->setText(QStringLiteral("是(&Y)"));
-        box.addButton(QMessageBox::No)->setText(QStringLiteral("否(&N)"));
+        QPushButton* yes = box.addButton(QMessageBox::Yes);
+        yes->setText(QStringLiteral("是(&Y)"));
+        QPushButton* no = box.addButton(QMessageBox::No);
+        no->setText(QStringLiteral("否(&N)"));
+        box.setDefaultButton(defaultNo ? no : yes);
     } else {
         box.addButton(QMessageBox::Ok)->setText(QStringLiteral("确定"));
     }
@@ -42,7 +63,15 @@ void TDialogHooks::ShowInfo(const QString& caption, const QString& text)
 
 bool TDialogHooks::AskYesNo(const QString& caption, const QString& text)
 {
-    return RunMessageBox(QMessageBox::NoIcon, caption, text, true) == QMessageBox::Yes;
+    const bool defaultNo = std::exchange(gNextDefaultNo, false);
+    return RunMessageBox(QMessageBox::NoIcon, caption, text, true, defaultNo) == QMessageBox::Yes;
+}
+
+bool TDialogHooks::AskYesNoDefaultNo(const QString& caption, const QString& text)
+{
+    gNextDefaultNo = true;
+    const auto reset = qScopeGuard([] { gNextDefaultNo = false; });
+    return AskYesNo(caption, text);
 }
 
 void TDialogHooks::ShowError(const QString& caption, const QString& text)
@@ -94,12 +123,12 @@ bool TDialogHooks::AskText(const QString& caption, const QString& prompt, QStrin
 
 QString TDialogHooks::OpenFileName(const QString& title, const QString& filter, const QString& dir)
 {
-    return QFileDialog::getOpenFileName(DialogParent(), title, dir, ToQtFileFilter(filter));
+    return QFileDialog::getOpenFileName(DialogParent(), title, FileDialogStart(dir), ToQtFileFilter(filter));
 }
 
 QString TDialogHooks::SaveFileName(const QString& title, const QString& filter, const QString& proposed)
 {
-    return QFileDialog::getSaveFileName(DialogParent(), title, proposed, ToQtFileFilter(filter), nullptr,
+    return QFileDialog::getSaveFileName(DialogParent(), title, FileDialogStart(proposed), ToQtFileFilter(filter), nullptr,
                                         QFileDialog::DontConfirmOverwrite);
 }
 
@@ -123,6 +152,11 @@ void TiShiKuang(const QString& text)
 bool QueRenKuang(const QString& text)
 {
     return DialogHooks().AskYesNo(kCaptionTiShi, text);
+}
+
+bool QueRenShanChu(const QString& text)
+{
+    return DialogHooks().AskYesNoDefaultNo(kCaptionTiShi, text);
 }
 
 void CuoWuKuang(const QString& message, const QString& detail, const QString& logFile, qint64 errNo)
@@ -149,4 +183,11 @@ QString ToQtFileFilter(const QString& filter)
         out << parts[i] + QStringLiteral(" (") + patterns + u')';
     }
     return out.join(QStringLiteral(";;"));
+}
+
+QString FileDialogStart(const QString& nameOrPath)
+{
+    if (nameOrPath.isEmpty()) return QDir::homePath();
+    if (QFileInfo(nameOrPath).isAbsolute()) return nameOrPath;
+    return QDir::home().filePath(nameOrPath);
 }

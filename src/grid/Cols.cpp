@@ -9,6 +9,8 @@
 namespace {
 
 const QString kSortSection = QStringLiteral("ColSortConfig");
+// A narrower column can be neither seen nor grabbed: it reads as the default width.
+constexpr int kMinColWidth = 20;
 
 bool IsAsc(const QString& v)
 {
@@ -45,7 +47,8 @@ void TCols_vo::SetFromFile(const QString& fileName)
     const TIniFile ini(fileName);
     for (TColInfo_vo& c : ColInfos) {
         const QString& sec = c.DbZdm;
-        c.Lk = ini.ReadInteger(sec, QStringLiteral("fLk"), c.Lk);
+        const int lk = ini.ReadInteger(sec, QStringLiteral("fLk"), c.Lk);
+        if (lk >= kMinColWidth) c.Lk = lk;
         const int dqfs = ini.ReadInteger(sec, QStringLiteral("fDqfs"), c.Dqfs);
         if (dqfs >= 0 && dqfs <= 2) c.Dqfs = quint8(dqfs);   // a broken value keeps the default
         c.Xh = ini.ReadInteger(sec, QStringLiteral("xh"), c.Xh);

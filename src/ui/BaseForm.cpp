@@ -15,6 +15,18 @@ namespace {
 int gNextHandle = 1000;
 QList<TFrmBase*> gForms;
 constexpr qint64 kErrFormEvent = 201010141743;
+
+// A sizeable dialog can be made smaller than its content asks for down to this, and never below
+// what the content needs.
+constexpr QSize kSmallestDialog(400, 300);
+
+QSize LeastDialogSize(const QWidget* content)
+{
+    QSize least = content->minimumSizeHint().expandedTo(content->minimumSize());
+    const QSize hint = content->sizeHint();
+    if (hint.isValid()) least = least.expandedTo(hint.boundedTo(kSmallestDialog));
+    return least;
+}
 } // namespace
 
 // Sub-window of the main window's MDI area holding one TFrmBase.
@@ -58,10 +70,16 @@ public:
         setWindowFlag(Qt::WindowContextHelpButtonHint, false);
         auto* lay = new QVBoxLayout(this);
         lay->setContentsMargins(0, 0, 0, 0);
-        const QSize wanted = frm->size();
+        const QSize design = frm->size();
         lay->addWidget(frm);
         frm->show();
-        resize(wanted.expandedTo(frm->minimumSizeHint()));
+        ensurePolished();   // the style's margins count in the size hints
+        // as tall as the content asks for (no empty strip under it), at least as wide as designed
+        // (a list asks for little); a window without a layout keeps its design size
+        const QSize hint = frm->sizeHint();
+        const QSize least = LeastDialogSize(frm);
+        if (frm->Sizeable()) setMinimumSize(least);
+        resize((hint.isValid() ? QSize(qMax(hint.width(), design.width()), hint.height()) : design).expandedTo(least));
         if (!frm->Sizeable()) lay->setSizeConstraint(QLayout::SetFixedSize);
         connect(frm, &QWidget::windowTitleChanged, this, &QWidget::setWindowTitle);
         // Enter in an edit must not press a button that was not made default on purpose.
@@ -211,7 +229,7 @@ void TFrmBase::FormShow()
     if (fSizeable && fHost && !fIniFile.isEmpty()) {
         const int w = DuIniInt(QStringLiteral("FormWidth"), sName, fIniFile, fHost->width());
         const int h = DuIniInt(QStringLiteral("FormHeight"), sName, fIniFile, fHost->height());
-        fHost->resize(w, h);
+        fHost->resize(QSize(w, h).expandedTo(fHost->minimumSize()));   // a size saved too small reads as the least
     }
 }
 
@@ -223,9 +241,10 @@ void TFrmBase::FormClose()
     }
     QWidget* host = HostWindow();
     if (!fIniFile.isEmpty() && !host->isMaximized()) {
+        const QSize size = host->size().expandedTo(host->minimumSize());
         TIniFile ini(fIniFile);
-        ini.WriteInteger(sName, QStringLiteral("FormWidth"), host->width());
-        ini.WriteInteger(sName, QStringLiteral("FormHeight"), host->height());
+        ini.WriteInteger(sName, QStringLiteral("FormWidth"), size.width());
+        ini.WriteInteger(sName, QStringLiteral("FormHeight"), size.height());
         ini.UpdateFile();
     }
 }

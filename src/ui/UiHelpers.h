@@ -7,6 +7,11 @@ class QPushButton;
 class QString;
 class QWidget;
 
+// What every run of the program sets on the application: its name (window titles stay exactly
+// the program's captions), Qt's own texts in Chinese whatever the machine's locale, the
+// Chinese font with the emoji font behind it. False when Qt's Chinese texts were not found.
+bool SetUpApplication(const QString& name);
+
 // A push button named `name` added to `lay`; it never becomes the dialog's default button.
 QPushButton* AddButton(QWidget* parent, QLayout* lay, const char* name, const QString& text);
 

@@ -278,6 +278,7 @@ void TstBackup::restoreBringsBackedUpDataBack()
     QVERIFY(FormRegistry::RunAction(QStringLiteral("N19Click")));
     QCOMPARE(Seen(), QStringList({kAskRestore, kOpenFile, kAskAgain,
                                   QStringLiteral("账套数据恢复成功！软件将自动关闭，请重新启动本软件！")}));
+    QVERIFY(fRec->Shown[0].DefaultNo && fRec->Shown[2].DefaultNo);   // Enter never restores
     QVERIFY(w->pnl1->text().startsWith(QStringLiteral("正在恢复账套数据，请稍候……")));
     QVERIFY(w->pnl1->isHidden());
     // the program ends without asking

@@ -145,6 +145,7 @@ void TstLogin::clearAllData()
     fRec->YesNoAnswers = {true};
     N46Click();
     QCOMPARE(fRec->Texts(), (QStringList{"此操作将清除所有单据记录和基本资料，不可挽回，请谨慎使用！！！", "数据清除成功，软件将自动关闭！"}));
+    QVERIFY(fRec->Shown[0].DefaultNo);   // Enter never clears
     QVERIFY(!QueRenGuanBi);
     const auto ops = fZt->Rows("select ygxm, mm, kdl from ygzl");
     QCOMPARE(ops.size(), 1);

@@ -73,6 +73,7 @@ private Q_SLOTS:
     void cleanup();
     void menuIsComplete();
     void registeredClassesEnableItems();
+    void menuOfDisabledItemsIsDisabled();
     void twoWindowsOfOneClassHaveTwoTabs();
     void buttonMatchingNoWindowDoesNothing();
     void onlyTheLeadingBtnIsStripped();
@@ -170,6 +171,33 @@ void TstMainWindow::registeredClassesEnableItems()
     QVERIFY(w.findChild<QAction*>("N8")->isEnabled());
     QVERIFY(w.findChild<QAction*>("N18")->isEnabled());
     QVERIFY(!w.findChild<QAction*>("N48")->isEnabled());
+}
+
+void TstMainWindow::menuOfDisabledItemsIsDisabled()
+{
+    TFrmZuCuangKou w(false);
+    QMenu* yy = TopMenu(w, "运营分析");
+    QMenu* fk = SubMenu(yy, "付款情况统计");
+    QVERIFY(!yy->menuAction()->isEnabled());
+    QVERIFY(!fk->menuAction()->isEnabled());
+    QVERIFY(TopMenu(w, "系统维护")->menuAction()->isEnabled());   // exit is always there
+    w.ShowBusy(QStringLiteral("正在备份账套数据，请稍候……"));
+    w.HideBusy();   // enables the window again, not the empty menus
+    QVERIFY(!yy->menuAction()->isEnabled());
+    QVERIFY(!fk->menuAction()->isEnabled());
+
+    // one registered window two levels down enables its submenu and the top menu, nothing beside
+    RegisterFormClass<TFrmTest>(QStringLiteral("TFrmFuKuanQingKuangTonJiAnDanWei"));
+    w.UpdateMenuState();
+    QVERIFY(yy->menuAction()->isEnabled());
+    QVERIFY(fk->menuAction()->isEnabled());
+    QVERIFY(!SubMenu(yy, "收款情况统计")->menuAction()->isEnabled());
+    QVERIFY(!SubMenu(yy, "商品采购情况统计")->menuAction()->isEnabled());
+
+    FormRegistry::Clear();
+    w.UpdateMenuState();
+    QVERIFY(!yy->menuAction()->isEnabled());
+    QVERIFY(!fk->menuAction()->isEnabled());
 }
 
 void TstMainWindow::twoWindowsOfOneClassHaveTwoTabs()

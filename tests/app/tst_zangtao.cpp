@@ -117,6 +117,7 @@ void TstZangTao::createEnterDelete()
         rec.YesNoAnswers = {true};
         sel->btn3->click();
         QCOMPARE(rec.LastText(), QStringLiteral("删除账套成功！"));
+        QVERIFY(rec.Shown[rec.Shown.size() - 2].DefaultNo);   // Enter never deletes
         QCOMPARE(Names(sel->Cds1), QStringList{"一号店"});
         QVERIFY(QDir(AppInfo.DataPath + "shop2").exists());   // removed at the next fill
         sel->Button1->click();

@@ -337,6 +337,7 @@ void TstJiBenZiLiao::categories()
     QCOMPARE(rec.Texts(), (QStringList{"执行此操作将删除所选中的分类、其子分类及对应分类下的所有资料，请谨慎操作！！！",
                                        "执行此操作将删除所选中的分类、其子分类及对应分类下的所有资料，请谨慎操作！！！",
                                        "分类删除成功！"}));
+    QVERIFY(rec.Shown[0].DefaultNo && rec.Shown[1].DefaultNo);   // Enter never deletes
     QCOMPARE(fZt->Scalar("select count(*) from spfl").toInt(), 1);
     QCOMPARE(Column(a->List->Cds1, "SPMC"), (QStringList{"电磁炉", "双门冰箱"}));   // until the notification
     DeliverNotifications();
@@ -683,6 +684,7 @@ void TstJiBenZiLiao::deleteRecords()
     SelectRow(products, "ID", "P1");
     products->btnSc->click();
     QCOMPARE(rec.Texts(), (QStringList{"此操作将彻底删除本记录！", kInUse}));
+    QVERIFY(rec.Shown[0].DefaultNo);   // Enter never deletes
     QCOMPARE(fZt->Scalar("select count(*) from spzl").toInt(), 2);
     rec.Clear();
     rec.YesNoAnswers = {false};

@@ -119,6 +119,8 @@ void TstCols::damagedFilesLoadToUsableLists_data()
     QTest::newRow("sort fields filtered")
         << QStringList{"[ColSortConfig]", "SortFields=spbh,nosuch,spbh,", "SortValues=ASC,x,"} << "spbh only";
     QTest::newRow("empty sort list") << QStringList{"[ColSortConfig]", "SortFields=", "SortValues="} << "first";
+    QTest::newRow("widths nobody could see or grab")
+        << QStringList{"[SPBH]", "fLk=0", "[SPMC]", "fLk=19", "[ID]", "fLk=-40", "[SJ]", "fLk=20"} << "narrow widths";
 }
 
 void TstCols::damagedFilesLoadToUsableLists()
@@ -153,6 +155,9 @@ void TstCols::damagedFilesLoadToUsableLists()
     } else if (check == "first") {
         QCOMPARE(c.SortFields, QStringList{"SPBH"});
         QCOMPARE(c.SortValues, QStringList{"desc"});
+    } else if (check == "narrow widths") {
+        for (const char* f : {"SPBH", "SPMC", "ID"}) QCOMPARE(c.ColInfos[c.IndexOfDbZdm(f)].Lk, 80);
+        QCOMPARE(c.ColInfos[c.IndexOfDbZdm("SJ")].Lk, 20);
     }
 }
 

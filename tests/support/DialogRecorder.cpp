@@ -30,6 +30,13 @@ bool TDialogRecorder::AskYesNo(const QString& caption, const QString& text)
     return YesNoAnswers.isEmpty() ? DefaultYes : YesNoAnswers.takeFirst();
 }
 
+bool TDialogRecorder::AskYesNoDefaultNo(const QString& caption, const QString& text)
+{
+    const bool yes = AskYesNo(caption, text);
+    Shown.last().DefaultNo = true;
+    return yes;
+}
+
 void TDialogRecorder::ShowError(const QString& caption, const QString& text)
 {
     Shown.append({QStringLiteral("CuoWuKuang"), caption, text});

@@ -11,6 +11,7 @@ struct TRecordedDialog {
     QString Routine;   // "TiShiKuang", "QueRenKuang", "CuoWuKuang", "ShuRuKuang", "OpenFile", "SaveFile"
     QString Caption;
     QString Text;
+    bool DefaultNo = false;   // a question asked with No as the default button
 };
 
 class TDialogRecorder : public TDialogHooks {
@@ -30,6 +31,7 @@ public:
 
     void ShowInfo(const QString& caption, const QString& text) override;
     bool AskYesNo(const QString& caption, const QString& text) override;
+    bool AskYesNoDefaultNo(const QString& caption, const QString& text) override;
     void ShowError(const QString& caption, const QString& text) override;
     bool AskText(const QString& caption, const QString& prompt, QString& value, QChar passwordChar,
                  int maxLength) override;
