@@ -90,6 +90,7 @@ private:
 
 void TstDialogs::initTestCase()
 {
+    SetDialogHooks(nullptr);   // this test drives the real boxes and file dialogs itself
     fZt = std::make_unique<TTestAccountSet>();
     QVERIFY(fZt->IsValid());
     QString error;
