@@ -8,7 +8,7 @@
 #include "core/SafeCall.h"
 #include "app/ZuCuangKou.h"
 #include "data/FbConnection.h"
-#include "data/FbServices.h"
+#include "data/FbServiceJob.h"
 #include "data/SuJuMuKuai.h"
 
 #include <QCoreApplication>
@@ -41,21 +41,19 @@ public:
     TBusyBanner(const TBusyBanner&) = delete;
     TBusyBanner& operator=(const TBusyBanner&) = delete;
 
-    FbServices::TLineHandler Handler()
+    // Shows the service's progress on the banner (at most ten times a second).
+    void Follow(TFbServiceJob& job)
     {
-        return [this](const QString& line) { Progress(line); };
+        QObject::connect(&job, &TFbServiceJob::Progress, &job, [this](const QString& line) { Progress(line); });
     }
 
 private:
     void Progress(const QString& line)
     {
-        if (fWnd && !line.isEmpty() && fSinceUpdate.elapsed() >= 100) {
-            const QString shown = line.startsWith(QLatin1String("gbak:")) ? line.mid(5).trimmed() : line;
-            fWnd->ShowBusy(fText + QStringLiteral("  ") + shown);   // processes events itself
-            fSinceUpdate.restart();
-        } else if (QCoreApplication::instance()) {
-            QCoreApplication::processEvents();
-        }
+        if (!fWnd || line.isEmpty() || fSinceUpdate.elapsed() < 100) return;
+        const QString shown = line.startsWith(QLatin1String("gbak:")) ? line.mid(5).trimmed() : line;
+        fWnd->ShowBusy(fText + QStringLiteral("  ") + shown);
+        fSinceUpdate.restart();
     }
 
     QString fText;
@@ -132,7 +130,10 @@ bool BeiFenSuJuKu(const QString& dbPath, const QString& dirName)
     bool ok;
     {
         TBusyBanner busy(QStringLiteral("正在备份账套数据，请稍候……"));
-        ok = FbServices::Backup(dbPath, file, error, busy.Handler());
+        TFbServiceJob job;
+        busy.Follow(job);
+        ok = job.Backup(dbPath, file);
+        error = job.Error();
     }
     if (!ok) {
         QFile::remove(file);   // no half-written backup
@@ -162,7 +163,10 @@ bool HuiFuSuJuKu(const QString& ztName, const QString& dirName)
     bool ok;
     {
         TBusyBanner busy(QStringLiteral("正在恢复账套数据，请稍候……"));
-        ok = FbServices::Restore(file, tmpPath, true, error, busy.Handler());
+        TFbServiceJob job;
+        busy.Follow(job);
+        ok = job.Restore(file, tmpPath, true);
+        error = job.Error();
     }
     if (ok) {
         if (Dm1 && Dm1->SqlCon1().IsOpen() && SameFile(Dm1->SqlCon1().Path(), dbPath)) Dm1->SqlCon1().Close();

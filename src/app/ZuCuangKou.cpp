@@ -8,6 +8,7 @@
 #include "core/IniFile.h"
 #include "ui/MainMenu.h"
 #include "core/SafeCall.h"
+#include "data/FbServiceJob.h"
 #include "grid/MyPageControl.h"
 
 #include <QApplication>
@@ -380,6 +381,12 @@ void TFrmZuCuangKou::tmr1Timer()
 
 void TFrmZuCuangKou::closeEvent(QCloseEvent* e)
 {
+    // a backup or restore on its way is never cut off
+    if (TFbServiceJob::AnyRunning()) {
+        e->ignore();
+        TiShiKuang(QStringLiteral("正在备份或恢复账套数据，请等待完成后再关闭软件。"));
+        return;
+    }
     if (QueRenGuanBi && !QueRenKuang(QStringLiteral("确认要关闭软件吗？"))) {
         e->ignore();
         return;

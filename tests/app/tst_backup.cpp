@@ -10,6 +10,7 @@
 #include "app/ZangTaoBeiFen.h"
 #include "app/ZuCuangKou.h"
 #include "data/FbConnection.h"
+#include "data/FbServiceJob.h"
 #include "data/FbServices.h"
 #include "data/SuJuMuKuai.h"
 
@@ -86,6 +87,7 @@ private Q_SLOTS:
     void backupStops_data();
     void backupStops();
     void failedBackupIsLogged();
+    void serviceRunsBesideTheWindow();
     void restoreBringsBackedUpDataBack();
     void restoreStops_data();
     void restoreStops();
@@ -199,6 +201,38 @@ void TstBackup::backupIsReadByGbak()
     TFbConnection restored;
     QVERIFY2(restored.Open(scratch), qPrintable(restored.LastError()));
     QCOMPARE(CategoryRows(restored), before);
+}
+
+// The service works on a thread of its own: the window keeps handling events, progress arrives on
+// the window's thread, and closing the program waits until the service is done.
+void TstBackup::serviceRunsBesideTheWindow()
+{
+    auto w = MainWindow();
+    QueRenGuanBi = true;
+    TFbServiceJob job;
+    int lines = 0;
+    bool onWindowThread = true;
+    connect(&job, &TFbServiceJob::Progress, &job, [&](const QString&) {
+        ++lines;
+        onWindowThread = onWindowThread && QThread::currentThread() == w->thread();
+    });
+    bool runningSeen = false, stillOpen = false;
+    QTimer::singleShot(0, w.get(), [&] {
+        runningSeen = TFbServiceJob::AnyRunning();
+        w->close();
+        stillOpen = w->isVisible();
+    });
+    QVERIFY2(job.Backup(DataMdb(), fOut->filePath(QStringLiteral("beside.VoBak"))), qPrintable(job.Error()));
+    QVERIFY(runningSeen);
+    QVERIFY(stillOpen);
+    QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("正在备份或恢复账套数据，请等待完成后再关闭软件。")});
+    QVERIFY(lines > 0);
+    QVERIFY(onWindowThread);
+    QVERIFY(!TFbServiceJob::AnyRunning());
+
+    // a failure comes back as one
+    QVERIFY(!job.Restore(fOut->filePath(QStringLiteral("missing.VoBak")), fOut->filePath(QStringLiteral("x.fdb")), true));
+    QVERIFY(!job.Error().isEmpty());
 }
 
 void TstBackup::proposedNameAndCancel()

@@ -1,0 +1,30 @@
+// A backup or restore on a thread of its own. The caller's thread keeps its events flowing while
+// the services manager works; progress arrives as signals on the caller's thread.
+#pragma once
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class TFbServiceJob : public QObject {
+    Q_OBJECT
+public:
+    explicit TFbServiceJob(QObject* parent = nullptr);
+    ~TFbServiceJob() override;
+
+    // Each runs the service and returns when it has ended; meanwhile the caller's events are
+    // handled (a local event loop). False with Error() on failure.
+    bool Backup(const QString& dbPath, const QString& backupFile);
+    bool Restore(const QString& backupFile, const QString& dbPath, bool replace);
+    QString Error() const { return fError; }
+
+    // True while any backup or restore of this program runs.
+    static bool AnyRunning();
+
+Q_SIGNALS:
+    // One line of the service's output.
+    void Progress(const QString& line);
+
+private:
+    bool Run(const std::function<bool(QString& error)>& work);
+    QString fError;
+};
