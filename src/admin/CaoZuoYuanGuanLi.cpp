@@ -108,13 +108,10 @@ TFrmCaoZuoYuanGuanLi::TFrmCaoZuoYuanGuanLi(QWidget* parent) : TFrmBase(parent)
     lay->addLayout(body, 1);
     resize(340, 360);
 
-    auto safe = [this](void (TFrmCaoZuoYuanGuanLi::*fn)()) {
-        return [this, fn] { SafeCall(kErrCaoZuoYuan, [&] { (this->*fn)(); }); };
-    };
-    connect(btnTj, &QPushButton::clicked, this, safe(&TFrmCaoZuoYuanGuanLi::TianJia));
-    connect(btnSc, &QPushButton::clicked, this, safe(&TFrmCaoZuoYuanGuanLi::ShanChu));
-    connect(btnSzqx, &QPushButton::clicked, this, safe(&TFrmCaoZuoYuanGuanLi::SheZhiQuanXian));
-    connect(btnXgmm, &QPushButton::clicked, this, safe(&TFrmCaoZuoYuanGuanLi::XiuGaiMiMa));
+    connect(btnTj, &QPushButton::clicked, this, SafeSlot(kErrCaoZuoYuan, this, &TFrmCaoZuoYuanGuanLi::TianJia));
+    connect(btnSc, &QPushButton::clicked, this, SafeSlot(kErrCaoZuoYuan, this, &TFrmCaoZuoYuanGuanLi::ShanChu));
+    connect(btnSzqx, &QPushButton::clicked, this, SafeSlot(kErrCaoZuoYuan, this, &TFrmCaoZuoYuanGuanLi::SheZhiQuanXian));
+    connect(btnXgmm, &QPushButton::clicked, this, SafeSlot(kErrCaoZuoYuan, this, &TFrmCaoZuoYuanGuanLi::XiuGaiMiMa));
     connect(btnTc, &QPushButton::clicked, this, [this] { Close(); });
 }
 

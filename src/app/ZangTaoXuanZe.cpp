@@ -5,6 +5,7 @@
 #include "core/Helpers.h"
 #include "core/IniFile.h"
 #include "core/SafeCall.h"
+#include "ui/UiHelpers.h"
 #include "app/ZangTaoGuanLi.h"
 #include "data/ClientDataSet.h"
 #include "grid/DefaultColSets.h"
@@ -63,13 +64,10 @@ TFrmZangTaoXuanZe::TFrmZangTaoXuanZe(QWidget* parent) : TFrmBase(parent)
     tmr1->setSingleShot(true);
     connect(tmr1, &QTimer::timeout, this, [this] { Close(); });
 
-    const auto on = [this](QPushButton* b, void (TFrmZangTaoXuanZe::*fn)()) {
-        connect(b, &QPushButton::clicked, this, [this, fn] { SafeCall(kErrZtxz, [&] { (this->*fn)(); }); });
-    };
-    on(btn1, &TFrmZangTaoXuanZe::btn1Click);
-    on(btn2, &TFrmZangTaoXuanZe::btn2Click);
-    on(btn3, &TFrmZangTaoXuanZe::btn3Click);
-    on(btn4, &TFrmZangTaoXuanZe::btn4Click);
+    OnClick(btn1, this, &TFrmZangTaoXuanZe::btn1Click, kErrZtxz);
+    OnClick(btn2, this, &TFrmZangTaoXuanZe::btn2Click, kErrZtxz);
+    OnClick(btn3, this, &TFrmZangTaoXuanZe::btn3Click, kErrZtxz);
+    OnClick(btn4, this, &TFrmZangTaoXuanZe::btn4Click, kErrZtxz);
     connect(btn5, &QPushButton::clicked, this, [this] { Close(); });
     connect(Button1, &QPushButton::clicked, this, [this] { SafeCall(kErrZtxz, [this] { FillDbGrd1(); }); });
     connect(DbGrd1, &TListGrid::TitleBtnClick, this, [this](const QString& field) {

@@ -60,13 +60,10 @@ TfrmFenLeiXuanZe::TfrmFenLeiXuanZe(QWidget* parent) : TFrmBase(parent)
     root->addWidget(tvFenLei, 1);
     resize(420, 460);
 
-    const auto on = [this](QPushButton* b, void (TfrmFenLeiXuanZe::*fn)()) {
-        connect(b, &QPushButton::clicked, this, [this, fn] { SafeCall(kErrFlxz, [&] { (this->*fn)(); }); });
-    };
-    on(btnTjTj, &TfrmFenLeiXuanZe::btnTjTjClick);
-    on(btnTjXj, &TfrmFenLeiXuanZe::btnTjXjClick);
-    on(btnSelect, &TfrmFenLeiXuanZe::btnSelectClick);
-    on(btnCancel, &TfrmFenLeiXuanZe::btnCancelClick);
+    OnClick(btnTjTj, this, &TfrmFenLeiXuanZe::btnTjTjClick, kErrFlxz);
+    OnClick(btnTjXj, this, &TfrmFenLeiXuanZe::btnTjXjClick, kErrFlxz);
+    OnClick(btnSelect, this, &TfrmFenLeiXuanZe::btnSelectClick, kErrFlxz);
+    OnClick(btnCancel, this, &TfrmFenLeiXuanZe::btnCancelClick, kErrFlxz);
 }
 
 QTreeWidgetItem* TfrmFenLeiXuanZe::SelectedNode() const

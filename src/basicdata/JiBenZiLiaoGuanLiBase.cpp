@@ -159,28 +159,27 @@ TFrmJiBenZiLiaoGuanLiBase::TFrmJiBenZiLiaoGuanLiBase(const TJiBenZiLiaoKind& kin
     pmList = new QMenu(this);
     pmList->setObjectName(QStringLiteral("pmList"));
 
-    auto safe = [this](auto fn) { return [this, fn] { SafeCall(kErrGuanLi, [&] { (this->*fn)(); }); }; };
-    connect(btnCk, &QPushButton::clicked, this, safe(&TFrmJiBenZiLiaoGuanLiBase::ChaKan));
-    connect(btnTj, &QPushButton::clicked, this, safe(&TFrmJiBenZiLiaoGuanLiBase::TianJia));
+    connect(btnCk, &QPushButton::clicked, this, SafeSlot(kErrGuanLi, this, &TFrmJiBenZiLiaoGuanLiBase::ChaKan));
+    connect(btnTj, &QPushButton::clicked, this, SafeSlot(kErrGuanLi, this, &TFrmJiBenZiLiaoGuanLiBase::TianJia));
     connect(btnSx, &QPushButton::clicked, this, [this] { SafeCall(kErrGuanLi, [&] { List->Refresh(); }); });
-    connect(btnXg, &QPushButton::clicked, this, safe(&TFrmJiBenZiLiaoGuanLiBase::XiuGai));
-    connect(btnSc, &QPushButton::clicked, this, safe(&TFrmJiBenZiLiaoGuanLiBase::ShanChu));
-    connect(btnSz, &QPushButton::clicked, this, safe(&TFrmJiBenZiLiaoGuanLiBase::SheZhi));
-    connect(btnDc, &QPushButton::clicked, this, safe(&TFrmJiBenZiLiaoGuanLiBase::DaoChuExcel));
-    connect(btnDr, &QPushButton::clicked, this, safe(&TFrmJiBenZiLiaoGuanLiBase::DaoRuExcel));
-    connect(btnXz, &QPushButton::clicked, this, safe(&TFrmJiBenZiLiaoGuanLiBase::XuanZe));
-    connect(ChaZhao, &TChaZhaoBar::SearchRequested, this, safe(&TFrmJiBenZiLiaoGuanLiBase::ChaZhaoJiLu));
-    connect(ChaZhao, &TChaZhaoBar::CloseRequested, this, safe(&TFrmJiBenZiLiaoGuanLiBase::GuanBiChaZhao));
-    connect(actTjTj, &QAction::triggered, this, safe(&TFrmJiBenZiLiaoGuanLiBase::XinJianTongJiFenLei));
-    connect(actTjXj, &QAction::triggered, this, safe(&TFrmJiBenZiLiaoGuanLiBase::XinJianXiaJiFenLei));
-    connect(actXgFl, &QAction::triggered, this, safe(&TFrmJiBenZiLiaoGuanLiBase::XiuGaiFenLeiMingCheng));
-    connect(actScFl, &QAction::triggered, this, safe(&TFrmJiBenZiLiaoGuanLiBase::ShanChuFenLei));
-    connect(pmList->addAction(QStringLiteral("空白添加")), &QAction::triggered, this, safe(&TFrmJiBenZiLiaoGuanLiBase::TianJia));
+    connect(btnXg, &QPushButton::clicked, this, SafeSlot(kErrGuanLi, this, &TFrmJiBenZiLiaoGuanLiBase::XiuGai));
+    connect(btnSc, &QPushButton::clicked, this, SafeSlot(kErrGuanLi, this, &TFrmJiBenZiLiaoGuanLiBase::ShanChu));
+    connect(btnSz, &QPushButton::clicked, this, SafeSlot(kErrGuanLi, this, &TFrmJiBenZiLiaoGuanLiBase::SheZhi));
+    connect(btnDc, &QPushButton::clicked, this, SafeSlot(kErrGuanLi, this, &TFrmJiBenZiLiaoGuanLiBase::DaoChuExcel));
+    connect(btnDr, &QPushButton::clicked, this, SafeSlot(kErrGuanLi, this, &TFrmJiBenZiLiaoGuanLiBase::DaoRuExcel));
+    connect(btnXz, &QPushButton::clicked, this, SafeSlot(kErrGuanLi, this, &TFrmJiBenZiLiaoGuanLiBase::XuanZe));
+    connect(ChaZhao, &TChaZhaoBar::SearchRequested, this, SafeSlot(kErrGuanLi, this, &TFrmJiBenZiLiaoGuanLiBase::ChaZhaoJiLu));
+    connect(ChaZhao, &TChaZhaoBar::CloseRequested, this, SafeSlot(kErrGuanLi, this, &TFrmJiBenZiLiaoGuanLiBase::GuanBiChaZhao));
+    connect(actTjTj, &QAction::triggered, this, SafeSlot(kErrGuanLi, this, &TFrmJiBenZiLiaoGuanLiBase::XinJianTongJiFenLei));
+    connect(actTjXj, &QAction::triggered, this, SafeSlot(kErrGuanLi, this, &TFrmJiBenZiLiaoGuanLiBase::XinJianXiaJiFenLei));
+    connect(actXgFl, &QAction::triggered, this, SafeSlot(kErrGuanLi, this, &TFrmJiBenZiLiaoGuanLiBase::XiuGaiFenLeiMingCheng));
+    connect(actScFl, &QAction::triggered, this, SafeSlot(kErrGuanLi, this, &TFrmJiBenZiLiaoGuanLiBase::ShanChuFenLei));
+    connect(pmList->addAction(QStringLiteral("空白添加")), &QAction::triggered, this, SafeSlot(kErrGuanLi, this, &TFrmJiBenZiLiaoGuanLiBase::TianJia));
     connect(pmList->addAction(QStringLiteral("复制添加")), &QAction::triggered, this,
-            safe(&TFrmJiBenZiLiaoGuanLiBase::FuZhiTianJia));
-    connect(pmList->addAction(QStringLiteral("查看记录")), &QAction::triggered, this, safe(&TFrmJiBenZiLiaoGuanLiBase::ChaKan));
-    connect(pmList->addAction(QStringLiteral("修改记录")), &QAction::triggered, this, safe(&TFrmJiBenZiLiaoGuanLiBase::XiuGai));
-    connect(pmList->addAction(QStringLiteral("删除记录")), &QAction::triggered, this, safe(&TFrmJiBenZiLiaoGuanLiBase::ShanChu));
+            SafeSlot(kErrGuanLi, this, &TFrmJiBenZiLiaoGuanLiBase::FuZhiTianJia));
+    connect(pmList->addAction(QStringLiteral("查看记录")), &QAction::triggered, this, SafeSlot(kErrGuanLi, this, &TFrmJiBenZiLiaoGuanLiBase::ChaKan));
+    connect(pmList->addAction(QStringLiteral("修改记录")), &QAction::triggered, this, SafeSlot(kErrGuanLi, this, &TFrmJiBenZiLiaoGuanLiBase::XiuGai));
+    connect(pmList->addAction(QStringLiteral("删除记录")), &QAction::triggered, this, SafeSlot(kErrGuanLi, this, &TFrmJiBenZiLiaoGuanLiBase::ShanChu));
 
     connect(pmFenLei, &QMenu::aboutToShow, this, [this] {
         actTjTj->setEnabled(CurUser.GetQuanXian(FlTjQx));

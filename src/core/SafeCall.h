@@ -9,6 +9,16 @@
 void ReportException(qint64 errNo, const QString& detail) noexcept;
 
 template <class Fn>
+void SafeCall(qint64 errNo, Fn&& fn) noexcept;
+
+// A slot calling obj->fn() at the boundary: connect(b, &QPushButton::clicked, this, SafeSlot(kErr, this, &T::Fn)).
+template <class T>
+auto SafeSlot(qint64 errNo, T* obj, void (T::*fn)())
+{
+    return [errNo, obj, fn] { SafeCall(errNo, [&] { (obj->*fn)(); }); };
+}
+
+template <class Fn>
 void SafeCall(qint64 errNo, Fn&& fn) noexcept
 {
     try {

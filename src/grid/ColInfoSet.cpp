@@ -2,6 +2,7 @@
 
 #include "core/Dialogs.h"
 #include "core/SafeCall.h"
+#include "ui/UiHelpers.h"
 #include "grid/Cols.h"
 #include "grid/MyStringGrid2.h"
 
@@ -84,14 +85,11 @@ TFrmColInfoSet::TFrmColInfoSet(QWidget* parent) : TFrmBase(parent)
     root->addLayout(body, 1);
     resize(420, 420);
 
-    const auto on = [this](QPushButton* b, void (TFrmColInfoSet::*fn)()) {
-        connect(b, &QPushButton::clicked, this, [this, fn] { SafeCall(kErrColInfoSet, [&] { (this->*fn)(); }); });
-    };
-    on(btnUp, &TFrmColInfoSet::btnUpClick);
-    on(btnDown, &TFrmColInfoSet::btnDownClick);
-    on(btnDqfs, &TFrmColInfoSet::btnDqfsClick);
-    on(btnFs, &TFrmColInfoSet::btnFsClick);
-    on(btnSave, &TFrmColInfoSet::btnSaveClick);
+    OnClick(btnUp, this, &TFrmColInfoSet::btnUpClick, kErrColInfoSet);
+    OnClick(btnDown, this, &TFrmColInfoSet::btnDownClick, kErrColInfoSet);
+    OnClick(btnDqfs, this, &TFrmColInfoSet::btnDqfsClick, kErrColInfoSet);
+    OnClick(btnFs, this, &TFrmColInfoSet::btnFsClick, kErrColInfoSet);
+    OnClick(btnSave, this, &TFrmColInfoSet::btnSaveClick, kErrColInfoSet);
     connect(btnCancel, &QPushButton::clicked, this, [this] { Close(); });
 }
 

@@ -113,16 +113,13 @@ TPagedList::TPagedList(QWidget* parent) : QWidget(parent)
     DbGrd1->SetDataSet(Cds1);
     lay->addWidget(DbGrd1, 1);
 
-    auto on = [this](QPushButton* b, void (TPagedList::*fn)()) {
-        connect(b, &QPushButton::clicked, this, [this, fn] { SafeCall(kErrPaging, [&] { (this->*fn)(); }); });
-    };
-    on(btnSyy, &TPagedList::PriorPage);
-    on(btnXyy, &TPagedList::NextPage);
-    on(btnDzdy, &TPagedList::GoToPage);
-    on(btnDwy, &TPagedList::LastPage);
-    on(btnDsy, &TPagedList::FirstPage);
-    on(btnXgjls, &TPagedList::ChangePageSize);
-    on(btnPx, &TPagedList::SortDialog);
+    OnClick(btnSyy, this, &TPagedList::PriorPage, kErrPaging);
+    OnClick(btnXyy, this, &TPagedList::NextPage, kErrPaging);
+    OnClick(btnDzdy, this, &TPagedList::GoToPage, kErrPaging);
+    OnClick(btnDwy, this, &TPagedList::LastPage, kErrPaging);
+    OnClick(btnDsy, this, &TPagedList::FirstPage, kErrPaging);
+    OnClick(btnXgjls, this, &TPagedList::ChangePageSize, kErrPaging);
+    OnClick(btnPx, this, &TPagedList::SortDialog, kErrPaging);
     connect(DbGrd1, &TListGrid::TitleBtnClick, this,
             [this](const QString& field) { SafeCall(kErrPaging, [&] { SortByTitle(field); }); });
 }

@@ -2,6 +2,7 @@
 
 #include "core/Dialogs.h"
 #include "core/SafeCall.h"
+#include "ui/UiHelpers.h"
 #include "ui/MainHost.h"
 #include "grid/Cols.h"
 #include "grid/MyStringGrid2.h"
@@ -116,15 +117,12 @@ TFrmPaiXuSeZhi::TFrmPaiXuSeZhi(QWidget* parent) : TFrmBase(parent)
         connect(rb, &QRadioButton::toggled, this, [this](bool on) {
             if (on) SafeCall(kErrPaiXu, [this] { PanelState(); });
         });
-    const auto on = [this](QPushButton* b, void (TFrmPaiXuSeZhi::*fn)()) {
-        connect(b, &QPushButton::clicked, this, [this, fn] { SafeCall(kErrPaiXu, [&] { (this->*fn)(); }); });
-    };
-    on(btnAdd, &TFrmPaiXuSeZhi::btnAddClick);
-    on(btnRemove, &TFrmPaiXuSeZhi::btnRemoveClick);
-    on(btnUp, &TFrmPaiXuSeZhi::btnUpClick);
-    on(btnDown, &TFrmPaiXuSeZhi::btnDownClick);
-    on(btnSave, &TFrmPaiXuSeZhi::btnSaveClick);
-    on(btnCancel, &TFrmPaiXuSeZhi::btnCancelClick);
+    OnClick(btnAdd, this, &TFrmPaiXuSeZhi::btnAddClick, kErrPaiXu);
+    OnClick(btnRemove, this, &TFrmPaiXuSeZhi::btnRemoveClick, kErrPaiXu);
+    OnClick(btnUp, this, &TFrmPaiXuSeZhi::btnUpClick, kErrPaiXu);
+    OnClick(btnDown, this, &TFrmPaiXuSeZhi::btnDownClick, kErrPaiXu);
+    OnClick(btnSave, this, &TFrmPaiXuSeZhi::btnSaveClick, kErrPaiXu);
+    OnClick(btnCancel, this, &TFrmPaiXuSeZhi::btnCancelClick, kErrPaiXu);
 }
 
 void TFrmPaiXuSeZhi::FormShow()

@@ -1,6 +1,10 @@
 #pragma once
 // Small widget makers shared by the windows: a named button in a row, the bold title of a window.
 
+#include "core/SafeCall.h"
+
+#include <QAbstractButton>
+
 class QLabel;
 class QLayout;
 class QPushButton;
@@ -17,3 +21,10 @@ QPushButton* AddButton(QWidget* parent, QLayout* lay, const char* name, const QS
 
 // The bold, larger title line at the top of a window, named "lblTitle".
 QLabel* TitleLabel(QWidget* parent, const QString& text);
+
+// Clicking `b` calls obj->fn() at the boundary of error number `errNo`.
+template <class T>
+void OnClick(QAbstractButton* b, T* obj, void (T::*fn)(), qint64 errNo)
+{
+    QObject::connect(b, &QAbstractButton::clicked, obj, SafeSlot(errNo, obj, fn));
+}
