@@ -99,6 +99,15 @@ bool ReadLines(TFbConnection& con, const char* table, const char* order, const Q
     return false;
 }
 
+// On un-audit the voucher's stock records of its kind go in one statement; a statement per line
+// would read every record of the voucher again for each line.
+bool UnpostRecords(TFbConnection& con, const QString& lsh, int djlx, bool shenHe, QString& reStr)
+{
+    if (shenHe || ShanChuCrkJl(con, lsh, djlx)) return true;
+    reStr = kMsgStock;
+    return false;
+}
+
 // ---- purchase and sales vouchers (with income and expense)
 
 struct TTradeKind {
@@ -176,7 +185,7 @@ bool TradeShenHe(const TTradeKind& k, TFbConnection& con, const QString& lsh, bo
             return false;
         }
     }
-    return true;
+    return UnpostRecords(con, lsh, djlx, shenHe, reStr);
 }
 
 // ---- warehouse vouchers
@@ -216,7 +225,7 @@ bool StoreShenHe(const TStoreKind& k, TFbConnection& con, const QString& lsh, bo
             return false;
         }
     }
-    return true;
+    return UnpostRecords(con, lsh, k.Djlx, shenHe, reStr);
 }
 
 // ---- receipts and payments
@@ -353,19 +362,24 @@ bool GengGaiKuCun(TFbConnection& con, const QString& spid, const QString& djlsh,
         Log(con.LastError(), stock, kErrStock);
         return false;
     }
-    QString record;
-    if (shenHe) {
-        record = QStringLiteral("insert into SPCRKJL(spid, djlsh, djbh, ywrq, djlx, bds, dj, je, jsrid, wldwid) values (") +
-                 QuotedStr(spid) + u',' + QuotedStr(djlsh) + u',' + QuotedStr(djbh) + u',' +
-                 (ywrq.isValid() ? QuotedStr(ywrq.toString(QStringLiteral("yyyy-M-d"))) : QStringLiteral("null")) + u',' +
-                 QString::number(djlx) + u',' + SqlNum(bds) + u',' + SqlNum(dj) + u',' + SqlNum(je) + u',' +
-                 QuotedStr(jsrid) + u',' + (wldwid.isEmpty() ? QStringLiteral("null") : QuotedStr(wldwid)) + u')';
-    } else {
-        record = QStringLiteral("delete from spcrkjl where djlsh = ") + QuotedStr(djlsh) + QStringLiteral(" and spid = ") +
-                 QuotedStr(spid) + QStringLiteral(" and djlx = ") + QString::number(djlx);
-    }
+    if (!shenHe) return true;   // the voucher's records go at once: ShanChuCrkJl
+    const QString record =
+        QStringLiteral("insert into SPCRKJL(spid, djlsh, djbh, ywrq, djlx, bds, dj, je, jsrid, wldwid) values (") +
+        QuotedStr(spid) + u',' + QuotedStr(djlsh) + u',' + QuotedStr(djbh) + u',' +
+        (ywrq.isValid() ? QuotedStr(ywrq.toString(QStringLiteral("yyyy-M-d"))) : QStringLiteral("null")) + u',' +
+        QString::number(djlx) + u',' + SqlNum(bds) + u',' + SqlNum(dj) + u',' + SqlNum(je) + u',' + QuotedStr(jsrid) +
+        u',' + (wldwid.isEmpty() ? QStringLiteral("null") : QuotedStr(wldwid)) + u')';
     if (con.Exec(record)) return true;
     Log(con.LastError(), record, kErrRecord);
+    return false;
+}
+
+bool ShanChuCrkJl(TFbConnection& con, const QString& djlsh, int djlx)
+{
+    const QString sql = QStringLiteral("delete from spcrkjl where djlsh = ") + QuotedStr(djlsh) +
+                        QStringLiteral(" and djlx = ") + QString::number(djlx);
+    if (con.Exec(sql)) return true;
+    Log(con.LastError(), sql, kErrRecord);
     return false;
 }
 
