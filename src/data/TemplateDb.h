@@ -22,8 +22,6 @@ bool EnsureTemplateDbs(const QString& appPath, QString& error, QStringList* reco
 // data.mdb), with their names in `names`.
 QStringList RecoveredAccountSetRows(const QString& dataPath, QStringList& names);
 
-// missing. False (with the error) when one could not be made.
-bool EnsureTemplateDbs(const QString& appPath, QString& error);
 // Creates every index of the account-set script that the open account set `con` lacks (one made
 // from an older template), each in a transaction of its own. An index that cannot be made is
 // logged and the others are still tried; false when any failed.
