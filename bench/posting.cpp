@@ -1,9 +1,12 @@
-// Posting speed. Saves, audits and un-audits sales issues of five lines through the data module
-// and compares each phase with the bare writes the same changes need (one transaction per
-// voucher, plain SQL on the same connection). Then fills the account set with old vouchers and
-// measures again, to show that the cost per voucher does not grow with the account set.
+// Posting speed. Saves, audits and un-audits sales issues through the data module and compares
+// each phase with the bare writes the same changes need (one transaction per voucher, plain SQL
+// on the same connection). Ours and the bare writes run in small alternating batches and each
+// phase prints the median of the per-batch ratios, so a busy machine moves both sides alike.
+// Then one large voucher (2,000 and 10,000 lines by default) against its bare writes, and the
+// cost per voucher again after the account set was filled with old vouchers.
 //
-//   cmake --build build --target bench_posting && build/bench_posting [vouchers] [existing]
+//   cmake --build build --target bench_posting
+//   build/bench_posting [rounds=40] [existing=100000] [large lines=2000,10000]
 #include "TestAccountSet.h"
 #include "VoucherDesk.h"
 
@@ -14,6 +17,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -22,6 +26,7 @@ namespace {
 constexpr int kProducts = 1000;
 constexpr int kPartners = 100;
 constexpr int kLines = 5;
+constexpr int kBatch = 10;
 
 TFixed Fx(const char* text)
 {
@@ -31,13 +36,13 @@ TFixed Fx(const char* text)
 bool Run(TFbConnection& db, const QString& sql)
 {
     if (db.Exec(sql)) return true;
-    std::fprintf(stderr, "failed: %s\n%s\n", qPrintable(db.LastError()), qPrintable(sql));
+    std::fprintf(stderr, "failed: %s\n%s\n", qPrintable(db.LastError()), qPrintable(sql.left(300)));
     return false;
 }
 
-QString Product(int voucher, int line)
+QString Product(int n)
 {
-    return QStringLiteral("P%1").arg((voucher * kLines + line) % kProducts);
+    return QStringLiteral("P%1").arg(n % kProducts);
 }
 
 QString Partner(int voucher)
@@ -58,77 +63,159 @@ double Time(int count, const std::function<bool(int)>& step)
     return double(t.nsecsElapsed()) / 1e9;
 }
 
-struct TRound {
-    double Save = 0;
-    double Audit = 0;
-    double Unaudit = 0;
-    double Total() const { return Save + Audit + Unaudit; }
+double Median(QVector<double> v)
+{
+    if (v.isEmpty()) return 0;
+    std::sort(v.begin(), v.end());
+    const int n = int(v.size());
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+enum TPhase { kSave, kAudit, kUnaudit, kPhases };
+const char* const kPhaseNames[kPhases] = {"save", "audit", "un-audit"};
+
+// One voucher's content: `lines` lines, line j of product first + j, quantity j % 5 + 1 at 9.99.
+struct TVoucher {
+    int No = 0;        // numbers the bare side's serial number and voucher number
+    int First = 0;     // first product
+    int Lines = kLines;
+    QString Lsh;       // ours: filled by the save
+    TFixed Sl(int j) const { return TFixed::FromInt(j % 5 + 1); }
+    TFixed Total() const
+    {
+        TFixed sum;
+        for (int j = 0; j < Lines; ++j) sum += Sl(j) * Fx("9.99");
+        return sum;
+    }
 };
 
-// Save, audit, un-audit `count` vouchers through the data module.
-TRound Ours(TVoucherDesk& desk, int count, int first, bool readBack = false)
-{
-    desk.ReadBack = readBack;
-    QStringList lshs;
-    TRound r;
-    r.Save = Time(count, [&](int i) {
+// Our side: the data module, as the voucher windows call it.
+class TOurs {
+public:
+    explicit TOurs(TVoucherDesk& desk) : fDesk(desk) {}
+    bool Do(TPhase phase, TVoucher& v)
+    {
+        if (phase != kSave) return fDesk.Audit(4, v.Lsh, phase == kAudit);
         QVector<TVLine> lines;
-        for (int j = 0; j < kLines; ++j) lines.append({Product(first + i, j), TFixed::FromInt(j + 1), Fx("9.99")});
+        lines.reserve(v.Lines);
+        for (int j = 0; j < v.Lines; ++j) lines.append({Product(v.First + j), v.Sl(j), Fx("9.99")});
         QString msg;
-        const QString lsh = desk.Save(4, Partner(first + i), lines, &msg);
-        lshs << lsh;
-        return !lsh.isEmpty();
-    });
-    r.Audit = Time(count, [&](int i) { return desk.Audit(4, lshs[i], true); });
-    r.Unaudit = Time(count, [&](int i) { return desk.Audit(4, lshs[i], false); });
+        v.Lsh = fDesk.Save(4, Partner(v.No), lines, &msg);
+        if (v.Lsh.isEmpty()) std::fprintf(stderr, "save: %s\n", qPrintable(msg));
+        return !v.Lsh.isEmpty();
+    }
+
+private:
+    TVoucherDesk& fDesk;
+};
+
+// The bare side: the same changes as plain statements, one transaction per voucher.
+class TFloor {
+public:
+    explicit TFloor(TFbConnection& db) : fDb(db) {}
+    bool Do(TPhase phase, const TVoucher& v)
+    {
+        const QString lsh = QuotedStr(QStringLiteral("F%1").arg(v.No, 16, 10, QChar(u'0')));
+        const QString djbh = QStringLiteral("'F-%1'").arg(v.No);
+        const QString partner = QuotedStr(Partner(v.No));
+        const QString total = SqlNum(v.Total());
+        QStringList s;
+        if (phase == kSave) {
+            s << QStringLiteral("insert into xsdzb(lsh, djbh, wldwid, jsrid, djje, ywrq, lrsj, lryid, djlx) values "
+                                "(%1, %2, %3, '001', %4, '2012-04-28', current_timestamp, '001', 4)")
+                     .arg(lsh, djbh, partner, total);
+            for (int j = 0; j < v.Lines; ++j)
+                s << QStringLiteral("insert into xsdcb(lsh, xh, spid, dj, sl, je) values (%1, %2, %3, 9.99, %4, %5)")
+                         .arg(lsh, QString::number(j + 1), QuotedStr(Product(v.First + j)), SqlNum(v.Sl(j)),
+                              SqlNum(v.Sl(j) * Fx("9.99")));
+            return Tx(s);
+        }
+        const bool audit = phase == kAudit;
+        s << (audit ? QStringLiteral("update xsdzb set shrid = '001', shsj = current_timestamp, ysh = 1 where lsh = ")
+                    : QStringLiteral("update xsdzb set shrid = null, shsj = null, ysh = 0 where lsh = ")) + lsh;
+        for (int j = 0; j < v.Lines; ++j) {
+            const QString p = QuotedStr(Product(v.First + j));
+            const TFixed bds = audit ? -v.Sl(j) : v.Sl(j);
+            s << QStringLiteral("update spzl set kcs = kcs + %1 where id = %2").arg(SqlNum(bds), p);
+            if (audit)
+                s << QStringLiteral("insert into SPCRKJL(spid, djlsh, djbh, ywrq, djlx, bds, dj, je, jsrid, wldwid) values "
+                                    "(%1, %2, %3, '2012-4-28', 4, %4, 9.99, %5, '001', %6)")
+                         .arg(p, lsh, djbh, SqlNum(bds), SqlNum(bds * Fx("9.99")), partner);
+        }
+        if (!audit) s << QStringLiteral("delete from spcrkjl where djlsh = %1 and djlx = 4").arg(lsh);
+        s << QStringLiteral("update wldwzl set ysye = ysye + %1, yfye = yfye + 0 where id = %2")
+                 .arg(audit ? total : SqlNum(-v.Total()), partner);
+        return Tx(s);
+    }
+
+private:
+    bool Tx(const QStringList& sqls)
+    {
+        if (!fDb.StartTransaction()) return false;
+        for (const QString& s : sqls)
+            if (!Run(fDb, s)) {
+                fDb.Rollback();
+                return false;
+            }
+        return fDb.Commit();
+    }
+    TFbConnection& fDb;
+};
+
+struct TResult {
+    QVector<double> Ratio[kPhases];   // ours / floor per batch
+    QVector<double> Ours[kPhases];    // seconds per voucher per batch
+    QVector<double> Floor[kPhases];
+};
+
+// `rounds` batches of `batch` vouchers of `lines` lines; in each round every phase runs ours and
+// the floor back to back, which one goes first alternating from round to round.
+TResult Interleaved(TOurs& ours, TFloor& floor, int rounds, int batch, int lines, int& next)
+{
+    TResult r;
+    for (int round = 0; round < rounds; ++round) {
+        QVector<TVoucher> a(batch), b(batch);
+        for (int i = 0; i < batch; ++i) {
+            a[i].No = next++;
+            b[i].No = next++;
+            a[i].First = b[i].First = a[i].No * lines;
+            a[i].Lines = b[i].Lines = lines;
+        }
+        for (int p = 0; p < kPhases; ++p) {
+            const TPhase phase = TPhase(p);
+            auto runOurs = [&] { return Time(batch, [&](int i) { return ours.Do(phase, a[i]); }); };
+            auto runFloor = [&] { return Time(batch, [&](int i) { return floor.Do(phase, b[i]); }); };
+            double o, f;
+            if (round % 2) {
+                f = runFloor();
+                o = runOurs();
+            } else {
+                o = runOurs();
+                f = runFloor();
+            }
+            r.Ratio[p] << o / f;
+            r.Ours[p] << o / batch;
+            r.Floor[p] << f / batch;
+        }
+    }
     return r;
 }
 
-// The same changes as bare statements, one transaction per voucher.
-TRound Floor(TFbConnection& db, int count, int first)
+void PrintRates(const TResult& r)
 {
-    auto tx = [&](const QStringList& sqls) {
-        if (!db.StartTransaction()) return false;
-        for (const QString& s : sqls)
-            if (!Run(db, s)) {
-                db.Rollback();
-                return false;
-            }
-        return db.Commit();
-    };
-    auto lsh = [&](int i) { return QuotedStr(QStringLiteral("F%1").arg(first + i, 16, 10, QChar(u'0'))); };
-    TRound r;
-    r.Save = Time(count, [&](int i) {
-        QStringList s{QStringLiteral("insert into xsdzb(lsh, djbh, wldwid, jsrid, djje, ywrq, lrsj, lryid, djlx) values "
-                                     "(%1, 'F-%2', %3, '001', 149.85, '2012-04-28', current_timestamp, '001', 4)")
-                          .arg(lsh(i), QString::number(first + i), QuotedStr(Partner(first + i)))};
-        for (int j = 0; j < kLines; ++j)
-            s << QStringLiteral("insert into xsdcb(lsh, xh, spid, dj, sl, je) values (%1, %2, %3, 9.99, %4, %5)")
-                     .arg(lsh(i), QString::number(j + 1), QuotedStr(Product(first + i, j)), QString::number(j + 1),
-                          SqlNum(TFixed::FromInt(j + 1) * Fx("9.99")));
-        return tx(s);
-    });
-    auto effects = [&](int i, bool audit) {
-        QStringList s{audit ? QStringLiteral("update xsdzb set shrid = '001', shsj = current_timestamp, ysh = 1 where lsh = ") + lsh(i)
-                            : QStringLiteral("update xsdzb set shrid = null, shsj = null, ysh = 0 where lsh = ") + lsh(i)};
-        for (int j = 0; j < kLines; ++j) {
-            const QString p = QuotedStr(Product(first + i, j));
-            s << QStringLiteral("update spzl set kcs = kcs + %1 where id = %2").arg(audit ? -(j + 1) : j + 1).arg(p);
-            if (audit)
-                s << QStringLiteral("insert into SPCRKJL(spid, djlsh, djbh, ywrq, djlx, bds, dj, je, jsrid, wldwid) values "
-                                    "(%1, %2, 'F-%3', '2012-4-28', 4, %4, 9.99, %5, '001', %6)")
-                         .arg(p, lsh(i), QString::number(first + i), QString::number(-(j + 1)),
-                              SqlNum(TFixed::FromInt(-(j + 1)) * Fx("9.99")), QuotedStr(Partner(first + i)));
-            else
-                s << QStringLiteral("delete from spcrkjl where djlsh = %1 and spid = %2 and djlx = 4").arg(lsh(i), p);
-        }
-        s << QStringLiteral("update wldwzl set ysye = ysye + %1, yfye = yfye + 0 where id = %2")
-                 .arg(audit ? QStringLiteral("149.85") : QStringLiteral("-149.85"), QuotedStr(Partner(first + i)));
-        return tx(s);
-    };
-    r.Audit = Time(count, [&](int i) { return effects(i, true); });
-    r.Unaudit = Time(count, [&](int i) { return effects(i, false); });
-    return r;
+    double ours = 0, floor = 0;
+    for (int p = 0; p < kPhases; ++p) {
+        QVector<double> sorted = r.Ratio[p];
+        std::sort(sorted.begin(), sorted.end());
+        const int n = int(sorted.size());
+        std::printf("  %-9s ours %7.2f ms   floor %7.2f ms   ours/floor median %.2f (middle half %.2f–%.2f)\n",
+                    kPhaseNames[p], 1000 * Median(r.Ours[p]), 1000 * Median(r.Floor[p]), Median(r.Ratio[p]),
+                    sorted[n / 4], sorted[n - 1 - n / 4]);
+        ours += Median(r.Ours[p]);
+        floor += Median(r.Floor[p]);
+    }
+    std::printf("  %-9s ours %7.2f ms   floor %7.2f ms   ours/floor %.2f\n", "voucher", 1000 * ours, 1000 * floor,
+                ours / floor);
 }
 
 // `count` old audited vouchers of five lines each, with their stock record rows, written by the
@@ -158,19 +245,16 @@ bool FillHistory(TFbConnection& db, int count)
         "end").arg(count).arg(kPartners).arg(kLines).arg(kProducts));
 }
 
-void Print(const char* phase, int count, double ours, double floor)
-{
-    std::printf("  %-9s %8.0f /s   floor %8.0f /s   ours/floor %.2f\n", phase, count / ours, count / floor, ours / floor);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int count = argc > 1 ? std::atoi(argv[1]) : 2000;
+    const int rounds = qMax(2, argc > 1 ? std::atoi(argv[1]) : 40);
     const int existing = argc > 2 ? std::atoi(argv[2]) : 100000;
-    const int later = qMax(1, count / 4);
+    QVector<int> large;
+    for (const QString& n : QString::fromLocal8Bit(argc > 3 ? argv[3] : "2000,10000").split(u',', Qt::SkipEmptyParts))
+        if (n.toInt() > 0) large << n.toInt();
 
     TTestAccountSet zt(QStringLiteral("bench"));
     if (!zt.IsValid()) return 1;
@@ -183,30 +267,54 @@ int main(int argc, char** argv)
                      .arg(kPartners)))
         return 1;
     TVoucherDesk desk(zt.Dm());
+    desk.ReadBack = false;
+    TOurs ours(desk);
+    TFloor floor(db);
+    int next = 0;
 
-    std::printf("%d sales issues of %d lines, %d products, %d partners\n", count, kLines, kProducts, kPartners);
-    const TRound ours = Ours(desk, count, 0);
-    const TRound floor = Floor(db, count, 0);
-    Print("save", count, ours.Save, floor.Save);
-    Print("audit", count, ours.Audit, floor.Audit);
-    Print("un-audit", count, ours.Unaudit, floor.Unaudit);
-    Print("all", count, ours.Total(), floor.Total());
-    // what a window adds: reading the new voucher back for the other windows
-    const TRound withReadBack = Ours(desk, later, count + 2 * later, true);
-    std::printf("  save with read-back of the new voucher: %.0f /s\n", later / withReadBack.Save);
-
-    std::printf("filling %d old vouchers…\n", existing);
+    std::printf("sales issues of %d lines, %d rounds of %d + %d vouchers, %d products, %d partners\n", kLines, rounds,
+                kBatch, kBatch, kProducts, kPartners);
+    std::printf("time per voucher (medians of the batches):\n");
     std::fflush(stdout);
-    QElapsedTimer fill;
-    fill.start();
-    if (!FillHistory(db, existing)) return 1;
-    std::printf("  filled in %.1f s\n", double(fill.elapsed()) / 1000);
-    const TRound big = Ours(desk, later, count + 3 * later);
-    const TRound bigFloor = Floor(db, later, count + 3 * later);
-    std::printf("cost per voucher (save + audit + un-audit):\n");
-    std::printf("  %7d vouchers before: %.2f ms (floor %.2f ms)\n", 0, 1000 * ours.Total() / count,
-                1000 * floor.Total() / count);
-    std::printf("  %7d vouchers before: %.2f ms (floor %.2f ms)\n", existing, 1000 * big.Total() / later,
-                1000 * bigFloor.Total() / later);
+    Interleaved(ours, floor, 2, kBatch, kLines, next);   // warm-up
+    const TResult small = Interleaved(ours, floor, rounds, kBatch, kLines, next);
+    PrintRates(small);
+
+    // what a window adds: reading the new voucher back for the other windows
+    desk.ReadBack = true;
+    QVector<TVoucher> back(kBatch);
+    const double withReadBack = Time(kBatch, [&](int i) {
+        back[i].No = next++;
+        back[i].First = back[i].No * kLines;
+        return ours.Do(kSave, back[i]);
+    });
+    desk.ReadBack = false;
+    std::printf("  save with read-back of the new voucher: %.2f ms\n", 1000 * withReadBack / kBatch);
+
+    if (!large.isEmpty()) {
+        std::printf("one large voucher, seconds (ours / floor = ratio):\n");
+        std::printf("  %6s  %-24s %-24s %-24s\n", "lines", "save", "audit", "un-audit");
+        for (int lines : large) {
+            const int repeats = lines >= 5000 ? 2 : 3;
+            const TResult r = Interleaved(ours, floor, repeats, 1, lines, next);
+            std::printf("  %6d ", lines);
+            for (int p = 0; p < kPhases; ++p)
+                std::printf(" %6.3f / %6.3f = %4.2f   ", Median(r.Ours[p]), Median(r.Floor[p]), Median(r.Ratio[p]));
+            std::printf("\n");
+            std::fflush(stdout);
+        }
+    }
+
+    if (existing > 0) {
+        std::printf("filling %d old vouchers…\n", existing);
+        std::fflush(stdout);
+        QElapsedTimer fill;
+        fill.start();
+        if (!FillHistory(db, existing)) return 1;
+        std::printf("  filled in %.1f s\n", double(fill.elapsed()) / 1000);
+        const TResult big = Interleaved(ours, floor, qMax(2, rounds / 4), kBatch, kLines, next);
+        std::printf("with %d old vouchers:\n", existing);
+        PrintRates(big);
+    }
     return 0;
 }

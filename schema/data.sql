@@ -1258,3 +1258,15 @@ CREATE DESCENDING INDEX IDX_SPRKDZB_DJBH_D ON sprkdzb (djbh);
 CREATE DESCENDING INDEX IDX_SPCKDZB_DJBH_D ON spckdzb (djbh);
 CREATE DESCENDING INDEX IDX_CKPDDZB_DJBH_D ON ckpddzb (djbh);
 CREATE DESCENDING INDEX IDX_SPCZDZB_DJBH_D ON spczdzb (djbh);
+
+
+/* ---------------------------------------------------------------------
+   Default sorts of the basic-data lists (name, descending): a page is
+   read from the top of the index instead of sorting every row. id ends
+   each key, so a tie-breaker on id can use the same index.
+   The voucher lists sort by djbh descending (indexes above).
+   --------------------------------------------------------------------- */
+
+CREATE DESCENDING INDEX IDX_SPZL_SPMC_D ON spzl (spmc, id);
+CREATE DESCENDING INDEX IDX_DWZL_DWMC_D ON wldwzl (dwmc, id);
+CREATE DESCENDING INDEX IDX_YG_YGXM_D ON ygzl (ygxm, id);

@@ -71,11 +71,12 @@ QString Where(const QString& lsh)
     return QStringLiteral(" where lsh = ") + QuotedStr(lsh);
 }
 
-// Reads the voucher's main row; exactly one row or a message.
-bool ReadMain(TFbConnection& con, const char* table, const QString& lsh, qint64 errNo, TRows& main, QString& reStr,
-              const QString& failText = kMsgMainQuery)
+// Reads `columns` of the voucher's main row; exactly one row or a message.
+bool ReadMain(TFbConnection& con, const char* table, const char* columns, const QString& lsh, qint64 errNo, TRows& main,
+              QString& reStr, const QString& failText = kMsgMainQuery)
 {
-    const QString sql = QStringLiteral("select * from ") + QLatin1String(table) + Where(lsh);
+    const QString sql = QStringLiteral("select ") + QLatin1String(columns) + QStringLiteral(" from ") +
+                        QLatin1String(table) + Where(lsh);
     if (!main.Open(con, sql)) {
         reStr = failText;
         Log(con.LastError(), sql, errNo);
@@ -88,14 +89,24 @@ bool ReadMain(TFbConnection& con, const char* table, const QString& lsh, qint64 
     return true;
 }
 
-bool ReadLines(TFbConnection& con, const char* table, const char* order, const QString& lsh, qint64 errNo,
-               TRows& lines, QString& reStr, const QString& failText = kMsgLinesQuery)
+// Only the columns posting reads: a large voucher's lines are read whole.
+bool ReadLines(TFbConnection& con, const char* table, const QString& columns, const char* order, const QString& lsh,
+               qint64 errNo, TRows& lines, QString& reStr, const QString& failText = kMsgLinesQuery)
 {
-    const QString sql = QStringLiteral("select * from ") + QLatin1String(table) + Where(lsh) +
+    const QString sql = QStringLiteral("select ") + columns + QStringLiteral(" from ") + QLatin1String(table) + Where(lsh) +
                         QStringLiteral(" order by ") + QLatin1String(order);
     if (lines.Open(con, sql)) return true;
     reStr = failText;
     Log(con.LastError(), sql, errNo);
+    return false;
+}
+
+// On un-audit the voucher's stock records of its kind go in one statement; a statement per line
+// would read every record of the voucher again for each line.
+bool UnpostRecords(TFbConnection& con, const QString& lsh, int djlx, bool shenHe, QString& reStr)
+{
+    if (shenHe || ShanChuCrkJl(con, lsh, djlx)) return true;
+    reStr = kMsgStock;
     return false;
 }
 
@@ -137,7 +148,7 @@ int TradeStockSign(int djlx)
 bool TradeShenHe(const TTradeKind& k, TFbConnection& con, const QString& lsh, bool shenHe, QString& reStr)
 {
     TRows main;
-    if (!ReadMain(con, k.Main, lsh, k.ErrMain, main, reStr)) return false;
+    if (!ReadMain(con, k.Main, "djlx, wldwid, djje, ywrq, jsrid, djbh", lsh, k.ErrMain, main, reStr)) return false;
     if (!shenHe) {
         const int n = JiLuShu(con, QStringLiteral("select xh from ") + QLatin1String(k.SettleLines) + QStringLiteral(" where ") +
                                        QLatin1String(k.SettleKey) + QStringLiteral(" = ") + QuotedStr(lsh));
@@ -163,7 +174,7 @@ bool TradeShenHe(const TTradeKind& k, TFbConnection& con, const QString& lsh, bo
     const int stockSign = TradeStockSign(djlx) * way;
     if (stockSign == 0) return true;
     TRows lines;
-    if (!ReadLines(con, k.Lines, "xh", lsh, k.ErrLines, lines, reStr)) return false;
+    if (!ReadLines(con, k.Lines, QStringLiteral("spid, sl, dj"), "xh", lsh, k.ErrLines, lines, reStr)) return false;
     const QDate ywrq = main.Date(0, QLatin1String("ywrq"));
     const QString jsrid = main.Text(0, QLatin1String("jsrid"));
     const QString djbh = main.Text(0, QLatin1String("djbh"));
@@ -176,7 +187,7 @@ bool TradeShenHe(const TTradeKind& k, TFbConnection& con, const QString& lsh, bo
             return false;
         }
     }
-    return true;
+    return UnpostRecords(con, lsh, djlx, shenHe, reStr);
 }
 
 // ---- warehouse vouchers
@@ -200,9 +211,10 @@ const TStoreKind kSplit{"spczdzb", "spczdcb", 10, "sl", 1, true, 201105181058, 2
 bool StoreShenHe(const TStoreKind& k, TFbConnection& con, const QString& lsh, bool shenHe, QString& reStr)
 {
     TRows main;
-    if (!ReadMain(con, k.Main, lsh, k.ErrMain, main, reStr)) return false;
+    if (!ReadMain(con, k.Main, "ywrq, jsrid, djbh", lsh, k.ErrMain, main, reStr)) return false;
     TRows lines;
-    if (!ReadLines(con, k.Lines, k.ByLx ? "lx, xh" : "xh", lsh, k.ErrLines, lines, reStr)) return false;
+    const QString columns = QStringLiteral("spid, ") + QLatin1String(k.Qty) + (k.ByLx ? QStringLiteral(", lx") : QString());
+    if (!ReadLines(con, k.Lines, columns, k.ByLx ? "lx, xh" : "xh", lsh, k.ErrLines, lines, reStr)) return false;
     const QDate ywrq = main.Date(0, QLatin1String("ywrq"));
     const QString jsrid = main.Text(0, QLatin1String("jsrid"));
     const QString djbh = main.Text(0, QLatin1String("djbh"));
@@ -216,7 +228,7 @@ bool StoreShenHe(const TStoreKind& k, TFbConnection& con, const QString& lsh, bo
             return false;
         }
     }
-    return true;
+    return UnpostRecords(con, lsh, k.Djlx, shenHe, reStr);
 }
 
 // ---- receipts and payments
@@ -258,9 +270,12 @@ bool GengGaiYjje(TFbConnection& con, const char* table, const QString& lsh, cons
 bool SettleShenHe(const TSettleKind& k, TFbConnection& con, const QString& lsh, bool shenHe, QString& reStr)
 {
     TRows main;
-    if (!ReadMain(con, k.Main, lsh, k.ErrMain, main, reStr, QStringLiteral("查询这张单据时失败！1"))) return false;
+    if (!ReadMain(con, k.Main, "wldwid, dzje", lsh, k.ErrMain, main, reStr, QStringLiteral("查询这张单据时失败！1")))
+        return false;
     TRows lines;
-    if (!ReadLines(con, k.Lines, "xh", lsh, k.ErrLines, lines, reStr, QStringLiteral("查询这张单据时失败！2"))) return false;
+    const QString columns = QLatin1String(k.Key) + QStringLiteral(", ") + QLatin1String(k.Amount);
+    if (!ReadLines(con, k.Lines, columns, "xh", lsh, k.ErrLines, lines, reStr, QStringLiteral("查询这张单据时失败！2")))
+        return false;
     if (lines.Count() == 0) {
         reStr = QStringLiteral("此单据没有详单！");
         return false;
@@ -353,19 +368,24 @@ bool GengGaiKuCun(TFbConnection& con, const QString& spid, const QString& djlsh,
         Log(con.LastError(), stock, kErrStock);
         return false;
     }
-    QString record;
-    if (shenHe) {
-        record = QStringLiteral("insert into SPCRKJL(spid, djlsh, djbh, ywrq, djlx, bds, dj, je, jsrid, wldwid) values (") +
-                 QuotedStr(spid) + u',' + QuotedStr(djlsh) + u',' + QuotedStr(djbh) + u',' +
-                 (ywrq.isValid() ? QuotedStr(ywrq.toString(QStringLiteral("yyyy-M-d"))) : QStringLiteral("null")) + u',' +
-                 QString::number(djlx) + u',' + SqlNum(bds) + u',' + SqlNum(dj) + u',' + SqlNum(je) + u',' +
-                 QuotedStr(jsrid) + u',' + (wldwid.isEmpty() ? QStringLiteral("null") : QuotedStr(wldwid)) + u')';
-    } else {
-        record = QStringLiteral("delete from spcrkjl where djlsh = ") + QuotedStr(djlsh) + QStringLiteral(" and spid = ") +
-                 QuotedStr(spid) + QStringLiteral(" and djlx = ") + QString::number(djlx);
-    }
+    if (!shenHe) return true;   // the voucher's records go at once: ShanChuCrkJl
+    const QString record =
+        QStringLiteral("insert into SPCRKJL(spid, djlsh, djbh, ywrq, djlx, bds, dj, je, jsrid, wldwid) values (") +
+        QuotedStr(spid) + u',' + QuotedStr(djlsh) + u',' + QuotedStr(djbh) + u',' +
+        (ywrq.isValid() ? QuotedStr(ywrq.toString(QStringLiteral("yyyy-M-d"))) : QStringLiteral("null")) + u',' +
+        QString::number(djlx) + u',' + SqlNum(bds) + u',' + SqlNum(dj) + u',' + SqlNum(je) + u',' + QuotedStr(jsrid) +
+        u',' + (wldwid.isEmpty() ? QStringLiteral("null") : QuotedStr(wldwid)) + u')';
     if (con.Exec(record)) return true;
     Log(con.LastError(), record, kErrRecord);
+    return false;
+}
+
+bool ShanChuCrkJl(TFbConnection& con, const QString& djlsh, int djlx)
+{
+    const QString sql = QStringLiteral("delete from spcrkjl where djlsh = ") + QuotedStr(djlsh) +
+                        QStringLiteral(" and djlx = ") + QString::number(djlx);
+    if (con.Exec(sql)) return true;
+    Log(con.LastError(), sql, kErrRecord);
     return false;
 }
 

@@ -13,11 +13,13 @@ class TFixed;
 // ysye += ysChange, yfye += yfChange of partner `wldwid`.
 bool GengGaiYingSouYingFu(TFbConnection& con, const QString& wldwid, const TFixed& yfChange, const TFixed& ysChange);
 
-// kcs += bds of product `spid`; on audit one stock record row of the voucher line, on un-audit
-// the voucher's rows of this product and kind removed.
+// kcs += bds of product `spid`; on audit also one stock record row of the voucher line. On
+// un-audit the caller removes the voucher's rows with ShanChuCrkJl once all lines are done.
 bool GengGaiKuCun(TFbConnection& con, const QString& spid, const QString& djlsh, const QDate& ywrq, int djlx,
                   bool shenHe, const TFixed& je, const TFixed& dj, const TFixed& bds, const QString& wldwid,
                   const QString& jsrid, const QString& djbh);
+// Removes the stock record rows of voucher `djlsh` of kind `djlx`.
+bool ShanChuCrkJl(TFbConnection& con, const QString& djlsh, int djlx);
 
 // Rows of `sql`; -1 when the query fails.
 int JiLuShu(TFbConnection& con, const QString& sql);

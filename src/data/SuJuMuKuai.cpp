@@ -164,6 +164,7 @@ bool TDm1::dmQuanXianYanZen(QString& message, TUser& user, int n)
 bool TDm1::dmDenLuYanZen(const QString& userName, const QString& userPass, QString& reStr)
 {
     if (!dmConToZtDb()) return false;
+    EnsureSchemaIndexes(SqlCon1());   // account sets made from an older template
     TUser u;
     u.Name = userName;
     u.Pass = userPass;

@@ -53,8 +53,6 @@ bool TDm1::DjOperation(int n, QString& reStr, const QVariant& tbSqlArr, TCommand
                        const QString& lsh, const TDjBody& body)
 {
     reStr.clear();
-    TUser user = CurUser;
-    if (!dmQuanXianYanZen(reStr, user, n)) return false;
     TFbConnection& db = SqlCon1();
     TTransactionGuard tr(db);
     if (!tr.Begin()) {
@@ -62,6 +60,9 @@ bool TDm1::DjOperation(int n, QString& reStr, const QVariant& tbSqlArr, TCommand
         XieCuoWuRiZhi(db.LastError(), AppInfo.LogFile, kErrWrite);
         return false;
     }
+    // the operator check reads inside the operation's transaction: no transaction of its own
+    TUser user = CurUser;
+    if (!dmQuanXianYanZen(reStr, user, n)) return false;
     TDjState state;
     if (!stateTable.isEmpty()) {
         const QString sql = QStringLiteral("select yx, ysh from ") + stateTable + QStringLiteral(" where lsh = ") + QuotedStr(lsh);

@@ -1,5 +1,8 @@
 #include "data/TemplateDb.h"
 
+#include "core/AppInfo.h"
+#include "core/Log.h"
+#include "data/FbConnection.h"
 #include "data/FbDatabase.h"
 #include "data/QinCuSuJu.h"
 #include "core/SqlText.h"
@@ -7,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 
 QString SchemaScript(TTemplateDb which)
 {
@@ -74,4 +79,28 @@ bool EnsureTemplateDbs(const QString& appPath, QString& error, QStringList* reco
         }
     }
     return true;
+}
+
+bool EnsureSchemaIndexes(TFbConnection& con)
+{
+    constexpr qint64 kErrIndex = 202612130620;
+    static const QRegularExpression re(QStringLiteral("^CREATE\\s+(?:(?:ASC|ASCENDING|DESC|DESCENDING)\\s+)?INDEX\\s+(\\w+)\\s"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const QString have = QStringLiteral("select trim(rdb$index_name) from rdb$indices");
+    QVector<QVector<QVariant>> rows;
+    if (!con.Exec(have, nullptr, &rows)) {
+        XieCuoWuRiZhi(con.LastError() + QStringLiteral(" sql:") + have, AppInfo.LogFile, kErrIndex);
+        return false;
+    }
+    QSet<QString> names;
+    for (const auto& r : rows) names.insert(r.value(0).toString().toUpper());
+    bool ok = true;
+    for (const QString& statement : FbDatabase::SplitScript(SchemaScript(TTemplateDb::Data))) {
+        const QRegularExpressionMatch m = re.match(statement);
+        if (!m.hasMatch() || names.contains(m.captured(1).toUpper())) continue;
+        if (con.Exec(statement)) continue;
+        XieCuoWuRiZhi(con.LastError() + QStringLiteral(" sql:") + statement, AppInfo.LogFile, kErrIndex);
+        ok = false;
+    }
+    return ok;
 }

@@ -3,6 +3,8 @@
 #pragma once
 #include <QString>
 
+class TFbConnection;
+
 enum class TTemplateDb { Data, DyMb, Main };
 
 // Script text of one database (from the program's resources).
@@ -19,3 +21,8 @@ bool EnsureTemplateDbs(const QString& appPath, QString& error, QStringList* reco
 // Statements that list the account sets found in the sub-folders of `dataPath` (those holding a
 // data.mdb), with their names in `names`.
 QStringList RecoveredAccountSetRows(const QString& dataPath, QStringList& names);
+
+// Creates every index of the account-set script that the open account set `con` lacks (one made
+// from an older template), each in a transaction of its own. An index that cannot be made is
+// logged and the others are still tried; false when any failed.
+bool EnsureSchemaIndexes(TFbConnection& con);

@@ -196,7 +196,13 @@ void TstPosting::stockRecordRows()
     QCOMPARE(rows[0].value(7).toString(), QStringLiteral("001"));
     QCOMPARE(rows[0].value(8).toString(), QStringLiteral("C1"));
     QCOMPARE(Kcs("P1"), F("7"));
+    // un-audit takes this voucher's rows only: another voucher's row of the same product stays
+    const QString other = fDesk->Save(4, "C2", {{"P1", F("1"), F("1")}});
+    QVERIFY(fDesk->Audit(4, other));
     QVERIFY(fDesk->Audit(4, sale, false));
+    QCOMPARE(fZt->Scalar("select count(*) from spcrkjl").toInt(), 1);
+    QCOMPARE(fZt->Scalar("select djlsh from spcrkjl").toString(), other);
+    QVERIFY(fDesk->Audit(4, other, false));
     QCOMPARE(fZt->Scalar("select count(*) from spcrkjl").toInt(), 0);
     QCOMPARE(Kcs("P1"), F("10"));
 
@@ -369,6 +375,18 @@ void TstPosting::effectFailingHalfWayChangesNothing()
     QCOMPARE(Snapshot(), before);
     QCOMPARE(fZt->Scalar(QStringLiteral("select ysh from xsdzb where lsh = '%1'").arg(sale)).toInt(), 0);
     QVERIFY(ReadLines(AppInfo.LogFile).value(0).endsWith(QStringLiteral("201105221824")));
+
+    // un-audit removes the stock records after every line's stock change: refused there, the
+    // lines' stock changes and the balance go back too
+    QVERIFY(fZt->Exec("drop trigger t_test"));
+    QVERIFY(fDesk->Audit(4, sale));
+    QVERIFY(fZt->Exec("create trigger t_test for spcrkjl before delete as begin exception e_test; end"));
+    const QString audited = Snapshot();
+    QVERIFY(!fDesk->Audit(4, sale, false, &msg));
+    QCOMPARE(msg, QStringLiteral("在更改库存变动时失败！"));
+    QCOMPARE(Snapshot(), audited);
+    QCOMPARE(fZt->Scalar(QStringLiteral("select ysh from xsdzb where lsh = '%1'").arg(sale)).toInt(), 1);
+    QVERIFY(fZt->Exec("drop trigger t_test"));
 
     // a receipt whose second line is refused leaves the first line's settled amount alone
     const QString a = Audited(4, "30");

@@ -2,6 +2,7 @@
 // the windows rely on.
 #include "TestAccountSet.h"
 
+#include "core/Helpers.h"
 #include "data/FbConnection.h"
 #include "data/FbDatabase.h"
 #include "data/TemplateDb.h"
@@ -40,6 +41,7 @@ private Q_SLOTS:
     void procedures();
     void scriptSplitting();
     void missingTemplatesAreMadeAgain();
+    void olderAccountSetGetsMissingIndexesAtLogin();
 
 private:
     std::unique_ptr<TTestAccountSet> fZt;
@@ -319,6 +321,33 @@ void TstSchema::missingTemplatesAreMadeAgain()
     QCOMPARE(rows.value(0).value(0).toString(), QStringLiteral("639"));
     // a database that exists is never overwritten by creation
     QVERIFY(!FbDatabase::CreateDatabase(dir.path() + "/data/main.mdb", {}, error));
+}
+
+void TstSchema::olderAccountSetGetsMissingIndexesAtLogin()
+{
+    // an account set from a template without the list and stock-record indexes
+    const QString indexes = "select trim(i.rdb$index_name) || ':' || coalesce(i.rdb$index_type, 0) || ':' || "
+                            "trim(s.rdb$field_name) || s.rdb$field_position from rdb$indices i "
+                            "join rdb$index_segments s on s.rdb$index_name = i.rdb$index_name "
+                            "where i.rdb$system_flag = 0 order by 1";
+    auto all = [&] {
+        QStringList out;
+        for (const QVariantList& r : fZt->Rows(indexes)) out << r.value(0).toString();
+        return out;
+    };
+    const QStringList full = all();
+    QVERIFY(full.contains("IDX_SPZL_SPMC_D:1:SPMC0"));
+    QVERIFY(full.contains("IDX_SPZL_SPMC_D:1:ID1"));
+    for (const char* name : {"IDX_SPZL_SPMC_D", "IDX_DWZL_DWMC_D", "IDX_YG_YGXM_D", "IDX_SPCRKJL_DJLSH"})
+        QVERIFY(fZt->Exec(QStringLiteral("drop index %1").arg(QLatin1String(name))));
+    QCOMPARE(all().size(), full.size() - 7);   // rows are index segments
+
+    QString msg;
+    QVERIFY2(fZt->Dm().dmDenLuYanZen(QStringLiteral("默认员工"), MD5Str(QString()), msg), qPrintable(msg));
+    QCOMPARE(all(), full);
+    // nothing to do the second time
+    QVERIFY(EnsureSchemaIndexes(fZt->Db()));
+    QCOMPARE(all(), full);
 }
 
 QTEST_MAIN(TstSchema)
