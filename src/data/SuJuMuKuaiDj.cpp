@@ -55,13 +55,15 @@ bool TDm1::DjOperation(int n, QString& reStr, const QVariant& tbSqlArr, TCommand
     reStr.clear();
     TFbConnection& db = SqlCon1();
     TTransactionGuard tr(db);
+    TUser user = CurUser;
     if (!tr.Begin()) {
+        // the operator is told what the check says first, as when the check ran on its own
+        if (!dmQuanXianYanZen(reStr, user, n)) return false;
         reStr = kDbFailed;
         XieCuoWuRiZhi(db.LastError(), AppInfo.LogFile, kErrWrite);
         return false;
     }
     // the operator check reads inside the operation's transaction: no transaction of its own
-    TUser user = CurUser;
     if (!dmQuanXianYanZen(reStr, user, n)) return false;
     TDjState state;
     if (!stateTable.isEmpty()) {
