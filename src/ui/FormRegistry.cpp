@@ -3,26 +3,17 @@
 #include <QHash>
 
 namespace {
-QHash<QString, TFormFactory>& Forms()
+// One table per kind of registration (the value types differ).
+template <class V>
+QHash<QString, V>& Table()
 {
-    static QHash<QString, TFormFactory> h;
+    static QHash<QString, V> h;
     return h;
 }
-QHash<QString, TMenuAction>& Actions()
-{
-    static QHash<QString, TMenuAction> h;
-    return h;
-}
-QHash<QString, TStartupStep>& Steps()
-{
-    static QHash<QString, TStartupStep> h;
-    return h;
-}
-QHash<QString, TChooser>& Choosers()
-{
-    static QHash<QString, TChooser> h;
-    return h;
-}
+QHash<QString, TFormFactory>& Forms() { return Table<TFormFactory>(); }
+QHash<QString, TMenuAction>& Actions() { return Table<TMenuAction>(); }
+QHash<QString, TStartupStep>& Steps() { return Table<TStartupStep>(); }
+QHash<QString, TChooser>& Choosers() { return Table<TChooser>(); }
 } // namespace
 
 namespace FormRegistry {
