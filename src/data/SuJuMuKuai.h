@@ -79,6 +79,8 @@ public:
                  const QString& stName, TCommandInfo& cmd, int n);
     bool dmDjBcU(const QStringList& sqlArr, const QVariant& tbSqlArr, QString& reStr, const QString& lsh,
                  const QString& stName, TCommandInfo& cmd, int n);
+    // The database failure of the last voucher operation (None when it failed for another reason).
+    const TDbError& LastDjError() const { return fLastDjError; }
     bool dmDjSc(int n, QString& reStr, TCommandInfo& cmd, const QString& table, const QString& lsh);
     bool dmDjsh(int n, QString& reStr, const QVariant& tbSqlArr, bool shenHe, TCommandInfo& cmd, const QString& table,
                 const QString& lsh);
@@ -116,6 +118,7 @@ private:
     std::unique_ptr<TFbConnection> fSqlCon1;
     std::unique_ptr<TFbConnection> fSqlConXiangGuanSeZhi;
     std::unique_ptr<TFbConnection> fSqlConZangTaoLieBiao;
+    TDbError fLastDjError;
 };
 
 // The one data module of the program (nullptr before it is created).

@@ -53,6 +53,7 @@ bool TDm1::DjOperation(int n, QString& reStr, const QVariant& tbSqlArr, TCommand
                        const QString& lsh, const TDjBody& body)
 {
     reStr.clear();
+    fLastDjError = TDbError();
     TFbConnection& db = SqlCon1();
     TTransactionGuard tr(db);
     TUser user = CurUser;
@@ -80,7 +81,10 @@ bool TDm1::DjOperation(int n, QString& reStr, const QVariant& tbSqlArr, TCommand
             state.Ysh = rows[0].value(1).toInt();
         }
     }
-    if (!body(db, state, reStr)) return false;   // the guard rolls back
+    if (!body(db, state, reStr)) {   // the guard rolls back
+        fLastDjError = db.LastDbError();
+        return false;
+    }
     if (!tr.Commit()) {
         reStr = kDbFailed;
         XieCuoWuRiZhi(db.LastError() + QStringLiteral(" sql: commit"), AppInfo.LogFile, kErrWrite);

@@ -1,0 +1,494 @@
+#include "vouchers/DanJuXinXiBase.h"
+
+#include "core/AppInfo.h"
+#include "core/Clock.h"
+#include "core/Dialogs.h"
+#include "core/Helpers.h"
+#include "core/IniFile.h"
+#include "core/SafeCall.h"
+#include "core/SqlText.h"
+#include "data/ClientDataSet.h"
+#include "data/SuJuMuKuai.h"
+#include "grid/DefaultColSets.h"
+#include "ui/UiHelpers.h"
+#include "vouchers/DanJuKind.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr qint64 kErrDanJu = 202612131010;
+const char* const kTag = "Tag";
+
+TDanJuDaYinHooks gDefaultDaYin;
+TDanJuDaYinHooks* gDaYin = nullptr;
+
+// True when the operator holds right n now (read again from the account set); tells otherwise.
+bool YouQuanXian(int n)
+{
+    QString message;
+    TUser user = CurUser;
+    if (Dm1 && Dm1->dmQuanXianYanZen(message, user, n)) return true;
+    TiShiKuang(QStringLiteral("当前用户没有“") + QuanXianMin().value(n) + QStringLiteral("”权限！"));
+    return false;
+}
+
+// An id made of the time, as new handlers and partners get it.
+QString ShiJianId()
+{
+    return TClock::Now().toString(QStringLiteral("yyMMddhhmmsszzz"));
+}
+
+} // namespace
+
+TMuBanXuanZeJieGuo TDanJuDaYinHooks::XuanZeMuBan(QWidget*, const QString&, QString&, QString&)
+{
+    TiShiKuang(QStringLiteral("打印功能尚未提供，敬请期待。"));
+    return MbXzQx;
+}
+
+void TDanJuDaYinHooks::DaYin(QWidget*, const TDanJuKind&, TMuBanXuanZeJieGuo, const QString&, const QString&,
+                             const QString&, const QString&)
+{
+}
+
+TDanJuDaYinHooks* SetDanJuDaYinHooks(TDanJuDaYinHooks* hooks)
+{
+    TDanJuDaYinHooks* old = gDaYin;
+    gDaYin = hooks;
+    return old;
+}
+
+TDanJuDaYinHooks& DanJuDaYinHooks()
+{
+    return gDaYin ? *gDaYin : gDefaultDaYin;
+}
+
+void SetOwnEnter(QWidget* w)
+{
+    w->setProperty(kTag, kTagOwnEnter);
+}
+
+TFrmDanJuXinXiBase::TFrmDanJuXinXiBase(const TDanJuKind& kind, QWidget* parent)
+    : TFrmBase(parent), Kind(kind), zTbName(QString::fromLatin1(kind.ZTbName)), zStName(QString::fromLatin1(kind.ZStName)),
+      cTbName(QString::fromLatin1(kind.CTbName)), cStName(QString::fromLatin1(kind.CStName)), DjShQx(kind.ShQx),
+      DjDyQx(kind.DyQx), DjTjQx(kind.TjQx), DjXgQx(kind.XgQx)
+{
+    sName = QString::fromLatin1(kind.SName);
+    fIniFile = ZtInfo.IniFile;
+    fConfigPath = ZtInfo.Path;
+    ClientDataSet1 = new TClientDataSet(this);
+    ClientDataSet1->setObjectName(QStringLiteral("ClientDataSet1"));
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+
+    pnl1 = new QWidget(this);
+    pnl1->setObjectName(QStringLiteral("pnl1"));
+    auto* top = new QHBoxLayout(pnl1);
+    lbl1 = new QLabel(pnl1);
+    lbl1->setObjectName(QStringLiteral("lbl1"));
+    lbl1->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 20px;"));
+    lbl5 = new QLabel(pnl1);
+    lbl5->setObjectName(QStringLiteral("lbl5"));
+    lbl5->setStyleSheet(QStringLiteral("color: #a00000;"));
+    top->addWidget(lbl1);
+    top->addSpacing(20);
+    top->addWidget(lbl5, 1);
+    root->addWidget(pnl1);
+
+    pnl3 = new QWidget(this);
+    pnl3->setObjectName(QStringLiteral("pnl3"));
+    root->addWidget(pnl3, 1);
+
+    pnl2 = new QWidget(this);
+    pnl2->setObjectName(QStringLiteral("pnl2"));
+    auto* bottom = new QHBoxLayout(pnl2);
+    grpQiDon = new QGroupBox(QStringLiteral("下次启动方式"), pnl2);
+    grpQiDon->setObjectName(QStringLiteral("grpQiDon"));
+    auto* radios = new QHBoxLayout(grpQiDon);
+    radios->setContentsMargins(6, 2, 6, 2);
+    RBtnBqck = new QRadioButton(QStringLiteral("标签窗口"), grpQiDon);
+    RBtnBqck->setObjectName(QStringLiteral("RBtnBqck"));
+    RBtnDhkck = new QRadioButton(QStringLiteral("对话窗口"), grpQiDon);
+    RBtnDhkck->setObjectName(QStringLiteral("RBtnDhkck"));
+    radios->addWidget(RBtnBqck);
+    radios->addWidget(RBtnDhkck);
+    bottom->addWidget(grpQiDon);
+    chkAfterSaveAdd = new QCheckBox(QStringLiteral("保存后不关闭继续添加新记录"), pnl2);
+    chkAfterSaveAdd->setObjectName(QStringLiteral("chkAfterSaveAdd"));
+    bottom->addWidget(chkAfterSaveAdd);
+    bottom->addStretch(1);
+    btn1 = AddButton(pnl2, bottom, "btn1", QStringLiteral("保存"));
+    btn3 = AddButton(pnl2, bottom, "btn3", QStringLiteral("保存/审核"));
+    btn4 = AddButton(pnl2, bottom, "btn4", QStringLiteral("保存/审核/打印"));
+    btn2 = AddButton(pnl2, bottom, "btn2", QStringLiteral("取消"));
+    root->addWidget(pnl2);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setSingleShot(true);
+    connect(Timer1, &QTimer::timeout, this, SafeSlot(kErrDanJu, this, &TFrmDanJuXinXiBase::LoadTimer));
+
+    OnClick(btn1, this, &TFrmDanJuXinXiBase::Save, kErrDanJu);
+    OnClick(btn3, this, &TFrmDanJuXinXiBase::SaveAudit, kErrDanJu);
+    OnClick(btn4, this, &TFrmDanJuXinXiBase::SaveAuditPrint, kErrDanJu);
+    connect(btn2, &QPushButton::clicked, this, [this] { Close(); });
+    for (QRadioButton* r : {RBtnBqck, RBtnDhkck})
+        connect(r, &QRadioButton::clicked, this, SafeSlot(kErrDanJu, this, &TFrmDanJuXinXiBase::WriteShowModal));
+    resize(1008, 614);
+}
+
+TFrmDanJuXinXiBase::~TFrmDanJuXinXiBase()
+{
+    qApp->removeEventFilter(this);
+}
+
+void TFrmDanJuXinXiBase::ChuShiZhi()
+{
+    fIniFile = ZtInfo.IniFile;
+    fConfigPath = ZtInfo.Path;
+}
+
+bool TFrmDanJuXinXiBase::IsShowModal(const QString& sName, const QString& iniFile)
+{
+    return DuIniBool(QStringLiteral("IsShowModal"), sName, iniFile, true);
+}
+
+void TFrmDanJuXinXiBase::FormShow()
+{
+    TFrmBase::FormShow();
+    (IsMdiChild() ? RBtnBqck : RBtnDhkck)->setChecked(true);
+    if (Kind.HasLines()) {
+        ApplyColSet(QString::fromLatin1(Kind.CbzdSet), Cbzd);
+        Cbzd.SetFromFile(fConfigPath + sName + QStringLiteral("db2.db"));
+    }
+    ApplyColSet(QString::fromLatin1(Kind.ZbzdSet), Zbzd);
+    ApplyColSet(QStringLiteral("SangPinLbzdSet"), SpZd);
+    SpZd.SetFromFile(fConfigPath + sName + QStringLiteral("dbSpzd.db"));
+    ApplyColSet(QStringLiteral("WangLaiDanWeiLbzdSet"), WldwZd);
+    WldwZd.SetFromFile(fConfigPath + sName + QStringLiteral("dbWldwzd.db"));
+    ChuShiUi();
+    chkAfterSaveAdd->setChecked(DuIniBool(QStringLiteral("chkAfterSaveAdd"), sName, fIniFile, true));
+
+    switch (DanJuXianShiFangShi) {
+    case 2:
+        setWindowTitle(windowTitle() + QStringLiteral(" @ 添加"));
+        break;
+    case 1:
+        setWindowTitle(windowTitle() + QStringLiteral(" @ 查看"));
+        btn1->hide();
+        btn3->hide();
+        btn4->setText(QStringLiteral("打印"));
+        chkAfterSaveAdd->hide();
+        SetSelfReadOnly();
+        break;
+    case 4:
+        setWindowTitle(windowTitle() + QStringLiteral(" @ 修改"));
+        chkAfterSaveAdd->hide();
+        break;
+    default:
+        TiShiKuang(QStringLiteral("载入参数选项错误！"));
+        QTimer::singleShot(0, this, [this] { Close(); });
+        return;
+    }
+    lbl1->setText(windowTitle());
+    qApp->installEventFilter(this);
+    Timer1->start(1);   // loading runs once the window shows
+}
+
+void TFrmDanJuXinXiBase::LoadTimer()
+{
+    if (DanJuXianShiFangShi == 1 || DanJuXianShiFangShi == 4) {
+        if (!FillCtrls()) {
+            Close();
+            return;
+        }
+        if (fDjBhEdt) fDjBhEdt->setReadOnly(true);
+        return;
+    }
+    NewNumber();
+}
+
+bool TFrmDanJuXinXiBase::NewNumber()
+{
+    const QString djbh = Dm1 ? Dm1->dmGetNewBianHao(zStName) : QString();
+    if (djbh.isEmpty()) {
+        TiShiKuang(QStringLiteral("取得新单据编号失败！"));
+        Close();
+        return false;
+    }
+    if (fDjBhEdt) {
+        fDjBhEdt->setText(djbh);
+        fDjBhEdt->setReadOnly(true);
+    }
+    return true;
+}
+
+void TFrmDanJuXinXiBase::FormClose()
+{
+    qApp->removeEventFilter(this);
+    XieIniBool(QStringLiteral("chkAfterSaveAdd"), sName, chkAfterSaveAdd->isChecked(), fIniFile);
+    XieIniBool(QStringLiteral("IsShowModal"), sName, RBtnDhkck->isChecked(), fIniFile);
+    if (Kind.HasLines() && Cbzd.ColCount() > 0) Cbzd.SaveToFile(fConfigPath + sName + QStringLiteral("db2.db"));
+    TFrmBase::FormClose();
+}
+
+void TFrmDanJuXinXiBase::WriteShowModal()
+{
+    XieIniBool(QStringLiteral("IsShowModal"), sName, RBtnDhkck->isChecked(), fIniFile);
+}
+
+QStringList TFrmDanJuXinXiBase::SetCmdSql()
+{
+    const QString lsh = DanJuXianShiFangShi == 2 ? QStringLiteral("||L|S|H||") : fLSH;
+    return {Zbzd.GetSql() + QStringLiteral(" from ") + zStName + QStringLiteral(" where lsh = ") + QuotedStr(lsh)};
+}
+
+void TFrmDanJuXinXiBase::SetSelfReadOnly()
+{
+    SheZhiZhiDuQuanBu(pnl3, true);
+}
+
+void TFrmDanJuXinXiBase::DelSelfText()
+{
+    QingKongQuanBu(pnl3);
+}
+
+// ---- the buttons
+
+void TFrmDanJuXinXiBase::Save()
+{
+    if (!BeforeSaveCheck() || !SaveToDb()) return;
+    AfterSave();
+}
+
+void TFrmDanJuXinXiBase::SaveAudit()
+{
+    if (!BeforeSaveCheck() || !SaveToDb()) return;
+    QString error;
+    if (!AuditSaved(error))
+        TiShiKuang(QStringLiteral("单据已保存成功，但审核时失败！如需审核请到单据管理窗口找到本单据进行审核。错误：") + error);
+    AfterSave();
+}
+
+void TFrmDanJuXinXiBase::SaveAuditPrint()
+{
+    if (DanJuXianShiFangShi == 1) {
+        Print();
+        return;
+    }
+    if (!BeforeSaveCheck() || !SaveToDb()) return;
+    QString error;
+    if (AuditSaved(error))
+        Print();
+    else
+        TiShiKuang(QStringLiteral("单据已保存成功，但审核时失败！如需审核请到单据管理窗口找到本单据进行审核。错误：") + error);
+    AfterSave();
+}
+
+void TFrmDanJuXinXiBase::AfterSave()
+{
+    if (chkAfterSaveAdd->isChecked() && DanJuXianShiFangShi == 2) {
+        DelSelfText();
+        NewNumber();
+        return;
+    }
+    Close();
+}
+
+bool TFrmDanJuXinXiBase::SaveToDb()
+{
+    const QStringList sqls = SetSaveSql();
+    if (sqls.isEmpty() || !Dm1) return false;
+    const QStringList cmdSql = SetCmdSql();
+    TCommandInfo cmd;
+    cmd.MessageID = DanJuXianShiFangShi == 4 ? kCmdRecordChanged : kCmdRecordAdded;
+    cmd.Par1 = zStName;
+    cmd.CtrlFormHandle = CmdFormHwnd;
+    QString reStr;
+    bool ok = false;
+    if (DanJuXianShiFangShi == 4) {
+        ok = Dm1->dmDjBcU(sqls, cmdSql, reStr, fLSH, zStName, cmd, DjXgQx);
+    } else {
+        QString lsh;
+        ok = Dm1->dmDjbcA(sqls, cmdSql, lsh, reStr, zStName, cmd, DjTjQx);
+        if (ok) fLSH = lsh;
+    }
+    if (ok) {
+        TiShiKuang(QStringLiteral("保存成功！"));
+        return true;
+    }
+    // what failed is read from the database's error codes; the text is shown in lower case
+    const QString error = reStr.toLower();
+    const TDbError& db = Dm1->LastDjError();
+    if (db.Kind == TDbErrorKind::ForeignKey && db.Name.contains(QLatin1String("YGZL")))
+        TiShiKuang(QStringLiteral("经手人不存在！"));
+    else if (db.Kind == TDbErrorKind::ForeignKey && db.Name.contains(QLatin1String("WLDW")))
+        TiShiKuang(QStringLiteral("往来单位不存在！请检查客户名称或者承运单位是否在往来单位资料中存在！"));
+    else if (db.Kind == TDbErrorKind::UniqueKey)
+        TiShiKuang(QStringLiteral("单据编号重复！"));
+    else
+        TiShiKuang(QStringLiteral("保存到数据库失败！") + error);
+    return false;
+}
+
+bool TFrmDanJuXinXiBase::AuditSaved(QString& error)
+{
+    error.clear();
+    if (!YouQuanXian(DjShQx)) return false;
+    TCommandInfo cmd;
+    cmd.MessageID = kCmdRecordChanged;
+    cmd.Par1 = zStName;
+    cmd.CtrlFormHandle = CmdFormHwnd;
+    const QStringList cmdSql{Zbzd.GetSql() + QStringLiteral(" from ") + zStName + QStringLiteral(" where lsh = ") +
+                             QuotedStr(fLSH)};
+    return Dm1->dmDjsh(DjShQx, error, cmdSql, true, cmd, zTbName, fLSH);
+}
+
+void TFrmDanJuXinXiBase::Print()
+{
+    QString muBanMin, muBanFile;
+    const TMuBanXuanZeJieGuo how =
+        DanJuDaYinHooks().XuanZeMuBan(this, QString::fromLatin1(Kind.MuBanName), muBanMin, muBanFile);
+    if (how == MbXzQx) return;
+    if (!YouQuanXian(DjDyQx)) return;
+    QStringList sqls{Zbzd.GetSql() + QStringLiteral(" from ") + zStName + QStringLiteral(" where lsh = ") + QuotedStr(fLSH)};
+    if (Kind.HasLines())
+        sqls << Cbzd.GetSql() + QStringLiteral(" from ") + cStName + QStringLiteral(" where lsh = ") + QuotedStr(fLSH);
+    QStringList data;
+    if (!Dm1->dmGetSj2(sqls, data, DjDyQx)) return;
+    TClientDataSet zb;
+    zb.SetXmlData(data.value(0));
+    if (zb.RecordCount() != 1) {
+        TiShiKuang(QStringLiteral("此单据不存在！"));
+        return;
+    }
+    zb.First();
+    if (zb.FieldByName(QStringLiteral("yx")).AsInteger() == 0) {
+        TiShiKuang(QStringLiteral("此单据已被作废！"));
+        return;
+    }
+    if (zb.FieldByName(QStringLiteral("ysh")).AsInteger() != 1) {
+        TiShiKuang(QStringLiteral("此单据未审核，不能打印！"));
+        return;
+    }
+    DanJuDaYinHooks().DaYin(this, Kind, how, muBanMin, muBanFile, data.value(0), data.value(1));
+}
+
+// ---- checks
+
+bool TFrmDanJuXinXiBase::LoadQuery(const QString& sql)
+{
+    QStringList data;
+    if (!Dm1 || !Dm1->dmGetSj2({sql}, data, 2)) return false;
+    ClientDataSet1->SetXmlData(data.value(0));
+    return true;
+}
+
+bool TFrmDanJuXinXiBase::JianCaJinSouRen(QLineEdit* nameEdit, QLineEdit* idEdit)
+{
+    const QString name = nameEdit->text();
+    const QString sql = QStringLiteral("select id, ygxm from ygzl where ygxm = ") + QuotedStr(name);
+    if (!LoadQuery(sql)) {
+        TiShiKuang(QStringLiteral("检查经手人资料情况失败！"));
+        return false;
+    }
+    QStringList ids;
+    for (ClientDataSet1->First(); !ClientDataSet1->Eof(); ClientDataSet1->Next())
+        ids << ClientDataSet1->FieldByName(QStringLiteral("id")).AsString();
+    if (ids.size() == 1) {
+        idEdit->setText(ids.first());
+        return true;
+    }
+    if (ids.size() > 1) {
+        // several of one name: the one chosen through ">>" counts, another is never added
+        if (ids.contains(idEdit->text())) return true;
+        TiShiKuang(QStringLiteral("员工资料中有多个名为“") + name + QStringLiteral("”的员工，请用“>>”按钮选择经手人。"));
+        return false;
+    }
+    if (!QueRenKuang(QStringLiteral("经手人在员工资料中并不存在，需要加入吗？"))) return false;
+    const QString id = ShiJianId();
+    TCommandInfo cmd;
+    cmd.MessageID = kCmdRecordAdded;
+    cmd.Par1 = QStringLiteral("ygzl");
+    cmd.CtrlFormHandle = Handle();
+    QString message;
+    const TExcResult added = Dm1->dmExcSql(
+        {QStringLiteral("insert into ygzl(id, ygxm) values (") + QuotedStr(id) + u',' + QuotedStr(name) + u')'},
+        QStringList{sql}, message, cmd, 96);
+    if (!added) {
+        TiShiKuang(QStringLiteral("添加员工资料失败！") + message);
+        return false;
+    }
+    idEdit->setText(id);
+    return true;
+}
+
+bool TFrmDanJuXinXiBase::JianCaWangLaiDanWei(TWldwInfo& info, const QString& kindWord)
+{
+    const QString sql = QStringLiteral("select id, dwmc from wldwzl where dwmc = ") + QuotedStr(info.dwmc);
+    if (!LoadQuery(sql)) {
+        TiShiKuang(QStringLiteral("检查") + kindWord + QStringLiteral("资料情况失败！"));
+        return false;
+    }
+    QStringList ids;
+    for (ClientDataSet1->First(); !ClientDataSet1->Eof(); ClientDataSet1->Next())
+        ids << ClientDataSet1->FieldByName(QStringLiteral("ID")).AsString();
+    if (ids.size() == 1) {
+        info.id = ids.first();
+        return true;
+    }
+    if (ids.size() > 1) {
+        if (ids.contains(info.id)) return true;
+        TiShiKuang(QStringLiteral("往来单位资料中有多个名为“") + info.dwmc + QStringLiteral("”的单位，请用“>>”按钮选择") +
+                   kindWord + QStringLiteral("。"));
+        return false;
+    }
+    if (!QueRenKuang(QStringLiteral("当前") + kindWord + QStringLiteral("在资料中并不存在，需要加入吗？"))) return false;
+    const QString id = ShiJianId();
+    const auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
+    TCommandInfo cmd;
+    cmd.MessageID = kCmdRecordAdded;
+    cmd.Par1 = QStringLiteral("wldwzl");
+    cmd.CtrlFormHandle = Handle();
+    QString message;
+    const QString insert = QStringLiteral("insert into wldwzl(id, dwmc, lxr, lxdh, lxdz, iskh, isgys, iswlgs) values (") +
+                           QuotedStr(id) + u',' + QuotedStr(info.dwmc) + u',' + QuotedStr(info.lxr) + u',' +
+                           QuotedStr(info.lxdh) + u',' + QuotedStr(info.lxdz) + u',' + flag(info.iskh) + u',' +
+                           flag(info.isgys) + u',' + flag(info.iswlgs) + u')';
+    if (!Dm1->dmExcSql({insert}, QStringList{sql}, message, cmd, 90)) {
+        TiShiKuang(QStringLiteral("添加") + kindWord + QStringLiteral("资料失败！") + message);
+        return false;
+    }
+    info.id = id;
+    return true;
+}
+
+// ---- keys: Enter moves on (but where a control takes it itself), Up and Down never reach the grid
+
+bool TFrmDanJuXinXiBase::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return TFrmBase::eventFilter(watched, event);
+    // a key is judged once, where it arrives first (the focus), not again on its way to the parents
+    auto* w = static_cast<QWidget*>(watched);
+    if (w != QApplication::focusWidget() || (w != this && !isAncestorOf(w))) return TFrmBase::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Up || key == Qt::Key_Down) return true;
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return TFrmBase::eventFilter(watched, event);
+    for (QWidget* p = w; p && p != this; p = p->parentWidget())
+        if (p->property(kTag).toInt() == kTagOwnEnter) return TFrmBase::eventFilter(watched, event);
+    focusNextChild();
+    return true;
+}

@@ -1,0 +1,129 @@
+// TFrmDanJuXinXiBase: the common base of the voucher entry windows. It drives the life of one
+// voucher from the window's side: a new number, loading, checking, the save statements, saving,
+// auditing right after saving and printing; the subclass supplies the controls and the per-kind
+// work, the kind itself comes from the voucher kinds' table.
+#pragma once
+#include "grid/Cols.h"
+#include "ui/BaseForm.h"
+
+#include <functional>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+class QWidget;
+class TClientDataSet;
+struct TDanJuKind;
+
+// A partner or carrier as the partner check sees it.
+struct TWldwInfo {
+    QString dwmc, id, lxdz, lxdh, lxr;
+    bool iskh = false, iswlgs = false, isgys = false;
+};
+
+// What the template chooser answered.
+enum TMuBanXuanZeJieGuo { MbXzDy, MbXzYl, MbXzQx };
+
+// Printing a voucher: choosing the template, then printing or previewing. Replaced by the print
+// windows once they exist, and by tests.
+class TDanJuDaYinHooks {
+public:
+    virtual ~TDanJuDaYinHooks() = default;
+    // Asks for the template of kind `muBanLeiXin`; MbXzQx when cancelled.
+    virtual TMuBanXuanZeJieGuo XuanZeMuBan(QWidget* owner, const QString& muBanLeiXin, QString& muBanMin,
+                                           QString& muBanFile);
+    // Prints (MbXzDy) or previews (MbXzYl) the voucher; `zb` and `cb` are its data packets.
+    virtual void DaYin(QWidget* owner, const TDanJuKind& kind, TMuBanXuanZeJieGuo how, const QString& muBanMin,
+                       const QString& muBanFile, const QString& zb, const QString& cb);
+};
+// Installs other hooks (nullptr = the default); returns the previous ones. Not owned.
+TDanJuDaYinHooks* SetDanJuDaYinHooks(TDanJuDaYinHooks* hooks);
+TDanJuDaYinHooks& DanJuDaYinHooks();
+
+class TFrmDanJuXinXiBase : public TFrmBase {
+    Q_OBJECT
+public:
+    explicit TFrmDanJuXinXiBase(const TDanJuKind& kind, QWidget* parent = nullptr);
+    ~TFrmDanJuXinXiBase() override;
+
+    // ---- set by the opener before ChuShiZhi
+    int DanJuXianShiFangShi = 2;   // 1 view, 2 add, 4 modify
+    QString fLSH;
+    int CmdFormHwnd = 0;
+
+    // ---- the kind
+    const TDanJuKind& Kind;
+    QString zTbName, zStName, cTbName, cStName;
+    int DjShQx = 0, DjDyQx = 0, DjTjQx = 0, DjXgQx = 0;
+    TCols_vo Zbzd, Cbzd, SpZd, WldwZd;
+    QLineEdit* fDjBhEdt = nullptr;
+
+    // ---- components
+    QWidget* pnl1 = nullptr;
+    QLabel* lbl1 = nullptr;
+    QLabel* lbl5 = nullptr;               // what the voucher does when audited
+    QWidget* pnl3 = nullptr;              // filled by the subclass
+    QWidget* pnl2 = nullptr;
+    QPushButton* btn1 = nullptr;          // 保存
+    QPushButton* btn3 = nullptr;          // 保存/审核
+    QPushButton* btn4 = nullptr;          // 保存/审核/打印, 打印 in view mode
+    QPushButton* btn2 = nullptr;          // 取消
+    QCheckBox* chkAfterSaveAdd = nullptr;
+    QGroupBox* grpQiDon = nullptr;        // 下次启动方式
+    QRadioButton* RBtnBqck = nullptr;     // 标签窗口
+    QRadioButton* RBtnDhkck = nullptr;    // 对话窗口
+    QTimer* Timer1 = nullptr;
+    TClientDataSet* ClientDataSet1 = nullptr;
+
+    void ChuShiZhi() override;
+
+    // ---- the buttons
+    void Save();
+    void SaveAudit();
+    void SaveAuditPrint();
+    void Print();
+
+    // The settings file key that says how the window opens next time.
+    static bool IsShowModal(const QString& sName, const QString& iniFile);
+
+protected:
+    // ---- per kind
+    virtual bool FillCtrls() = 0;
+    virtual bool BeforeSaveCheck() = 0;
+    virtual QStringList SetSaveSql() = 0;
+    // The main row of the voucher for the other windows: the main columns from the main view.
+    virtual QStringList SetCmdSql();
+    virtual void ChuShiUi() {}
+    virtual void SetSelfReadOnly();
+    virtual void DelSelfText();
+
+    // ---- shared checks for BeforeSaveCheck
+    // The handler by name: its id into `idEdit`, or added after asking. False stops the save.
+    bool JianCaJinSouRen(QLineEdit* nameEdit, QLineEdit* idEdit);
+    // A partner ("往来单位") or carrier ("承运单位") by name: its id into `info.id`, or added.
+    bool JianCaWangLaiDanWei(TWldwInfo& info, const QString& kindWord);
+
+    // The rows of one query (right 2) into ClientDataSet1; false when the query failed.
+    bool LoadQuery(const QString& sql);
+    bool SaveToDb();
+    // Audits the voucher just saved; false with `error` (empty when the right is missing).
+    bool AuditSaved(QString& error);
+    void AfterSave();
+    bool NewNumber();
+
+    void FormShow() override;
+    void FormClose() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void LoadTimer();
+    void WriteShowModal();
+};
+
+// Tag of the controls that handle Enter themselves (handler, partner edits, the detail grid).
+constexpr int kTagOwnEnter = 50;
+void SetOwnEnter(QWidget* w);
