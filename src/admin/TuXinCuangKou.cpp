@@ -1,14 +1,21 @@
 #include "admin/TuXinCuangKou.h"
 
 #include "core/AppInfo.h"
+#include "core/Dialogs.h"
+#include "core/IniFile.h"
+#include "core/SafeCall.h"
+#include "ui/FormRegistry.h"
 #include "ui/MainHost.h"
 
 #include <QEvent>
+#include <QGridLayout>
+#include <QPushButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace {
 const char16_t* kPages[6][2] = {
@@ -17,6 +24,22 @@ const char16_t* kPages[6][2] = {
 };
 const QString kPanelActive = QStringLiteral("background: rgb(255,255,128);");
 const QString kPanelIdle = QStringLiteral("background: rgb(228,228,228);");
+constexpr qint64 kErrTuXin = 202612131012;
+
+// The voucher buttons of the page "购销管理": caption, name, right, settings section, window class.
+struct TDanJuButton {
+    const char16_t* Caption;
+    const char* Name;
+    int QuanXian;
+    const char* SName;
+    const char* FormClass;
+};
+const TDanJuButton kGouXiaoButtons[] = {
+    {u"新增销售出库单", "btn12", 16, "XsdXxSname", "TFrmXiaoSouDanXinXi"},
+    {u"新增销售退货单", "btn23", 22, "XsThdXxSname", "TFrmXiaoSouTuiHuoDanXinXi"},
+    {u"新增采购入库单", "btn20", 34, "CgdXxSname", "TFrmCaiGouRuKuDanXinXi"},
+    {u"新增采购退货单", "btn29", 40, "CgThdXxSname", "TFrmCaiGouTuiHuoDanXinXi"},
+};
 } // namespace
 
 TFrmTuXinCanDan::TFrmTuXinCanDan(QWidget* parent) : TFrmBase(parent)
@@ -80,6 +103,7 @@ TFrmTuXinCanDan::TFrmTuXinCanDan(QWidget* parent) : TFrmBase(parent)
         page->setObjectName(QString::fromUtf16(p[0]));
         page->setStyleSheet(QStringLiteral("background: white;"));
         pgc1->addTab(page, QString::fromUtf16(p[1]));
+        if (page->objectName() == QLatin1String("tsGouXiaoGuanLi")) AddVoucherButtons(page);
     }
     clientLay->addWidget(pgc1);
     body->addWidget(client, 1);
@@ -125,4 +149,58 @@ void TFrmTuXinCanDan::MarkActivePanel(int index)
     for (int i = 0; i < 6; ++i)
         pnlM[i]->setStyleSheet((i == index ? kPanelActive : kPanelIdle) +
                                QStringLiteral("font-weight: bold; font-size: 19px;"));
+}
+
+void TFrmTuXinCanDan::AddVoucherButtons(QWidget* page)
+{
+    auto* grid = new QGridLayout(page);
+    grid->setContentsMargins(24, 24, 24, 24);
+    grid->setSpacing(16);
+    int i = 0;
+    for (const TDanJuButton& b : kGouXiaoButtons) {
+        auto* btn = new QPushButton(QString::fromUtf16(b.Caption), page);
+        btn->setObjectName(QString::fromLatin1(b.Name));
+        btn->setMinimumSize(150, 80);
+        btn->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 17px;"));
+        btn->setEnabled(FormRegistry::HasForm(QString::fromLatin1(b.FormClass)));
+        connect(btn, &QPushButton::clicked, this, [this, &b] {
+            SafeCall(kErrTuXin, [&] {
+                CreateDanJuXinXi(b.QuanXian, QString::fromLatin1(b.SName), false, QString::fromLatin1(b.FormClass));
+            });
+        });
+        grid->addWidget(btn, i / 3, i % 3);
+        ++i;
+    }
+    grid->setRowStretch(2, 1);
+    grid->setColumnStretch(3, 1);
+}
+
+QPushButton* TFrmTuXinCanDan::Button(const QString& name) const
+{
+    return findChild<QPushButton*>(name);
+}
+
+void TFrmTuXinCanDan::CreateDanJuXinXi(int quanXianHao, const QString& formSName, bool mustShowModal,
+                                       const QString& formClass)
+{
+    if (!CurUser.GetQuanXian(quanXianHao)) {
+        TiShiKuang(QStringLiteral("当前用户没有“") + QuanXianMin().value(quanXianHao) + QStringLiteral("”权限！"));
+        return;
+    }
+    const bool modal = mustShowModal || DuIniBool(QStringLiteral("IsShowModal"), formSName, ZtInfo.IniFile, true);
+    const QStringList args = FormRegistry::DanJuArgs(2, QString(), Handle());
+    if (modal) {
+        std::unique_ptr<TFrmBase> frm(FormRegistry::CreateForm(formClass, this, args));
+        if (!frm) return;
+        frm->fIsShowModal = true;
+        frm->ChuShiZhi();
+        frm->ShowModal(this);
+        return;
+    }
+    if (!MainHost()) return;
+    TFrmBase* frm = FormRegistry::CreateForm(formClass, MainHost()->HostWidget(), args);
+    if (!frm) return;
+    frm->fIsShowModal = false;
+    frm->ChuShiZhi();
+    frm->ShowAsMdiChild(MainHost()->MdiArea());
 }

@@ -3,6 +3,7 @@
 #include "ui/BaseForm.h"
 
 class QLabel;
+class QPushButton;
 class QTabWidget;
 
 class TFrmTuXinCanDan : public TFrmBase {
@@ -21,6 +22,10 @@ public:
     void SetTitle(const QString& title);
     // A missing or bad picture leaves the image as it is.
     void LoadLogo(const QString& fileName);
+    // A new voucher of `formClass` in add mode, as a dialog or a tab by the window's settings.
+    void CreateDanJuXinXi(int quanXianHao, const QString& formSName, bool mustShowModal, const QString& formClass);
+    // The picture buttons of a page by their names ("btn12", …).
+    QPushButton* Button(const QString& name) const;
 
 protected:
     bool FormCloseQuery() override;
@@ -28,4 +33,5 @@ protected:
 
 private:
     void MarkActivePanel(int index);
+    void AddVoucherButtons(QWidget* page);
 };

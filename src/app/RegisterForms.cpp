@@ -12,6 +12,24 @@
 #include "basicdata/WangLaiDanWei.h"
 #include "basicdata/YuanGonZiLiao.h"
 #include "data/SuJuMuKuai.h"
+#include "vouchers/GouXiaoDanJuXinXiBase.h"
+
+namespace {
+
+// A voucher window: mode, serial and opener's handle from the arguments (FormRegistry::DanJuArgs).
+template <class T>
+void RegisterDanJu(const char* className)
+{
+    FormRegistry::RegisterForm(QString::fromLatin1(className), [](QWidget* owner, const QStringList& args) -> TFrmBase* {
+        auto* frm = new T(owner);
+        if (args.size() > 0) frm->DanJuXianShiFangShi = args.at(0).toInt();
+        if (args.size() > 1) frm->fLSH = args.at(1);
+        if (args.size() > 2) frm->CmdFormHwnd = args.at(2).toInt();
+        return frm;
+    });
+}
+
+} // namespace
 
 void RegisterDataStartupSteps()
 {
@@ -35,6 +53,10 @@ void RegisterProgramForms()
     RegisterFormClass<TFrmSangPinZiLiaoGuanLi>(QStringLiteral("TFrmSangPinZiLiaoGuanLi"));
     RegisterFormClass<TFrmWangLaiDanWeiGuanLi>(QStringLiteral("TFrmWangLaiDanWeiGuanLi"));
     RegisterFormClass<TFrmYuanGonZiLiaoGuanLi>(QStringLiteral("TFrmYuanGonZiLiaoGuanLi"));
+    RegisterDanJu<TFrmXiaoSouDanXinXi>("TFrmXiaoSouDanXinXi");
+    RegisterDanJu<TFrmXiaoSouTuiHuoDanXinXi>("TFrmXiaoSouTuiHuoDanXinXi");
+    RegisterDanJu<TFrmCaiGouRuKuDanXinXi>("TFrmCaiGouRuKuDanXinXi");
+    RegisterDanJu<TFrmCaiGouTuiHuoDanXinXi>("TFrmCaiGouTuiHuoDanXinXi");
     FormRegistry::RegisterChooser(QStringLiteral("TFrmSangPinZiLiaoGuanLi"),
                                   TFrmJiBenZiLiaoGuanLiBase::ChooseWith<TFrmSangPinZiLiaoGuanLi>);
     FormRegistry::RegisterChooser(QStringLiteral("TFrmWangLaiDanWeiGuanLi"),

@@ -32,6 +32,7 @@ public:
     static QString AppPathOverride;
 
     QWidget* HostWidget() override { return this; }
+    QMdiArea* MdiArea() override { return MdiArea1; }
     void tsAdd(const QString& vName, const QString& tsCaption) override;
     void TsActive(const QString& name) override;
     void TsFree(const QString& tsName) override;

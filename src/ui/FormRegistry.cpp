@@ -79,6 +79,11 @@ bool RunStartupStep(const QString& step)
     return fn();
 }
 
+QStringList DanJuArgs(int mode, const QString& lsh, int cmdFormHwnd)
+{
+    return {QString::number(mode), lsh, QString::number(cmdFormHwnd)};
+}
+
 void Clear()
 {
     Forms().clear();

@@ -38,6 +38,10 @@ void RegisterChooser(const QString& className, TChooser chooser);
 // False (and `row` untouched) when nothing was chosen or nobody registered the chooser.
 bool RunChooser(const QString& className, QWidget* owner, QVariantMap& row);
 
+// A voucher window by class: arguments for CreateForm, read by the voucher windows' factories
+// (mode 1 view, 2 add, 4 modify; the voucher's serial; the handle of the opener).
+QStringList DanJuArgs(int mode, const QString& lsh, int cmdFormHwnd);
+
 // Removes every registration (tests).
 void Clear();
 

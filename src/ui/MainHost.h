@@ -2,6 +2,7 @@
 // The main window implements it; windows of every folder reach it through MainHost().
 #pragma once
 
+class QMdiArea;
 class QString;
 class QWidget;
 
@@ -10,6 +11,8 @@ public:
     virtual ~IMainHost() = default;
     // The main window itself: parent of dialogs, reference for placing them.
     virtual QWidget* HostWidget() = 0;
+    // Where windows open as tabs.
+    virtual QMdiArea* MdiArea() = 0;
     virtual void tsAdd(const QString& vName, const QString& tsCaption) = 0;
     virtual void TsActive(const QString& name) = 0;
     virtual void TsFree(const QString& tsName) = 0;

@@ -12,6 +12,7 @@
 #include "grid/DefaultColSets.h"
 #include "ui/UiHelpers.h"
 #include "vouchers/DanJuKind.h"
+#include "vouchers/ShiShiTiShi.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -136,6 +137,17 @@ TFrmDanJuXinXiBase::TFrmDanJuXinXiBase(const TDanJuKind& kind, QWidget* parent)
     btn2 = AddButton(pnl2, bottom, "btn2", QStringLiteral("取消"));
     root->addWidget(pnl2);
 
+    if (*kind.WldwSsTsSName) {
+        WldwSsTs = new TFrmWangLaiDanWeiShiShiTiShi(this);
+        WldwSsTs->setObjectName(QStringLiteral("WldwSsTs"));
+        WldwSsTs->hide();
+    }
+    if (*kind.SpSsTsSName) {
+        SpSsTs = new TFrmSangPinShiShiTiShi(this);
+        SpSsTs->setObjectName(QStringLiteral("SpSsTs"));
+        SpSsTs->hide();
+    }
+
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setSingleShot(true);
@@ -179,6 +191,16 @@ void TFrmDanJuXinXiBase::FormShow()
     SpZd.SetFromFile(fConfigPath + sName + QStringLiteral("dbSpzd.db"));
     ApplyColSet(QStringLiteral("WangLaiDanWeiLbzdSet"), WldwZd);
     WldwZd.SetFromFile(fConfigPath + sName + QStringLiteral("dbWldwzd.db"));
+    if (WldwSsTs) {
+        WldwSsTs->sName = QString::fromLatin1(Kind.WldwSsTsSName);
+        WldwSsTs->ChuShiHua();
+        WldwSsTs->SetUi();
+    }
+    if (SpSsTs) {
+        SpSsTs->sName = QString::fromLatin1(Kind.SpSsTsSName);
+        SpSsTs->ChuShiHua();
+        SpSsTs->SetUi();
+    }
     ChuShiUi();
     chkAfterSaveAdd->setChecked(DuIniBool(QStringLiteral("chkAfterSaveAdd"), sName, fIniFile, true));
 
@@ -476,6 +498,33 @@ bool TFrmDanJuXinXiBase::JianCaWangLaiDanWei(TWldwInfo& info, const QString& kin
     return true;
 }
 
+// ---- hints
+
+void TFrmDanJuXinXiBase::PostTiShi(bool product)
+{
+    QTimer::singleShot(0, this, [this, product] {
+        SafeCall(kErrDanJu, [&] {
+            TFraShiShiTiShiBase* frame = product ? static_cast<TFraShiShiTiShiBase*>(SpSsTs) : WldwSsTs;
+            TFraShiShiTiShiBase* other = product ? static_cast<TFraShiShiTiShiBase*>(WldwSsTs) : SpSsTs;
+            if (!frame || !XtszInfo.QiYonShiShiTiShi || DanJuXianShiFangShi == 1) return;
+            QString text;
+            QRect anchor;
+            int width = 0;
+            const bool wanted = product ? GetGrpSangPinNeedTiShi(text, anchor, width)
+                                        : GetGrpWangLaiDanWeiNeedTiShi(text, anchor, width);
+            if (!wanted || text.isEmpty()) {
+                frame->hide();
+                return;
+            }
+            frame->FangZhi(anchor, width);
+            if (other) other->hide();
+            frame->show();
+            frame->raise();
+            frame->ShiShiTiShi(text);
+        });
+    });
+}
+
 // ---- keys: Enter moves on (but where a control takes it itself), Up and Down never reach the grid
 
 bool TFrmDanJuXinXiBase::eventFilter(QObject* watched, QEvent* event)
@@ -485,8 +534,18 @@ bool TFrmDanJuXinXiBase::eventFilter(QObject* watched, QEvent* event)
     auto* w = static_cast<QWidget*>(watched);
     if (w != QApplication::focusWidget() || (w != this && !isAncestorOf(w))) return TFrmBase::eventFilter(watched, event);
     const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Up || key == Qt::Key_Down) return true;
+    if (key == Qt::Key_Up || key == Qt::Key_Down) {
+        // they move the visible hint, partner first; nothing else ever gets them
+        TFraShiShiTiShiBase* frame = WldwSsTs && WldwSsTs->isVisible() ? static_cast<TFraShiShiTiShiBase*>(WldwSsTs)
+                                     : SpSsTs && SpSsTs->isVisible() ? SpSsTs
+                                                                    : nullptr;
+        if (frame) SafeCall(kErrDanJu, [&] { key == Qt::Key_Up ? frame->prior() : frame->Next(); });
+        return true;
+    }
     if (key != Qt::Key_Return && key != Qt::Key_Enter) return TFrmBase::eventFilter(watched, event);
+    bool taken = false;
+    SafeCall(kErrDanJu, [&] { taken = FormEnter(); });
+    if (taken) return true;
     for (QWidget* p = w; p && p != this; p = p->parentWidget())
         if (p->property(kTag).toInt() == kTagOwnEnter) return TFrmBase::eventFilter(watched, event);
     focusNextChild();

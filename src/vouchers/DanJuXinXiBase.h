@@ -17,6 +17,9 @@ class QRadioButton;
 class QTimer;
 class QWidget;
 class TClientDataSet;
+class TFrmSangPinShiShiTiShi;
+class TFrmWangLaiDanWeiShiShiTiShi;
+class QRect;
 struct TDanJuKind;
 
 // A partner or carrier as the partner check sees it.
@@ -78,6 +81,9 @@ public:
     QRadioButton* RBtnDhkck = nullptr;    // 对话窗口
     QTimer* Timer1 = nullptr;
     TClientDataSet* ClientDataSet1 = nullptr;
+    // The lookup hints (nullptr for kinds without partner, respectively products).
+    TFrmWangLaiDanWeiShiShiTiShi* WldwSsTs = nullptr;
+    TFrmSangPinShiShiTiShi* SpSsTs = nullptr;
 
     void ChuShiZhi() override;
 
@@ -100,6 +106,15 @@ protected:
     virtual void ChuShiUi() {}
     virtual void SetSelfReadOnly();
     virtual void DelSelfText();
+    // Whether a hint is wanted now: the text to look up, the rectangle (window coordinates) it
+    // goes below (or above, when there is no room below) and its width.
+    virtual bool GetGrpSangPinNeedTiShi(QString&, QRect&, int&) { return false; }
+    virtual bool GetGrpWangLaiDanWeiNeedTiShi(QString&, QRect&, int&) { return false; }
+    // Enter before any control sees it; true when the window took it.
+    virtual bool FormEnter() { return false; }
+
+    // Offers the partner (`product` false) or product hint once the key being typed is handled.
+    void PostTiShi(bool product);
 
     // ---- shared checks for BeforeSaveCheck
     // The handler by name: its id into `idEdit`, or added after asking. False stops the save.

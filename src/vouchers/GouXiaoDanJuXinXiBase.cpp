@@ -1,0 +1,675 @@
+#include "vouchers/GouXiaoDanJuXinXiBase.h"
+
+#include "core/AppInfo.h"
+#include "core/Clock.h"
+#include "core/Dialogs.h"
+#include "core/Helpers.h"
+#include "core/IniFile.h"
+#include "core/SafeCall.h"
+#include "core/SqlText.h"
+#include "data/ClientDataSet.h"
+#include "data/SuJuMuKuai.h"
+#include "grid/MyStringGrid2.h"
+#include "ui/FormRegistry.h"
+#include "ui/UiHelpers.h"
+#include "vouchers/CanKaoDanJia.h"
+#include "vouchers/DanJuKind.h"
+#include "vouchers/SangPinGrid.h"
+#include "vouchers/ShiShiTiShi.h"
+#include "vouchers/ZiDonDanJia.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr qint64 kErrGouXiao = 202612131011;
+
+const TGouXiaoKind kXiaoSou{"TFrmXiaoSouDanXinXi", u"销售出库单信息", u"本单审核后，库存减少，应收增加。", "sj"};
+const TGouXiaoKind kXiaoSouTuiHuo{"TFrmXiaoSouTuiHuoDanXinXi", u"销售退货单信息", u"本单审核后，库存增加，应收减少。", "sj"};
+const TGouXiaoKind kCaiGou{"TFrmCaiGouRuKuDanXinXi", u"采购入库单信息", u"本单审核后，库存增加，应付增加。", "jj"};
+const TGouXiaoKind kCaiGouTuiHuo{"TFrmCaiGouTuiHuoDanXinXi", u"采购退货单信息", u"本单审核后，库存减少，应付减少。", "jj"};
+
+QString Decimals(int n, const TFixed& v)
+{
+    return GeShiHuaXiaoSu(n, QString(), v);
+}
+
+TFixed Number(const QString& text)
+{
+    return TFixed::Parse(text.trimmed()).value_or(TFixed());
+}
+
+// A chooser's row as a one-row data set, the form the grid fills rows from.
+void RowToDataSet(const QVariantMap& row, TClientDataSet& cds)
+{
+    cds.ClearFields();
+    for (auto it = row.cbegin(); it != row.cend(); ++it)
+        cds.AddField(it.key(), it.value().metaType() == QMetaType::fromType<TFixed>() ? TFieldType::Fixed : TFieldType::String,
+                     200);
+    cds.CreateDataSet();
+    cds.Append();
+    for (auto it = row.cbegin(); it != row.cend(); ++it) cds.FieldByName(it.key()).SetValue(it.value());
+    cds.Post();
+    cds.First();
+}
+
+QLineEdit* NewEdit(QWidget* parent, const char* name, int maxLength = 0)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    if (maxLength > 0) e->setMaxLength(maxLength);
+    return e;
+}
+
+QPushButton* SmallButton(QWidget* parent, const char* name, const QString& text)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    b->setFixedWidth(30);
+    return b;
+}
+
+} // namespace
+
+TFrmGouXiaoDanJuXinXiBase::TFrmGouXiaoDanJuXinXiBase(const TGouXiaoKind& gx, QWidget* parent)
+    : TFrmDanJuXinXiBase(*DanJuKindByClass(QString::fromLatin1(gx.FormClass)), parent), GouXiao(gx)
+{
+    setObjectName(QString::fromLatin1(gx.FormClass).mid(1));   // "FrmXiaoSouDanXinXi"
+    setWindowTitle(QString::fromUtf16(gx.Caption));
+    lbl5->setText(QString::fromUtf16(gx.ZuoYong));
+
+    auto* body = new QVBoxLayout(pnl3);
+    body->setContentsMargins(6, 4, 6, 4);
+
+    // number, date, handler, logistics switch
+    auto* pnl4 = new QWidget(pnl3);
+    pnl4->setObjectName(QStringLiteral("pnl4"));
+    auto* top = new QHBoxLayout(pnl4);
+    top->setContentsMargins(0, 0, 0, 0);
+    EdtDjbh = NewEdit(pnl4, "EdtDjbh", 21);
+    DtpYeWuRiQi = new QDateEdit(pnl4);
+    DtpYeWuRiQi->setObjectName(QStringLiteral("DtpYeWuRiQi"));
+    DtpYeWuRiQi->setCalendarPopup(true);
+    DtpYeWuRiQi->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    EdtJinSouRen = NewEdit(pnl4, "EdtJinSouRen", 20);
+    SetOwnEnter(EdtJinSouRen);
+    btn5 = SmallButton(pnl4, "btn5", QStringLiteral(">>"));
+    EdtJinSouRenID = NewEdit(pnl4, "EdtJinSouRenID");
+    EdtJinSouRenID->hide();
+    ChkWuLiuXinXi = new QCheckBox(QStringLiteral("使用物流信息"), pnl4);
+    ChkWuLiuXinXi->setObjectName(QStringLiteral("ChkWuLiuXinXi"));
+    top->addWidget(new QLabel(QStringLiteral("单据编号"), pnl4));
+    top->addWidget(EdtDjbh, 2);
+    top->addWidget(new QLabel(QStringLiteral("业务日期"), pnl4));
+    top->addWidget(DtpYeWuRiQi, 1);
+    top->addWidget(new QLabel(QStringLiteral("经手人"), pnl4));
+    top->addWidget(EdtJinSouRen, 1);
+    top->addWidget(btn5);
+    top->addWidget(ChkWuLiuXinXi);
+    body->addWidget(pnl4);
+
+    // partner
+    grp2 = new QGroupBox(pnl3);
+    grp2->setObjectName(QStringLiteral("grp2"));
+    auto* g2 = new QGridLayout(grp2);
+    g2->setContentsMargins(6, 2, 6, 2);
+    EdtWangLaiDanWei = NewEdit(grp2, "EdtWangLaiDanWei", 50);
+    SetOwnEnter(EdtWangLaiDanWei);
+    btn6 = SmallButton(grp2, "btn6", QStringLiteral(">>"));
+    EdtWangLaiDanWeiID = NewEdit(grp2, "EdtWangLaiDanWeiID");
+    EdtWangLaiDanWeiID->hide();
+    EdtDinDanHao = NewEdit(grp2, "EdtDinDanHao", 50);
+    ChkWangLaiDanWei = new QCheckBox(QStringLiteral("更多信息"), grp2);
+    ChkWangLaiDanWei->setObjectName(QStringLiteral("ChkWangLaiDanWei"));
+    EdtDuiFangLianXiRen = NewEdit(grp2, "EdtDuiFangLianXiRen", 50);
+    EdtDuiFangDianHua = NewEdit(grp2, "EdtDuiFangDianHua", 50);
+    EdtDuiFangDiZhi = NewEdit(grp2, "EdtDuiFangDiZhi", 200);
+    g2->addWidget(new QLabel(QStringLiteral("往来单位"), grp2), 0, 0);
+    g2->addWidget(EdtWangLaiDanWei, 0, 1);
+    g2->addWidget(btn6, 0, 2);
+    g2->addWidget(new QLabel(QStringLiteral("订单号"), grp2), 0, 3);
+    g2->addWidget(EdtDinDanHao, 0, 4);
+    g2->addWidget(ChkWangLaiDanWei, 0, 5);
+    g2->addWidget(new QLabel(QStringLiteral("联系人"), grp2), 1, 0);
+    g2->addWidget(EdtDuiFangLianXiRen, 1, 1);
+    g2->addWidget(new QLabel(QStringLiteral("联系电话"), grp2), 1, 3);
+    g2->addWidget(EdtDuiFangDianHua, 1, 4);
+    g2->addWidget(new QLabel(QStringLiteral("联系地址"), grp2), 1, 5);
+    g2->addWidget(EdtDuiFangDiZhi, 1, 6);
+    g2->setColumnStretch(1, 2);
+    g2->setColumnStretch(4, 1);
+    g2->setColumnStretch(6, 2);
+    body->addWidget(grp2);
+
+    // logistics
+    grp3 = new QGroupBox(pnl3);
+    grp3->setObjectName(QStringLiteral("grp3"));
+    auto* g3 = new QHBoxLayout(grp3);
+    g3->setContentsMargins(6, 2, 6, 2);
+    EdtCenYunDanWei = NewEdit(grp3, "EdtCenYunDanWei", 50);
+    SetOwnEnter(EdtCenYunDanWei);
+    btn7 = SmallButton(grp3, "btn7", QStringLiteral(">>"));
+    EdtCenYunDanWeiID = NewEdit(grp3, "EdtCenYunDanWeiID");
+    EdtCenYunDanWeiID->hide();
+    EdtCenYunRen = NewEdit(grp3, "EdtCenYunRen", 50);
+    EdtCenYunDianHua = NewEdit(grp3, "EdtCenYunDianHua", 50);
+    EdtYunDanHao = NewEdit(grp3, "EdtYunDanHao", 50);
+    g3->addWidget(new QLabel(QStringLiteral("承运单位"), grp3));
+    g3->addWidget(EdtCenYunDanWei, 2);
+    g3->addWidget(btn7);
+    g3->addWidget(new QLabel(QStringLiteral("承运人"), grp3));
+    g3->addWidget(EdtCenYunRen, 1);
+    g3->addWidget(new QLabel(QStringLiteral("承运电话"), grp3));
+    g3->addWidget(EdtCenYunDianHua, 1);
+    g3->addWidget(new QLabel(QStringLiteral("运单号"), grp3));
+    g3->addWidget(EdtYunDanHao, 1);
+    body->addWidget(grp3);
+
+    // remark and total
+    auto* grp4 = new QWidget(pnl3);
+    grp4->setObjectName(QStringLiteral("grp4"));
+    auto* g4 = new QHBoxLayout(grp4);
+    g4->setContentsMargins(0, 0, 0, 0);
+    EdtBeiZu = NewEdit(grp4, "EdtBeiZu", 255);
+    EdtDanJuJinE = NewEdit(grp4, "EdtDanJuJinE");
+    EdtDanJuJinE->setReadOnly(true);
+    EdtDanJuJinE->setText(QStringLiteral("0"));
+    EdtDanJuJinE->setAlignment(Qt::AlignRight);
+    g4->addWidget(new QLabel(QStringLiteral("备注"), grp4));
+    g4->addWidget(EdtBeiZu, 3);
+    g4->addWidget(new QLabel(QStringLiteral("单据金额"), grp4));
+    g4->addWidget(EdtDanJuJinE, 1);
+    body->addWidget(grp4);
+
+    // lines
+    auto* pnl5 = new QWidget(pnl3);
+    pnl5->setObjectName(QStringLiteral("pnl5"));
+    auto* g5 = new QHBoxLayout(pnl5);
+    g5->setContentsMargins(0, 0, 0, 0);
+    StrGrd1 = new TMyStringGrid2(pnl5);
+    StrGrd1->setObjectName(QStringLiteral("StrGrd1"));
+    SetOwnEnter(StrGrd1);
+    auto* side = new QVBoxLayout();
+    btn8 = SmallButton(pnl5, "btn8", QStringLiteral("-"));
+    btn9 = SmallButton(pnl5, "btn9", QStringLiteral("+"));
+    btn10 = SmallButton(pnl5, "btn10", QStringLiteral(">"));
+    side->addWidget(btn8);
+    side->addWidget(btn9);
+    side->addWidget(btn10);
+    side->addStretch(1);
+    g5->addWidget(StrGrd1, 1);
+    g5->addLayout(side);
+    body->addWidget(pnl5, 1);
+
+    // automatic unit price, on the bottom panel
+    lblZiDonDanJia = new QLabel(QStringLiteral("自动填入单价"), pnl2);
+    lblZiDonDanJia->setObjectName(QStringLiteral("lblZiDonDanJia"));
+    CbbZiDonDanJia = new QComboBox(pnl2);
+    CbbZiDonDanJia->setObjectName(QStringLiteral("CbbZiDonDanJia"));
+    CbbZiDonDanJia->addItems(ZiDonDanJiaItems(Kind.Djlx));
+    if (auto* bottom = qobject_cast<QHBoxLayout*>(pnl2->layout())) {
+        bottom->insertWidget(2, lblZiDonDanJia);
+        bottom->insertWidget(3, CbbZiDonDanJia);
+    }
+
+    SpGrid = new TSangPinGrid(StrGrd1, &Cbzd, TSangPinGridOptions(), this);
+    SpGrid->FormHandle = Handle();
+    SpGrid->ConnectButtons(btn8, btn9, btn10);
+    SpGrid->OnTotal = [this](const QString& total) { EdtDanJuJinE->setText(total); };
+    SpGrid->GetLastJiaGe = [this](int row) { return GetLastJiaGe(row); };
+    SpGrid->OnPickProduct = [this](int row) { SafeCall(kErrGouXiao, [&] { PickProduct(row); }); };
+    SpGrid->OnEditButton = [this](const QString& caption, int row) {
+        if (caption == TSangPinGrid::kDj) SafeCall(kErrGouXiao, [&] { PickPrice(row); });
+    };
+    SpGrid->OnTyping = [this] { PostTiShi(true); };
+
+    OnClick(btn5, this, &TFrmGouXiaoDanJuXinXiBase::PickHandler, kErrGouXiao);
+    connect(btn6, &QPushButton::clicked, this, [this] { SafeCall(kErrGouXiao, [&] { PickPartner(false); }); });
+    connect(btn7, &QPushButton::clicked, this, [this] { SafeCall(kErrGouXiao, [&] { PickPartner(true); }); });
+    for (QCheckBox* c : {ChkWangLaiDanWei, ChkWuLiuXinXi})
+        connect(c, &QCheckBox::toggled, this, [this] { ApplyChecks(); });
+    // typing in a partner edit offers the partner hint
+    for (QLineEdit* e : {EdtWangLaiDanWei, EdtCenYunDanWei}) {
+        connect(e, &QLineEdit::textEdited, this, [this, e] {
+            if (WldwSsTs) WldwSsTs->Tag = e == EdtWangLaiDanWei ? 1 : 2;
+            PostTiShi(false);
+        });
+        e->installEventFilter(this);
+    }
+    StrGrd1->installEventFilter(this);
+    if (WldwSsTs) connect(WldwSsTs, &TFraShiShiTiShiBase::Chosen, this, [this] {
+        SafeCall(kErrGouXiao, [&] { PartnerEnter(WldwSsTs->Tag == 2 ? EdtCenYunDanWei : EdtWangLaiDanWei); });
+    });
+    if (SpSsTs) connect(SpSsTs, &TFraShiShiTiShiBase::Chosen, this, [this] { SafeCall(kErrGouXiao, [&] { TakeProductHint(); }); });
+}
+
+TFrmGouXiaoDanJuXinXiBase::~TFrmGouXiaoDanJuXinXiBase() = default;
+
+void TFrmGouXiaoDanJuXinXiBase::ChuShiUi()
+{
+    TFrmDanJuXinXiBase::ChuShiUi();
+    SpGrid->LoadRowCount(fIniFile, sName);
+    int index = DuIniInt(QStringLiteral("CbbZiDonDanJia"), sName, fIniFile, kZiDonDanJiaDefault);
+    if (index < 0 || index >= CbbZiDonDanJia->count()) index = kZiDonDanJiaDefault;
+    CbbZiDonDanJia->setCurrentIndex(index);
+    SpGrid->BuildColumns();
+    ChkWangLaiDanWei->setChecked(DuIniBool(QStringLiteral("ChkWldwChecked"), sName, fIniFile, false));
+    ChkWuLiuXinXi->setChecked(DuIniBool(QStringLiteral("ChkWuLiuXinxiChecked"), sName, fIniFile, false));
+    ApplyChecks();
+    DtpYeWuRiQi->setDate(TClock::Today());
+    EdtWangLaiDanWei->setFocus();
+    EdtJinSouRen->setText(CurUser.Name);
+    EdtJinSouRenID->setText(CurUser.ID);
+    if (DanJuXianShiFangShi == 1) {
+        lblZiDonDanJia->hide();
+        CbbZiDonDanJia->hide();
+        ChkWangLaiDanWei->setEnabled(false);
+        ChkWuLiuXinXi->setEnabled(false);
+        SpGrid->SetViewMode(true);
+    }
+}
+
+void TFrmGouXiaoDanJuXinXiBase::ApplyChecks()
+{
+    const bool more = ChkWangLaiDanWei->isChecked();
+    for (QLineEdit* e : {EdtDuiFangLianXiRen, EdtDuiFangDianHua, EdtDuiFangDiZhi}) e->setEnabled(more);
+    for (int c = 0; c < 7; ++c)
+        if (auto* item = static_cast<QGridLayout*>(grp2->layout())->itemAtPosition(1, c))
+            if (item->widget()) item->widget()->setVisible(more);
+    grp3->setVisible(ChkWuLiuXinXi->isChecked());
+    grp3->setEnabled(ChkWuLiuXinXi->isChecked());
+}
+
+bool TFrmGouXiaoDanJuXinXiBase::FillCtrls()
+{
+    QStringList data;
+    const QString where = QStringLiteral(" where lsh = ") + QuotedStr(fLSH);
+    if (!Dm1->dmGetSj2({Zbzd.GetSql() + QStringLiteral(" from ") + zStName + where,
+                        Cbzd.GetSql() + QStringLiteral(" from ") + cStName + where},
+                       data, 2))
+        return false;
+    TClientDataSet& zb = *ClientDataSet1;
+    zb.SetXmlData(data.value(0));
+    if (zb.RecordCount() != 1) {
+        TiShiKuang(QStringLiteral("此记录在数据库中不存在！"));
+        return false;
+    }
+    zb.First();
+    const auto text = [&](const char* f) { return zb.FieldByName(QString::fromLatin1(f)).AsString(); };
+    ChkWangLaiDanWei->setChecked(zb.FieldByName(QStringLiteral("wldwxx")).AsInteger() == 1);
+    ChkWuLiuXinXi->setChecked(zb.FieldByName(QStringLiteral("wlxx")).AsInteger() == 1);
+    EdtDjbh->setText(text("djbh"));
+    DtpYeWuRiQi->setDate(zb.FieldByName(QStringLiteral("ywrq")).AsDate());
+    EdtJinSouRen->setText(text("jsr"));
+    EdtJinSouRenID->setText(text("jsrID"));
+    EdtWangLaiDanWei->setText(text("wldw"));
+    EdtWangLaiDanWeiID->setText(text("wldwID"));
+    EdtDinDanHao->setText(text("ddh"));
+    EdtBeiZu->setText(text("bz"));
+    const bool more = ChkWangLaiDanWei->isChecked();
+    EdtDuiFangDiZhi->setText(more ? text("dfdz") : QString());
+    EdtDuiFangLianXiRen->setText(more ? text("dflxr") : QString());
+    EdtDuiFangDianHua->setText(more ? text("dfdh") : QString());
+    const bool wl = ChkWuLiuXinXi->isChecked();
+    EdtCenYunDanWei->setText(wl ? text("cydw") : QString());
+    EdtCenYunDanWeiID->setText(wl ? text("cydwId") : QString());
+    EdtCenYunRen->setText(wl ? text("cyr") : QString());
+    EdtCenYunDianHua->setText(wl ? text("cydh") : QString());
+    EdtYunDanHao->setText(wl ? text("ydhm") : QString());
+    EdtDanJuJinE->setText(Decimals(XtszInfo.JinEXiaoSu, zb.FieldByName(QStringLiteral("djje")).AsFixed()));
+
+    TClientDataSet cb;
+    cb.SetXmlData(data.value(1));
+    if (StrGrd1->RowCount() < cb.RecordCount() + 1) StrGrd1->SetRowCount(cb.RecordCount() + 1);
+    int row = 1;
+    for (cb.First(); !cb.Eof(); cb.Next(), ++row) {
+        for (int col = 1; col < StrGrd1->ColCount(); ++col) {
+            const int i = Cbzd.IndexOfCxXsm(StrGrd1->Cells(col, 0));
+            if (i < 0) continue;
+            const TColInfo_vo& info = Cbzd.ColInfos.at(i);
+            const TField f = cb.FindField(info.DbZdm);
+            if (!f.IsValid()) continue;
+            StrGrd1->SetCells(col, row, info.Sjlx == sjlxXs ? Decimals(info.XSWS, f.AsFixed()) : f.AsString());
+        }
+        const TField spid = cb.FindField(QStringLiteral("SPID"));
+        if (spid.IsValid()) SpGrid->SetRowProductId(row, spid.AsString());
+    }
+    ApplyChecks();
+    return true;
+}
+
+bool TFrmGouXiaoDanJuXinXiBase::BeforeSaveCheck()
+{
+    SpGrid->JiSuanJinE();
+    QuKongGeQuanBu(pnl3);
+    EdtDjbh->setText(EdtDjbh->text().remove(u' '));
+    for (int r = 1; r < StrGrd1->RowCount(); ++r)
+        for (int c = 1; c < StrGrd1->ColCount(); ++c) StrGrd1->SetCells(c, r, StrGrd1->Cells(c, r).trimmed());
+    if (EdtDjbh->text().isEmpty()) {
+        TiShiKuang(QStringLiteral("单据编号不能为空！"));
+        return false;
+    }
+    if (EdtJinSouRen->text().isEmpty()) {
+        TiShiKuang(QStringLiteral("经手人不能为空！"));
+        return false;
+    }
+    if (!JianCaJinSouRen(EdtJinSouRen, EdtJinSouRenID)) return false;
+    if (EdtWangLaiDanWei->text().isEmpty()) {
+        TiShiKuang(QStringLiteral("往来单位不能为空！"));
+        return false;
+    }
+    TWldwInfo wldw;
+    wldw.id = EdtWangLaiDanWeiID->text();
+    wldw.dwmc = EdtWangLaiDanWei->text();
+    wldw.lxdz = EdtDuiFangDiZhi->text();
+    wldw.lxdh = EdtDuiFangDianHua->text();
+    wldw.lxr = EdtDuiFangLianXiRen->text();
+    wldw.iskh = true;
+    if (!JianCaWangLaiDanWei(wldw, QStringLiteral("往来单位"))) return false;
+    EdtWangLaiDanWeiID->setText(wldw.id);
+    if (ChkWuLiuXinXi->isChecked()) {
+        if (EdtCenYunDanWei->text().isEmpty()) {
+            TiShiKuang(QStringLiteral("使用物流信息为勾选状态，则承运单位一栏不能为空！"));
+            return false;
+        }
+        TWldwInfo cy;
+        cy.id = EdtCenYunDanWeiID->text();
+        cy.dwmc = EdtCenYunDanWei->text();
+        cy.lxdh = EdtCenYunDianHua->text();
+        cy.lxr = EdtCenYunRen->text();
+        cy.iswlgs = true;
+        if (!JianCaWangLaiDanWei(cy, QStringLiteral("承运单位"))) return false;
+        EdtCenYunDanWeiID->setText(cy.id);
+    }
+    return SpGrid->JianCaSangPin(SpIdS);
+}
+
+QStringList TFrmGouXiaoDanJuXinXiBase::SetSaveSql()
+{
+    if (DanJuXianShiFangShi != 2 && DanJuXianShiFangShi != 4) {
+        TiShiKuang(QStringLiteral("传入参数错误，无法获得sql！"));
+        return {};
+    }
+    const bool more = ChkWangLaiDanWei->isChecked();
+    const bool wl = ChkWuLiuXinXi->isChecked();
+    const auto q = [](const QString& s) { return QuotedStr(s); };
+    const QString amount = Decimals(XtszInfo.JinEXiaoSu, Number(EdtDanJuJinE->text()));
+    const QString date = q(DtpYeWuRiQi->date().toString(QStringLiteral("yyyy-M-d")));
+    const QString dflxr = q(more ? EdtDuiFangLianXiRen->text() : QString());
+    const QString dfdh = q(more ? EdtDuiFangDianHua->text() : QString());
+    const QString dfdz = q(more ? EdtDuiFangDiZhi->text() : QString());
+    const QString cydwid = wl ? q(EdtCenYunDanWeiID->text()) : QStringLiteral("null");
+    const QString cyr = q(wl ? EdtCenYunRen->text() : QString());
+    const QString cydh = q(wl ? EdtCenYunDianHua->text() : QString());
+    const QString ydhm = q(wl ? EdtYunDanHao->text() : QString());
+    const QString djlx = QString::number(Kind.Djlx);
+    const QString wldwxx = more ? QStringLiteral("1") : QStringLiteral("0");
+    const QString wlxx = wl ? QStringLiteral("1") : QStringLiteral("0");
+    QStringList sqls;
+    QString lsh;
+    if (DanJuXianShiFangShi == 2) {
+        lsh = QStringLiteral("||L|S|H||");
+        sqls << QStringLiteral("insert into ") + zTbName +
+                    QStringLiteral("(LSH,DJBH,DDH,WLDWID,dflxr,dfdh,dfdz,JSRID,CYDWID,CYR,CYDH,YDHM,DJJE,YWRQ,LRSJ,LRYID,BZ,"
+                                   "djlx,wldwxx,wlxx,YX) values (") +
+                    QStringList{q(lsh), q(QStringLiteral("||D|J|B|H||")), q(EdtDinDanHao->text()), q(EdtWangLaiDanWeiID->text()),
+                                dflxr, dfdh, dfdz, q(EdtJinSouRenID->text()), cydwid, cyr, cydh, ydhm, amount, date,
+                                QStringLiteral("current_timestamp"), q(CurUser.ID), q(EdtBeiZu->text()), djlx, wldwxx, wlxx,
+                                QStringLiteral("1")}
+                        .join(u',') +
+                    u')';
+    } else {
+        lsh = fLSH;
+        sqls << QStringLiteral("update ") + zTbName + QStringLiteral(" set  djbh = ") + q(EdtDjbh->text()) +
+                    QStringLiteral(", ddh = ") + q(EdtDinDanHao->text()) + QStringLiteral(", wldwid = ") +
+                    q(EdtWangLaiDanWeiID->text()) + QStringLiteral(", dflxr = ") + dflxr + QStringLiteral(", dfdh = ") + dfdh +
+                    QStringLiteral(", dfdz = ") + dfdz + QStringLiteral(", jsrid = ") + q(EdtJinSouRenID->text()) +
+                    QStringLiteral(", cydwid = ") + cydwid + QStringLiteral(", cyr = ") + cyr + QStringLiteral(", cydh = ") +
+                    cydh + QStringLiteral(", ydhm = ") + ydhm + QStringLiteral(", djje = ") + amount +
+                    QStringLiteral(", ywrq = ") + date + QStringLiteral(", lrsj = current_timestamp, lryid = ") + q(CurUser.ID) +
+                    QStringLiteral(", djlx = ") + djlx + QStringLiteral(", wldwxx = ") + wldwxx + QStringLiteral(", wlxx = ") +
+                    wlxx + QStringLiteral(", bz = ") + q(EdtBeiZu->text()) + QStringLiteral(" where lsh = ") + q(fLSH);
+        sqls << QStringLiteral("delete from ") + cTbName + QStringLiteral(" where lsh = ") + q(fLSH);
+    }
+    int xh = 0;
+    for (int r = 1; r < StrGrd1->RowCount(); ++r) {
+        if (SpGrid->Cell(TSangPinGrid::kSpmc, r).isEmpty()) continue;
+        const QString number = [&] {
+            const QString t = SpGrid->Cell(QStringLiteral("数量"), r);
+            return t.isEmpty() ? QStringLiteral("0") : Number(t).ToSql();
+        }();
+        sqls << QStringLiteral("insert into ") + cTbName + QStringLiteral("(lsh, xh, spid, dj, sl, je, bz) values (") + q(lsh) +
+                    u',' + QString::number(xh + 1) + u',' + q(SpIdS.value(xh)) + u',' +
+                    Number(SpGrid->Cell(TSangPinGrid::kDj, r)).ToSql() + u',' + number + u',' +
+                    Number(SpGrid->Cell(TSangPinGrid::kJe, r)).ToSql() + u',' + q(SpGrid->Cell(TSangPinGrid::kBz, r)) + u')';
+        ++xh;
+    }
+    return sqls;
+}
+
+void TFrmGouXiaoDanJuXinXiBase::SetSelfReadOnly()
+{
+    TFrmDanJuXinXiBase::SetSelfReadOnly();
+    SpGrid->SetViewMode(true);
+}
+
+void TFrmGouXiaoDanJuXinXiBase::DelSelfText()
+{
+    TFrmDanJuXinXiBase::DelSelfText();
+    SpGrid->Clear();
+    EdtDanJuJinE->setText(QStringLiteral("0"));
+    DtpYeWuRiQi->setDate(TClock::Today());
+    EdtJinSouRen->setText(CurUser.Name);
+    EdtJinSouRenID->setText(CurUser.ID);
+    SpIdS.clear();
+}
+
+void TFrmGouXiaoDanJuXinXiBase::FormClose()
+{
+    Cbzd.SetColSortAndWidthFromStrGrd(StrGrd1);
+    TFrmDanJuXinXiBase::FormClose();
+    XieIniBool(QStringLiteral("ChkWldwChecked"), sName, ChkWangLaiDanWei->isChecked(), fIniFile);
+    XieIniBool(QStringLiteral("ChkWuLiuXinxiChecked"), sName, ChkWuLiuXinXi->isChecked(), fIniFile);
+    SpGrid->SaveRowCount(fIniFile, sName);
+    XieIniInt(QStringLiteral("CbbZiDonDanJia"), sName, CbbZiDonDanJia->currentIndex(), fIniFile);
+}
+
+// ---- prices
+
+TFixed TFrmGouXiaoDanJuXinXiBase::GetLastJiaGe(int row)
+{
+    return ZiDonDanJia(Kind.Djlx, CbbZiDonDanJia->currentText(), SpGrid->Cell(TSangPinGrid::kSpmc, row),
+                       SpGrid->Cell(TSangPinGrid::kXhgg, row), EdtWangLaiDanWei->text().trimmed(),
+                       Number(SpGrid->Cell(TSangPinGrid::kDj, row)));
+}
+
+void TFrmGouXiaoDanJuXinXiBase::PickPrice(int row)
+{
+    if (DanJuXianShiFangShi == 1 || SpGrid->Cell(TSangPinGrid::kSpmc, row).isEmpty()) return;
+    TSpInfo sp;
+    sp.Spmc = SpGrid->Cell(TSangPinGrid::kSpmc, row);
+    sp.Xhgg = SpGrid->Cell(TSangPinGrid::kXhgg, row);
+    sp.Dw = SpGrid->Cell(TSangPinGrid::kDw, row);
+    QString price;
+    if (TFrmCanKaoDanJia::XuanZeDanJia(sName, EdtWangLaiDanWei->text().trimmed(), sp, price, this)) {
+        SpGrid->SetCell(TSangPinGrid::kDj, row, price);
+        SpGrid->JiSuanJinE();
+    }
+}
+
+// ---- pickers
+
+void TFrmGouXiaoDanJuXinXiBase::PickHandler()
+{
+    if (DanJuXianShiFangShi == 1) return;
+    QVariantMap row;
+    if (!FormRegistry::RunChooser(QStringLiteral("TFrmYuanGonZiLiaoGuanLi"), this, row)) return;
+    EdtJinSouRen->setText(row.value(QStringLiteral("YGXM")).toString());
+    EdtJinSouRenID->setText(row.value(QStringLiteral("ID")).toString());
+    EdtWangLaiDanWei->setFocus();
+}
+
+void TFrmGouXiaoDanJuXinXiBase::PickPartner(bool carrier)
+{
+    if (DanJuXianShiFangShi == 1) return;
+    QVariantMap row;
+    if (!FormRegistry::RunChooser(QStringLiteral("TFrmWangLaiDanWeiGuanLi"), this, row)) return;
+    const auto v = [&](const char* f) { return row.value(QString::fromLatin1(f)).toString(); };
+    if (carrier) {
+        EdtCenYunDanWei->setText(v("DWMC"));
+        EdtCenYunDanWeiID->setText(v("ID"));
+        EdtCenYunDianHua->setText(v("LXDH"));
+        EdtCenYunRen->setText(v("LXR"));
+        EdtYunDanHao->setFocus();
+        return;
+    }
+    EdtWangLaiDanWei->setText(v("DWMC"));
+    EdtWangLaiDanWeiID->setText(v("ID"));
+    EdtDuiFangDiZhi->setText(v("LXDZ"));
+    EdtDuiFangDianHua->setText(v("LXDH"));
+    EdtDuiFangLianXiRen->setText(v("LXR"));
+    EdtDinDanHao->setFocus();
+}
+
+void TFrmGouXiaoDanJuXinXiBase::PickProduct(int row)
+{
+    if (DanJuXianShiFangShi == 1) return;
+    QVariantMap chosen;
+    if (!FormRegistry::RunChooser(QStringLiteral("TFrmSangPinZiLiaoGuanLi"), this, chosen)) return;
+    TClientDataSet product;
+    RowToDataSet(chosen, product);
+    StrGrd1->setCurrentCell(row - 1, StrGrd1->currentColumn());
+    SangPinZiDonSangPin(product);
+}
+
+void TFrmGouXiaoDanJuXinXiBase::SangPinZiDonSangPin(TClientDataSet& product)
+{
+    const int row = StrGrd1->currentRow() + 1;
+    if (row < 1) return;
+    SpGrid->FillFromProduct(row, product, SpZd, QString::fromLatin1(GouXiao.YuSheJiaGe));
+}
+
+// ---- hints and Enter
+
+bool TFrmGouXiaoDanJuXinXiBase::GetGrpWangLaiDanWeiNeedTiShi(QString& text, QRect& anchor, int& width)
+{
+    QLineEdit* edit = WldwSsTs && WldwSsTs->Tag == 2 ? EdtCenYunDanWei : EdtWangLaiDanWei;
+    if (!edit->hasFocus()) return false;
+    text = edit->text().trimmed();
+    anchor = QRect(edit->mapTo(this, QPoint(0, 0)), edit->size());
+    width = EdtWangLaiDanWei->width() * 2;
+    if (WldwSsTs) WldwSsTs->ownered(edit);
+    return !text.isEmpty();
+}
+
+bool TFrmGouXiaoDanJuXinXiBase::GetGrpSangPinNeedTiShi(QString& text, QRect& anchor, int& width)
+{
+    const int col = StrGrd1->currentColumn() + 1;
+    const int row = StrGrd1->currentRow() + 1;
+    if (row < 1 || StrGrd1->Cells(col, 0) != TSangPinGrid::kSpmc) return false;
+    text = StrGrd1->Cells(col, row).trimmed();
+    const QPoint gridTop = StrGrd1->mapTo(this, QPoint(0, 0));
+    const int left = gridTop.x() + StrGrd1->ColWidths(0);
+    const QRect cell = StrGrd1->visualItemRect(StrGrd1->item(row - 1, col - 1));
+    const QPoint rowTop = StrGrd1->viewport()->mapTo(this, cell.topLeft());
+    anchor = QRect(left, rowTop.y(), StrGrd1->width() - StrGrd1->ColWidths(0), StrGrd1->DefaultRowHeight());
+    width = StrGrd1->width() - StrGrd1->ColWidths(0);
+    if (SpSsTs) SpSsTs->ownered(StrGrd1);
+    return !text.isEmpty();
+}
+
+void TFrmGouXiaoDanJuXinXiBase::PartnerEnter(QLineEdit* edit)
+{
+    const bool carrier = edit == EdtCenYunDanWei;
+    if (WldwSsTs && WldwSsTs->isVisible() && WldwSsTs->Cds1->RecordCount() > 0) {
+        TClientDataSet& r = *WldwSsTs->Cds1;
+        const auto v = [&](const char* f) {
+            const TField field = r.FindField(QString::fromLatin1(f));
+            return field.IsValid() ? field.AsString() : QString();
+        };
+        if (carrier) {
+            EdtCenYunDanWei->setText(v("dwmc"));
+            EdtCenYunDianHua->setText(v("lxdh"));
+            EdtCenYunRen->setText(v("lxr"));
+        } else {
+            EdtWangLaiDanWei->setText(v("dwmc"));
+            EdtDuiFangDiZhi->setText(v("lxdz"));
+            EdtDuiFangDianHua->setText(v("lxdh"));
+            EdtDuiFangLianXiRen->setText(v("lxr"));
+        }
+        WldwSsTs->hide();
+        edit->setFocus();
+        focusNextChild();
+        return;
+    }
+    if (WldwSsTs) WldwSsTs->hide();
+    if (edit->text().trimmed().isEmpty())
+        PickPartner(carrier);
+    else
+        focusNextChild();
+}
+
+void TFrmGouXiaoDanJuXinXiBase::TakeProductHint()
+{
+    if (!SpSsTs || SpSsTs->Cds1->RecordCount() == 0) return;
+    SpSsTs->hide();
+    SangPinZiDonSangPin(*SpSsTs->Cds1);
+}
+
+bool TFrmGouXiaoDanJuXinXiBase::FormEnter()
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (WldwSsTs && WldwSsTs->isVisible()) {
+        PartnerEnter(WldwSsTs->Tag == 2 ? EdtCenYunDanWei : EdtWangLaiDanWei);
+        return true;
+    }
+    if (SpSsTs && SpSsTs->isVisible()) {
+        TakeProductHint();
+        return true;
+    }
+    if (focus == EdtWangLaiDanWei || focus == EdtCenYunDanWei) {
+        PartnerEnter(static_cast<QLineEdit*>(focus));
+        return true;
+    }
+    if (focus == EdtJinSouRen) {
+        if (EdtJinSouRen->text().trimmed().isEmpty())
+            PickHandler();
+        else
+            focusNextChild();
+        return true;
+    }
+    return false;
+}
+
+bool TFrmGouXiaoDanJuXinXiBase::eventFilter(QObject* watched, QEvent* event)
+{
+    // leaving a partner edit or the grid hides its hint, unless the hint itself took the focus
+    if (event->type() == QEvent::FocusOut) {
+        if ((watched == EdtWangLaiDanWei || watched == EdtCenYunDanWei) && WldwSsTs && !WldwSsTs->IsFocused())
+            QTimer::singleShot(0, this, [this] {
+                if (WldwSsTs && !WldwSsTs->IsFocused()) WldwSsTs->hide();
+            });
+        if (watched == StrGrd1 && SpSsTs)
+            QTimer::singleShot(0, this, [this] {
+                if (SpSsTs && !SpSsTs->IsFocused() && !StrGrd1->isAncestorOf(QApplication::focusWidget())) SpSsTs->hide();
+            });
+    }
+    return TFrmDanJuXinXiBase::eventFilter(watched, event);
+}
+
+TFrmXiaoSouDanXinXi::TFrmXiaoSouDanXinXi(QWidget* parent) : TFrmGouXiaoDanJuXinXiBase(kXiaoSou, parent) {}
+TFrmXiaoSouTuiHuoDanXinXi::TFrmXiaoSouTuiHuoDanXinXi(QWidget* parent) : TFrmGouXiaoDanJuXinXiBase(kXiaoSouTuiHuo, parent) {}
+TFrmCaiGouRuKuDanXinXi::TFrmCaiGouRuKuDanXinXi(QWidget* parent) : TFrmGouXiaoDanJuXinXiBase(kCaiGou, parent) {}
+TFrmCaiGouTuiHuoDanXinXi::TFrmCaiGouTuiHuoDanXinXi(QWidget* parent) : TFrmGouXiaoDanJuXinXiBase(kCaiGouTuiHuo, parent) {}
