@@ -53,15 +53,6 @@ QString ProductText(const QString& name, const QString& spec)
 
 } // namespace
 
-const QString TSangPinGrid::kSpmc = QStringLiteral("商品名称");
-const QString TSangPinGrid::kXhgg = QStringLiteral("型号规格");
-const QString TSangPinGrid::kDw = QStringLiteral("单位");
-const QString TSangPinGrid::kDj = QStringLiteral("单价");
-const QString TSangPinGrid::kJe = QStringLiteral("金额");
-const QString TSangPinGrid::kBz = QStringLiteral("备注");
-const QString TSangPinGrid::kRowCountKey = QStringLiteral("StrGrd1RowCount");
-const QString TSangPinGrid::kViewRefused = QStringLiteral("在查看单据时，不支持该操作！");
-const QString TSangPinGrid::kClearQuestion = QStringLiteral("注意，执行此操作，将会清空表格内的数据！！！");
 
 TSangPinGridOptions TSangPinGridOptions::Warehouse(bool stockTake)
 {

@@ -39,15 +39,15 @@ struct TSangPinGridOptions {
 class TSangPinGrid : public QObject {
     Q_OBJECT
 public:
-    static const QString kSpmc;     // "商品名称"
-    static const QString kXhgg;     // "型号规格"
-    static const QString kDw;       // "单位"
-    static const QString kDj;       // "单价"
-    static const QString kJe;       // "金额"
-    static const QString kBz;       // "备注"
-    static const QString kRowCountKey;   // "StrGrd1RowCount"
-    static const QString kViewRefused;   // "在查看单据时，不支持该操作！"
-    static const QString kClearQuestion; // "注意，执行此操作，将会清空表格内的数据！！！"
+    inline static const QString kSpmc = QStringLiteral("商品名称");
+    inline static const QString kXhgg = QStringLiteral("型号规格");
+    inline static const QString kDw = QStringLiteral("单位");
+    inline static const QString kDj = QStringLiteral("单价");
+    inline static const QString kJe = QStringLiteral("金额");
+    inline static const QString kBz = QStringLiteral("备注");
+    inline static const QString kRowCountKey = QStringLiteral("StrGrd1RowCount");
+    inline static const QString kViewRefused = QStringLiteral("在查看单据时，不支持该操作！");
+    inline static const QString kClearQuestion = QStringLiteral("注意，执行此操作，将会清空表格内的数据！！！");
 
     // Neither the grid nor the column list is owned; both must outlive the helper.
     TSangPinGrid(TMyStringGrid2* grid, TCols_vo* cols, const TSangPinGridOptions& options = {},
