@@ -1,0 +1,480 @@
+#include "vouchers/SangPinGrid.h"
+
+#include "core/AppInfo.h"
+#include "core/Clock.h"
+#include "core/Dialogs.h"
+#include "core/Helpers.h"
+#include "core/IniFile.h"
+#include "core/SafeCall.h"
+#include "core/SqlText.h"
+#include "core/VoClasses.h"
+#include "data/ClientDataSet.h"
+#include "data/SuJuMuKuai.h"
+#include "grid/ColInfoSet.h"
+#include "grid/Cols.h"
+#include "grid/MyStringGrid2.h"
+#include "ui/UiHelpers.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QMetaObject>
+
+namespace {
+
+constexpr qint64 kErrSpGrid = 202612121830;
+constexpr int kRightWuXu = 2;        // "无需": every operator holds it
+constexpr int kRightSpTianJia = 84;  // "商品添加"
+
+// Product of two values rounded half away from zero straight to `decimals` (0..4), without
+// rounding to four decimals first.
+TFixed MulRound(TFixed a, TFixed b, int decimals)
+{
+    decimals = qBound(0, decimals, TFixed::kScale);
+    __int128 d = 1;
+    for (int i = 0; i < 2 * TFixed::kScale - decimals; ++i) d *= 10;
+    const __int128 p = __int128(a.Raw()) * b.Raw();
+    __int128 q = p / d;
+    const __int128 r = p % d;
+    if (2 * (r < 0 ? -r : r) >= d) q += p < 0 ? -1 : 1;
+    for (int i = decimals; i < TFixed::kScale; ++i) q *= 10;
+    if (q > std::numeric_limits<qint64>::max() || q < std::numeric_limits<qint64>::min())
+        throw std::overflow_error("数值超出范围");
+    return TFixed::FromRaw(qint64(q));
+}
+
+TFixed Num(const QString& text) { return TFixed::ParseOr(QStringView(text).trimmed(), TFixed()); }
+
+QString Fmt(int decimals, TFixed value) { return GeShiHuaXiaoSu(decimals, QString(), value); }
+
+QString ProductText(const QString& name, const QString& spec)
+{
+    return QStringLiteral("商品：\r\n") + name + QStringLiteral("/") + spec + QStringLiteral("\r\n");
+}
+
+} // namespace
+
+
+TSangPinGridOptions TSangPinGridOptions::Warehouse(bool stockTake)
+{
+    TSangPinGridOptions o;
+    o.HasAmounts = false;
+    o.EllipsisCaptions = {TSangPinGrid::kSpmc, TSangPinGrid::kXhgg};
+    o.PickerCaptions = o.EllipsisCaptions;
+    if (stockTake) {
+        o.QtyCaption = QStringLiteral("损溢数量");
+        o.ZeroQtyText = QStringLiteral("行商品损溢数量为0，不需要加入盘点!");
+    }
+    return o;
+}
+
+TSangPinGrid::TSangPinGrid(TMyStringGrid2* grid, TCols_vo* cols, const TSangPinGridOptions& options, QObject* parent)
+    : QObject(parent), fGrid(grid), fCols(cols), fOptions(options)
+{
+    fGrid->SetOptions(fGrid->Options() | goEditing | goTabs);
+
+    fActShanChu = new QAction(QStringLiteral("删除当前行"), fGrid);
+    fActShanChu->setObjectName(QStringLiteral("actShanChuDangQianHang"));
+    fActZhuiJia = new QAction(QStringLiteral("追加一行"), fGrid);
+    fActZhuiJia->setObjectName(QStringLiteral("actZhuiJiaYiHang"));
+    connect(fActShanChu, &QAction::triggered, this, SafeSlot(kErrSpGrid, this, &TSangPinGrid::ShanChuDangQianHang));
+    connect(fActZhuiJia, &QAction::triggered, this, SafeSlot(kErrSpGrid, this, &TSangPinGrid::ZhuiJiaYiHang));
+    SetViewMode(false);
+
+    connect(fGrid, &TCustomGridMy::OnGetEditStyle, this, [this](int c, int, TEditStyleMy& style) {
+        style = !fViewMode && fOptions.EllipsisCaptions.contains(fGrid->Cells(c, 0)) ? esEllipsis : esSimple;
+    });
+    connect(fGrid, &TCustomGridMy::OnSelectCell, this, [this](int c, int r, bool& can) {
+        SafeCall(kErrSpGrid, [&] { SelectCell(c, r, can); });
+    });
+    connect(fGrid, &TCustomGridMy::OnKeyPress, this,
+            [this](QChar& key) { SafeCall(kErrSpGrid, [&] { KeyPress(key); }); });
+    connect(fGrid, &TCustomGridMy::OnEditButtonClick, this, [this](TCustomGridMy*, int c, int r) {
+        SafeCall(kErrSpGrid, [&] { EditButton(c, r); });
+    });
+    connect(fGrid, &TCustomGridMy::OnMouseDown, this, [this](Qt::MouseButton b, Qt::KeyboardModifiers, int x, int y) {
+        SafeCall(kErrSpGrid, [&] { RightClick(b, x, y); });
+    });
+    connect(fGrid, &TCustomGridMy::OnSetEditText, this, [this](int c, int r, const QString& v) {
+        SafeCall(kErrSpGrid, [&] { EditText(c, r, v); });
+    });
+    connect(fGrid, &TCustomGridMy::OnExit, this, [this] { SafeCall(kErrSpGrid, [&] { JiSuanJinE(); }); });
+}
+
+// ---- columns and rows
+
+void TSangPinGrid::BuildColumns()
+{
+    fCols->FillStrGrdCol(fGrid);
+}
+
+int TSangPinGrid::ColOf(const QString& caption) const
+{
+    for (int c = 1; c < fGrid->ColCount(); ++c)
+        if (fGrid->Cells(c, 0) == caption) return c;
+    return -1;
+}
+
+QString TSangPinGrid::Cell(const QString& caption, int row) const
+{
+    const int c = ColOf(caption);
+    return c < 0 ? QString() : fGrid->Cells(c, row);
+}
+
+void TSangPinGrid::SetCell(const QString& caption, int row, const QString& text)
+{
+    const int c = ColOf(caption);
+    if (c > 0 && row > 0 && row < fGrid->RowCount()) fGrid->SetCells(c, row, text);
+}
+
+void TSangPinGrid::LoadRowCount(const QString& iniFile, const QString& section)
+{
+    int n = DuIniInt(kRowCountKey, section, iniFile, 8);
+    if (n < 2) n = 8;
+    fGrid->SetRowCount(n);
+}
+
+void TSangPinGrid::SaveRowCount(const QString& iniFile, const QString& section) const
+{
+    XieIniInt(kRowCountKey, section, fGrid->RowCount(), iniFile);
+}
+
+void TSangPinGrid::Clear()
+{
+    fGrid->DelContent();
+    for (int r = 1; r < fGrid->RowCount(); ++r) SetRowProductId(r, QString());
+    EmitTotal();
+}
+
+QString TSangPinGrid::RowProductId(int row) const
+{
+    return fGrid->Objects(0, row).toString();
+}
+
+void TSangPinGrid::SetRowProductId(int row, const QString& id)
+{
+    if (row < 1 || row >= fGrid->RowCount()) return;
+    if (id.isEmpty() && !fGrid->Objects(0, row).isValid()) return;
+    fGrid->SetObjects(0, row, id.isEmpty() ? QVariant() : QVariant(id));
+}
+
+// ---- amounts
+
+QString TSangPinGrid::JiSuanJinE()
+{
+    const int row = fGrid->Row();
+    const int col = fGrid->Col();
+    if (row >= 1 && row < fGrid->RowCount() && col >= 1 && col < fGrid->ColCount()) {
+        const QString cell = fGrid->Cells(col, row);
+        if (cell.trimmed() != cell) fGrid->SetCells(col, row, cell.trimmed());
+        Recompute(row);
+    }
+    if (!fOptions.HasAmounts) return QString();
+    const QString total = ZongJinE();
+    if (OnTotal) OnTotal(total);
+    return total;
+}
+
+void TSangPinGrid::Recompute(int row)
+{
+    const bool noProduct = Cell(kSpmc, row).trimmed().isEmpty();
+    const int qtyCol = ColOf(fOptions.QtyCaption);
+    const TFixed sl = Num(Cell(fOptions.QtyCaption, row)).Round(XtszInfo.SuLiangXiaoSu);
+    if (!fOptions.HasAmounts) {
+        if (qtyCol > 0) fGrid->SetCells(qtyCol, row, noProduct ? QString() : Fmt(XtszInfo.SuLiangXiaoSu, sl));
+        return;
+    }
+    if (noProduct) {
+        ClearRow(row);
+        return;
+    }
+    const TFixed dj = Num(Cell(kDj, row)).Round(XtszInfo.DanJiaXiaoSu);
+    SetCell(kDj, row, Fmt(XtszInfo.DanJiaXiaoSu, dj));
+    SetCell(fOptions.QtyCaption, row, Fmt(XtszInfo.SuLiangXiaoSu, sl));
+    SetCell(kJe, row, Fmt(XtszInfo.JinEXiaoSu, MulRound(sl, dj, XtszInfo.JinEXiaoSu)));
+}
+
+QString TSangPinGrid::ZongJinE() const
+{
+    // The amounts carry at most four decimals, so the 1/10000 accumulator is their exact sum.
+    qint64 acc = 0;
+    const int c = ColOf(kJe);
+    if (c > 0)
+        for (int r = 1; r < fGrid->RowCount(); ++r) acc += Num(fGrid->Cells(c, r)).Raw();
+    return Fmt(XtszInfo.JinEXiaoSu, TFixed::FromRaw(acc));
+}
+
+void TSangPinGrid::ClearRow(int row)
+{
+    for (int c = 1; c < fGrid->ColCount(); ++c)
+        if (!fGrid->Cells(c, row).isEmpty()) fGrid->SetCells(c, row, QString());
+    SetRowProductId(row, QString());
+}
+
+void TSangPinGrid::EmitTotal()
+{
+    if (fOptions.HasAmounts && OnTotal) OnTotal(ZongJinE());
+}
+
+// ---- view mode, buttons, popup menu
+
+void TSangPinGrid::SetViewMode(bool view)
+{
+    fViewMode = view;
+    if (view) {
+        fGrid->HideEditor();
+        fGrid->SetOptions(fGrid->Options() & ~TGridOptions(goEditing));
+        fGrid->removeAction(fActShanChu);
+        fGrid->removeAction(fActZhuiJia);
+        fGrid->setContextMenuPolicy(Qt::NoContextMenu);
+    } else {
+        fGrid->addAction(fActShanChu);
+        fGrid->addAction(fActZhuiJia);
+        fGrid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    }
+}
+
+bool TSangPinGrid::RefuseInView() const
+{
+    if (fViewMode) TiShiKuang(kViewRefused);
+    return fViewMode;
+}
+
+void TSangPinGrid::ConnectButtons(QAbstractButton* minus, QAbstractButton* plus, QAbstractButton* settings)
+{
+    if (minus) OnClick(minus, this, &TSangPinGrid::JianHang, kErrSpGrid);
+    if (plus) OnClick(plus, this, &TSangPinGrid::JiaHang, kErrSpGrid);
+    if (settings)
+        connect(settings, &QAbstractButton::clicked, this, [this] { SafeCall(kErrSpGrid, [&] { LieSheZhi(); }); });
+}
+
+void TSangPinGrid::JianHang()
+{
+    if (RefuseInView() || fGrid->RowCount() <= 3) return;
+    fGrid->SetRowCount(fGrid->RowCount() - 1);
+    EmitTotal();
+}
+
+void TSangPinGrid::JiaHang()
+{
+    if (RefuseInView()) return;
+    fGrid->SetRowCount(fGrid->RowCount() + 1);
+}
+
+void TSangPinGrid::ZhuiJiaYiHang()
+{
+    if (fViewMode) return;
+    fGrid->SetRowCount(fGrid->RowCount() + 1);
+}
+
+void TSangPinGrid::ShanChuDangQianHang()
+{
+    if (fViewMode) return;
+    const int row = fGrid->Row();
+    if (row < 1 || row >= fGrid->RowCount()) return;
+    if (fGrid->RowCount() > 2)
+        fGrid->DeleteRow(row);
+    else
+        ClearRow(row);   // the grid keeps one data row
+    EmitTotal();
+}
+
+bool TSangPinGrid::LieSheZhi()
+{
+    if (RefuseInView()) return false;
+    if (!QueRenShanChu(kClearQuestion)) return false;
+    fCols->SetColSortAndWidthFromStrGrd(fGrid);
+    TFrmColInfoSet d;
+    d.Lbzd = fCols;
+    d.ShowType = Tx;
+    d.ShowModal(fGrid->window());
+    if (!d.HasSave) return false;
+    Clear();
+    BuildColumns();
+    return true;
+}
+
+// ---- grid events
+
+bool TSangPinGrid::ReadOnlyCol(int col) const
+{
+    const int i = fCols->IndexOfCxXsm(fGrid->Cells(col, 0));
+    return i >= 0 && fCols->ColInfos.at(i).SFZD;
+}
+
+void TSangPinGrid::SelectCell(int col, int, bool&)
+{
+    if (fViewMode || ReadOnlyCol(col))
+        fGrid->SetOptions(fGrid->Options() & ~TGridOptions(goEditing));
+    else
+        fGrid->SetOptions(fGrid->Options() | goEditing);
+    JiSuanJinE();   // the row being left
+}
+
+void TSangPinGrid::KeyPress(QChar& key)
+{
+    if (key != QLatin1Char('\r')) {
+        if (OnTyping)
+            QMetaObject::invokeMethod(
+                this, [this] { SafeCall(kErrSpGrid, [&] { if (OnTyping) OnTyping(); }); }, Qt::QueuedConnection);
+        return;
+    }
+    key = QChar();
+    const int row = fGrid->Row();
+    const int col = fGrid->Col();
+    if (!fViewMode && fOptions.PickerCaptions.contains(fGrid->Cells(col, 0)) &&
+        fGrid->Cells(col, row).trimmed().isEmpty()) {
+        if (OnPickProduct) OnPickProduct(row);
+        return;
+    }
+    NextCell();
+}
+
+void TSangPinGrid::NextCell()
+{
+    int c = fGrid->Col() + 1;
+    int r = fGrid->Row();
+    if (c >= fGrid->ColCount()) {
+        c = 1;
+        ++r;
+    }
+    if (r < fGrid->RowCount()) fGrid->FocusCell(c, r);
+}
+
+void TSangPinGrid::EditButton(int col, int row)
+{
+    if (fViewMode) return;
+    const QString caption = fGrid->Cells(col, 0);
+    if (fOptions.PickerCaptions.contains(caption)) {
+        if (OnPickProduct) OnPickProduct(row);
+    } else if (OnEditButton) {
+        OnEditButton(caption, row);
+    }
+}
+
+void TSangPinGrid::RightClick(Qt::MouseButton button, int x, int y)
+{
+    if (button != Qt::RightButton) return;
+    int c = -1;
+    int r = -1;
+    fGrid->MouseToCell(x, y, c, r);
+    if (c >= 1 && r >= 1) fGrid->FocusCell(c, r);
+}
+
+void TSangPinGrid::EditText(int col, int row, const QString&)
+{
+    if (fGrid->Cells(col, 0) == kSpmc) SetRowProductId(row, QString());
+}
+
+// ---- products
+
+void TSangPinGrid::FillFromProduct(int row, TClientDataSet& product, const TCols_vo& productCols,
+                                   const QString& presetPriceField)
+{
+    if (row < 1 || row >= fGrid->RowCount()) return;
+    for (const TColInfo_vo& ci : productCols.ColInfos) {
+        const int c = ColOf(ci.CxXsm);
+        if (c < 1) continue;
+        TField f = product.FindField(ci.DbZdm);
+        if (!f.IsValid()) continue;
+        const bool decimal = ci.Sjlx == sjlxXs && ci.XSWS >= 0;
+        fGrid->SetCells(c, row, decimal ? Fmt(ci.XSWS, Num(f.AsString())) : f.AsString());
+    }
+    if (fOptions.HasAmounts && ColOf(kDj) > 0) {
+        if (!presetPriceField.isEmpty()) {
+            TField f = product.FindField(presetPriceField);
+            SetCell(kDj, row, Fmt(XtszInfo.DanJiaXiaoSu, f.IsValid() ? Num(f.AsString()) : TFixed()));
+        }
+        if (GetLastJiaGe) SetCell(kDj, row, Fmt(XtszInfo.DanJiaXiaoSu, GetLastJiaGe(row)));
+    }
+    TField id = product.FindField(QStringLiteral("ID"));
+    SetRowProductId(row, id.IsValid() ? id.AsString() : QString());
+    const int qtyCol = ColOf(fOptions.QtyCaption);
+    if (qtyCol > 0) fGrid->FocusCell(qtyCol, row);
+    fGrid->setFocus();
+}
+
+bool TSangPinGrid::JianCaSangPin(QStringList& ids)
+{
+    ids.clear();
+    struct TRow {
+        int GridRow;
+        QString Name, Spec, Unit;
+    };
+    QVector<TRow> rows;
+    QStringList queries;
+    for (int r = 1; r < fGrid->RowCount(); ++r) {
+        const QString name = Cell(kSpmc, r).trimmed();
+        if (name.isEmpty()) continue;
+        if (Num(Cell(fOptions.QtyCaption, r)).IsZero()) {
+            TiShiKuang(QStringLiteral("第") + QString::number(r) + fOptions.ZeroQtyText);
+            return false;
+        }
+        const TRow row{r, name, Cell(kXhgg, r).trimmed(), Cell(kDw, r).trimmed()};
+        rows.append(row);
+        queries << QStringLiteral("select id, spmc, xhgg, dw from spzl where spmc = ") + QuotedStr(row.Name) +
+                       QStringLiteral(" and xhgg = ") + QuotedStr(row.Spec);
+    }
+    if (rows.isEmpty()) {
+        TiShiKuang(QStringLiteral("至少有一个商品条目！"));
+        return false;
+    }
+    QStringList data;
+    if (!Dm1 || !Dm1->dmGetSj2(queries, data, kRightWuXu) || data.size() != queries.size()) {
+        TiShiKuang(QStringLiteral("检查商品资料情况时失败！"));
+        return false;
+    }
+    const QString stamp = TClock::Now().toString(QStringLiteral("yyyyMMddhhmmss"));
+    QStringList found;
+    QStringList inserts;
+    QStringList syncQueries;
+    for (int i = 0; i < rows.size(); ++i) {
+        const TRow& row = rows.at(i);
+        TClientDataSet cds;
+        cds.SetXmlData(data.at(i));
+        // the product meant: the only match, or the one the row was filled from
+        const QString rowId = RowProductId(row.GridRow);
+        QString id;
+        QString unit;
+        for (cds.First(); !cds.Eof(); cds.Next()) {
+            const QString candidate = cds.FieldByName(QStringLiteral("id")).AsString();
+            if (cds.RecordCount() == 1 || candidate == rowId) {
+                id = candidate;
+                unit = cds.FieldByName(QStringLiteral("dw")).AsString();
+                break;
+            }
+        }
+        if (!id.isEmpty()) {
+            if (unit != row.Unit)
+                TiShiKuang(ProductText(row.Name, row.Spec) + QStringLiteral("计量单位错误，将自动使用正确的计量单位！"));
+            found << id;
+            continue;
+        }
+        if (cds.RecordCount() > 1) {
+            TiShiKuang(ProductText(row.Name, row.Spec) +
+                       QStringLiteral("在商品资料中有多条同名同规格的记录，请用“...”按钮选择。"));
+            return false;
+        }
+        if (!QueRenKuang(ProductText(row.Name, row.Spec) + QStringLiteral("在商品资料中不存在，要增加该商品吗？")))
+            return false;
+        id = stamp + QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
+        inserts << QStringLiteral("insert into spzl(id, spmc, xhgg, dw) values (") + QuotedStr(id) + QStringLiteral(",") +
+                       QuotedStr(row.Name) + QStringLiteral(",") + QuotedStr(row.Spec) + QStringLiteral(",") +
+                       QuotedStr(row.Unit) + QStringLiteral(")");
+        syncQueries << QStringLiteral("select * from spzl where id = ") + QuotedStr(id);
+        found << id;
+    }
+    if (!inserts.isEmpty()) {
+        TCommandInfo cmd;
+        cmd.MessageID = kCmdRecordAdded;
+        cmd.Par1 = QStringLiteral("spzl");
+        cmd.CtrlFormHandle = FormHandle;
+        QString message;
+        if (!Dm1->dmExcSql(inserts, QVariant(syncQueries), message, cmd, kRightSpTianJia)) {
+            TiShiKuang(QStringLiteral("添加商品资料失败！") + message);
+            return false;
+        }
+    }
+    for (int i = 0; i < rows.size(); ++i) SetRowProductId(rows.at(i).GridRow, found.at(i));
+    ids = found;
+    return true;
+}

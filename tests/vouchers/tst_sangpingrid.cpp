@@ -1,0 +1,516 @@
+// The product grid of the voucher windows: amounts and total, rows, view mode, column settings,
+// Enter and the picker, filling a row from a product, and the product check before saving.
+#include "DialogRecorder.h"
+#include "TestAccountSet.h"
+
+#include "core/AppInfo.h"
+#include "core/Clock.h"
+#include "core/IniFile.h"
+#include "data/ClientDataSet.h"
+#include "data/SuJuMuKuai.h"
+#include "grid/ColInfoSet.h"
+#include "grid/Cols.h"
+#include "grid/DefaultColSets.h"
+#include "grid/MyStringGrid2.h"
+#include "vouchers/SangPinGrid.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString kSpmc = QStringLiteral("商品名称");
+const QString kDj = QStringLiteral("单价");
+const QString kSl = QStringLiteral("数量");
+const QString kJe = QStringLiteral("金额");
+
+// A voucher window's grid with the sales detail columns (or the stock-take's).
+struct TFixture {
+    QWidget w;
+    TMyStringGrid2* g = new TMyStringGrid2(&w);
+    TCols_vo cols;
+    std::unique_ptr<TSangPinGrid> sp;
+
+    explicit TFixture(bool stockTake = false)
+    {
+        ApplyColSet(stockTake ? QStringLiteral("CangKuPanDianDanCbzdSet") : QStringLiteral("XiaoSouDanCbzdSet"), cols);
+        sp = std::make_unique<TSangPinGrid>(
+            g, &cols, stockTake ? TSangPinGridOptions::Warehouse(true) : TSangPinGridOptions());
+        sp->BuildColumns();
+        g->SetRowCount(8);
+        w.resize(900, 300);
+        g->setGeometry(0, 0, 900, 300);
+    }
+    // Fills row `r` from "name|spec|unit|price|qty" (empty parts stay empty).
+    void Row(int r, const QString& line)
+    {
+        const QStringList p = line.split(u'|');
+        const QStringList caps{kSpmc, TSangPinGrid::kXhgg, TSangPinGrid::kDw, kDj, kSl};
+        for (int i = 0; i < p.size(); ++i) sp->SetCell(caps.at(i), r, p.at(i));
+    }
+    QStringList RowTexts(int r) const
+    {
+        QStringList out;
+        for (int c = 1; c < g->ColCount(); ++c) out << g->Cells(c, r);
+        return out;
+    }
+    void Recompute(int r)
+    {
+        g->FocusCell(1, r);
+        sp->JiSuanJinE();
+    }
+};
+
+struct TDecimals {
+    TXtszInfo saved = XtszInfo;
+    TDecimals(int dj, int sl, int je)
+    {
+        XtszInfo.DanJiaXiaoSu = dj;
+        XtszInfo.SuLiangXiaoSu = sl;
+        XtszInfo.JinEXiaoSu = je;
+    }
+    ~TDecimals() { XtszInfo = saved; }
+};
+
+} // namespace
+
+class TstSangPinGrid : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void amounts_data();
+    void amounts();
+    void totalSkipsRowsWithoutProduct();
+    void warehouseQuantityOnly();
+    void rowButtons();
+    void viewModeRefuses();
+    void columnSettings();
+    void rowCountKept_data();
+    void rowCountKept();
+    void enterAndEllipsis_data();
+    void enterAndEllipsis();
+    void rightClickSelectsCell();
+    void fillFromProduct();
+
+    void initTestCase();
+    void cleanup();
+    void checkQuantityAndRows_data();
+    void checkQuantityAndRows();
+    void checkAddsMissingProduct();
+    void checkNoAddsNothing();
+    void checkAmbiguousProduct_data();
+    void checkAmbiguousProduct();
+
+private:
+    std::unique_ptr<TTestAccountSet> fZt;
+    int SpCount() { return fZt->Scalar(QStringLiteral("select count(*) from spzl")).toInt(); }
+};
+
+// ---- amounts
+
+void TstSangPinGrid::amounts_data()
+{
+    QTest::addColumn<int>("djxsw");
+    QTest::addColumn<int>("slxsw");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("qty");
+    QTest::addColumn<QStringList>("expected");   // price, quantity, amount
+    QTest::newRow("price rounded first") << 2 << 2 << "12.3456" << "3" << QStringList{"12.35", "3.00", "37.05"};
+    QTest::newRow("plain") << 2 << 2 << "4" << "2.5" << QStringList{"4.00", "2.50", "10.00"};
+    QTest::newRow("tie away from zero") << 2 << 2 << "1.5" << "0.03" << QStringList{"1.50", "0.03", "0.05"};
+    QTest::newRow("negative tie") << 2 << 2 << "-1.5" << "0.03" << QStringList{"-1.50", "0.03", "-0.05"};
+    QTest::newRow("whole quantities") << 2 << 0 << "1" << "2.6" << QStringList{"1.00", "3", "3.00"};
+    QTest::newRow("no number counts 0") << 2 << 2 << "abc" << " 2 " << QStringList{"0.00", "2.00", "0.00"};
+    // 0.099 × 0.05 = 0.00495: rounding to four decimals first would give 0.01
+    QTest::newRow("no double rounding") << 3 << 3 << "0.099" << "0.05" << QStringList{"0.099", "0.050", "0.00"};
+}
+
+void TstSangPinGrid::amounts()
+{
+    QFETCH(int, djxsw);
+    QFETCH(int, slxsw);
+    QFETCH(QString, price);
+    QFETCH(QString, qty);
+    QFETCH(QStringList, expected);
+    TDecimals dec(djxsw, slxsw, 2);
+    TFixture f;
+    f.Row(1, QStringLiteral("钢笔|A1|支|") + price + u'|' + qty);
+    f.Recompute(1);
+    QCOMPARE((QStringList{f.sp->Cell(kDj, 1), f.sp->Cell(kSl, 1), f.sp->Cell(kJe, 1)}), expected);
+}
+
+void TstSangPinGrid::totalSkipsRowsWithoutProduct()
+{
+    TDecimals dec(2, 2, 2);
+    TFixture f;
+    QStringList totals;
+    f.sp->OnTotal = [&](const QString& t) { totals << t; };
+    f.Row(1, "钢笔|A1|支|12.3456|3");
+    f.Row(2, "铅笔||支|1.5|0.03");
+    f.Row(3, "|B|盒|5|2");
+    f.sp->SetCell(kJe, 3, "10.00");
+    f.sp->SetRowProductId(3, "X");
+    // leaving a row recomputes it
+    f.g->FocusCell(1, 1);
+    f.g->FocusCell(2, 2);
+    QCOMPARE(f.sp->Cell(kJe, 1), QStringLiteral("37.05"));
+    f.Recompute(2);
+    f.Recompute(3);
+    QCOMPARE(f.RowTexts(3), QStringList(7, QString()));
+    QVERIFY(f.sp->RowProductId(3).isEmpty());
+    QCOMPARE(f.sp->ZongJinE(), QStringLiteral("37.10"));
+    QCOMPARE(totals.last(), QStringLiteral("37.10"));
+}
+
+void TstSangPinGrid::warehouseQuantityOnly()
+{
+    TDecimals dec(2, 1, 2);
+    TFixture f(true);
+    const QString sysl = QStringLiteral("损溢数量");
+    QCOMPARE(f.sp->ColOf(kDj), -1);
+    f.Row(1, "钢笔|A1|支");
+    f.sp->SetCell(sysl, 1, "-2.25");
+    f.sp->SetCell(sysl, 2, "4");
+    f.sp->SetCell(TSangPinGrid::kBz, 2, "留着");
+    QCOMPARE(f.sp->JiSuanJinE(), QString());
+    f.Recompute(1);
+    f.Recompute(2);
+    QCOMPARE(f.sp->Cell(sysl, 1), QStringLiteral("-2.3"));
+    // an emptied name empties only the quantity
+    QCOMPARE(f.sp->Cell(sysl, 2), QString());
+    QCOMPARE(f.sp->Cell(TSangPinGrid::kBz, 2), QStringLiteral("留着"));
+}
+
+// ---- rows, view mode, column settings, settings file
+
+void TstSangPinGrid::rowButtons()
+{
+    TFixture f;
+    TDialogRecorder rec;
+    QPushButton minus, plus;
+    f.sp->ConnectButtons(&minus, &plus, nullptr);
+    f.g->SetRowCount(4);
+    minus.click();
+    QCOMPARE(f.g->RowCount(), 3);
+    minus.click();
+    QCOMPARE(f.g->RowCount(), 3);
+    plus.click();
+    f.sp->ActZhuiJia()->trigger();
+    QCOMPARE(f.g->RowCount(), 5);
+
+    f.Row(1, "甲");
+    f.Row(2, "乙");
+    f.Row(3, "丙");
+    f.sp->SetRowProductId(3, "ID3");
+    f.g->FocusCell(1, 2);
+    f.sp->ActShanChu()->trigger();
+    QCOMPARE(f.g->RowCount(), 4);
+    QCOMPARE((QStringList{f.sp->Cell(kSpmc, 1), f.sp->Cell(kSpmc, 2), f.sp->Cell(kSpmc, 3)}),
+             (QStringList{"甲", "丙", ""}));
+    QCOMPARE(f.sp->RowProductId(2), QStringLiteral("ID3"));
+    QVERIFY(rec.Shown.isEmpty());
+}
+
+void TstSangPinGrid::viewModeRefuses()
+{
+    TFixture f;
+    TDialogRecorder rec;
+    f.Row(1, "甲");
+    f.sp->SetViewMode(true);
+    const int rows = f.g->RowCount();
+    f.sp->JianHang();
+    f.sp->JiaHang();
+    QVERIFY(!f.sp->LieSheZhi());
+    QCOMPARE(rec.Texts(), QStringList(3, TSangPinGrid::kViewRefused));
+    QCOMPARE(f.g->RowCount(), rows);
+    QCOMPARE(f.sp->Cell(kSpmc, 1), QStringLiteral("甲"));
+    QVERIFY(!(f.g->Options() & goEditing));
+    f.g->FocusCell(2, 1);
+    QVERIFY(!(f.g->Options() & goEditing));
+    QCOMPARE(f.g->contextMenuPolicy(), Qt::NoContextMenu);
+    QVERIFY(f.g->actions().isEmpty());
+
+    f.sp->SetViewMode(false);
+    f.g->FocusCell(f.sp->ColOf(kJe), 1);   // read-only column
+    QVERIFY(!(f.g->Options() & goEditing));
+    f.g->FocusCell(f.sp->ColOf(kDj), 1);
+    QVERIFY(f.g->Options() & goEditing);
+}
+
+void TstSangPinGrid::columnSettings()
+{
+    TFixture f;
+    TDialogRecorder rec;
+    f.Row(1, "钢笔|A1|支|2|3");
+    int opened = 0;
+    bool save = false;
+    TFrmBase::ModalHook = [&](TFrmBase& form) {
+        auto& d = dynamic_cast<TFrmColInfoSet&>(form);
+        ++opened;
+        QCOMPARE(d.ShowType, Tx);
+        for (int r = 1; r < d.StrGrd1->RowCount(); ++r)
+            if (d.StrGrd1->Cells(1, r) == TSangPinGrid::kBz) d.StrGrd1->FocusCell(1, r);
+        d.btnUp->click();
+        (save ? d.btnSave : d.btnCancel)->click();
+    };
+    rec.YesNoAnswers = {false, true, true};
+    QVERIFY(!f.sp->LieSheZhi());   // No
+    QVERIFY(!f.sp->LieSheZhi());   // cancelled
+    QCOMPARE(opened, 1);
+    QCOMPARE(f.sp->Cell(kSpmc, 1), QStringLiteral("钢笔"));
+    save = true;
+    QVERIFY(f.sp->LieSheZhi());
+    TFrmBase::ModalHook = nullptr;
+    QCOMPARE(rec.Texts(), QStringList(3, TSangPinGrid::kClearQuestion));
+    QCOMPARE(f.sp->ColOf(TSangPinGrid::kBz), f.sp->ColOf(kJe) - 1);
+    QCOMPARE(f.sp->Cell(kSpmc, 1), QString());
+}
+
+void TstSangPinGrid::rowCountKept_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("none") << "" << 8;
+    QTest::newRow("too few") << "1" << 8;
+    QTest::newRow("two") << "2" << 2;
+    QTest::newRow("twelve") << "12" << 12;
+}
+
+void TstSangPinGrid::rowCountKept()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, rows);
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("Set.Ini");
+    if (!stored.isEmpty()) XieIniStr(TSangPinGrid::kRowCountKey, "XsdXxSname", stored, ini);
+    TFixture f;
+    f.sp->LoadRowCount(ini, "XsdXxSname");
+    QCOMPARE(f.g->RowCount(), rows);
+    f.sp->JiaHang();
+    f.sp->SaveRowCount(ini, "XsdXxSname");
+    QCOMPARE(DuIniInt(TSangPinGrid::kRowCountKey, "XsdXxSname", ini, 0), rows + 1);
+}
+
+// ---- keyboard, ellipsis, mouse
+
+void TstSangPinGrid::enterAndEllipsis_data()
+{
+    QTest::addColumn<bool>("warehouse");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("after");   // "picker" or the caption of the next cell
+    QTest::addColumn<bool>("ellipsis");
+    QTest::newRow("empty name") << false << kSpmc << "" << "picker" << true;
+    QTest::newRow("name with text") << false << kSpmc << "钢笔" << TSangPinGrid::kXhgg << true;
+    QTest::newRow("empty spec") << false << TSangPinGrid::kXhgg << "" << TSangPinGrid::kDw << false;
+    QTest::newRow("price") << false << kDj << "" << kSl << true;
+    QTest::newRow("last column") << false << TSangPinGrid::kBz << "" << kSpmc << false;
+    QTest::newRow("warehouse empty spec") << true << TSangPinGrid::kXhgg << "" << "picker" << true;
+}
+
+void TstSangPinGrid::enterAndEllipsis()
+{
+    QFETCH(bool, warehouse);
+    QFETCH(QString, caption);
+    QFETCH(QString, text);
+    QFETCH(QString, after);
+    QFETCH(bool, ellipsis);
+    TFixture f(warehouse);
+    QStringList asked;
+    f.sp->OnPickProduct = [&](int row) { asked << QStringLiteral("picker %1").arg(row); };
+    f.sp->OnEditButton = [&](const QString& cap, int row) { asked << cap + QString::number(row); };
+    f.w.show();
+    const int col = f.sp->ColOf(caption);
+    f.g->FocusCell(col, 2);
+    f.g->SetCells(col, 2, text);
+    QTest::keyClick(f.g, Qt::Key_Return);
+    if (after == u"picker") {
+        QCOMPARE(asked, QStringList{"picker 2"});
+        QCOMPARE(f.g->Col(), col);
+    } else {
+        QVERIFY(asked.isEmpty());
+        QCOMPARE(f.g->Cells(f.g->Col(), 0), after);
+        QCOMPARE(f.g->Row(), col == f.g->ColCount() - 1 ? 3 : 2);
+    }
+
+    TEditStyleMy style = esSimple;
+    Q_EMIT f.g->OnGetEditStyle(col, 2, style);
+    QCOMPARE(style == esEllipsis, ellipsis);
+    if (!ellipsis) return;
+    asked.clear();
+    Q_EMIT f.g->OnEditButtonClick(f.g, col, 2);
+    QCOMPARE(asked, QStringList{after == u"picker" || caption == kSpmc ? QStringLiteral("picker 2") : caption + "2"});
+}
+
+void TstSangPinGrid::rightClickSelectsCell()
+{
+    TFixture f;
+    f.g->setContextMenuPolicy(Qt::NoContextMenu);   // no menu to close in the test
+    f.w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.w));
+    f.g->FocusCell(1, 1);
+    const QPoint p = f.g->viewport()->mapFrom(f.g, f.g->CellRect(3, 2).center());
+    QTest::mouseClick(f.g->viewport(), Qt::RightButton, {}, p);
+    QCOMPARE(f.g->Col(), 3);
+    QCOMPARE(f.g->Row(), 2);
+}
+
+// ---- products
+
+void TstSangPinGrid::initTestCase()
+{
+    fZt = std::make_unique<TTestAccountSet>();
+    QVERIFY(fZt->IsValid());
+}
+
+void TstSangPinGrid::cleanup()
+{
+    TClock::Reset();
+    if (fZt) fZt->Exec(QStringLiteral("delete from spzl"));
+}
+
+void TstSangPinGrid::fillFromProduct()
+{
+    QVERIFY(fZt->Exec("insert into spzl(id, spmc, xhgg, dw, jj, sj, bz) values ('P7', '钢笔', 'A1', '支', 8, 12.5, '黑色')"));
+    TCols_vo spzd;
+    ApplyColSet(QStringLiteral("SangPinLbzdSet"), spzd);
+    QStringList data;
+    QVERIFY(Dm1->dmGetSj2({spzd.GetSql() + QStringLiteral(" from spzl")}, data, 2));
+    TClientDataSet product;
+    product.SetXmlData(data.at(0));
+
+    TFixture f;
+    f.w.show();
+    // without an automatic price: the preset price; moving to the quantity recomputes the row
+    f.sp->FillFromProduct(1, product, spzd, QStringLiteral("sj"));
+    QCOMPARE(f.RowTexts(1), (QStringList{"钢笔", "A1", "支", "12.50", "0.00", "0.00", "黑色"}));
+    QCOMPARE(f.sp->RowProductId(1), QStringLiteral("P7"));
+    QCOMPARE((QPoint(f.g->Col(), f.g->Row())), QPoint(f.sp->ColOf(kSl), 1));
+
+    // the hook sees the preset price of its row and has the last word
+    QStringList seen;
+    f.sp->GetLastJiaGe = [&](int row) {
+        seen << QString::number(row) + u' ' + f.sp->Cell(kDj, row);
+        return TFixed::FromRaw(73456);
+    };
+    f.sp->FillFromProduct(2, product, spzd, QStringLiteral("jj"));
+    QCOMPARE(seen, QStringList{"2 8.00"});
+    QCOMPARE(f.sp->Cell(kDj, 2), QStringLiteral("7.35"));
+
+    // typing in the name forgets the product
+    f.g->FocusCell(1, 2);
+    f.g->ShowEditor();
+    QVERIFY(f.g->InplaceEditor());
+    QTest::keyClicks(f.g->InplaceEditor(), "x");
+    QCOMPARE(f.sp->Cell(kSpmc, 2), QStringLiteral("x"));
+    QVERIFY(f.sp->RowProductId(2).isEmpty());
+    QCOMPARE(f.sp->RowProductId(1), QStringLiteral("P7"));
+}
+
+void TstSangPinGrid::checkQuantityAndRows_data()
+{
+    QTest::addColumn<bool>("stockTake");
+    QTest::addColumn<QString>("qty");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("zero") << false << "0.00" << "第3行商品数量不能为0!";
+    QTest::newRow("empty") << false << "" << "第3行商品数量不能为0!";
+    QTest::newRow("no number") << false << "abc" << "第3行商品数量不能为0!";
+    QTest::newRow("stock-take") << true << "0" << "第3行商品损溢数量为0，不需要加入盘点!";
+    QTest::newRow("no rows") << false << "-" << "至少有一个商品条目！";
+}
+
+void TstSangPinGrid::checkQuantityAndRows()
+{
+    QFETCH(bool, stockTake);
+    QFETCH(QString, qty);
+    QFETCH(QString, message);
+    TFixture f(stockTake);
+    TDialogRecorder rec;
+    if (qty != u"-") {
+        f.Row(3, "钢笔|A1|支");
+        f.sp->SetCell(f.sp->Options().QtyCaption, 3, qty);
+    }
+    f.sp->SetCell(f.sp->Options().QtyCaption, 1, "5");   // no product: not counted
+    QStringList ids{"old"};
+    QVERIFY(!f.sp->JianCaSangPin(ids));
+    QCOMPARE(rec.Texts(), QStringList{message});
+    QVERIFY(ids.isEmpty());
+}
+
+void TstSangPinGrid::checkAddsMissingProduct()
+{
+    QVERIFY(fZt->Exec("insert into spzl(id, spmc, xhgg, dw) values ('P1', '钢笔', 'A1', '支')"));
+    TClock::Set(QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9, 123)));
+    TFixture f;
+    f.sp->FormHandle = 77;
+    TDialogRecorder rec;
+    rec.YesNoAnswers = {true};
+    f.Row(1, "钢笔|A1|盒|2|1");   // wrong unit
+    f.Row(3, "新品|X'1|个|1|2");
+    QStringList ids;
+    QVERIFY(f.sp->JianCaSangPin(ids));
+    const QString newId = QStringLiteral("20260305140709001");
+    QCOMPARE(ids, (QStringList{"P1", newId}));
+    QCOMPARE(rec.Texts(), (QStringList{"商品：\r\n钢笔/A1\r\n计量单位错误，将自动使用正确的计量单位！",
+                                       "商品：\r\n新品/X'1\r\n在商品资料中不存在，要增加该商品吗？"}));
+    QCOMPARE(fZt->Rows("select spmc, xhgg, dw from spzl where id = '" + newId + "'"),
+             (QList<QVariantList>{{"新品", "X'1", "个"}}));
+    QCOMPARE(f.sp->RowProductId(3), newId);
+    // the other windows hear of the new product
+    bool heard = false;
+    for (int i = 0; i < Dm1->CmdList().CmdCount(); ++i) {
+        const TCommandInfo cmd = TCommandList::CmdInfoFromOle(Dm1->CmdList().ToOlle(i));
+        if (cmd.Par1 != QStringLiteral("spzl")) continue;
+        heard = true;
+        QCOMPARE(cmd.MessageID, int(kCmdRecordAdded));
+        QCOMPARE(cmd.CtrlFormHandle, 77);
+    }
+    QVERIFY(heard);
+    DeliverNotifications();
+}
+
+void TstSangPinGrid::checkNoAddsNothing()
+{
+    TFixture f;
+    TDialogRecorder rec;
+    rec.YesNoAnswers = {true, false};
+    f.Row(1, "新品|X1|个|1|2");
+    f.Row(2, "新品|X2|个|1|2");
+    QStringList ids;
+    QVERIFY(!f.sp->JianCaSangPin(ids));
+    QCOMPARE(rec.Shown.size(), 2);
+    QCOMPARE(SpCount(), 0);
+    QVERIFY(ids.isEmpty());
+}
+
+void TstSangPinGrid::checkAmbiguousProduct_data()
+{
+    QTest::addColumn<QString>("rowId");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("typed by hand") << "" << false;
+    QTest::newRow("chosen product") << "P2" << true;
+    QTest::newRow("another product") << "P9" << false;
+}
+
+void TstSangPinGrid::checkAmbiguousProduct()
+{
+    QFETCH(QString, rowId);
+    QFETCH(bool, ok);
+    QVERIFY(fZt->Exec("insert into spzl(id, spmc, xhgg, dw) values ('P1', '钢笔', 'A1', '支')"));
+    QVERIFY(fZt->Exec("insert into spzl(id, spmc, xhgg, dw) values ('P2', '钢笔', 'A1', '支')"));
+    QVERIFY(fZt->Exec("insert into spzl(id, spmc, xhgg, dw) values ('P9', '钢笔', 'B2', '支')"));
+    TFixture f;
+    TDialogRecorder rec;
+    f.Row(2, "钢笔|A1|支|1|1");
+    f.sp->SetRowProductId(2, rowId);
+    QStringList ids;
+    QCOMPARE(f.sp->JianCaSangPin(ids), ok);
+    QCOMPARE(ids, ok ? QStringList{rowId} : QStringList());
+    QCOMPARE(rec.Texts(), ok ? QStringList()
+                             : QStringList{"商品：\r\n钢笔/A1\r\n在商品资料中有多条同名同规格的记录，请用“...”按钮选择。"});
+    QCOMPARE(SpCount(), 3);
+}
+
+QTEST_MAIN(TstSangPinGrid)
+#include "tst_sangpingrid.moc"
