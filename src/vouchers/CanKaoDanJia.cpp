@@ -112,7 +112,7 @@ TFrmCanKaoDanJia::TFrmCanKaoDanJia(QWidget* parent) : TFrmBase(parent)
     btnOk = AddButton(this, buttons, "btnOk", QStringLiteral("确定"));
     btnCancel = AddButton(this, buttons, "btnCancel", QStringLiteral("取消"));
     root->addLayout(buttons);
-    resize(397, 318);
+    setFixedSize(397, 318);
 
     OnClick(btnOk, this, &TFrmCanKaoDanJia::btnOkClick, kErrCanKao);
     OnClick(btnCancel, this, &TFrmCanKaoDanJia::btnCancelClick, kErrCanKao);

@@ -2,7 +2,10 @@
 // (unaudited, voided and un-audited vouchers do not count), "无" where there is none, the
 // missing product or partner, the loading state, the choice remembered per voucher kind and
 // the chosen price as the voucher's "单价" cell gets it.
+//
+// ORAVEL_SCREENSHOTS=<folder> also saves a picture of the dialog.
 #include "DialogRecorder.h"
+#include "Screenshot.h"
 #include "TestAccountSet.h"
 #include "VoucherDesk.h"
 
@@ -10,11 +13,13 @@
 #include "core/IniFile.h"
 #include "vouchers/CanKaoDanJia.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -45,6 +50,7 @@ private Q_SLOTS:
     void rememberedPerKind();
     void cellTextWithPriceDecimals_data();
     void cellTextWithPriceDecimals();
+    void onScreen();
 
 private:
     // A voucher of P1 at `dj` with partner `wldwid` on `ywrq`, audited unless told otherwise.
@@ -183,6 +189,8 @@ void TstCanKaoDanJia::prices()
         for (int i = 0; i < TFrmCanKaoDanJia::kCount; ++i) got << d.DanJiaText(i);
         QCOMPARE(d.EdtSangPin->text(), sangPin);
         QCOMPARE(d.EdtDanWei->text(), danWei);
+        if (QTest::currentDataTag() == QByteArray("partner with history"))
+            QVERIFY(SaveScreenshot(*d.HostWindow(), "reference-prices.png"));
         d.btnCancel->click();
     });
     QCOMPARE(result, int(QDialog::Rejected));
@@ -328,6 +336,31 @@ void TstCanKaoDanJia::cellTextWithPriceDecimals()
     };
     QVERIFY(!TFrmCanKaoDanJia::XuanZeDanJia(kSales, QString(), {QStringLiteral("可乐"), QStringLiteral("500ml"), {}}, text));
     QCOMPARE(text, cell);
+}
+
+// Shown for real: the prices load once the dialog is up, and "确定" ends it with the price.
+void TstCanKaoDanJia::onScreen()
+{
+    bool played = false;
+    QTimer::singleShot(0, this, [&] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        QVERIFY(d);
+        const auto closeOnFailure = qScopeGuard([&] {   // a failed check must not leave it waiting
+            if (!played) d->reject();
+        });
+        auto* f = d->findChild<TFrmCanKaoDanJia*>();
+        QVERIFY(f);
+        QTRY_VERIFY(f->isEnabled());
+        QCOMPARE(f->DanJiaText(2), QStringLiteral("2.20"));
+        f->DanJiaS[2].DanJiaRBtn->click();
+        f->btnOk->click();
+        played = true;
+    });
+    QString text;
+    QVERIFY(TFrmCanKaoDanJia::XuanZeDanJia(kPurchase, QStringLiteral("甲商行"),
+                                           {QStringLiteral("可乐"), QStringLiteral("500ml"), QString()}, text));
+    QVERIFY(played);
+    QCOMPARE(text, QStringLiteral("2.20"));
 }
 
 QTEST_MAIN(TstCanKaoDanJia)
