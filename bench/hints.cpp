@@ -3,7 +3,9 @@
 // the 95th percentile of the time per key: the query through the data module, the rows into the
 // frame's data set and grid. Texts: a name prefix, the middle of a name, short-code initials and
 // texts that match little or nothing (the whole table is read for those).
-// Then a burst: keys typed faster than the searches run; only the newest text is searched.
+// Each text twice: every key read from the table, and typed on as the operator does (a text
+// that extends one whose search found every match is looked up among the rows shown).
+// Then bursts: keys typed faster than the searches run; only the newest text is searched.
 //
 //   cmake --build build --target bench_hints
 //   build/bench_hints [products=100000] [partners=10000] [repeats=5]
@@ -45,15 +47,22 @@ QString Letters(const char* n)
         .arg(QLatin1String(n));
 }
 
-// Every text typed key by key, `repeats` times; per-key times in ms.
-QVector<double> Type(TFraShiShiTiShiBase& frame, const QStringList& texts, int repeats, bool print)
+// Every text typed key by key, `repeats` times; per-key times in ms. With `fresh` every key
+// reads the table (the frame is hidden and shown before it, which forgets the last rows).
+QVector<double> Type(TFraShiShiTiShiBase& frame, const QStringList& texts, int repeats, bool fresh, bool print)
 {
     QVector<double> all;
     for (const QString& text : texts) {
         QVector<double> one;
         int rows = 0;
-        for (int r = 0; r < repeats; ++r)
+        for (int r = 0; r < repeats; ++r) {
+            frame.hide();   // a new lookup
+            frame.show();
             for (int k = 1; k <= text.size(); ++k) {
+                if (fresh) {
+                    frame.hide();
+                    frame.show();
+                }
                 QElapsedTimer t;
                 t.start();
                 if (!frame.ShiShiTiShiNow(text.left(k))) {
@@ -63,6 +72,7 @@ QVector<double> Type(TFraShiShiTiShiBase& frame, const QStringList& texts, int r
                 one << double(t.nsecsElapsed()) / 1e6;
                 rows = frame.Cds1->RecordCount();
             }
+        }
         if (print)
             std::printf("    %-10s median %6.1f  p95 %6.1f ms  (%d rows at the last key)\n", qPrintable(text),
                         Percentile(one, 0.5), Percentile(one, 0.95), rows);
@@ -73,34 +83,37 @@ QVector<double> Type(TFraShiShiTiShiBase& frame, const QStringList& texts, int r
 
 void Measure(const char* what, TFraShiShiTiShiBase& frame, const QStringList& texts, int repeats)
 {
-    std::printf("  %s\n", what);
-    const QVector<double> all = Type(frame, texts, repeats, true);
-    std::printf("    all keys   median %6.1f  p95 %6.1f ms  (%d keys)\n", Percentile(all, 0.5), Percentile(all, 0.95),
-                int(all.size()));
+    for (bool fresh : {true, false}) {
+        std::printf("  %s, %s\n", what, fresh ? "every key read from the table" : "typing on");
+        const QVector<double> all = Type(frame, texts, repeats, fresh, true);
+        std::printf("    all keys   median %6.1f  p95 %6.1f ms  (%d keys)\n", Percentile(all, 0.5),
+                    Percentile(all, 0.95), int(all.size()));
+    }
 }
 
-// Keys every `gapMs` through the coalescing entry; searches run and time until the last text's rows.
+// Keys arrive every `gapMs` whatever the program is doing; the ones that came while a search
+// ran are handled (each asks for a search) before the next search starts, as queued key events
+// are. Prints the searches run and the time from the last key to its rows.
 void Burst(TFraShiShiTiShiBase& frame, const QString& text, int gapMs)
 {
+    frame.hide();
+    frame.show();
     int searches = 0;
-    QString last;
-    auto c = QObject::connect(&frame, &TFraShiShiTiShiBase::Searched, [&](const QString& t, bool) {
-        ++searches;
-        last = t;
-    });
+    double done = -1;
     QElapsedTimer t;
+    auto c = QObject::connect(&frame, &TFraShiShiTiShiBase::Searched, [&](const QString& s, bool) {
+        ++searches;
+        if (s == text) done = double(t.nsecsElapsed()) / 1e6;
+    });
     t.start();
-    for (int k = 1; k <= text.size(); ++k) {
-        frame.ShiShiTiShi(text.left(k));
-        // the operator's next key arrives after gapMs, whatever the program was doing
-        QElapsedTimer gap;
-        gap.start();
-        while (gap.elapsed() < gapMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    int typed = 0;
+    while (done < 0) {
+        while (typed < text.size() && t.elapsed() >= qint64(typed) * gapMs) frame.ShiShiTiShi(text.left(++typed));
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     }
-    const double typed = double(t.nsecsElapsed()) / 1e6;
-    while (frame.IsPending() || last != text) QCoreApplication::processEvents();
-    std::printf("  burst %-10s %d keys every %d ms: %d searches, last rows %.1f ms after the last key\n",
-                qPrintable(text), int(text.size()), gapMs, searches, double(t.nsecsElapsed()) / 1e6 - typed);
+    const double lastKey = double(text.size() - 1) * gapMs;
+    std::printf("  burst %-10s %d keys every %d ms: %d searches, rows %.1f ms after the last key\n", qPrintable(text),
+                int(text.size()), gapMs, searches, done - lastKey);
     QObject::disconnect(c);
 }
 
@@ -156,29 +169,11 @@ int main(int argc, char** argv)
                                    QStringLiteral("规格16"), QStringLiteral("无此商品"), QStringLiteral("zzzz")};
     const QStringList partnerTexts{QStringLiteral("往来单位12"), QStringLiteral("999有限"), QStringLiteral("wlbcd"),
                                    QStringLiteral("无此单位")};
-    Type(sp, {QStringLiteral("x")}, 3, false);   // warm the cache
-    if (qEnvironmentVariableIsSet("HINTS_EXP")) {
-        for (const char* q : {"select count(*) from spzl", "select count(*) from spzl where spmc like '%zzzz%'",
-                              "select count(*) from spzl where jm like '%zzzz%'",
-                              "select count(*) from spzl where spmc containing 'zzzz'",
-                              "select count(*) from spzl where position('zzzz' in spmc) > 0",
-                              "select count(*) from spzl where spmc starting with 'zzzz'",
-                              "select id from spzl where id = 'P1'"}) {
-            QVector<QVector<QVariant>> rows;
-            QElapsedTimer t;
-            t.start();
-            for (int i = 0; i < 5; ++i) db.Exec(QLatin1String(q), nullptr, &rows);
-            std::printf("%6.1f ms  %s\n", double(t.nsecsElapsed()) / 5e6, q);
-        }
-        QElapsedTimer t;
-        t.start();
-        for (int i = 0; i < 20; ++i) sp.ShiShiTiShiNow(QStringLiteral("商品1"));
-        std::printf("%6.1f ms  frame hit\n", double(t.nsecsElapsed()) / 20e6);
-        return 0;
-    }
+    Type(sp, {QStringLiteral("x")}, 3, true, false);   // warm the cache
     Measure("products", sp, productTexts, repeats);
     Measure("partners", dw, partnerTexts, repeats);
-    Burst(sp, QStringLiteral("无此商品abc"), 10);
-    Burst(sp, QStringLiteral("商品1234"), 10);
+    for (int gap : {30, 120})
+        for (const QString& text : {QStringLiteral("无此商品abc"), QStringLiteral("zzzz"), QStringLiteral("商品1234")})
+            Burst(sp, text, gap);
     return 0;
 }

@@ -108,6 +108,7 @@ void TFraShiShiTiShiBase::SetKind(const TShiShiTiShiKind& kind)
     Stm = QLatin1String(kind.Stm);
     fdNames = QString::fromLatin1(kind.FdNames).split(u',');
     fConfigPath = ZtInfo.Path;
+    fWanZhengText.clear();
 }
 
 QString TFraShiShiTiShiBase::ColumnFile() const
@@ -158,17 +159,62 @@ bool TFraShiShiTiShiBase::ShiShiTiShiNow(const QString& text)
             if (f->fPending) f->fTimer->start();   // keys typed meanwhile: the newest text
         }
     } done{this};
+    if (ZaiJieGuoZhongZhao(text)) {
+        Q_EMIT Searched(text, true);
+        return true;
+    }
+    fWanZhengText.clear();
     QStringList data;
     const bool ok = Dm1 && Dm1->dmGetSj2({ShiShiTiShiSql(text)}, data, 2);
     if (ok) {
         Cds1->SetXmlData(data.value(0));
         Lbzd.FormatCds(*Cds1);
         DbGrd1->SetCurrentRow(0);
+        // fewer rows than the limit: these are all the records that match
+        if (Cds1->RecordCount() < XtszInfo.ShiShiTiShiHs && !HasWildcard(text)) fWanZhengText = text;
     } else {
         TiShiKuang(QStringLiteral("实时提示失败！"));
     }
     Q_EMIT Searched(text, ok);
     return ok;
+}
+
+bool TFraShiShiTiShiBase::ZaiJieGuoZhongZhao(const QString& text)
+{
+    // A text that contains the last one, when that search found every match: the records that
+    // match are among the rows shown (typing on narrows the list), no need to read the table again.
+    if (fWanZhengText.isEmpty() || HasWildcard(text) || !text.contains(fWanZhengText)) return false;
+    if (Cds1->RecordCount() >= XtszInfo.ShiShiTiShiHs) return false;
+    QVector<int> fields;
+    for (const QString& f : fdNames) {
+        const int i = Cds1->FieldIndex(f);
+        if (i < 0) return false;
+        fields << i;
+    }
+    for (int row = Cds1->RecordCount() - 1; row >= 0; --row) {
+        bool match = false;
+        for (int f : fields) match = match || Cds1->CellValue(row, f).toString().contains(text);
+        if (match) continue;
+        Cds1->SetRecNo(row + 1);
+        Cds1->Delete();
+    }
+    DbGrd1->SetCurrentRow(0);
+    fWanZhengText = text;
+    return true;
+}
+
+bool TFraShiShiTiShiBase::HasWildcard(const QString& text)
+{
+    return text.contains(u'%') || text.contains(u'_');
+}
+
+void TFraShiShiTiShiBase::hideEvent(QHideEvent* e)
+{
+    // a hidden frame searches nothing; the next lookup reads the table again
+    fPending = false;
+    fTimer->stop();
+    fWanZhengText.clear();
+    QFrame::hideEvent(e);
 }
 
 void TFraShiShiTiShiBase::Next()

@@ -62,6 +62,8 @@ public:
     // search runs or waits replace each other, only the newest is searched. Searched() follows.
     void ShiShiTiShi(const QString& text);
     // Searches at once; false (after "实时提示失败！") when the query failed, the rows stay.
+    // While the frame stays visible, a text that extends one whose search found fewer rows than
+    // the limit is looked up among the rows shown.
     bool ShiShiTiShiNow(const QString& text);
     bool IsPending() const { return fPending; }
 
@@ -87,9 +89,12 @@ Q_SIGNALS:
 protected:
     void SetKind(const TShiShiTiShiKind& kind);
     void keyPressEvent(QKeyEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
 
 private:
     void RunPending();
+    bool ZaiJieGuoZhongZhao(const QString& text);
+    static bool HasWildcard(const QString& text);
     void SheZhi();
     void FocusChanged(QWidget* old, QWidget* now);
     QString ColumnFile() const;
@@ -100,6 +105,7 @@ private:
     bool fPending = false;
     bool fBusy = false;
     bool fUiSet = false;
+    QString fWanZhengText;   // text of the last search that found every match; empty when none
 };
 
 class TFrmWangLaiDanWeiShiShiTiShi : public TFraShiShiTiShiBase {

@@ -100,6 +100,8 @@ private Q_SLOTS:
     void placement();
     void placementBelowControl();
     void coalescing();
+    void narrowing_data();
+    void narrowing();
     void failure();
 
 private:
@@ -359,6 +361,70 @@ void TstShiShiTiShi::coalescing()
     QCOMPARE(Names(*f, "SPMC"), QStringList{"红茶"});
     QTest::qWait(20);
     QCOMPARE(searched.size(), 2);
+    // hiding drops a search still waiting
+    QWidget w;
+    f->setParent(&w);
+    w.show();
+    f->show();
+    f->ShiShiTiShi(QStringLiteral("杯"));
+    f->hide();
+    QTest::qWait(20);
+    QCOMPARE(searched.size(), 2);
+    QVERIFY(!f->IsPending());
+    f->setParent(nullptr);
+}
+
+void TstShiShiTiShi::narrowing_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("next");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<bool>("hideBetween");
+    QTest::addColumn<bool>("queried");
+    QTest::addColumn<QStringList>("names");   // when looked up among the rows shown
+    QTest::newRow("typing on") << "杯" << "杯子" << 10 << false << false << QStringList{"红色杯子", "蓝色杯子"};
+    QTest::newRow("typed before") << "杯" << "红色杯" << 10 << false << false << QStringList{"红色杯子"};
+    QTest::newRow("other field") << "b" << "bz" << 10 << false << false << QStringList{"红色杯子", "蓝色杯子"};
+    QTest::newRow("case counts") << "b" << "bZ" << 10 << false << false << QStringList{};
+    QTest::newRow("not an extension") << "杯" << "红" << 10 << false << true << QStringList{};
+    QTest::newRow("wildcard typed") << "杯" << "杯_" << 10 << false << true << QStringList{};
+    QTest::newRow("after a wildcard") << "%杯" << "%杯子" << 10 << false << true << QStringList{};
+    QTest::newRow("limit reached") << "杯" << "杯子" << 2 << false << true << QStringList{};
+    QTest::newRow("hidden between") << "杯" << "杯子" << 10 << true << true << QStringList{};
+}
+
+void TstShiShiTiShi::narrowing()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, next);
+    QFETCH(int, limit);
+    QFETCH(bool, hideBetween);
+    QFETCH(bool, queried);
+    QFETCH(QStringList, names);
+    XtszInfo.ShiShiTiShiHs = limit;
+    QWidget w;
+    auto f = MakeFrame(true, &w);
+    w.show();
+    f->show();
+    QVERIFY(f->ShiShiTiShiNow(first));
+    if (hideBetween) {
+        f->hide();
+        f->show();
+    }
+    f->Stm = QStringLiteral("no_such_table");   // a query now fails
+    TDialogRecorder rec;
+    QCOMPARE(f->ShiShiTiShiNow(next), !queried);
+    QCOMPARE(rec.Shown.isEmpty(), !queried);
+    if (queried) return;
+    QStringList got = Names(*f, "SPMC");
+    got.sort();
+    QCOMPARE(got, names);
+    // the same as the database says
+    auto fresh = MakeFrame(true);
+    QVERIFY(fresh->ShiShiTiShiNow(next));
+    QStringList db = Names(*fresh, "SPMC");
+    db.sort();
+    QCOMPARE(got, db);
 }
 
 void TstShiShiTiShi::failure()
