@@ -18,6 +18,7 @@
 #include "vouchers/ShiShiTiShi.h"
 #include "vouchers/ZiDonDanJia.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -99,6 +100,7 @@ TFrmGouXiaoDanJuXinXiBase::TFrmGouXiaoDanJuXinXiBase(const TGouXiaoKind& gx, QWi
     auto* top = new QHBoxLayout(pnl4);
     top->setContentsMargins(0, 0, 0, 0);
     EdtDjbh = NewEdit(pnl4, "EdtDjbh", 21);
+    fDjBhEdt = EdtDjbh;
     DtpYeWuRiQi = new QDateEdit(pnl4);
     DtpYeWuRiQi->setObjectName(QStringLiteral("DtpYeWuRiQi"));
     DtpYeWuRiQi->setCalendarPopup(true);

@@ -2,6 +2,7 @@
 // logistics data and a product grid with price, quantity and amount. One window class reads the
 // differences from the voucher kinds' table and from its own small table.
 #pragma once
+#include "core/Fixed.h"
 #include "vouchers/DanJuXinXiBase.h"
 
 class QComboBox;

@@ -1,0 +1,247 @@
+// The purchase and sales voucher windows end to end on a fresh account set: entering, saving and
+// auditing with the posting engine's effects, the checks in their order, modifying, and the
+// start page's buttons.
+#include "DialogRecorder.h"
+#include "TestAccountSet.h"
+
+#include "admin/TuXinCuangKou.h"
+#include "core/AppInfo.h"
+#include "core/Clock.h"
+#include "core/Fixed.h"
+#include "core/SqlText.h"
+#include "data/SuJuMuKuai.h"
+#include "grid/MyStringGrid2.h"
+#include "ui/FormRegistry.h"
+#include "vouchers/GouXiaoDanJuXinXiBase.h"
+#include "vouchers/SangPinGrid.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+TFixed Fx(const char* text)
+{
+    return *TFixed::Parse(QString::fromLatin1(text));
+}
+
+// One product row typed into the grid.
+struct TLine {
+    QString spmc, xhgg, dw, dj, sl;
+};
+
+void TypeLine(TFrmGouXiaoDanJuXinXiBase& w, int row, const TLine& l)
+{
+    TSangPinGrid& g = *w.SpGrid;
+    g.SetCell(TSangPinGrid::kSpmc, row, l.spmc);
+    g.SetCell(TSangPinGrid::kXhgg, row, l.xhgg);
+    g.SetCell(TSangPinGrid::kDw, row, l.dw);
+    g.SetCell(TSangPinGrid::kDj, row, l.dj);
+    g.SetCell(QStringLiteral("数量"), row, l.sl);
+    w.StrGrd1->setCurrentCell(row - 1, 0);
+    g.JiSuanJinE();
+}
+
+} // namespace
+
+class TstGouXiaoDanJu : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void salesVoucherSavedAndAudited();
+    void checksInOrder_data();
+    void checksInOrder();
+    void modifyKeepsTwoOfThreeLines();
+    void startPageOpensNewVouchers();
+
+private:
+    // Opens a window of `cls` in `mode` and runs `play` once it has loaded.
+    void Open(const QString& cls, int mode, const std::function<void(TFrmGouXiaoDanJuXinXiBase&)>& play,
+              const QString& lsh = QString());
+
+    std::unique_ptr<TTestAccountSet> fZt;
+    std::unique_ptr<TDialogRecorder> fRec;
+};
+
+void TstGouXiaoDanJu::init()
+{
+    TClock::Set(QDateTime(QDate(2012, 4, 28), QTime(9, 0)));
+    fRec = std::make_unique<TDialogRecorder>();
+    fZt = std::make_unique<TTestAccountSet>();
+    QVERIFY(fZt->IsValid());
+    QVERIFY(fZt->Exec("insert into spzl(id, spmc, xhgg, dw, jj, sj, kcs) values ('P1', '可乐', '500ml', '瓶', 2, 3, 100)"));
+    QVERIFY(fZt->Exec("insert into spzl(id, spmc, xhgg, dw, jj, sj, kcs) values ('P2', '雪碧', '1L', '瓶', 4, 6, 50)"));
+    QVERIFY(fZt->Exec("insert into spzl(id, spmc, xhgg, dw, jj, sj, kcs) values ('P3', '芬达', '', '瓶', 1, 2, 10)"));
+    QVERIFY(fZt->Exec("insert into wldwzl(id, dwmc, iskh) values ('C1', '老王''s店', 1)"));
+    RegisterProgramForms();
+}
+
+void TstGouXiaoDanJu::cleanup()
+{
+    TFrmBase::ModalHook = nullptr;
+    FormRegistry::Clear();
+    fZt.reset();
+    fRec.reset();
+    TClock::Reset();
+}
+
+void TstGouXiaoDanJu::Open(const QString& cls, int mode, const std::function<void(TFrmGouXiaoDanJuXinXiBase&)>& play,
+                           const QString& lsh)
+{
+    std::unique_ptr<TFrmBase> frm(FormRegistry::CreateForm(cls, nullptr, FormRegistry::DanJuArgs(mode, lsh, 7)));
+    QVERIFY(frm);
+    frm->fIsShowModal = true;
+    frm->ChuShiZhi();
+    bool played = false;
+    TFrmBase::ModalHook = [&](TFrmBase& f) {
+        QTest::qWait(20);   // loading runs after the window shows
+        played = true;
+        play(dynamic_cast<TFrmGouXiaoDanJuXinXiBase&>(f));
+    };
+    frm->ShowModal();
+    TFrmBase::ModalHook = nullptr;
+    QVERIFY(played);
+}
+
+void TstGouXiaoDanJu::salesVoucherSavedAndAudited()
+{
+    QString first, next;
+    Open(QStringLiteral("TFrmXiaoSouDanXinXi"), 2, [&](TFrmGouXiaoDanJuXinXiBase& w) {
+        QCOMPARE(w.windowTitle(), QStringLiteral("销售出库单信息 @ 添加"));
+        QCOMPARE(w.EdtJinSouRen->text(), QStringLiteral("默认员工"));
+        first = w.EdtDjbh->text();
+        QVERIFY(!first.isEmpty());
+        w.EdtWangLaiDanWei->setText(QStringLiteral("老王's店"));
+        w.EdtBeiZu->setText(QStringLiteral("O'Neil's"));
+        TypeLine(w, 1, {QStringLiteral("可乐"), QStringLiteral("500ml"), QStringLiteral("瓶"), QStringLiteral("3.5"),
+                        QStringLiteral("4")});
+        TypeLine(w, 2, {QStringLiteral("雪碧"), QStringLiteral("1L"), QStringLiteral("瓶"), QStringLiteral("12.3456"),
+                        QStringLiteral("3")});
+        QCOMPARE(w.EdtDanJuJinE->text(), QStringLiteral("51.05"));   // 14.00 + 37.05
+        w.btn3->click();
+        QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("保存成功！")});
+        // open, cleared, with the next number
+        next = w.EdtDjbh->text();
+        QVERIFY(w.EdtWangLaiDanWei->text().isEmpty());
+        QVERIFY(w.SpGrid->Cell(TSangPinGrid::kSpmc, 1).isEmpty());
+        QCOMPARE(w.EdtDanJuJinE->text(), QStringLiteral("0"));
+        QCOMPARE(w.EdtJinSouRen->text(), QStringLiteral("默认员工"));
+    });
+    QVERIFY(next != first && !next.isEmpty());
+
+    const QList<QVariantList> main = fZt->Rows("select djbh, djlx, ysh, djje, wldwid, bz, lsh from xsdzb");
+    QCOMPARE(main.size(), 1);
+    QCOMPARE(main[0][0].toString(), first);
+    QCOMPARE(main[0][1].toInt(), 4);
+    QCOMPARE(main[0][2].toInt(), 1);
+    QCOMPARE(main[0][3].value<TFixed>(), Fx("51.05"));
+    QCOMPARE(main[0][4].toString(), QStringLiteral("C1"));
+    QCOMPARE(main[0][5].toString(), QStringLiteral("O'Neil's"));
+    const QString lsh = main[0][6].toString();
+    const QList<QVariantList> lines = fZt->Rows("select xh, spid, dj, sl, je from xsdcb order by xh");
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[1], (QVariantList{qint64(2), QStringLiteral("P2"), QVariant::fromValue(Fx("12.35")),
+                                     QVariant::fromValue(Fx("3")), QVariant::fromValue(Fx("37.05"))}));
+    // the posting engine's effects: stock, stock record, receivable
+    QCOMPARE(fZt->Scalar("select kcs from spzl where id = 'P1'").value<TFixed>(), Fx("96"));
+    QCOMPARE(fZt->Scalar("select kcs from spzl where id = 'P2'").value<TFixed>(), Fx("47"));
+    QCOMPARE(fZt->Scalar(QStringLiteral("select count(*) from spcrkjl where djlsh = ") + QuotedStr(lsh)).toInt(), 2);
+    QCOMPARE(fZt->Scalar("select ysye from wldwzl where id = 'C1'").value<TFixed>(), Fx("51.05"));
+}
+
+void TstGouXiaoDanJu::checksInOrder_data()
+{
+    QTest::addColumn<QString>("handler");
+    QTest::addColumn<QString>("partner");
+    QTest::addColumn<bool>("logistics");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("handler") << "" << "" << false << 0 << "经手人不能为空！";
+    QTest::newRow("partner") << "默认员工" << "" << false << 0 << "往来单位不能为空！";
+    QTest::newRow("carrier") << "默认员工" << "老王's店" << true << 0 << "使用物流信息为勾选状态，则承运单位一栏不能为空！";
+    QTest::newRow("zero quantity on row 2") << "默认员工" << "老王's店" << false << 2 << "第2行商品数量不能为0!";
+    QTest::newRow("no products") << "默认员工" << "老王's店" << false << 0 << "至少有一个商品条目！";
+}
+
+void TstGouXiaoDanJu::checksInOrder()
+{
+    QFETCH(QString, handler);
+    QFETCH(QString, partner);
+    QFETCH(bool, logistics);
+    QFETCH(int, lines);
+    QFETCH(QString, text);
+    Open(QStringLiteral("TFrmCaiGouRuKuDanXinXi"), 2, [&](TFrmGouXiaoDanJuXinXiBase& w) {
+        w.EdtJinSouRen->setText(handler);
+        w.EdtWangLaiDanWei->setText(partner);
+        w.ChkWuLiuXinXi->setChecked(logistics);
+        if (lines >= 1) TypeLine(w, 1, {QStringLiteral("可乐"), QStringLiteral("500ml"), QStringLiteral("瓶"), "2", "1"});
+        if (lines >= 2) TypeLine(w, 2, {QStringLiteral("雪碧"), QStringLiteral("1L"), QStringLiteral("瓶"), "4", "0"});
+        w.btn1->click();
+        QCOMPARE(fRec->Texts().join("|"), text);
+        QCOMPARE(w.EdtWangLaiDanWei->text(), partner);   // input stays
+    });
+    QCOMPARE(fZt->Scalar("select count(*) from cgdzb").toInt(), 0);
+}
+
+void TstGouXiaoDanJu::modifyKeepsTwoOfThreeLines()
+{
+    QString lsh;
+    Open(QStringLiteral("TFrmXiaoSouTuiHuoDanXinXi"), 2, [&](TFrmGouXiaoDanJuXinXiBase& w) {
+        w.chkAfterSaveAdd->setChecked(false);
+        w.EdtWangLaiDanWei->setText(QStringLiteral("老王's店"));
+        TypeLine(w, 1, {QStringLiteral("可乐"), QStringLiteral("500ml"), QStringLiteral("瓶"), "3", "1"});
+        TypeLine(w, 2, {QStringLiteral("雪碧"), QStringLiteral("1L"), QStringLiteral("瓶"), "6", "1"});
+        TypeLine(w, 3, {QStringLiteral("芬达"), QString(), QStringLiteral("瓶"), "2", "1"});
+        w.btn1->click();
+        lsh = w.fLSH;
+    });
+    QCOMPARE(fZt->Scalar("select count(*) from xsdcb").toInt(), 3);
+    QCOMPARE(fZt->Scalar("select djlx from xsdzb").toInt(), 5);
+    fRec->Clear();
+    Open(QStringLiteral("TFrmXiaoSouTuiHuoDanXinXi"), 4, [&](TFrmGouXiaoDanJuXinXiBase& w) {
+        QCOMPARE(w.windowTitle(), QStringLiteral("销售退货单信息 @ 修改"));
+        QCOMPARE(w.SpGrid->Cell(TSangPinGrid::kSpmc, 2), QStringLiteral("雪碧"));
+        QCOMPARE(w.EdtWangLaiDanWei->text(), QStringLiteral("老王's店"));
+        w.StrGrd1->setCurrentCell(1, 0);   // row 2
+        w.SpGrid->ShanChuDangQianHang();
+        w.EdtBeiZu->setText(QStringLiteral("老王's店退回"));
+        w.btn1->click();
+        QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("保存成功！")});
+    }, lsh);
+    const QList<QVariantList> lines = fZt->Rows("select xh, spid from xsdcb order by xh");
+    QCOMPARE(lines, (QList<QVariantList>{{qint64(1), QStringLiteral("P1")}, {qint64(2), QStringLiteral("P3")}}));
+    QCOMPARE(fZt->Scalar("select djje from xsdzb").value<TFixed>(), Fx("5"));
+    QCOMPARE(fZt->Scalar("select bz from xsdzb").toString(), QStringLiteral("老王's店退回"));
+}
+
+void TstGouXiaoDanJu::startPageOpensNewVouchers()
+{
+    TFrmTuXinCanDan page;
+    page.ChuShiZhi();
+    const struct {
+        const char* button;
+        const char* title;
+    } cases[] = {{"btn12", "销售出库单信息 @ 添加"}, {"btn23", "销售退货单信息 @ 添加"},
+                 {"btn20", "采购入库单信息 @ 添加"}, {"btn29", "采购退货单信息 @ 添加"}};
+    for (const auto& c : cases) {
+        QPushButton* b = page.Button(QString::fromLatin1(c.button));
+        QVERIFY2(b && b->isEnabled(), c.button);
+        QString title;
+        TFrmBase::ModalHook = [&](TFrmBase& f) { title = f.windowTitle(); };
+        b->click();
+        QCOMPARE(title, QString::fromUtf8(c.title));
+    }
+    // without the add right the window does not open
+    CurUser.QuanXian[16 - 1] = u'0';
+    QString opened;
+    TFrmBase::ModalHook = [&](TFrmBase& f) { opened = f.windowTitle(); };
+    page.Button(QStringLiteral("btn12"))->click();
+    QVERIFY(opened.isEmpty());
+    QCOMPARE(fRec->LastText(), QStringLiteral("当前用户没有“") + QuanXianMin().value(16) + QStringLiteral("”权限！"));
+}
+
+QTEST_MAIN(TstGouXiaoDanJu)
+#include "tst_gouxiaodanju.moc"
