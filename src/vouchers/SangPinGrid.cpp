@@ -19,6 +19,9 @@
 #include <QAction>
 #include <QMetaObject>
 
+#include <limits>
+#include <stdexcept>
+
 namespace {
 
 constexpr qint64 kErrSpGrid = 202612121830;
@@ -97,7 +100,9 @@ TSangPinGrid::TSangPinGrid(TMyStringGrid2* grid, TCols_vo* cols, const TSangPinG
     connect(fGrid, &TCustomGridMy::OnSetEditText, this, [this](int c, int r, const QString& v) {
         SafeCall(kErrSpGrid, [&] { EditText(c, r, v); });
     });
-    connect(fGrid, &TCustomGridMy::OnExit, this, [this] { SafeCall(kErrSpGrid, [&] { JiSuanJinE(); }); });
+    connect(fGrid, &TCustomGridMy::OnExit, this, [this] {
+        if (!fViewMode) SafeCall(kErrSpGrid, [&] { JiSuanJinE(); });
+    });
 }
 
 // ---- columns and rows
@@ -303,7 +308,8 @@ bool TSangPinGrid::ReadOnlyCol(int col) const
 
 void TSangPinGrid::SelectCell(int col, int, bool&)
 {
-    if (fViewMode || ReadOnlyCol(col))
+    if (fViewMode) return;   // a viewed voucher is shown as loaded
+    if (ReadOnlyCol(col))
         fGrid->SetOptions(fGrid->Options() & ~TGridOptions(goEditing));
     else
         fGrid->SetOptions(fGrid->Options() | goEditing);

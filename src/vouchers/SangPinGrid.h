@@ -4,6 +4,15 @@
 // view mode, Enter, filling a row from a product and the product check before saving.
 // The window keeps what needs the rest of the window (pickers, hints, price sources) and hands
 // it in through the callbacks.
+//
+// A window uses it like this:
+//   sp = new TSangPinGrid(StrGrd1, &Cbzd, options, this);   // Warehouse(...) for stock windows
+//   sp->FormHandle = Handle(); sp->OnPickProduct = ...; sp->OnTotal = ...; sp->GetLastJiaGe = ...;
+//   ChuShiUi:   sp->LoadRowCount(fIniFile, sName); sp->BuildColumns(); sp->ConnectButtons(btn8, btn9, btn10);
+//   view mode:  sp->SetViewMode(true);
+//   product chosen (picker or hint): sp->FillFromProduct(row, cds, SpZd, "sj" or "jj");
+//   BeforeSaveCheck: sp->JiSuanJinE(); ... sp->JianCaSangPin(SpIdS);
+//   DelSelfText: sp->Clear();   closing: Cbzd.SetColSortAndWidthFromStrGrd(StrGrd1); sp->SaveRowCount(fIniFile, sName);
 #pragma once
 #include "core/Fixed.h"
 

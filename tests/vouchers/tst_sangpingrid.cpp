@@ -226,8 +226,10 @@ void TstSangPinGrid::viewModeRefuses()
     QCOMPARE(f.g->RowCount(), rows);
     QCOMPARE(f.sp->Cell(kSpmc, 1), QStringLiteral("甲"));
     QVERIFY(!(f.g->Options() & goEditing));
-    f.g->FocusCell(2, 1);
+    f.sp->SetCell(kDj, 1, "7");
+    f.g->FocusCell(2, 1);   // leaving the row changes nothing in a viewed voucher
     QVERIFY(!(f.g->Options() & goEditing));
+    QCOMPARE(f.sp->Cell(kDj, 1), QStringLiteral("7"));
     QCOMPARE(f.g->contextMenuPolicy(), Qt::NoContextMenu);
     QVERIFY(f.g->actions().isEmpty());
 
