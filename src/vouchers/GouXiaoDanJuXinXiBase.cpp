@@ -552,13 +552,13 @@ void TFrmGouXiaoDanJuXinXiBase::PickProduct(int row)
     if (!FormRegistry::RunChooser(QStringLiteral("TFrmSangPinZiLiaoGuanLi"), this, chosen)) return;
     TClientDataSet product;
     RowToDataSet(chosen, product);
-    StrGrd1->setCurrentCell(row - 1, StrGrd1->currentColumn());
+    StrGrd1->FocusCell(StrGrd1->Col(), row);
     SangPinZiDonSangPin(product);
 }
 
 void TFrmGouXiaoDanJuXinXiBase::SangPinZiDonSangPin(TClientDataSet& product)
 {
-    const int row = StrGrd1->currentRow() + 1;
+    const int row = StrGrd1->Row();
     if (row < 1) return;
     SpGrid->FillFromProduct(row, product, SpZd, QString::fromLatin1(GouXiao.YuSheJiaGe));
 }
@@ -578,9 +578,9 @@ bool TFrmGouXiaoDanJuXinXiBase::GetGrpWangLaiDanWeiNeedTiShi(QString& text, QRec
 
 bool TFrmGouXiaoDanJuXinXiBase::GetGrpSangPinNeedTiShi(QString& text, QRect& anchor, int& width)
 {
-    const int col = StrGrd1->currentColumn() + 1;
-    const int row = StrGrd1->currentRow() + 1;
-    if (row < 1 || StrGrd1->Cells(col, 0) != TSangPinGrid::kSpmc) return false;
+    const int col = StrGrd1->Col();
+    const int row = StrGrd1->Row();
+    if (row < 1 || col < 1 || StrGrd1->Cells(col, 0) != TSangPinGrid::kSpmc) return false;
     text = StrGrd1->Cells(col, row).trimmed();
     const QPoint gridTop = StrGrd1->mapTo(this, QPoint(0, 0));
     const int left = gridTop.x() + StrGrd1->ColWidths(0);
@@ -627,6 +627,7 @@ void TFrmGouXiaoDanJuXinXiBase::TakeProductHint()
 {
     if (!SpSsTs || SpSsTs->Cds1->RecordCount() == 0) return;
     SpSsTs->hide();
+    StrGrd1->HideEditor();   // the typed text must not come back over the product
     SangPinZiDonSangPin(*SpSsTs->Cds1);
 }
 

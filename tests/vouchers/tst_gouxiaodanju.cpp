@@ -14,6 +14,9 @@
 #include "ui/FormRegistry.h"
 #include "vouchers/GouXiaoDanJuXinXiBase.h"
 #include "vouchers/SangPinGrid.h"
+#include "vouchers/ShiShiTiShi.h"
+
+#include "data/ClientDataSet.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -40,7 +43,7 @@ void TypeLine(TFrmGouXiaoDanJuXinXiBase& w, int row, const TLine& l)
     g.SetCell(TSangPinGrid::kDw, row, l.dw);
     g.SetCell(TSangPinGrid::kDj, row, l.dj);
     g.SetCell(QStringLiteral("数量"), row, l.sl);
-    w.StrGrd1->setCurrentCell(row - 1, 0);
+    w.StrGrd1->FocusCell(1, row);
     g.JiSuanJinE();
 }
 
@@ -56,6 +59,8 @@ private Q_SLOTS:
     void checksInOrder();
     void modifyKeepsTwoOfThreeLines();
     void startPageOpensNewVouchers();
+    void hintsFollowTyping();
+    void carrierAddedAsLogisticsCompany();
 
 private:
     // Opens a window of `cls` in `mode` and runs `play` once it has loaded.
@@ -72,10 +77,10 @@ void TstGouXiaoDanJu::init()
     fRec = std::make_unique<TDialogRecorder>();
     fZt = std::make_unique<TTestAccountSet>();
     QVERIFY(fZt->IsValid());
-    QVERIFY(fZt->Exec("insert into spzl(id, spmc, xhgg, dw, jj, sj, kcs) values ('P1', '可乐', '500ml', '瓶', 2, 3, 100)"));
+    QVERIFY(fZt->Exec("insert into spzl(id, spmc, xhgg, dw, jj, sj, kcs, jm) values ('P1', '可乐', '500ml', '瓶', 2, 3, 100, 'kl')"));
     QVERIFY(fZt->Exec("insert into spzl(id, spmc, xhgg, dw, jj, sj, kcs) values ('P2', '雪碧', '1L', '瓶', 4, 6, 50)"));
     QVERIFY(fZt->Exec("insert into spzl(id, spmc, xhgg, dw, jj, sj, kcs) values ('P3', '芬达', '', '瓶', 1, 2, 10)"));
-    QVERIFY(fZt->Exec("insert into wldwzl(id, dwmc, iskh) values ('C1', '老王''s店', 1)"));
+    QVERIFY(fZt->Exec("insert into wldwzl(id, dwmc, iskh, jm) values ('C1', '老王''s店', 1, 'lwsd')"));
     RegisterProgramForms();
 }
 
@@ -205,7 +210,7 @@ void TstGouXiaoDanJu::modifyKeepsTwoOfThreeLines()
         QCOMPARE(w.windowTitle(), QStringLiteral("销售退货单信息 @ 修改"));
         QCOMPARE(w.SpGrid->Cell(TSangPinGrid::kSpmc, 2), QStringLiteral("雪碧"));
         QCOMPARE(w.EdtWangLaiDanWei->text(), QStringLiteral("老王's店"));
-        w.StrGrd1->setCurrentCell(1, 0);   // row 2
+        w.StrGrd1->FocusCell(1, 2);
         w.SpGrid->ShanChuDangQianHang();
         w.EdtBeiZu->setText(QStringLiteral("老王's店退回"));
         w.btn1->click();
@@ -241,6 +246,72 @@ void TstGouXiaoDanJu::startPageOpensNewVouchers()
     page.Button(QStringLiteral("btn12"))->click();
     QVERIFY(opened.isEmpty());
     QCOMPARE(fRec->LastText(), QStringLiteral("当前用户没有“") + QuanXianMin().value(16) + QStringLiteral("”权限！"));
+}
+
+// Typing in the partner edit and in a product cell offers the matching records; Enter takes one;
+// Up and Down move in the hint and never in the grid.
+void TstGouXiaoDanJu::hintsFollowTyping()
+{
+    XtszInfo.QiYonShiShiTiShi = true;
+    XtszInfo.ShiShiTiShiHs = 10;
+    Open(QStringLiteral("TFrmXiaoSouDanXinXi"), 2, [&](TFrmGouXiaoDanJuXinXiBase& w) {
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QVERIFY(w.WldwSsTs && w.SpSsTs);
+
+        w.EdtWangLaiDanWei->setFocus();
+        QTest::keyClicks(w.EdtWangLaiDanWei, "lw");   // by the short code
+        QTRY_VERIFY(w.WldwSsTs->isVisible());
+        QTRY_COMPARE(w.WldwSsTs->Cds1->RecordCount(), 1);
+        QVERIFY(w.WldwSsTs->y() >= w.EdtWangLaiDanWei->mapTo(&w, QPoint(0, w.EdtWangLaiDanWei->height())).y());
+        QTest::keyClick(w.EdtWangLaiDanWei, Qt::Key_Return);
+        QCOMPARE(w.EdtWangLaiDanWei->text(), QStringLiteral("老王's店"));
+        QVERIFY(!w.WldwSsTs->isVisible());
+        QVERIFY(QApplication::focusWidget() != w.EdtWangLaiDanWei);
+
+        const int spmc = w.SpGrid->ColOf(TSangPinGrid::kSpmc);
+        QVERIFY(w.StrGrd1->FocusCell(spmc, 1));
+        w.StrGrd1->ShowEditor();
+        QVERIFY(w.StrGrd1->InplaceEditor());
+        w.StrGrd1->InplaceEditor()->setFocus();
+        QTest::keyClicks(w.StrGrd1->InplaceEditor(), "kl");
+        QTRY_VERIFY(w.SpSsTs->isVisible());
+        QTRY_COMPARE(w.SpSsTs->Cds1->RecordCount(), 1);
+        QTest::keyClick(w.StrGrd1->InplaceEditor(), Qt::Key_Return);
+        QCOMPARE(w.SpGrid->Cell(TSangPinGrid::kSpmc, 1), QStringLiteral("可乐"));
+        QCOMPARE(w.SpGrid->Cell(TSangPinGrid::kXhgg, 1), QStringLiteral("500ml"));
+        QCOMPARE(w.SpGrid->Cell(TSangPinGrid::kDj, 1), QStringLiteral("3.00"));   // preset selling price
+        QVERIFY(!w.SpSsTs->isVisible());
+
+        // Down on row 2 stays on row 2
+        QVERIFY(w.StrGrd1->FocusCell(spmc, 2));
+        w.StrGrd1->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);   // where a key arrives
+        QCOMPARE(w.StrGrd1->Row(), 2);
+        w.hide();
+    });
+}
+
+void TstGouXiaoDanJu::carrierAddedAsLogisticsCompany()
+{
+    Open(QStringLiteral("TFrmCaiGouRuKuDanXinXi"), 2, [&](TFrmGouXiaoDanJuXinXiBase& w) {
+        w.chkAfterSaveAdd->setChecked(false);
+        w.EdtWangLaiDanWei->setText(QStringLiteral("老王's店"));
+        w.ChkWuLiuXinXi->setChecked(true);
+        w.EdtCenYunDanWei->setText(QStringLiteral("顺路物流"));
+        w.EdtCenYunRen->setText(QStringLiteral("小张"));
+        w.EdtYunDanHao->setText(QStringLiteral("YD-1"));
+        TypeLine(w, 1, {QStringLiteral("可乐"), QStringLiteral("500ml"), QStringLiteral("瓶"), "2", "5"});
+        fRec->YesNoAnswers = {true};
+        w.btn1->click();
+        QCOMPARE(fRec->Texts(), (QStringList{QStringLiteral("当前承运单位在资料中并不存在，需要加入吗？"), QStringLiteral("保存成功！")}));
+    });
+    const QList<QVariantList> carrier = fZt->Rows("select w.iskh, w.isgys, w.iswlgs, w.lxr, z.cyr, z.ydhm, z.wlxx from cgdzb z "
+                                                  "join wldwzl w on w.id = z.cydwid");
+    QCOMPARE(carrier.size(), 1);
+    QCOMPARE(carrier[0], (QVariantList{qint64(0), qint64(0), qint64(1), QStringLiteral("小张"), QStringLiteral("小张"),
+                                       QStringLiteral("YD-1"), qint64(1)}));
 }
 
 QTEST_MAIN(TstGouXiaoDanJu)
