@@ -476,6 +476,7 @@ void TFrmGouXiaoDanJuXinXiBase::DelSelfText()
     EdtJinSouRen->setText(CurUser.Name);
     EdtJinSouRenID->setText(CurUser.ID);
     SpIdS.clear();
+    EdtWangLaiDanWei->setFocus();
 }
 
 void TFrmGouXiaoDanJuXinXiBase::FormClose()
