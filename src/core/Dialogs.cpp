@@ -1,6 +1,7 @@
 #include "core/Dialogs.h"
 
 #include "core/Log.h"
+#include "core/Seam.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -18,8 +19,7 @@
 
 namespace {
 
-TDialogHooks gRealDialogs;
-TDialogHooks* gHooks = nullptr;
+TSeam<TDialogHooks> gDialogs;
 // Set by AskYesNoDefaultNo for the AskYesNo it forwards to.
 bool gNextDefaultNo = false;
 
@@ -134,14 +134,12 @@ QString TDialogHooks::SaveFileName(const QString& title, const QString& filter, 
 
 TDialogHooks* SetDialogHooks(TDialogHooks* hooks)
 {
-    TDialogHooks* previous = gHooks;
-    gHooks = hooks;
-    return previous;
+    return gDialogs.Set(hooks);
 }
 
 TDialogHooks& DialogHooks()
 {
-    return gHooks ? *gHooks : gRealDialogs;
+    return gDialogs.Get();
 }
 
 void TiShiKuang(const QString& text)

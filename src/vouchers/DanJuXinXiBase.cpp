@@ -6,6 +6,7 @@
 #include "core/Helpers.h"
 #include "core/IniFile.h"
 #include "core/SafeCall.h"
+#include "core/Seam.h"
 #include "core/SqlText.h"
 #include "data/ClientDataSet.h"
 #include "data/SuJuMuKuai.h"
@@ -31,8 +32,7 @@ namespace {
 constexpr qint64 kErrDanJu = 202612131010;
 const char* const kTag = "Tag";
 
-TDanJuDaYinHooks gDefaultDaYin;
-TDanJuDaYinHooks* gDaYin = nullptr;
+TSeam<TDanJuDaYinHooks> gDaYin;
 
 // True when the operator holds right n now (read again from the account set); tells otherwise.
 bool YouQuanXian(int n)
@@ -65,14 +65,12 @@ void TDanJuDaYinHooks::DaYin(QWidget*, const TDanJuKind&, TMuBanXuanZeJieGuo, co
 
 TDanJuDaYinHooks* SetDanJuDaYinHooks(TDanJuDaYinHooks* hooks)
 {
-    TDanJuDaYinHooks* old = gDaYin;
-    gDaYin = hooks;
-    return old;
+    return gDaYin.Set(hooks);
 }
 
 TDanJuDaYinHooks& DanJuDaYinHooks()
 {
-    return gDaYin ? *gDaYin : gDefaultDaYin;
+    return gDaYin.Get();
 }
 
 void SetOwnEnter(QWidget* w)
