@@ -179,6 +179,9 @@ bool TFrmDanJuXinXiBase::IsShowModal(const QString& sName, const QString& iniFil
 void TFrmDanJuXinXiBase::FormShow()
 {
     TFrmBase::FormShow();
+    // a tab shows again when it comes back to the front: the window is set up once
+    if (fSetUp) return;
+    fSetUp = true;
     (IsMdiChild() ? RBtnBqck : RBtnDhkck)->setChecked(true);
     if (Kind.HasLines()) {
         ApplyColSet(QString::fromLatin1(Kind.CbzdSet), Cbzd);

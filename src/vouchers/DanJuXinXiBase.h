@@ -137,6 +137,7 @@ protected:
 private:
     void LoadTimer();
     void WriteShowModal();
+    bool fSetUp = false;
 };
 
 // Tag of the controls that handle Enter themselves (handler, partner edits, the detail grid).

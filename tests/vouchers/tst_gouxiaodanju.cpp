@@ -5,6 +5,9 @@
 #include "TestAccountSet.h"
 
 #include "admin/TuXinCuangKou.h"
+#include "app/ZuCuangKou.h"
+#include "core/Helpers.h"
+#include "core/IniFile.h"
 #include "core/AppInfo.h"
 #include "core/Clock.h"
 #include "core/Fixed.h"
@@ -20,6 +23,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QPushButton>
 #include <QtTest>
 
@@ -246,6 +250,24 @@ void TstGouXiaoDanJu::startPageOpensNewVouchers()
     page.Button(QStringLiteral("btn12"))->click();
     QVERIFY(opened.isEmpty());
     QCOMPARE(fRec->LastText(), QStringLiteral("当前用户没有“") + QuanXianMin().value(16) + QStringLiteral("”权限！"));
+    CurUser.QuanXian[16 - 1] = u'1';
+
+    // "标签窗口" chosen last time: the voucher opens as a tab of the main window
+    QVERIFY(XieIniBool(QStringLiteral("IsShowModal"), QStringLiteral("XsdXxSname"), false, ZtInfo.IniFile));
+    TFrmZuCuangKou main(false);
+    main.show();
+    QString message;   // a new main window starts logged out
+    QVERIFY2(fZt->Dm().dmDenLuYanZen(QStringLiteral("默认员工"), MD5Str(QString()), message), qPrintable(message));
+    page.Button(QStringLiteral("btn12"))->click();
+    QTRY_COMPARE(main.ChildForms().size(), 1);
+    auto* tab = dynamic_cast<TFrmGouXiaoDanJuXinXiBase*>(main.ChildForms().first());
+    QVERIFY(tab);
+    QTRY_VERIFY(!tab->EdtDjbh->text().isEmpty());
+    QCOMPARE(tab->windowTitle(), QStringLiteral("销售出库单信息 @ 添加"));
+    QVERIFY(tab->RBtnBqck->isChecked());
+    QCOMPARE(tab->CmdFormHwnd, page.Handle());
+    tab->Close();
+    QTRY_COMPARE(main.ChildForms().size(), 0);
 }
 
 // Typing in the partner edit and in a product cell offers the matching records; Enter takes one;
