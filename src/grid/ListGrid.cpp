@@ -361,7 +361,11 @@ void TListGrid::SetCurrentRow(int row)
             l = h->logicalIndex(v);
             break;
         }
-    fView->setCurrentIndex(fProxy->index(row, l));
+    // with several rows to pick, moving the cursor picks nothing
+    if (fView->selectionMode() == QAbstractItemView::ExtendedSelection)
+        fView->selectionModel()->setCurrentIndex(fProxy->index(row, l), QItemSelectionModel::NoUpdate);
+    else
+        fView->setCurrentIndex(fProxy->index(row, l));
     // the data set follows even when the view's row did not change (its cursor may have moved)
     if (fDs) fDs->SetRecNo(row + 1);
 }
