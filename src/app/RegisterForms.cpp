@@ -13,6 +13,8 @@
 #include "basicdata/YuanGonZiLiao.h"
 #include "data/SuJuMuKuai.h"
 #include "vouchers/GouXiaoDanJuXinXiBase.h"
+#include "vouchers/JiLuXuanZeBase.h"
+#include "vouchers/ShiJianDuanXuanZe.h"
 
 namespace {
 
@@ -57,6 +59,9 @@ void RegisterProgramForms()
     RegisterDanJu<TFrmXiaoSouTuiHuoDanXinXi>("TFrmXiaoSouTuiHuoDanXinXi");
     RegisterDanJu<TFrmCaiGouRuKuDanXinXi>("TFrmCaiGouRuKuDanXinXi");
     RegisterDanJu<TFrmCaiGouTuiHuoDanXinXi>("TFrmCaiGouTuiHuoDanXinXi");
+    RegisterFormClass<TFrmYinSouDanJuXuanZe>(QStringLiteral("TFrmYinSouDanJuXuanZe"));
+    RegisterFormClass<TFrmYinFuDanJuXuanZe>(QStringLiteral("TFrmYinFuDanJuXuanZe"));
+    RegisterFormClass<TFrmShiJianDuanXuanZe>(QStringLiteral("TFrmShiJianDuanXuanZe"));
     FormRegistry::RegisterChooser(QStringLiteral("TFrmSangPinZiLiaoGuanLi"),
                                   TFrmJiBenZiLiaoGuanLiBase::ChooseWith<TFrmSangPinZiLiaoGuanLi>);
     FormRegistry::RegisterChooser(QStringLiteral("TFrmWangLaiDanWeiGuanLi"),

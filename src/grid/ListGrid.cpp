@@ -4,7 +4,10 @@
 #include "data/DataSetModel.h"
 #include "grid/SheetData.h"
 
+#include <algorithm>
+
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QIdentityProxyModel>
 #include <QPainter>
 #include <QScrollBar>
@@ -180,6 +183,14 @@ void TListGrid::SetDataSet(TClientDataSet* ds)
         if (fDs && cur.isValid()) fDs->SetRecNo(cur.row() + 1);
         Q_EMIT CurrentRowChanged(cur.isValid() ? cur.row() : -1);
     });
+    connect(fView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& selected, const QItemSelection& deselected) {
+                for (const QModelIndex& i : deselected.indexes())
+                    if (!fView->selectionModel()->isRowSelected(i.row(), QModelIndex())) fPicked.removeAll(i.row());
+                for (const QModelIndex& i : selected.indexes())
+                    if (!fPicked.contains(i.row())) fPicked.append(i.row());
+            });
+    connect(fProxy, &QAbstractItemModel::modelReset, this, [this] { fPicked.clear(); });
     connect(fProxy, &QAbstractItemModel::modelReset, this, &TListGrid::ApplyColumns);
     connect(fProxy, &QAbstractItemModel::layoutChanged, this, [this] { fFooter->update(); });
     connect(fProxy, &QAbstractItemModel::rowsInserted, this, [this] { SetFooterFields(fFooterFields); });
@@ -350,9 +361,36 @@ void TListGrid::SetCurrentRow(int row)
             l = h->logicalIndex(v);
             break;
         }
-    fView->setCurrentIndex(fProxy->index(row, l));
+    // with several rows to pick, moving the cursor picks nothing
+    if (fView->selectionMode() == QAbstractItemView::ExtendedSelection)
+        fView->selectionModel()->setCurrentIndex(fProxy->index(row, l), QItemSelectionModel::NoUpdate);
+    else
+        fView->setCurrentIndex(fProxy->index(row, l));
     // the data set follows even when the view's row did not change (its cursor may have moved)
     if (fDs) fDs->SetRecNo(row + 1);
+}
+
+void TListGrid::SetMultiSelect(bool on)
+{
+    const auto mode = on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection;
+    fView->setSelectionMode(mode);
+    fFrozenView->setSelectionMode(mode);
+}
+
+QVector<int> TListGrid::SelectedRows() const
+{
+    QVector<int> rows;
+    const QItemSelectionModel* sel = fView->selectionModel();
+    if (!sel) return rows;
+    for (int r : fPicked)
+        if (sel->isRowSelected(r, QModelIndex())) rows.append(r);
+    // rows that came into the selection some other way (inserted, moved) go last, in row order
+    QVector<int> rest;
+    for (const QItemSelectionRange& range : sel->selection())
+        for (int r = range.top(); r <= range.bottom(); ++r)
+            if (!rows.contains(r) && !rest.contains(r)) rest.append(r);
+    std::sort(rest.begin(), rest.end());
+    return rows + rest;
 }
 
 TSheetData TListGrid::SheetData() const

@@ -49,6 +49,10 @@ public:
 
     int CurrentRow() const;           // visible row of the data set, -1 when none
     void SetCurrentRow(int row);
+    // Several rows chosen with Ctrl and Shift clicks (off: one row at a time).
+    void SetMultiSelect(bool on);
+    // The chosen rows in the order the operator chose them.
+    QVector<int> SelectedRows() const;
     QTableView* View() const { return fView; }
     QTableView* FrozenView() const { return fFrozenView; }
     // The rows as shown (visible columns in view order) for the spreadsheet export.
@@ -78,4 +82,5 @@ private:
     QStringList fFooterFields;
     int fFrozen = 0;
     bool fApplying = false;
+    QVector<int> fPicked;   // selected rows, oldest choice first
 };
