@@ -234,6 +234,7 @@ TFrmDanJuGuanLiBase::TFrmDanJuGuanLiBase(const TDanJuGuanLiKind& kind, QWidget* 
     List->setObjectName(QStringLiteral("List"));
     List->Lbzd = &Zbzd;
     List->btnPx->setToolTip(QStringLiteral("排序方式设置"));
+    List->DbGrd1->SetSortMarks(QStringLiteral("↑"), QStringLiteral("↓"));
     QTableView* view = List->DbGrd1->View();
     for (QTableView* v : {view, List->DbGrd1->FrozenView()}) {
         v->setAlternatingRowColors(true);
