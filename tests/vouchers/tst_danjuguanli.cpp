@@ -17,6 +17,7 @@
 #include "grid/PagedList.h"
 #include "ui/FormRegistry.h"
 #include "vouchers/DanJuGuanLiBase.h"
+#include "vouchers/DanJuXinXiBase.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -47,6 +48,23 @@ QString Cell(TFrmDanJuGuanLiBase* w, int row, const char* field)
     return w->List->Cds1->RowValue(row, w->List->Cds1->FieldIndex(field)).toString();
 }
 
+// Answers the template chooser with "print" and records what would be printed.
+struct TPrintRecorder : TDanJuDaYinHooks {
+    TDanJuDaYinHooks* Previous = SetDanJuDaYinHooks(this);
+    ~TPrintRecorder() override { SetDanJuDaYinHooks(Previous); }
+    QStringList Printed;   // the printed vouchers' numbers
+    TMuBanXuanZeJieGuo XuanZeMuBan(QWidget*, const QString&, QString&, QString&) override { return MbXzDy; }
+    void DaYin(QWidget*, const TDanJuKind&, TMuBanXuanZeJieGuo, const QString&, const QString&, const QString& zb,
+               const QString& cb) override
+    {
+        TClientDataSet main, lines;
+        main.SetXmlData(zb);
+        lines.SetXmlData(cb);
+        main.First();
+        Printed << main.FieldByName(QStringLiteral("DJBH")).AsString() + u'/' + QString::number(lines.RecordCount());
+    }
+};
+
 } // namespace
 
 class TstDanJuGuanLi : public QObject {
@@ -67,6 +85,7 @@ private Q_SLOTS:
     void commandsOnEmptyList_data();
     void commandsOnEmptyList();
     void missingRight();
+    void printChecksAsTheVoucherWindow();
     void otherWindowsChanges();
     void screenshot();
 
@@ -408,6 +427,24 @@ void TstDanJuGuanLi::missingRight()
     QCOMPARE(fRec->Texts(), (QStringList{QStringLiteral("当前用户没有“") + QuanXianMin().value(16) + QStringLiteral("”权限！"),
                                          QStringLiteral("当前用户没有“") + QuanXianMin().value(19) + QStringLiteral("”权限！")}));
     QCOMPARE(fZt->Scalar("select ysh from xsdzb").toInt(), 0);
+}
+
+void TstDanJuGuanLi::printChecksAsTheVoucherWindow()
+{
+    TVoucherDesk desk(fZt->Dm());
+    const QString audited = desk.Save(4, QStringLiteral("C1"), {{QStringLiteral("P1"), Fx("1"), Fx("3")}});
+    const QString open = desk.Save(4, QStringLiteral("C1"), {{QStringLiteral("P1"), Fx("1"), Fx("3")}});
+    QVERIFY(!audited.isEmpty() && !open.isEmpty() && desk.Audit(4, audited));
+    TFrmDanJuGuanLiBase* w = Open();
+    QVERIFY(w);
+    TPrintRecorder printer;
+    const QString auditedNo = fZt->Scalar(QStringLiteral("select djbh from xsdzb where lsh = ") + QuotedStr(audited)).toString();
+    for (int row = 0; row < 2; ++row) {
+        w->List->DbGrd1->SetCurrentRow(row);
+        w->btn9->click();
+    }
+    QCOMPARE(printer.Printed, QStringList{auditedNo + QStringLiteral("/1")});
+    QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("此单据未审核，不能打印！")});
 }
 
 void TstDanJuGuanLi::otherWindowsChanges()
