@@ -12,6 +12,7 @@
 #include "basicdata/WangLaiDanWei.h"
 #include "basicdata/YuanGonZiLiao.h"
 #include "data/SuJuMuKuai.h"
+#include "vouchers/DanJuGuanLiBase.h"
 #include "vouchers/GouXiaoDanJuXinXiBase.h"
 #include "vouchers/JiLuXuanZeBase.h"
 #include "vouchers/ShiJianDuanXuanZe.h"
@@ -62,6 +63,17 @@ void RegisterProgramForms()
     RegisterFormClass<TFrmYinSouDanJuXuanZe>(QStringLiteral("TFrmYinSouDanJuXuanZe"));
     RegisterFormClass<TFrmYinFuDanJuXuanZe>(QStringLiteral("TFrmYinFuDanJuXuanZe"));
     RegisterFormClass<TFrmShiJianDuanXuanZe>(QStringLiteral("TFrmShiJianDuanXuanZe"));
+    // a voucher list opens once its voucher window exists
+    int lists = 0;
+    const TDanJuGuanLiKind* list = DanJuGuanLiKinds(lists);
+    for (int i = 0; i < lists; ++i) {
+        const TDanJuGuanLiKind& kind = list[i];
+        if (!FormRegistry::HasForm(QString::fromLatin1(kind.XinXiClass))) continue;
+        FormRegistry::RegisterForm(QString::fromLatin1(kind.ClassName),
+                                   [&kind](QWidget* owner, const QStringList&) -> TFrmBase* {
+                                       return new TFrmDanJuGuanLiBase(kind, owner);
+                                   });
+    }
     FormRegistry::RegisterChooser(QStringLiteral("TFrmSangPinZiLiaoGuanLi"),
                                   TFrmJiBenZiLiaoGuanLiBase::ChooseWith<TFrmSangPinZiLiaoGuanLi>);
     FormRegistry::RegisterChooser(QStringLiteral("TFrmWangLaiDanWeiGuanLi"),

@@ -319,9 +319,15 @@ void TListGrid::MarkSort(const QStringList& fields, const QStringList& values)
         const int l = LogicalOf(fields[i]);
         if (l < 0 || l >= fProxy->Infos.size()) continue;
         const bool asc = values.value(i).compare(QStringLiteral("asc"), Qt::CaseInsensitive) == 0;
-        fProxy->Infos[l].Arrow = asc ? QStringLiteral(" ▲") : QStringLiteral(" ▼");
+        fProxy->Infos[l].Arrow = asc ? fMarkAsc : fMarkDesc;
     }
     fProxy->Refresh();
+}
+
+void TListGrid::SetSortMarks(const QString& asc, const QString& desc)
+{
+    fMarkAsc = asc;
+    fMarkDesc = desc;
 }
 
 void TListGrid::SetFooterFields(const QStringList& fields)

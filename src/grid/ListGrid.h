@@ -43,6 +43,8 @@ public:
     int FrozenCols() const { return fFrozen; }
     // Arrows on the titles of the sorted fields ("asc"/"desc" by position).
     void MarkSort(const QStringList& fields, const QStringList& values);
+    // What MarkSort appends to an ascending and a descending title (" ▲" and " ▼" unless set).
+    void SetSortMarks(const QString& asc, const QString& desc);
     // Fields summed in the footer strip (exact); empty hides the strip.
     void SetFooterFields(const QStringList& fields);
     QString FooterText(const QString& field) const;
@@ -81,6 +83,8 @@ private:
     QVector<TGridColumn> fColumns;
     QStringList fFooterFields;
     int fFrozen = 0;
+    QString fMarkAsc = QStringLiteral(" ▲");
+    QString fMarkDesc = QStringLiteral(" ▼");
     bool fApplying = false;
     QVector<int> fPicked;   // selected rows, oldest choice first
 };

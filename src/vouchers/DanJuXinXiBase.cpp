@@ -382,16 +382,23 @@ bool TFrmDanJuXinXiBase::AuditSaved(QString& error)
 
 void TFrmDanJuXinXiBase::Print()
 {
+    DaYinDanJu(this, Kind, Zbzd, Cbzd, fLSH);
+}
+
+void DaYinDanJu(QWidget* owner, const TDanJuKind& kind, const TCols_vo& zbzd, const TCols_vo& cbzd, const QString& lsh)
+{
     QString muBanMin, muBanFile;
     const TMuBanXuanZeJieGuo how =
-        DanJuDaYinHooks().XuanZeMuBan(this, QString::fromLatin1(Kind.MuBanName), muBanMin, muBanFile);
+        DanJuDaYinHooks().XuanZeMuBan(owner, QString::fromLatin1(kind.MuBanName), muBanMin, muBanFile);
     if (how == MbXzQx) return;
-    if (!YouQuanXian(DjDyQx)) return;
-    QStringList sqls{Zbzd.GetSql() + QStringLiteral(" from ") + zStName + QStringLiteral(" where lsh = ") + QuotedStr(fLSH)};
-    if (Kind.HasLines())
-        sqls << Cbzd.GetSql() + QStringLiteral(" from ") + cStName + QStringLiteral(" where lsh = ") + QuotedStr(fLSH);
+    if (!YouQuanXian(kind.DyQx)) return;
+    QStringList sqls{zbzd.GetSql() + QStringLiteral(" from ") + QString::fromLatin1(kind.ZStName) +
+                     QStringLiteral(" where lsh = ") + QuotedStr(lsh)};
+    if (kind.HasLines())
+        sqls << cbzd.GetSql() + QStringLiteral(" from ") + QString::fromLatin1(kind.CStName) + QStringLiteral(" where lsh = ") +
+                    QuotedStr(lsh);
     QStringList data;
-    if (!Dm1->dmGetSj2(sqls, data, DjDyQx)) return;
+    if (!Dm1->dmGetSj2(sqls, data, kind.DyQx)) return;
     TClientDataSet zb;
     zb.SetXmlData(data.value(0));
     if (zb.RecordCount() != 1) {
@@ -407,7 +414,7 @@ void TFrmDanJuXinXiBase::Print()
         TiShiKuang(QStringLiteral("此单据未审核，不能打印！"));
         return;
     }
-    DanJuDaYinHooks().DaYin(this, Kind, how, muBanMin, muBanFile, data.value(0), data.value(1));
+    DanJuDaYinHooks().DaYin(owner, kind, how, muBanMin, muBanFile, data.value(0), data.value(1));
 }
 
 // ---- checks

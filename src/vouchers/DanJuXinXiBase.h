@@ -46,6 +46,8 @@ public:
 // Installs other hooks (nullptr = the default); returns the previous ones. Not owned.
 TDanJuDaYinHooks* SetDanJuDaYinHooks(TDanJuDaYinHooks* hooks);
 TDanJuDaYinHooks& DanJuDaYinHooks();
+// Prints voucher `lsh` of `kind`: template, print right, exactly one row, not voided, audited.
+void DaYinDanJu(QWidget* owner, const TDanJuKind& kind, const TCols_vo& zbzd, const TCols_vo& cbzd, const QString& lsh);
 
 class TFrmDanJuXinXiBase : public TFrmBase {
     Q_OBJECT

@@ -1,0 +1,504 @@
+// The voucher lists on a fresh account set: status line and paging, sort marks, the quick search
+// and the left panel, the commands on the selected voucher, and the page following the changes
+// other windows make.
+//
+// ORAVEL_SCREENSHOTS=<folder> also saves a picture of the sales list.
+#include "DialogRecorder.h"
+#include "Screenshot.h"
+#include "TestAccountSet.h"
+#include "VoucherDesk.h"
+
+#include "core/AppInfo.h"
+#include "core/Clock.h"
+#include "core/SqlText.h"
+#include "data/ClientDataSet.h"
+#include "data/SuJuMuKuai.h"
+#include "grid/ListGrid.h"
+#include "grid/PagedList.h"
+#include "ui/FormRegistry.h"
+#include "vouchers/DanJuGuanLiBase.h"
+#include "vouchers/DanJuXinXiBase.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+TFixed Fx(const char* text)
+{
+    return *TFixed::Parse(QString::fromLatin1(text));
+}
+
+QString HeaderText(TFrmDanJuGuanLiBase* w, const char* field)
+{
+    return w->List->DbGrd1->View()->model()->headerData(w->List->Cds1->FieldIndex(field), Qt::Horizontal).toString();
+}
+
+QString Cell(TFrmDanJuGuanLiBase* w, int row, const char* field)
+{
+    return w->List->Cds1->RowValue(row, w->List->Cds1->FieldIndex(field)).toString();
+}
+
+// Answers the template chooser with "print" and records what would be printed.
+struct TPrintRecorder : TDanJuDaYinHooks {
+    TDanJuDaYinHooks* Previous = SetDanJuDaYinHooks(this);
+    ~TPrintRecorder() override { SetDanJuDaYinHooks(Previous); }
+    QStringList Printed;   // the printed vouchers' numbers
+    TMuBanXuanZeJieGuo XuanZeMuBan(QWidget*, const QString&, QString&, QString&) override { return MbXzDy; }
+    void DaYin(QWidget*, const TDanJuKind&, TMuBanXuanZeJieGuo, const QString&, const QString&, const QString& zb,
+               const QString& cb) override
+    {
+        TClientDataSet main, lines;
+        main.SetXmlData(zb);
+        lines.SetXmlData(cb);
+        main.First();
+        Printed << main.FieldByName(QStringLiteral("DJBH")).AsString() + u'/' + QString::number(lines.RecordCount());
+    }
+};
+
+} // namespace
+
+class TstDanJuGuanLi : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void statusAndPaging_data();
+    void statusAndPaging();
+    void sortMarks();
+    void quickSearch_data();
+    void quickSearch();
+    void leftPanel_data();
+    void leftPanel();
+    void modifyAndDeleteOfAuditedRefused();
+    void auditFollowsNotification();
+    void addOpensVoucherWindow();
+    void commandsOnEmptyList_data();
+    void commandsOnEmptyList();
+    void missingRight();
+    void printChecksAsTheVoucherWindow();
+    void otherWindowsChanges();
+    void screenshot();
+
+private:
+    // Sales vouchers straight into the table: number V0001…, partner, amount, date, audited.
+    void Insert(int n, const QString& wldwid = QStringLiteral("C1"), const char* djje = "10", const QDate& ywrq = {},
+                bool ysh = false, const QString& bz = QString());
+    TFrmDanJuGuanLiBase* Open(const char* cls = "TFrmXiaoSouDanGuanLi");
+
+    std::unique_ptr<TTestAccountSet> fZt;
+    std::unique_ptr<TDialogRecorder> fRec;
+    std::unique_ptr<QMdiArea> fArea;
+    int fNext = 0;
+};
+
+void TstDanJuGuanLi::init()
+{
+    TClock::Set(QDateTime(QDate(2012, 4, 28), QTime(9, 0)));
+    fRec = std::make_unique<TDialogRecorder>();
+    fZt = std::make_unique<TTestAccountSet>();
+    QVERIFY(fZt->IsValid());
+    QVERIFY(fZt->Exec("insert into wldwzl(id, dwmc, iskh, jm) values ('C1', '老王店', 1, 'lwd')"));
+    QVERIFY(fZt->Exec("insert into wldwzl(id, dwmc, iskh, jm) values ('C2', '小李店', 1, 'xld')"));
+    QVERIFY(fZt->Exec("insert into spzl(id, spmc, dw, jj, sj, kcs) values ('P1', '可乐', '瓶', 2, 3, 1000)"));
+    RegisterProgramForms();
+    fArea = std::make_unique<QMdiArea>();
+    fArea->resize(1200, 600);
+    fArea->show();
+    fNext = 0;
+}
+
+void TstDanJuGuanLi::cleanup()
+{
+    TFrmBase::ModalHook = nullptr;
+    if (fArea) fArea->closeAllSubWindows();
+    fArea.reset();
+    FormRegistry::Clear();
+    fZt.reset();
+    fRec.reset();
+    TClock::Reset();
+}
+
+void TstDanJuGuanLi::Insert(int n, const QString& wldwid, const char* djje, const QDate& ywrq, bool ysh, const QString& bz)
+{
+    const QDate date = ywrq.isValid() ? ywrq : QDate(2012, 4, 28);
+    for (int i = 0; i < n; ++i) {
+        ++fNext;
+        const QString no = QStringLiteral("V%1").arg(fNext, 4, 10, QLatin1Char('0'));
+        QVERIFY(fZt->Exec(QStringLiteral("insert into xsdzb(lsh, djbh, wldwid, jsrid, djje, ywrq, lrsj, lryid, djlx, ysh, bz) "
+                                         "values (%1, %1, %2, '001', %3, %4, '2012-04-28 09:00:00', '001', 4, %5, %6)")
+                              .arg(QuotedStr(no), QuotedStr(wldwid), QLatin1String(djje),
+                                   QuotedStr(date.toString(Qt::ISODate)), QString::number(ysh ? 1 : 0), QuotedStr(bz))));
+    }
+}
+
+TFrmDanJuGuanLiBase* TstDanJuGuanLi::Open(const char* cls)
+{
+    auto* w = dynamic_cast<TFrmDanJuGuanLiBase*>(FormRegistry::CreateForm(QString::fromLatin1(cls), nullptr));
+    if (!w) return nullptr;
+    w->fIsShowModal = false;
+    w->ChuShiZhi();
+    w->ShowAsMdiChild(fArea.get());
+    if (!QTest::qWaitFor([w] { return w->List->Loaded(); })) return nullptr;
+    return w;
+}
+
+void TstDanJuGuanLi::statusAndPaging_data()
+{
+    QTest::addColumn<int>("vouchers");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("status");
+
+    const QString first = QStringLiteral("当前已是第一页!");
+    const QString last = QStringLiteral("当前已是最后一页!");
+    const QString badPage = QStringLiteral("输入的值应该为1到总页数之间!");
+    const QString badSize = QStringLiteral("输入的值应该为大于0的整数!");
+    QTest::newRow("empty kind") << 0 << 1 << "" << "" << 1 << "" << "共0条. 50条/页.共0页第1页.当前页：0条";
+    QTest::newRow("empty: next") << 0 << 1 << "next" << "" << 1 << last << "";
+    QTest::newRow("empty: go to") << 0 << 1 << "goto" << "" << 1 << "共计仅有一页!" << "";
+    QTest::newRow("next") << 120 << 1 << "next" << "" << 2 << "" << "共120条. 50条/页.共3页第2页.当前页：50条";
+    QTest::newRow("last") << 120 << 1 << "last" << "" << 3 << "" << "共120条. 50条/页.共3页第3页.当前页：20条";
+    QTest::newRow("next on last") << 120 << 3 << "next" << "" << 3 << last << "";
+    QTest::newRow("last on last") << 120 << 3 << "last" << "" << 3 << last << "";
+    QTest::newRow("prior") << 120 << 3 << "prior" << "" << 2 << "" << "";
+    QTest::newRow("first") << 120 << 3 << "first" << "" << 1 << "" << "";
+    QTest::newRow("prior on first") << 120 << 1 << "prior" << "" << 1 << first << "";
+    QTest::newRow("first on first") << 120 << 1 << "first" << "" << 1 << first << "";
+    QTest::newRow("go to 3") << 120 << 1 << "goto" << "3" << 3 << "" << "";
+    QTest::newRow("go to 0") << 120 << 2 << "goto" << "0" << 2 << badPage << "";
+    QTest::newRow("go to 4") << 120 << 2 << "goto" << "4" << 2 << badPage << "";
+    QTest::newRow("go to text") << 120 << 2 << "goto" << "x" << 2 << badPage << "";
+    QTest::newRow("page size 100") << 120 << 3 << "size" << "100" << 1 << "" << "共120条. 100条/页.共2页第1页.当前页：100条";
+    QTest::newRow("page size 0") << 120 << 3 << "size" << "0" << 3 << badSize << "";
+    QTest::newRow("page size text") << 120 << 3 << "size" << "abc" << 3 << badSize << "";
+}
+
+void TstDanJuGuanLi::statusAndPaging()
+{
+    QFETCH(int, vouchers);
+    QFETCH(int, start);
+    QFETCH(QString, action);
+    QFETCH(QString, answer);
+    QFETCH(int, page);
+    QFETCH(QString, message);
+    QFETCH(QString, status);
+    Insert(vouchers);
+    TFrmDanJuGuanLiBase* w = Open();
+    QVERIFY(w);
+    TPagedList* l = w->List;
+    l->fCurrentPage = start;
+    QVERIFY(l->DbGrd1Fill());
+    fRec->Clear();
+    if (!answer.isEmpty()) fRec->TextAnswers << answer;
+    if (action == QLatin1String("next")) l->btnXyy->click();
+    else if (action == QLatin1String("prior")) l->btnSyy->click();
+    else if (action == QLatin1String("first")) l->btnDsy->click();
+    else if (action == QLatin1String("last")) l->btnDwy->click();
+    else if (action == QLatin1String("goto")) l->btnDzdy->click();
+    else if (action == QLatin1String("size")) l->btnXgjls->click();
+    QCOMPARE(l->fCurrentPage, page);
+    QCOMPARE(fRec->Texts().filter(QStringLiteral("!")), message.isEmpty() ? QStringList() : QStringList{message});
+    if (!status.isEmpty()) QCOMPARE(l->StatusText(), status);
+    // the five numbers are bold
+    QCOMPARE(l->lblZt->text().count(QStringLiteral("<b>")), 5);
+    if (action.isEmpty()) QVERIFY(l->lblZt->text().contains(QStringLiteral("共<b>0</b>条")));
+}
+
+void TstDanJuGuanLi::sortMarks()
+{
+    Insert(1, QStringLiteral("C1"), "10", QDate(2012, 4, 2));
+    Insert(1, QStringLiteral("C1"), "10", QDate(2012, 4, 1));
+    TFrmDanJuGuanLiBase* w = Open();
+    QVERIFY(w);
+    QCOMPARE(HeaderText(w, "DJBH"), QStringLiteral("单据编号↓"));
+    QCOMPARE(Cell(w, 0, "DJBH"), QStringLiteral("V0002"));
+    Q_EMIT w->List->DbGrd1->TitleBtnClick(QStringLiteral("DJBH"));
+    QCOMPARE(HeaderText(w, "DJBH"), QStringLiteral("单据编号↑"));
+    QCOMPARE(Cell(w, 0, "DJBH"), QStringLiteral("V0001"));
+    Q_EMIT w->List->DbGrd1->TitleBtnClick(QStringLiteral("YWRQ"));
+    QCOMPARE(HeaderText(w, "YWRQ"), QStringLiteral("业务日期↑"));
+    QCOMPARE(HeaderText(w, "DJBH"), QStringLiteral("单据编号"));
+    QCOMPARE(Cell(w, 0, "DJBH"), QStringLiteral("V0002"));
+    QCOMPARE(w->List->btnPx->text(), QStringLiteral("单列排序"));
+}
+
+void TstDanJuGuanLi::quickSearch_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("not a number") << "单据金额" << "=" << "abc" << 3 << "请输入正确的“数字”";
+    QTest::newRow("amount over 15") << "单据金额" << ">" << "15" << 2 << "";
+    QTest::newRow("note with a quote") << "备注" << "包含" << "王's" << 1 << "";
+    QTest::newRow("not containing") << "备注" << "不包含" << "王's" << 2 << "";
+    QTest::newRow("date") << "业务日期" << "=" << "2012-04-02" << 1 << "";
+    QTest::newRow("partner equal") << "往来单位" << "等于" << "小李店" << 1 << "";
+}
+
+void TstDanJuGuanLi::quickSearch()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, op);
+    QFETCH(QString, value);
+    QFETCH(int, rows);
+    QFETCH(QString, message);
+    Insert(1, QStringLiteral("C1"), "10", QDate(2012, 4, 1), false, QStringLiteral("老王's单"));
+    Insert(1, QStringLiteral("C1"), "20", QDate(2012, 4, 2), false, QStringLiteral("普通"));
+    Insert(1, QStringLiteral("C2"), "30.5", QDate(2012, 4, 3));
+    TFrmDanJuGuanLiBase* w = Open();
+    QVERIFY(w);
+    TChaZhaoBar* bar = w->pnl3;
+    bar->cbbZd->setCurrentText(column);
+    QCOMPARE(bar->cbbZd->currentText(), column);
+    bar->cbbYsf->setCurrentText(op);
+    if (bar->dtpZ->isVisible())
+        bar->dtpZ->setDateTime(QDateTime(QDate::fromString(value, Qt::ISODate), QTime(0, 0)));
+    else
+        bar->edtZ->setText(value);
+    bar->btnCz->click();
+    QCOMPARE(fRec->Texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(w->List->Cds1->RecordCount(), rows);
+    QCOMPARE(bar->btnGbcz->isVisible(), message.isEmpty());
+    if (!message.isEmpty()) return;
+    bar->btnGbcz->click();
+    QCOMPARE(w->List->Cds1->RecordCount(), 3);
+    QVERIFY(!bar->btnGbcz->isVisible());
+    QVERIFY(w->fSqlTiaoJian.isEmpty());
+}
+
+void TstDanJuGuanLi::leftPanel_data()
+{
+    QTest::addColumn<QString>("filters");   // s audited, p partner 不等于 小李店, d period 前1月
+    QTest::addColumn<QStringList>("numbers");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("nothing ticked") << "" << QStringList{"V0003", "V0002", "V0001"} << "至少有一个查找条件！";
+    QTest::newRow("audited, last month") << "sd" << QStringList{"V0001"} << "";
+    QTest::newRow("partner not equal") << "p" << QStringList{"V0003", "V0001"} << "";
+    QTest::newRow("last month") << "d" << QStringList{"V0003", "V0001"} << "";
+}
+
+void TstDanJuGuanLi::leftPanel()
+{
+    QFETCH(QString, filters);
+    QFETCH(QStringList, numbers);
+    QFETCH(QString, message);
+    Insert(1, QStringLiteral("C1"), "10", QDate(2012, 3, 15), true);
+    Insert(1, QStringLiteral("C2"), "10", QDate(2012, 4, 10));
+    Insert(1, QStringLiteral("C1"), "10", QDate(2012, 3, 31));
+    TFrmDanJuGuanLiBase* w = Open();
+    QVERIFY(w);
+    QCOMPARE(w->CbbRiQiDuan->currentText(), QStringLiteral("本月"));
+    QCOMPARE(w->DtpQ->date(), QDate(2012, 4, 1));
+    QVERIFY(!w->DtpQ->isEnabled());
+    if (filters.contains(u's')) w->chkShzt->setChecked(true);   // 已审核 is preset
+    if (filters.contains(u'p')) {
+        w->chkWldw->setChecked(true);
+        w->CbbWangLaiDanWei->setCurrentText(QStringLiteral("不等于"));
+        w->edtWldw->setText(QStringLiteral("小李店"));
+    }
+    if (filters.contains(u'd')) {
+        w->chkYwrq->setChecked(true);
+        QVERIFY(w->DtpQ->isEnabled());
+        w->CbbRiQiDuan->setCurrentText(QStringLiteral("前1月"));
+        QCOMPARE(w->DtpZ->date(), QDate(2012, 3, 31));
+    }
+    w->btn18->click();
+    QCOMPARE(fRec->Texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    QStringList got;
+    for (int r = 0; r < w->List->Cds1->RecordCount(); ++r) got << Cell(w, r, "DJBH");
+    QCOMPARE(got, numbers);
+    QCOMPARE(w->pnl3->btnGbcz->isVisible(), message.isEmpty());
+}
+
+void TstDanJuGuanLi::modifyAndDeleteOfAuditedRefused()
+{
+    TVoucherDesk desk(fZt->Dm());
+    const QString lsh = desk.Save(4, QStringLiteral("C1"), {{QStringLiteral("P1"), Fx("1"), Fx("3")}});
+    QVERIFY(!lsh.isEmpty());
+    QVERIFY(desk.Audit(4, lsh));
+    TFrmDanJuGuanLiBase* w = Open();
+    QVERIFY(w);
+    DeliverNotifications();
+    bool opened = false;
+    TFrmBase::ModalHook = [&](TFrmBase&) { opened = true; };
+    fRec->Clear();
+    w->btn6->click();
+    QVERIFY(!opened);
+    QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("单据已审核，如需修改请先反审本单！")});
+    fRec->Clear();
+    fRec->YesNoAnswers << true;
+    w->btn7->click();
+    QCOMPARE(fRec->Shown.size(), 2);
+    QVERIFY(fRec->Shown[0].DefaultNo);
+    QCOMPARE(fRec->Shown[0].Text, QStringLiteral("此操作将彻底从数据库中删除本单据，不可恢复！！！"));
+    QVERIFY2(fRec->Shown[1].Text.startsWith(QStringLiteral("单据删除失败！")), qPrintable(fRec->Shown[1].Text));
+    QCOMPARE(fZt->Scalar("select count(*) from xsdzb").toInt(), 1);
+    // answering No stops before the engine is asked
+    fRec->Clear();
+    fRec->YesNoAnswers << false;
+    w->btn7->click();
+    QCOMPARE(fRec->Shown.size(), 1);
+}
+
+void TstDanJuGuanLi::auditFollowsNotification()
+{
+    Insert(2);
+    TFrmDanJuGuanLiBase* w = Open();
+    QVERIFY(w);
+    w->List->DbGrd1->SetCurrentRow(1);
+    QCOMPARE(Cell(w, 1, "YSH"), QStringLiteral("0"));
+    w->btn28->click();
+    QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("单据审核成功！")});
+    QCOMPARE(Cell(w, 1, "YSH"), QStringLiteral("0"));   // not before the notification
+    DeliverNotifications();
+    QCOMPARE(Cell(w, 1, "YSH"), QStringLiteral("1"));
+    QCOMPARE(Cell(w, 0, "YSH"), QStringLiteral("0"));
+    QCOMPARE(w->List->DbGrd1->CurrentRow(), 1);
+    QCOMPARE(w->List->fRecordCount, 2);
+    fRec->Clear();
+    w->btn29->click();
+    QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("单据反审成功！")});
+    DeliverNotifications();
+    QCOMPARE(Cell(w, 1, "YSH"), QStringLiteral("0"));
+}
+
+void TstDanJuGuanLi::addOpensVoucherWindow()
+{
+    Insert(1);
+    TFrmDanJuGuanLiBase* w = Open();
+    QVERIFY(w);
+    QStringList titles;
+    TFrmBase::ModalHook = [&](TFrmBase& f) {
+        QTest::qWait(20);
+        titles << f.windowTitle();
+    };
+    w->btn5->click();
+    w->btn4->click();
+    w->btn6->click();
+    QCOMPARE(titles, (QStringList{QStringLiteral("销售出库单信息 @ 添加"), QStringLiteral("销售出库单信息 @ 查看"),
+                                  QStringLiteral("销售出库单信息 @ 修改")}));
+    QVERIFY(fRec->Texts().isEmpty());
+}
+
+void TstDanJuGuanLi::commandsOnEmptyList_data()
+{
+    QTest::addColumn<QString>("button");
+    for (const char* b : {"btn4", "btn6", "btn7", "btn28", "btn29", "btn9"}) QTest::newRow(b) << QString::fromLatin1(b);
+}
+
+void TstDanJuGuanLi::commandsOnEmptyList()
+{
+    QFETCH(QString, button);
+    TFrmDanJuGuanLiBase* w = Open("TFrmCaiGouTuiHuoDanGuanLi");
+    QVERIFY(w);
+    QCOMPARE(w->windowTitle(), QStringLiteral("采购退货出库单据管理"));
+    TFrmBase::ModalHook = [](TFrmBase&) { QFAIL("no window may open"); };
+    w->findChild<QPushButton*>(button)->click();
+    QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("当前没有可供操作的记录！")});
+}
+
+void TstDanJuGuanLi::missingRight()
+{
+    Insert(1);
+    TFrmDanJuGuanLiBase* w = Open();
+    QVERIFY(w);
+    const QString rights = CurUser.QuanXian;
+    CurUser.QuanXian[w->DjTjQx - 1] = u'0';
+    CurUser.QuanXian[w->DjShQx - 1] = u'0';
+    TFrmBase::ModalHook = [](TFrmBase&) { QFAIL("no window may open"); };
+    w->btn5->click();
+    w->btn28->click();
+    CurUser.QuanXian = rights;
+    QCOMPARE(fRec->Texts(), (QStringList{QStringLiteral("当前用户没有“") + QuanXianMin().value(16) + QStringLiteral("”权限！"),
+                                         QStringLiteral("当前用户没有“") + QuanXianMin().value(19) + QStringLiteral("”权限！")}));
+    QCOMPARE(fZt->Scalar("select ysh from xsdzb").toInt(), 0);
+}
+
+void TstDanJuGuanLi::printChecksAsTheVoucherWindow()
+{
+    TVoucherDesk desk(fZt->Dm());
+    const QString audited = desk.Save(4, QStringLiteral("C1"), {{QStringLiteral("P1"), Fx("1"), Fx("3")}});
+    const QString open = desk.Save(4, QStringLiteral("C1"), {{QStringLiteral("P1"), Fx("1"), Fx("3")}});
+    QVERIFY(!audited.isEmpty() && !open.isEmpty() && desk.Audit(4, audited));
+    TFrmDanJuGuanLiBase* w = Open();
+    QVERIFY(w);
+    TPrintRecorder printer;
+    const QString auditedNo = fZt->Scalar(QStringLiteral("select djbh from xsdzb where lsh = ") + QuotedStr(audited)).toString();
+    for (int row = 0; row < 2; ++row) {
+        w->List->DbGrd1->SetCurrentRow(row);
+        w->btn9->click();
+    }
+    QCOMPARE(printer.Printed, QStringList{auditedNo + QStringLiteral("/1")});
+    QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("此单据未审核，不能打印！")});
+}
+
+void TstDanJuGuanLi::otherWindowsChanges()
+{
+    Insert(2);
+    TFrmDanJuGuanLiBase* all = Open();
+    TFrmDanJuGuanLiBase* filtered = Open();
+    QVERIFY(all && filtered);
+    filtered->pnl3->edtZ->setText(QStringLiteral("V"));
+    filtered->pnl3->btnCz->click();
+    QVERIFY(filtered->FilterActive());
+    all->List->DbGrd1->SetCurrentRow(0);
+    TVoucherDesk desk(fZt->Dm());
+    const QString lsh = desk.Save(4, QStringLiteral("C2"), {{QStringLiteral("P1"), Fx("2"), Fx("3")}});
+    QVERIFY(!lsh.isEmpty());
+    DeliverNotifications();
+    QCOMPARE(all->List->Cds1->RecordCount(), 3);
+    QCOMPARE(Cell(all, 2, "LSH"), lsh);
+    QCOMPARE(Cell(all, 2, "WLDW"), QStringLiteral("小李店"));
+    QCOMPARE(all->List->DbGrd1->CurrentRow(), 0);   // the selection stays
+    QCOMPARE(all->List->StatusText(), QStringLiteral("共3条. 50条/页.共1页第1页.当前页：3条"));
+    QCOMPARE(filtered->List->Cds1->RecordCount(), 2);
+
+    // a notification for another kind's view is ignored
+    TCommandInfo other;
+    other.MessageID = kCmdRecordAdded;
+    other.Par1 = QStringLiteral("cgdzbst");
+    other.NeiRon = QVariantList{all->List->Cds1->XmlData()};
+    all->ExecuteCmd(other);
+    QCOMPARE(all->List->Cds1->RecordCount(), 3);
+
+    // deleting from the list lowers the total in both
+    all->List->DbGrd1->SetCurrentRow(2);
+    fRec->YesNoAnswers << true;
+    all->btn7->click();
+    QCOMPARE(fRec->LastText(), QStringLiteral("单据删除成功！"));
+    DeliverNotifications();
+    QCOMPARE(all->List->fRecordCount, 2);
+    QCOMPARE(all->List->Cds1->RecordCount(), 2);
+    QCOMPARE(fZt->Scalar("select count(*) from xsdzb").toInt(), 2);
+}
+
+void TstDanJuGuanLi::screenshot()
+{
+    if (qEnvironmentVariableIsEmpty("ORAVEL_SCREENSHOTS")) QSKIP("no pictures wanted");
+    Insert(12, QStringLiteral("C1"), "128.5", QDate(2012, 4, 20));
+    Insert(3, QStringLiteral("C2"), "36", QDate(2012, 4, 26), true, QStringLiteral("月底补货"));
+    TFrmDanJuGuanLiBase* w = Open();
+    QVERIFY(w);
+    w->chkShzt->setChecked(true);
+    w->chkYwrq->setChecked(true);
+    QTest::qWait(50);
+    QVERIFY(SaveScreenshot(*fArea, "sales-list.png"));
+}
+
+QTEST_MAIN(TstDanJuGuanLi)
+#include "tst_danjuguanli.moc"
