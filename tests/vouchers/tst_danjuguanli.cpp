@@ -353,6 +353,15 @@ void TstDanJuGuanLi::modifyAndDeleteOfAuditedRefused()
     fRec->YesNoAnswers << false;
     w->btn7->click();
     QCOMPARE(fRec->Shown.size(), 1);
+
+    // a receipt line names the voucher: un-audit is refused with the engine's text
+    QVERIFY(fZt->Exec("insert into skdzb(lsh, djbh, wldwid) values ('R1', 'SK-1', 'C1')"));
+    QVERIFY(fZt->Exec(QStringLiteral("insert into skdcb(lsh, xh, xsdlsh, skje) values ('R1', 1, ") + QuotedStr(lsh) +
+                      QStringLiteral(", 1)")));
+    fRec->Clear();
+    w->btn29->click();
+    QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("单据反审失败！已有收款记录，此单不能反审！")});
+    QCOMPARE(fZt->Scalar("select ysh from xsdzb").toInt(), 1);
 }
 
 void TstDanJuGuanLi::auditFollowsNotification()
