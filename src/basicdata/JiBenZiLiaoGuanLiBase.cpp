@@ -677,12 +677,7 @@ void TFrmJiBenZiLiaoGuanLiBase::ExecuteCmd(const TCommandInfo& cmd)
     case kCmdXtszSaved: {
         // new number formats; the operator's own layout and sort stay
         Lbzd.SetColSortandWidthFromDbGrd(List->DbGrd1);
-        TCols_vo fresh;
-        if (LbzdSetPro) LbzdSetPro(fresh);
-        for (TColInfo_vo& c : Lbzd.ColInfos) {
-            const int i = fresh.IndexOfDbZdm(c.DbZdm);
-            if (i >= 0) c.XSWS = fresh.ColInfos[i].XSWS;
-        }
+        Lbzd.TakeDecimalsFrom(LbzdSetPro);
         Lbzd.FormatCds(*List->Cds1);
         return;
     }

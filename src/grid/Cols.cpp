@@ -190,3 +190,14 @@ void TCols_vo::FormatCds(TClientDataSet& cds) const
             cds.SetDisplayFormat(f, QStringLiteral("yyyy-mm-dd hh:nn:ss"));
     }
 }
+
+void TCols_vo::TakeDecimalsFrom(const std::function<void(TCols_vo&)>& defaults)
+{
+    if (!defaults) return;
+    TCols_vo fresh;
+    defaults(fresh);
+    for (TColInfo_vo& c : ColInfos) {
+        const int i = fresh.IndexOfDbZdm(c.DbZdm);
+        if (i >= 0) c.XSWS = fresh.ColInfos[i].XSWS;
+    }
+}

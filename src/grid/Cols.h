@@ -58,6 +58,9 @@ public:
     QString OrderByText() const;
     // Display formats of the matching fields: decimals, dates, date-times.
     void FormatCds(TClientDataSet& cds) const;
+    // The decimals of every column as the default set gives them now (after the system settings
+    // changed); the operator's layout and sort stay.
+    void TakeDecimalsFrom(const std::function<void(TCols_vo&)>& defaults);
 
     // Grids (implemented with the grids).
     void FillDbgrdCol(TListGrid* grid);

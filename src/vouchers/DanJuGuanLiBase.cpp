@@ -630,12 +630,7 @@ void TFrmDanJuGuanLiBase::ExecuteCmd(const TCommandInfo& cmd)
     }
     case kCmdXtszSaved: {
         Zbzd.SetColSortandWidthFromDbGrd(List->DbGrd1);
-        TCols_vo fresh;
-        if (TLbzdSetProcedure pro = ColSetProcedure(QString::fromLatin1(Kind.ZbzdSet))) pro(fresh);
-        for (TColInfo_vo& c : Zbzd.ColInfos) {
-            const int i = fresh.IndexOfDbZdm(c.DbZdm);
-            if (i >= 0) c.XSWS = fresh.ColInfos[i].XSWS;
-        }
+        Zbzd.TakeDecimalsFrom(ColSetProcedure(QString::fromLatin1(Kind.ZbzdSet)));
         Zbzd.FormatCds(*List->Cds1);
         return;
     }
