@@ -16,6 +16,7 @@
 #include "vouchers/GouXiaoDanJuXinXiBase.h"
 #include "vouchers/JiLuXuanZeBase.h"
 #include "vouchers/ShiJianDuanXuanZe.h"
+#include "vouchers/SouZhiDanXinXiBase.h"
 
 namespace {
 
@@ -60,6 +61,8 @@ void RegisterProgramForms()
     RegisterDanJu<TFrmXiaoSouTuiHuoDanXinXi>("TFrmXiaoSouTuiHuoDanXinXi");
     RegisterDanJu<TFrmCaiGouRuKuDanXinXi>("TFrmCaiGouRuKuDanXinXi");
     RegisterDanJu<TFrmCaiGouTuiHuoDanXinXi>("TFrmCaiGouTuiHuoDanXinXi");
+    RegisterDanJu<TFrmSouRuDanXinXi>("TFrmSouRuDanXinXi");
+    RegisterDanJu<TFrmZhiChuDanXinXi>("TFrmZhiChuDanXinXi");
     RegisterFormClass<TFrmYinSouDanJuXuanZe>(QStringLiteral("TFrmYinSouDanJuXuanZe"));
     RegisterFormClass<TFrmYinFuDanJuXuanZe>(QStringLiteral("TFrmYinFuDanJuXuanZe"));
     RegisterFormClass<TFrmShiJianDuanXuanZe>(QStringLiteral("TFrmShiJianDuanXuanZe"));

@@ -8,6 +8,7 @@
 #include "core/SafeCall.h"
 #include "core/Seam.h"
 #include "core/SqlText.h"
+#include "ui/FormRegistry.h"
 #include "data/ClientDataSet.h"
 #include "data/SuJuMuKuai.h"
 #include "grid/DefaultColSets.h"
@@ -76,6 +77,33 @@ TDanJuDaYinHooks& DanJuDaYinHooks()
 void SetOwnEnter(QWidget* w)
 {
     w->setProperty(kTag, kTagOwnEnter);
+}
+
+QLineEdit* NewDanJuEdit(QWidget* parent, const char* name, int maxLength)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    if (maxLength > 0) e->setMaxLength(maxLength);
+    return e;
+}
+
+QPushButton* NewDanJuButton(QWidget* parent, const char* name, const QString& text)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    b->setFixedWidth(30);
+    return b;
+}
+
+TFixed DanJuNumber(const QString& text)
+{
+    return TFixed::Parse(text.trimmed()).value_or(TFixed());
+}
+
+QString DanJuJinEText(const TFixed& value)
+{
+    return GeShiHuaXiaoSu(XtszInfo.JinEXiaoSu, QString(), value);
 }
 
 TFrmDanJuXinXiBase::TFrmDanJuXinXiBase(const TDanJuKind& kind, QWidget* parent)
@@ -504,6 +532,24 @@ bool TFrmDanJuXinXiBase::JianCaWangLaiDanWei(TWldwInfo& info, const QString& kin
     }
     info.id = id;
     return true;
+}
+
+void TFrmDanJuXinXiBase::XuanZeJinSouRen(QLineEdit* nameEdit, QLineEdit* idEdit, QWidget* next)
+{
+    if (DanJuXianShiFangShi == 1) return;
+    QVariantMap row;
+    if (!FormRegistry::RunChooser(QStringLiteral("TFrmYuanGonZiLiaoGuanLi"), this, row)) return;
+    nameEdit->setText(row.value(QStringLiteral("YGXM")).toString());
+    idEdit->setText(row.value(QStringLiteral("ID")).toString());
+    next->setFocus();
+}
+
+void TFrmDanJuXinXiBase::JinSouRenEnter(QLineEdit* nameEdit, QLineEdit* idEdit, QWidget* next)
+{
+    if (nameEdit->text().trimmed().isEmpty())
+        XuanZeJinSouRen(nameEdit, idEdit, next);
+    else
+        focusNextChild();
 }
 
 // ---- hints

@@ -3,6 +3,7 @@
 // auditing right after saving and printing; the subclass supplies the controls and the per-kind
 // work, the kind itself comes from the voucher kinds' table.
 #pragma once
+#include "core/Fixed.h"
 #include "grid/Cols.h"
 #include "ui/BaseForm.h"
 
@@ -117,6 +118,10 @@ protected:
 
     // Offers the partner (`product` false) or product hint once the key being typed is handled.
     void PostTiShi(bool product);
+    // ">>" of the handler: the employee picker fills name and id, then the focus goes to `next`.
+    void XuanZeJinSouRen(QLineEdit* nameEdit, QLineEdit* idEdit, QWidget* next);
+    // Enter in the handler edit: moves on when it has text, otherwise opens the employee picker.
+    void JinSouRenEnter(QLineEdit* nameEdit, QLineEdit* idEdit, QWidget* next);
 
     // ---- shared checks for BeforeSaveCheck
     // The handler by name: its id into `idEdit`, or added after asking. False stops the save.
@@ -141,6 +146,14 @@ private:
     void WriteShowModal();
     bool fSetUp = false;
 };
+
+// Widgets of the voucher headers, named as their members.
+QLineEdit* NewDanJuEdit(QWidget* parent, const char* name, int maxLength = 0);
+QPushButton* NewDanJuButton(QWidget* parent, const char* name, const QString& text);
+// Operator text as an amount; text that is no number counts as 0.
+TFixed DanJuNumber(const QString& text);
+// An amount with the amount decimals of the settings.
+QString DanJuJinEText(const TFixed& value);
 
 // Tag of the controls that handle Enter themselves (handler, partner edits, the detail grid).
 constexpr int kTagOwnEnter = 50;

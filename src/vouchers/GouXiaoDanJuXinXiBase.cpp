@@ -41,16 +41,6 @@ const TGouXiaoKind kXiaoSouTuiHuo{"TFrmXiaoSouTuiHuoDanXinXi", u"销售退货单
 const TGouXiaoKind kCaiGou{"TFrmCaiGouRuKuDanXinXi", u"采购入库单信息", u"本单审核后，库存增加，应付增加。", "jj"};
 const TGouXiaoKind kCaiGouTuiHuo{"TFrmCaiGouTuiHuoDanXinXi", u"采购退货单信息", u"本单审核后，库存减少，应付减少。", "jj"};
 
-QString Decimals(int n, const TFixed& v)
-{
-    return GeShiHuaXiaoSu(n, QString(), v);
-}
-
-TFixed Number(const QString& text)
-{
-    return TFixed::Parse(text.trimmed()).value_or(TFixed());
-}
-
 // A chooser's row as a one-row data set, the form the grid fills rows from.
 void RowToDataSet(const QVariantMap& row, TClientDataSet& cds)
 {
@@ -63,23 +53,6 @@ void RowToDataSet(const QVariantMap& row, TClientDataSet& cds)
     for (auto it = row.cbegin(); it != row.cend(); ++it) cds.FieldByName(it.key()).SetValue(it.value());
     cds.Post();
     cds.First();
-}
-
-QLineEdit* NewEdit(QWidget* parent, const char* name, int maxLength = 0)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    if (maxLength > 0) e->setMaxLength(maxLength);
-    return e;
-}
-
-QPushButton* SmallButton(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    b->setFixedWidth(30);
-    return b;
 }
 
 } // namespace
@@ -99,16 +72,16 @@ TFrmGouXiaoDanJuXinXiBase::TFrmGouXiaoDanJuXinXiBase(const TGouXiaoKind& gx, QWi
     pnl4->setObjectName(QStringLiteral("pnl4"));
     auto* top = new QHBoxLayout(pnl4);
     top->setContentsMargins(0, 0, 0, 0);
-    EdtDjbh = NewEdit(pnl4, "EdtDjbh", 21);
+    EdtDjbh = NewDanJuEdit(pnl4, "EdtDjbh", 21);
     fDjBhEdt = EdtDjbh;
     DtpYeWuRiQi = new QDateEdit(pnl4);
     DtpYeWuRiQi->setObjectName(QStringLiteral("DtpYeWuRiQi"));
     DtpYeWuRiQi->setCalendarPopup(true);
     DtpYeWuRiQi->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    EdtJinSouRen = NewEdit(pnl4, "EdtJinSouRen", 20);
+    EdtJinSouRen = NewDanJuEdit(pnl4, "EdtJinSouRen", 20);
     SetOwnEnter(EdtJinSouRen);
-    btn5 = SmallButton(pnl4, "btn5", QStringLiteral(">>"));
-    EdtJinSouRenID = NewEdit(pnl4, "EdtJinSouRenID");
+    btn5 = NewDanJuButton(pnl4, "btn5", QStringLiteral(">>"));
+    EdtJinSouRenID = NewDanJuEdit(pnl4, "EdtJinSouRenID");
     EdtJinSouRenID->hide();
     ChkWuLiuXinXi = new QCheckBox(QStringLiteral("使用物流信息"), pnl4);
     ChkWuLiuXinXi->setObjectName(QStringLiteral("ChkWuLiuXinXi"));
@@ -127,17 +100,17 @@ TFrmGouXiaoDanJuXinXiBase::TFrmGouXiaoDanJuXinXiBase(const TGouXiaoKind& gx, QWi
     grp2->setObjectName(QStringLiteral("grp2"));
     auto* g2 = new QGridLayout(grp2);
     g2->setContentsMargins(6, 2, 6, 2);
-    EdtWangLaiDanWei = NewEdit(grp2, "EdtWangLaiDanWei", 50);
+    EdtWangLaiDanWei = NewDanJuEdit(grp2, "EdtWangLaiDanWei", 50);
     SetOwnEnter(EdtWangLaiDanWei);
-    btn6 = SmallButton(grp2, "btn6", QStringLiteral(">>"));
-    EdtWangLaiDanWeiID = NewEdit(grp2, "EdtWangLaiDanWeiID");
+    btn6 = NewDanJuButton(grp2, "btn6", QStringLiteral(">>"));
+    EdtWangLaiDanWeiID = NewDanJuEdit(grp2, "EdtWangLaiDanWeiID");
     EdtWangLaiDanWeiID->hide();
-    EdtDinDanHao = NewEdit(grp2, "EdtDinDanHao", 50);
+    EdtDinDanHao = NewDanJuEdit(grp2, "EdtDinDanHao", 50);
     ChkWangLaiDanWei = new QCheckBox(QStringLiteral("更多信息"), grp2);
     ChkWangLaiDanWei->setObjectName(QStringLiteral("ChkWangLaiDanWei"));
-    EdtDuiFangLianXiRen = NewEdit(grp2, "EdtDuiFangLianXiRen", 50);
-    EdtDuiFangDianHua = NewEdit(grp2, "EdtDuiFangDianHua", 50);
-    EdtDuiFangDiZhi = NewEdit(grp2, "EdtDuiFangDiZhi", 200);
+    EdtDuiFangLianXiRen = NewDanJuEdit(grp2, "EdtDuiFangLianXiRen", 50);
+    EdtDuiFangDianHua = NewDanJuEdit(grp2, "EdtDuiFangDianHua", 50);
+    EdtDuiFangDiZhi = NewDanJuEdit(grp2, "EdtDuiFangDiZhi", 200);
     g2->addWidget(new QLabel(QStringLiteral("往来单位"), grp2), 0, 0);
     g2->addWidget(EdtWangLaiDanWei, 0, 1);
     g2->addWidget(btn6, 0, 2);
@@ -160,14 +133,14 @@ TFrmGouXiaoDanJuXinXiBase::TFrmGouXiaoDanJuXinXiBase(const TGouXiaoKind& gx, QWi
     grp3->setObjectName(QStringLiteral("grp3"));
     auto* g3 = new QHBoxLayout(grp3);
     g3->setContentsMargins(6, 2, 6, 2);
-    EdtCenYunDanWei = NewEdit(grp3, "EdtCenYunDanWei", 50);
+    EdtCenYunDanWei = NewDanJuEdit(grp3, "EdtCenYunDanWei", 50);
     SetOwnEnter(EdtCenYunDanWei);
-    btn7 = SmallButton(grp3, "btn7", QStringLiteral(">>"));
-    EdtCenYunDanWeiID = NewEdit(grp3, "EdtCenYunDanWeiID");
+    btn7 = NewDanJuButton(grp3, "btn7", QStringLiteral(">>"));
+    EdtCenYunDanWeiID = NewDanJuEdit(grp3, "EdtCenYunDanWeiID");
     EdtCenYunDanWeiID->hide();
-    EdtCenYunRen = NewEdit(grp3, "EdtCenYunRen", 50);
-    EdtCenYunDianHua = NewEdit(grp3, "EdtCenYunDianHua", 50);
-    EdtYunDanHao = NewEdit(grp3, "EdtYunDanHao", 50);
+    EdtCenYunRen = NewDanJuEdit(grp3, "EdtCenYunRen", 50);
+    EdtCenYunDianHua = NewDanJuEdit(grp3, "EdtCenYunDianHua", 50);
+    EdtYunDanHao = NewDanJuEdit(grp3, "EdtYunDanHao", 50);
     g3->addWidget(new QLabel(QStringLiteral("承运单位"), grp3));
     g3->addWidget(EdtCenYunDanWei, 2);
     g3->addWidget(btn7);
@@ -184,8 +157,8 @@ TFrmGouXiaoDanJuXinXiBase::TFrmGouXiaoDanJuXinXiBase(const TGouXiaoKind& gx, QWi
     grp4->setObjectName(QStringLiteral("grp4"));
     auto* g4 = new QHBoxLayout(grp4);
     g4->setContentsMargins(0, 0, 0, 0);
-    EdtBeiZu = NewEdit(grp4, "EdtBeiZu", 255);
-    EdtDanJuJinE = NewEdit(grp4, "EdtDanJuJinE");
+    EdtBeiZu = NewDanJuEdit(grp4, "EdtBeiZu", 255);
+    EdtDanJuJinE = NewDanJuEdit(grp4, "EdtDanJuJinE");
     EdtDanJuJinE->setReadOnly(true);
     EdtDanJuJinE->setText(QStringLiteral("0"));
     EdtDanJuJinE->setAlignment(Qt::AlignRight);
@@ -204,9 +177,9 @@ TFrmGouXiaoDanJuXinXiBase::TFrmGouXiaoDanJuXinXiBase(const TGouXiaoKind& gx, QWi
     StrGrd1->setObjectName(QStringLiteral("StrGrd1"));
     SetOwnEnter(StrGrd1);
     auto* side = new QVBoxLayout();
-    btn8 = SmallButton(pnl5, "btn8", QStringLiteral("-"));
-    btn9 = SmallButton(pnl5, "btn9", QStringLiteral("+"));
-    btn10 = SmallButton(pnl5, "btn10", QStringLiteral(">"));
+    btn8 = NewDanJuButton(pnl5, "btn8", QStringLiteral("-"));
+    btn9 = NewDanJuButton(pnl5, "btn9", QStringLiteral("+"));
+    btn10 = NewDanJuButton(pnl5, "btn10", QStringLiteral(">"));
     side->addWidget(btn8);
     side->addWidget(btn9);
     side->addWidget(btn10);
@@ -330,7 +303,7 @@ bool TFrmGouXiaoDanJuXinXiBase::FillCtrls()
     EdtCenYunRen->setText(wl ? text("cyr") : QString());
     EdtCenYunDianHua->setText(wl ? text("cydh") : QString());
     EdtYunDanHao->setText(wl ? text("ydhm") : QString());
-    EdtDanJuJinE->setText(Decimals(XtszInfo.JinEXiaoSu, zb.FieldByName(QStringLiteral("djje")).AsFixed()));
+    EdtDanJuJinE->setText(DanJuJinEText(zb.FieldByName(QStringLiteral("djje")).AsFixed()));
 
     TClientDataSet cb;
     cb.SetXmlData(data.value(1));
@@ -343,7 +316,7 @@ bool TFrmGouXiaoDanJuXinXiBase::FillCtrls()
             const TColInfo_vo& info = Cbzd.ColInfos.at(i);
             const TField f = cb.FindField(info.DbZdm);
             if (!f.IsValid()) continue;
-            StrGrd1->SetCells(col, row, info.Sjlx == sjlxXs ? Decimals(info.XSWS, f.AsFixed()) : f.AsString());
+            StrGrd1->SetCells(col, row, info.Sjlx == sjlxXs ? GeShiHuaXiaoSu(info.XSWS, QString(), f.AsFixed()) : f.AsString());
         }
         const TField spid = cb.FindField(QStringLiteral("SPID"));
         if (spid.IsValid()) SpGrid->SetRowProductId(row, spid.AsString());
@@ -407,7 +380,7 @@ QStringList TFrmGouXiaoDanJuXinXiBase::SetSaveSql()
     const bool more = ChkWangLaiDanWei->isChecked();
     const bool wl = ChkWuLiuXinXi->isChecked();
     const auto q = [](const QString& s) { return QuotedStr(s); };
-    const QString amount = Decimals(XtszInfo.JinEXiaoSu, Number(EdtDanJuJinE->text()));
+    const QString amount = DanJuJinEText(DanJuNumber(EdtDanJuJinE->text()));
     const QString date = q(DtpYeWuRiQi->date().toString(QStringLiteral("yyyy-M-d")));
     const QString dflxr = q(more ? EdtDuiFangLianXiRen->text() : QString());
     const QString dfdh = q(more ? EdtDuiFangDianHua->text() : QString());
@@ -450,12 +423,12 @@ QStringList TFrmGouXiaoDanJuXinXiBase::SetSaveSql()
         if (SpGrid->Cell(TSangPinGrid::kSpmc, r).isEmpty()) continue;
         const QString number = [&] {
             const QString t = SpGrid->Cell(QStringLiteral("数量"), r);
-            return t.isEmpty() ? QStringLiteral("0") : Number(t).ToSql();
+            return t.isEmpty() ? QStringLiteral("0") : DanJuNumber(t).ToSql();
         }();
         sqls << QStringLiteral("insert into ") + cTbName + QStringLiteral("(lsh, xh, spid, dj, sl, je, bz) values (") + q(lsh) +
                     u',' + QString::number(xh + 1) + u',' + q(SpIdS.value(xh)) + u',' +
-                    Number(SpGrid->Cell(TSangPinGrid::kDj, r)).ToSql() + u',' + number + u',' +
-                    Number(SpGrid->Cell(TSangPinGrid::kJe, r)).ToSql() + u',' + q(SpGrid->Cell(TSangPinGrid::kBz, r)) + u')';
+                    DanJuNumber(SpGrid->Cell(TSangPinGrid::kDj, r)).ToSql() + u',' + number + u',' +
+                    DanJuNumber(SpGrid->Cell(TSangPinGrid::kJe, r)).ToSql() + u',' + q(SpGrid->Cell(TSangPinGrid::kBz, r)) + u')';
         ++xh;
     }
     return sqls;
@@ -495,7 +468,7 @@ TFixed TFrmGouXiaoDanJuXinXiBase::GetLastJiaGe(int row)
 {
     return ZiDonDanJia(Kind.Djlx, CbbZiDonDanJia->currentText(), SpGrid->Cell(TSangPinGrid::kSpmc, row),
                        SpGrid->Cell(TSangPinGrid::kXhgg, row), EdtWangLaiDanWei->text().trimmed(),
-                       Number(SpGrid->Cell(TSangPinGrid::kDj, row)));
+                       DanJuNumber(SpGrid->Cell(TSangPinGrid::kDj, row)));
 }
 
 void TFrmGouXiaoDanJuXinXiBase::PickPrice(int row)
@@ -516,12 +489,7 @@ void TFrmGouXiaoDanJuXinXiBase::PickPrice(int row)
 
 void TFrmGouXiaoDanJuXinXiBase::PickHandler()
 {
-    if (DanJuXianShiFangShi == 1) return;
-    QVariantMap row;
-    if (!FormRegistry::RunChooser(QStringLiteral("TFrmYuanGonZiLiaoGuanLi"), this, row)) return;
-    EdtJinSouRen->setText(row.value(QStringLiteral("YGXM")).toString());
-    EdtJinSouRenID->setText(row.value(QStringLiteral("ID")).toString());
-    EdtWangLaiDanWei->setFocus();
+    XuanZeJinSouRen(EdtJinSouRen, EdtJinSouRenID, EdtWangLaiDanWei);
 }
 
 void TFrmGouXiaoDanJuXinXiBase::PickPartner(bool carrier)
@@ -648,10 +616,7 @@ bool TFrmGouXiaoDanJuXinXiBase::FormEnter()
         return true;
     }
     if (focus == EdtJinSouRen) {
-        if (EdtJinSouRen->text().trimmed().isEmpty())
-            PickHandler();
-        else
-            focusNextChild();
+        JinSouRenEnter(EdtJinSouRen, EdtJinSouRenID, EdtWangLaiDanWei);
         return true;
     }
     return false;

@@ -1,0 +1,270 @@
+#include "vouchers/SouZhiDanXinXiBase.h"
+
+#include "core/AppInfo.h"
+#include "core/Clock.h"
+#include "core/Dialogs.h"
+#include "core/Helpers.h"
+#include "core/SafeCall.h"
+#include "core/SqlText.h"
+#include "data/ClientDataSet.h"
+#include "ui/FormRegistry.h"
+#include "ui/UiHelpers.h"
+#include "vouchers/DanJuKind.h"
+#include "vouchers/ShiShiTiShi.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr qint64 kErrSouZhi = 202612131012;
+
+const TSouZhiKind kSouRu{"TFrmSouRuDanXinXi", u"收入单信息", u"本单审核后，应收增加。"};
+const TSouZhiKind kZhiChu{"TFrmZhiChuDanXinXi", u"支出单信息", u"本单审核后，应付增加。"};
+
+} // namespace
+
+TFrmSouZhiDanXinXiBase::TFrmSouZhiDanXinXiBase(const TSouZhiKind& sz, QWidget* parent)
+    : TFrmDanJuXinXiBase(*DanJuKindByClass(QString::fromLatin1(sz.FormClass)), parent), SouZhi(sz)
+{
+    setObjectName(QString::fromLatin1(sz.FormClass).mid(1));   // "FrmSouRuDanXinXi"
+    setWindowTitle(QString::fromUtf16(sz.Caption));
+    lbl5->setText(QString::fromUtf16(sz.ZuoYong));
+
+    auto* body = new QVBoxLayout(pnl3);
+    body->setContentsMargins(6, 4, 6, 4);
+
+    pnl4 = new QWidget(pnl3);
+    pnl4->setObjectName(QStringLiteral("pnl4"));
+    auto* top = new QHBoxLayout(pnl4);
+    top->setContentsMargins(0, 0, 0, 0);
+    EdtDjbh = NewDanJuEdit(pnl4, "EdtDjbh", 21);
+    fDjBhEdt = EdtDjbh;
+    DtpYeWuRiQi = new QDateEdit(pnl4);
+    DtpYeWuRiQi->setObjectName(QStringLiteral("DtpYeWuRiQi"));
+    DtpYeWuRiQi->setCalendarPopup(true);
+    DtpYeWuRiQi->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    EdtJinSouRen = NewDanJuEdit(pnl4, "EdtJinSouRen", 20);
+    SetOwnEnter(EdtJinSouRen);
+    btn5 = NewDanJuButton(pnl4, "btn5", QStringLiteral(">>"));
+    EdtJinSouRenID = NewDanJuEdit(pnl4, "EdtJinSouRenID");
+    EdtJinSouRenID->hide();
+    top->addWidget(new QLabel(QStringLiteral("单据编号"), pnl4));
+    top->addWidget(EdtDjbh, 2);
+    top->addWidget(new QLabel(QStringLiteral("业务日期"), pnl4));
+    top->addWidget(DtpYeWuRiQi, 1);
+    top->addWidget(new QLabel(QStringLiteral("经手人"), pnl4));
+    top->addWidget(EdtJinSouRen, 1);
+    top->addWidget(btn5);
+    body->addWidget(pnl4);
+
+    grp2 = new QGroupBox(pnl3);
+    grp2->setObjectName(QStringLiteral("grp2"));
+    auto* g2 = new QGridLayout(grp2);
+    g2->setContentsMargins(6, 2, 6, 2);
+    EdtWangLaiDanWei = NewDanJuEdit(grp2, "EdtWangLaiDanWei", 50);
+    SetOwnEnter(EdtWangLaiDanWei);
+    btn6 = NewDanJuButton(grp2, "btn6", QStringLiteral(">>"));
+    EdtWangLaiDanWeiID = NewDanJuEdit(grp2, "EdtWangLaiDanWeiID");
+    EdtWangLaiDanWeiID->hide();
+    EdtBeiZu = NewDanJuEdit(grp2, "EdtBeiZu", 255);
+    EdtDanJuJinE = NewDanJuEdit(grp2, "EdtDanJuJinE");
+    EdtDanJuJinE->setText(QStringLiteral("0"));
+    EdtDanJuJinE->setAlignment(Qt::AlignRight);
+    g2->addWidget(new QLabel(QStringLiteral("往来单位"), grp2), 0, 0);
+    g2->addWidget(EdtWangLaiDanWei, 0, 1);
+    g2->addWidget(btn6, 0, 2);
+    g2->addWidget(new QLabel(QStringLiteral("备注"), grp2), 1, 0);
+    g2->addWidget(EdtBeiZu, 1, 1, 1, 2);
+    g2->addWidget(new QLabel(QStringLiteral("单据金额"), grp2), 2, 0);
+    g2->addWidget(EdtDanJuJinE, 2, 1, 1, 2);
+    g2->setColumnStretch(1, 1);
+    body->addWidget(grp2);
+    body->addStretch(1);
+
+    connect(btn5, &QPushButton::clicked, this,
+            [this] { SafeCall(kErrSouZhi, [&] { XuanZeJinSouRen(EdtJinSouRen, EdtJinSouRenID, EdtWangLaiDanWei); }); });
+    OnClick(btn6, this, &TFrmSouZhiDanXinXiBase::PickPartner, kErrSouZhi);
+    connect(EdtDanJuJinE, &QLineEdit::editingFinished, this, [this] { SafeCall(kErrSouZhi, [&] { FormatAmount(); }); });
+    // typing in the partner edit offers the partner hint
+    connect(EdtWangLaiDanWei, &QLineEdit::textEdited, this, [this] { PostTiShi(false); });
+    EdtWangLaiDanWei->installEventFilter(this);
+    if (WldwSsTs)
+        connect(WldwSsTs, &TFraShiShiTiShiBase::Chosen, this, [this] { SafeCall(kErrSouZhi, [&] { PartnerEnter(); }); });
+    resize(651, 233 + 120);
+}
+
+TFrmSouZhiDanXinXiBase::~TFrmSouZhiDanXinXiBase() = default;
+
+void TFrmSouZhiDanXinXiBase::ChuShiUi()
+{
+    TFrmDanJuXinXiBase::ChuShiUi();
+    DtpYeWuRiQi->setDate(TClock::Today());
+    EdtWangLaiDanWei->setFocus();
+    EdtJinSouRen->setText(CurUser.Name);
+    EdtJinSouRenID->setText(CurUser.ID);
+}
+
+bool TFrmSouZhiDanXinXiBase::FillCtrls()
+{
+    if (!LoadQuery(Zbzd.GetSql() + QStringLiteral(" from ") + zStName + QStringLiteral(" where lsh = ") + QuotedStr(fLSH)))
+        return false;
+    TClientDataSet& zb = *ClientDataSet1;
+    if (zb.RecordCount() != 1) {
+        TiShiKuang(QStringLiteral("此记录在数据库中不存在！"));
+        return false;
+    }
+    zb.First();
+    const auto text = [&](const char* f) { return zb.FieldByName(QString::fromLatin1(f)).AsString(); };
+    EdtDjbh->setText(text("djbh"));
+    DtpYeWuRiQi->setDate(zb.FieldByName(QStringLiteral("ywrq")).AsDate());
+    EdtJinSouRen->setText(text("jsr"));
+    EdtJinSouRenID->setText(text("jsrID"));
+    EdtWangLaiDanWei->setText(text("wldw"));
+    EdtWangLaiDanWeiID->setText(text("wldwID"));
+    EdtBeiZu->setText(text("bz"));
+    EdtDanJuJinE->setText(DanJuJinEText(zb.FieldByName(QStringLiteral("djje")).AsFixed()));
+    return true;
+}
+
+void TFrmSouZhiDanXinXiBase::FormatAmount()
+{
+    EdtDanJuJinE->setText(DanJuJinEText(DanJuNumber(EdtDanJuJinE->text())));
+}
+
+bool TFrmSouZhiDanXinXiBase::BeforeSaveCheck()
+{
+    QuKongGeQuanBu(pnl3);
+    EdtDjbh->setText(EdtDjbh->text().remove(u' '));
+    if (EdtDjbh->text().isEmpty()) {
+        TiShiKuang(QStringLiteral("单据编号不能为空！"));
+        return false;
+    }
+    const std::optional<TFixed> amount = TFixed::Parse(EdtDanJuJinE->text());
+    if (!amount || *amount <= TFixed()) {
+        TiShiKuang(QStringLiteral("单据金额应该为大于0的数字！"));
+        return false;
+    }
+    if (EdtJinSouRen->text().isEmpty()) {
+        TiShiKuang(QStringLiteral("经手人不能为空！"));
+        return false;
+    }
+    if (!JianCaJinSouRen(EdtJinSouRen, EdtJinSouRenID)) return false;
+    if (EdtWangLaiDanWei->text().isEmpty()) {
+        TiShiKuang(QStringLiteral("往来单位不能为空！"));
+        return false;
+    }
+    TWldwInfo wldw;
+    wldw.id = EdtWangLaiDanWeiID->text();
+    wldw.dwmc = EdtWangLaiDanWei->text();
+    wldw.iskh = true;   // a new partner is a customer, on expense vouchers too
+    if (!JianCaWangLaiDanWei(wldw, QStringLiteral("往来单位"))) return false;
+    EdtWangLaiDanWeiID->setText(wldw.id);
+    return true;
+}
+
+QStringList TFrmSouZhiDanXinXiBase::SetSaveSql()
+{
+    if (DanJuXianShiFangShi != 2 && DanJuXianShiFangShi != 4) {
+        TiShiKuang(QStringLiteral("传入参数错误，无法获得sql！"));
+        return {};
+    }
+    const auto q = [](const QString& s) { return QuotedStr(s); };
+    const QString amount = DanJuJinEText(DanJuNumber(EdtDanJuJinE->text()));
+    const QString date = q(DtpYeWuRiQi->date().toString(QStringLiteral("yyyy-M-d")));
+    const QString djlx = QString::number(Kind.Djlx);
+    if (DanJuXianShiFangShi == 2)
+        return {QStringLiteral("insert into ") + zTbName +
+                QStringLiteral("(LSH,DJBH,WLDWID,JSRID,DJJE,YWRQ,LRSJ,LRYID,BZ,djlx,YX) values (") +
+                QStringList{q(QStringLiteral("||L|S|H||")), q(QStringLiteral("||D|J|B|H||")), q(EdtWangLaiDanWeiID->text()),
+                            q(EdtJinSouRenID->text()), amount, date, QStringLiteral("current_timestamp"), q(CurUser.ID),
+                            q(EdtBeiZu->text()), djlx, QStringLiteral("1")}
+                    .join(u',') +
+                u')'};
+    return {QStringLiteral("update ") + zTbName + QStringLiteral(" set  djbh = ") + q(EdtDjbh->text()) +
+            QStringLiteral(", wldwid = ") + q(EdtWangLaiDanWeiID->text()) + QStringLiteral(", jsrid = ") +
+            q(EdtJinSouRenID->text()) + QStringLiteral(", djje = ") + amount + QStringLiteral(", ywrq = ") + date +
+            QStringLiteral(", lrsj = current_timestamp, lryid = ") + q(CurUser.ID) + QStringLiteral(", djlx = ") + djlx +
+            QStringLiteral(", bz = ") + q(EdtBeiZu->text()) + QStringLiteral(" where lsh = ") + q(fLSH)};
+}
+
+void TFrmSouZhiDanXinXiBase::DelSelfText()
+{
+    TFrmDanJuXinXiBase::DelSelfText();
+    EdtDanJuJinE->setText(QStringLiteral("0"));
+    DtpYeWuRiQi->setDate(TClock::Today());
+    EdtJinSouRen->setText(CurUser.Name);
+    EdtJinSouRenID->setText(CurUser.ID);
+    EdtWangLaiDanWei->setFocus();
+}
+
+void TFrmSouZhiDanXinXiBase::PickPartner()
+{
+    if (DanJuXianShiFangShi == 1) return;
+    QVariantMap row;
+    if (!FormRegistry::RunChooser(QStringLiteral("TFrmWangLaiDanWeiGuanLi"), this, row)) return;
+    EdtWangLaiDanWei->setText(row.value(QStringLiteral("DWMC")).toString());
+    EdtWangLaiDanWeiID->setText(row.value(QStringLiteral("ID")).toString());
+    EdtDanJuJinE->setFocus();
+}
+
+void TFrmSouZhiDanXinXiBase::PartnerEnter()
+{
+    if (WldwSsTs && WldwSsTs->isVisible() && WldwSsTs->Cds1->RecordCount() > 0) {
+        EdtWangLaiDanWei->setText(WldwSsTs->Cds1->FieldByName(QStringLiteral("dwmc")).AsString());
+        WldwSsTs->hide();
+        EdtWangLaiDanWei->setFocus();
+        focusNextChild();
+        return;
+    }
+    if (WldwSsTs) WldwSsTs->hide();
+    if (EdtWangLaiDanWei->text().trimmed().isEmpty())
+        PickPartner();
+    else
+        focusNextChild();
+}
+
+bool TFrmSouZhiDanXinXiBase::GetGrpWangLaiDanWeiNeedTiShi(QString& text, QRect& anchor, int& width)
+{
+    if (!EdtWangLaiDanWei->hasFocus()) return false;
+    text = EdtWangLaiDanWei->text().trimmed();
+    anchor = QRect(EdtWangLaiDanWei->mapTo(this, QPoint(0, 0)), EdtWangLaiDanWei->size());
+    width = EdtWangLaiDanWei->width();
+    if (WldwSsTs) WldwSsTs->ownered(EdtWangLaiDanWei);
+    return !text.isEmpty();
+}
+
+bool TFrmSouZhiDanXinXiBase::FormEnter()
+{
+    QWidget* focus = QApplication::focusWidget();
+    if ((WldwSsTs && WldwSsTs->isVisible()) || focus == EdtWangLaiDanWei) {
+        PartnerEnter();
+        return true;
+    }
+    if (focus == EdtJinSouRen) {
+        JinSouRenEnter(EdtJinSouRen, EdtJinSouRenID, EdtWangLaiDanWei);
+        return true;
+    }
+    return false;
+}
+
+bool TFrmSouZhiDanXinXiBase::eventFilter(QObject* watched, QEvent* event)
+{
+    // leaving the partner edit hides the hint, unless the hint itself took the focus
+    if (event->type() == QEvent::FocusOut && watched == EdtWangLaiDanWei && WldwSsTs && !WldwSsTs->IsFocused())
+        QTimer::singleShot(0, this, [this] {
+            if (WldwSsTs && !WldwSsTs->IsFocused()) WldwSsTs->hide();
+        });
+    return TFrmDanJuXinXiBase::eventFilter(watched, event);
+}
+
+TFrmSouRuDanXinXi::TFrmSouRuDanXinXi(QWidget* parent) : TFrmSouZhiDanXinXiBase(kSouRu, parent) {}
+TFrmZhiChuDanXinXi::TFrmZhiChuDanXinXi(QWidget* parent) : TFrmSouZhiDanXinXiBase(kZhiChu, parent) {}
