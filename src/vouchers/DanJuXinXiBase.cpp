@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -532,6 +533,138 @@ bool TFrmDanJuXinXiBase::JianCaWangLaiDanWei(TWldwInfo& info, const QString& kin
     }
     info.id = id;
     return true;
+}
+
+// ---- the shared header
+
+QHBoxLayout* TFrmDanJuXinXiBase::ChuangJianPnl4()
+{
+    pnl4 = new QWidget(pnl3);
+    pnl4->setObjectName(QStringLiteral("pnl4"));
+    auto* top = new QHBoxLayout(pnl4);
+    top->setContentsMargins(0, 0, 0, 0);
+    EdtDjbh = NewDanJuEdit(pnl4, "EdtDjbh", 21);
+    fDjBhEdt = EdtDjbh;
+    DtpYeWuRiQi = new QDateEdit(pnl4);
+    DtpYeWuRiQi->setObjectName(QStringLiteral("DtpYeWuRiQi"));
+    DtpYeWuRiQi->setCalendarPopup(true);
+    DtpYeWuRiQi->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    EdtJinSouRen = NewDanJuEdit(pnl4, "EdtJinSouRen", 20);
+    SetOwnEnter(EdtJinSouRen);
+    btn5 = NewDanJuButton(pnl4, "btn5", QStringLiteral(">>"));
+    EdtJinSouRenID = NewDanJuEdit(pnl4, "EdtJinSouRenID");
+    EdtJinSouRenID->hide();
+    top->addWidget(new QLabel(QStringLiteral("单据编号"), pnl4));
+    top->addWidget(EdtDjbh, 2);
+    top->addWidget(new QLabel(QStringLiteral("业务日期"), pnl4));
+    top->addWidget(DtpYeWuRiQi, 1);
+    top->addWidget(new QLabel(QStringLiteral("经手人"), pnl4));
+    top->addWidget(EdtJinSouRen, 1);
+    top->addWidget(btn5);
+    connect(btn5, &QPushButton::clicked, this, [this] {
+        SafeCall(kErrDanJu, [&] { XuanZeJinSouRen(EdtJinSouRen, EdtJinSouRenID, EdtWangLaiDanWei); });
+    });
+    return top;
+}
+
+void TFrmDanJuXinXiBase::ChuangJianWangLaiDanWei(QWidget* parent)
+{
+    EdtWangLaiDanWei = NewDanJuEdit(parent, "EdtWangLaiDanWei", 50);
+    SetOwnEnter(EdtWangLaiDanWei);
+    btn6 = NewDanJuButton(parent, "btn6", QStringLiteral(">>"));
+    EdtWangLaiDanWeiID = NewDanJuEdit(parent, "EdtWangLaiDanWeiID");
+    EdtWangLaiDanWeiID->hide();
+}
+
+void TFrmDanJuXinXiBase::ChuangJianBeiZu(QWidget* parent)
+{
+    EdtBeiZu = NewDanJuEdit(parent, "EdtBeiZu", 255);
+    EdtDanJuJinE = NewDanJuEdit(parent, "EdtDanJuJinE");
+    EdtDanJuJinE->setText(QStringLiteral("0"));
+    EdtDanJuJinE->setAlignment(Qt::AlignRight);
+}
+
+void TFrmDanJuXinXiBase::MoRenTou()
+{
+    DtpYeWuRiQi->setDate(TClock::Today());
+    EdtJinSouRen->setText(CurUser.Name);
+    EdtJinSouRenID->setText(CurUser.ID);
+    EdtWangLaiDanWei->setFocus();
+}
+
+void TFrmDanJuXinXiBase::FillTou(TClientDataSet& zb)
+{
+    const auto text = [&](const char* f) { return zb.FieldByName(QString::fromLatin1(f)).AsString(); };
+    EdtDjbh->setText(text("djbh"));
+    DtpYeWuRiQi->setDate(zb.FieldByName(QStringLiteral("ywrq")).AsDate());
+    EdtJinSouRen->setText(text("jsr"));
+    EdtJinSouRenID->setText(text("jsrID"));
+    EdtWangLaiDanWei->setText(text("wldw"));
+    EdtWangLaiDanWeiID->setText(text("wldwID"));
+    EdtBeiZu->setText(text("bz"));
+    EdtDanJuJinE->setText(DanJuJinEText(zb.FieldByName(QStringLiteral("djje")).AsFixed()));
+}
+
+bool TFrmDanJuXinXiBase::JianCaDjbh()
+{
+    QuKongGeQuanBu(pnl3);
+    EdtDjbh->setText(EdtDjbh->text().remove(u' '));
+    if (!EdtDjbh->text().isEmpty()) return true;
+    TiShiKuang(QStringLiteral("单据编号不能为空！"));
+    return false;
+}
+
+bool TFrmDanJuXinXiBase::JianCaJsrWldw(TWldwInfo& wldw)
+{
+    if (EdtJinSouRen->text().isEmpty()) {
+        TiShiKuang(QStringLiteral("经手人不能为空！"));
+        return false;
+    }
+    if (!JianCaJinSouRen(EdtJinSouRen, EdtJinSouRenID)) return false;
+    if (EdtWangLaiDanWei->text().isEmpty()) {
+        TiShiKuang(QStringLiteral("往来单位不能为空！"));
+        return false;
+    }
+    wldw.id = EdtWangLaiDanWeiID->text();
+    wldw.dwmc = EdtWangLaiDanWei->text();
+    if (!JianCaWangLaiDanWei(wldw, QStringLiteral("往来单位"))) return false;
+    EdtWangLaiDanWeiID->setText(wldw.id);
+    return true;
+}
+
+void TFrmDanJuXinXiBase::WangLaiDanWeiEnter(QLineEdit* edit, const std::function<void(TClientDataSet&)>& take,
+                                            const std::function<void()>& pick)
+{
+    if (WldwSsTs && WldwSsTs->isVisible() && WldwSsTs->Cds1->RecordCount() > 0) {
+        take(*WldwSsTs->Cds1);
+        WldwSsTs->hide();
+        edit->setFocus();
+        focusNextChild();
+        return;
+    }
+    if (WldwSsTs) WldwSsTs->hide();
+    if (edit->text().trimmed().isEmpty())
+        pick();
+    else
+        focusNextChild();
+}
+
+bool TFrmDanJuXinXiBase::WangLaiDanWeiTiShi(QLineEdit* edit, int width, QString& text, QRect& anchor, int& w)
+{
+    if (!edit->hasFocus()) return false;
+    text = edit->text().trimmed();
+    anchor = QRect(edit->mapTo(this, QPoint(0, 0)), edit->size());
+    w = width;
+    if (WldwSsTs) WldwSsTs->ownered(edit);
+    return !text.isEmpty();
+}
+
+void TFrmDanJuXinXiBase::HideWldwSsTsLater()
+{
+    if (!WldwSsTs || WldwSsTs->IsFocused()) return;
+    QTimer::singleShot(0, this, [this] {
+        if (WldwSsTs && !WldwSsTs->IsFocused()) WldwSsTs->hide();
+    });
 }
 
 void TFrmDanJuXinXiBase::XuanZeJinSouRen(QLineEdit* nameEdit, QLineEdit* idEdit, QWidget* next)

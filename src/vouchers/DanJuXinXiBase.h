@@ -10,6 +10,8 @@
 #include <functional>
 
 class QCheckBox;
+class QDateEdit;
+class QHBoxLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -87,6 +89,18 @@ public:
     // The lookup hints (nullptr for kinds without partner, respectively products).
     TFrmWangLaiDanWeiShiShiTiShi* WldwSsTs = nullptr;
     TFrmSangPinShiShiTiShi* SpSsTs = nullptr;
+    // The header most kinds share, built by ChuangJianPnl4 and ChuangJianWangLaiDanWei (else nullptr).
+    QWidget* pnl4 = nullptr;
+    QLineEdit* EdtDjbh = nullptr;
+    QDateEdit* DtpYeWuRiQi = nullptr;
+    QLineEdit* EdtJinSouRen = nullptr;
+    QPushButton* btn5 = nullptr;             // >> handler
+    QLineEdit* EdtJinSouRenID = nullptr;
+    QLineEdit* EdtWangLaiDanWei = nullptr;
+    QPushButton* btn6 = nullptr;             // >> partner
+    QLineEdit* EdtWangLaiDanWeiID = nullptr;
+    QLineEdit* EdtBeiZu = nullptr;
+    QLineEdit* EdtDanJuJinE = nullptr;
 
     void ChuShiZhi() override;
 
@@ -122,6 +136,30 @@ protected:
     void XuanZeJinSouRen(QLineEdit* nameEdit, QLineEdit* idEdit, QWidget* next);
     // Enter in the handler edit: moves on when it has text, otherwise opens the employee picker.
     void JinSouRenEnter(QLineEdit* nameEdit, QLineEdit* idEdit, QWidget* next);
+
+    // ---- the shared header
+    // Number, date and handler on pnl4, a child of pnl3; more can be added to the returned layout.
+    QHBoxLayout* ChuangJianPnl4();
+    // Partner edit with ">>" and the hidden id, children of `parent`, not laid out.
+    void ChuangJianWangLaiDanWei(QWidget* parent);
+    // Remark and amount ("0"), children of `parent`, not laid out.
+    void ChuangJianBeiZu(QWidget* parent);
+    // A new voucher: today, the current operator as handler, focus on the partner.
+    void MoRenTou();
+    // The header's columns from main row `zb`.
+    void FillTou(TClientDataSet& zb);
+    // Trims every text, takes the spaces out of the number; false when it is empty.
+    bool JianCaDjbh();
+    // The handler check, then the partner check of `wldw` (name from the partner edit); its id into the edit.
+    bool JianCaJsrWldw(TWldwInfo& wldw);
+    // Enter in a partner edit: takes the visible hint's row (`take`), or moves on, or opens the picker
+    // on an empty edit.
+    void WangLaiDanWeiEnter(QLineEdit* edit, const std::function<void(TClientDataSet&)>& take,
+                            const std::function<void()>& pick);
+    // The partner hint's place: below `edit`, `width` wide, for the edit's trimmed text.
+    bool WangLaiDanWeiTiShi(QLineEdit* edit, int width, QString& text, QRect& anchor, int& w);
+    // Hides the partner hint once the focus has settled, unless the hint took it.
+    void HideWldwSsTsLater();
 
     // ---- shared checks for BeforeSaveCheck
     // The handler by name: its id into `idEdit`, or added after asking. False stops the save.

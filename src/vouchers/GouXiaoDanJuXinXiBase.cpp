@@ -68,30 +68,9 @@ TFrmGouXiaoDanJuXinXiBase::TFrmGouXiaoDanJuXinXiBase(const TGouXiaoKind& gx, QWi
     body->setContentsMargins(6, 4, 6, 4);
 
     // number, date, handler, logistics switch
-    auto* pnl4 = new QWidget(pnl3);
-    pnl4->setObjectName(QStringLiteral("pnl4"));
-    auto* top = new QHBoxLayout(pnl4);
-    top->setContentsMargins(0, 0, 0, 0);
-    EdtDjbh = NewDanJuEdit(pnl4, "EdtDjbh", 21);
-    fDjBhEdt = EdtDjbh;
-    DtpYeWuRiQi = new QDateEdit(pnl4);
-    DtpYeWuRiQi->setObjectName(QStringLiteral("DtpYeWuRiQi"));
-    DtpYeWuRiQi->setCalendarPopup(true);
-    DtpYeWuRiQi->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    EdtJinSouRen = NewDanJuEdit(pnl4, "EdtJinSouRen", 20);
-    SetOwnEnter(EdtJinSouRen);
-    btn5 = NewDanJuButton(pnl4, "btn5", QStringLiteral(">>"));
-    EdtJinSouRenID = NewDanJuEdit(pnl4, "EdtJinSouRenID");
-    EdtJinSouRenID->hide();
+    QHBoxLayout* top = ChuangJianPnl4();
     ChkWuLiuXinXi = new QCheckBox(QStringLiteral("使用物流信息"), pnl4);
     ChkWuLiuXinXi->setObjectName(QStringLiteral("ChkWuLiuXinXi"));
-    top->addWidget(new QLabel(QStringLiteral("单据编号"), pnl4));
-    top->addWidget(EdtDjbh, 2);
-    top->addWidget(new QLabel(QStringLiteral("业务日期"), pnl4));
-    top->addWidget(DtpYeWuRiQi, 1);
-    top->addWidget(new QLabel(QStringLiteral("经手人"), pnl4));
-    top->addWidget(EdtJinSouRen, 1);
-    top->addWidget(btn5);
     top->addWidget(ChkWuLiuXinXi);
     body->addWidget(pnl4);
 
@@ -100,11 +79,7 @@ TFrmGouXiaoDanJuXinXiBase::TFrmGouXiaoDanJuXinXiBase(const TGouXiaoKind& gx, QWi
     grp2->setObjectName(QStringLiteral("grp2"));
     auto* g2 = new QGridLayout(grp2);
     g2->setContentsMargins(6, 2, 6, 2);
-    EdtWangLaiDanWei = NewDanJuEdit(grp2, "EdtWangLaiDanWei", 50);
-    SetOwnEnter(EdtWangLaiDanWei);
-    btn6 = NewDanJuButton(grp2, "btn6", QStringLiteral(">>"));
-    EdtWangLaiDanWeiID = NewDanJuEdit(grp2, "EdtWangLaiDanWeiID");
-    EdtWangLaiDanWeiID->hide();
+    ChuangJianWangLaiDanWei(grp2);
     EdtDinDanHao = NewDanJuEdit(grp2, "EdtDinDanHao", 50);
     ChkWangLaiDanWei = new QCheckBox(QStringLiteral("更多信息"), grp2);
     ChkWangLaiDanWei->setObjectName(QStringLiteral("ChkWangLaiDanWei"));
@@ -157,11 +132,8 @@ TFrmGouXiaoDanJuXinXiBase::TFrmGouXiaoDanJuXinXiBase(const TGouXiaoKind& gx, QWi
     grp4->setObjectName(QStringLiteral("grp4"));
     auto* g4 = new QHBoxLayout(grp4);
     g4->setContentsMargins(0, 0, 0, 0);
-    EdtBeiZu = NewDanJuEdit(grp4, "EdtBeiZu", 255);
-    EdtDanJuJinE = NewDanJuEdit(grp4, "EdtDanJuJinE");
-    EdtDanJuJinE->setReadOnly(true);
-    EdtDanJuJinE->setText(QStringLiteral("0"));
-    EdtDanJuJinE->setAlignment(Qt::AlignRight);
+    ChuangJianBeiZu(grp4);
+    EdtDanJuJinE->setReadOnly(true);   // the lines' total
     g4->addWidget(new QLabel(QStringLiteral("备注"), grp4));
     g4->addWidget(EdtBeiZu, 3);
     g4->addWidget(new QLabel(QStringLiteral("单据金额"), grp4));
@@ -210,7 +182,6 @@ TFrmGouXiaoDanJuXinXiBase::TFrmGouXiaoDanJuXinXiBase(const TGouXiaoKind& gx, QWi
     };
     SpGrid->OnTyping = [this] { PostTiShi(true); };
 
-    OnClick(btn5, this, &TFrmGouXiaoDanJuXinXiBase::PickHandler, kErrGouXiao);
     connect(btn6, &QPushButton::clicked, this, [this] { SafeCall(kErrGouXiao, [&] { PickPartner(false); }); });
     connect(btn7, &QPushButton::clicked, this, [this] { SafeCall(kErrGouXiao, [&] { PickPartner(true); }); });
     for (QCheckBox* c : {ChkWangLaiDanWei, ChkWuLiuXinXi})
@@ -243,10 +214,7 @@ void TFrmGouXiaoDanJuXinXiBase::ChuShiUi()
     ChkWangLaiDanWei->setChecked(DuIniBool(QStringLiteral("ChkWldwChecked"), sName, fIniFile, false));
     ChkWuLiuXinXi->setChecked(DuIniBool(QStringLiteral("ChkWuLiuXinxiChecked"), sName, fIniFile, false));
     ApplyChecks();
-    DtpYeWuRiQi->setDate(TClock::Today());
-    EdtWangLaiDanWei->setFocus();
-    EdtJinSouRen->setText(CurUser.Name);
-    EdtJinSouRenID->setText(CurUser.ID);
+    MoRenTou();
     if (DanJuXianShiFangShi == 1) {
         lblZiDonDanJia->hide();
         CbbZiDonDanJia->hide();
@@ -285,14 +253,8 @@ bool TFrmGouXiaoDanJuXinXiBase::FillCtrls()
     const auto text = [&](const char* f) { return zb.FieldByName(QString::fromLatin1(f)).AsString(); };
     ChkWangLaiDanWei->setChecked(zb.FieldByName(QStringLiteral("wldwxx")).AsInteger() == 1);
     ChkWuLiuXinXi->setChecked(zb.FieldByName(QStringLiteral("wlxx")).AsInteger() == 1);
-    EdtDjbh->setText(text("djbh"));
-    DtpYeWuRiQi->setDate(zb.FieldByName(QStringLiteral("ywrq")).AsDate());
-    EdtJinSouRen->setText(text("jsr"));
-    EdtJinSouRenID->setText(text("jsrID"));
-    EdtWangLaiDanWei->setText(text("wldw"));
-    EdtWangLaiDanWeiID->setText(text("wldwID"));
+    FillTou(zb);
     EdtDinDanHao->setText(text("ddh"));
-    EdtBeiZu->setText(text("bz"));
     const bool more = ChkWangLaiDanWei->isChecked();
     EdtDuiFangDiZhi->setText(more ? text("dfdz") : QString());
     EdtDuiFangLianXiRen->setText(more ? text("dflxr") : QString());
@@ -303,7 +265,6 @@ bool TFrmGouXiaoDanJuXinXiBase::FillCtrls()
     EdtCenYunRen->setText(wl ? text("cyr") : QString());
     EdtCenYunDianHua->setText(wl ? text("cydh") : QString());
     EdtYunDanHao->setText(wl ? text("ydhm") : QString());
-    EdtDanJuJinE->setText(DanJuJinEText(zb.FieldByName(QStringLiteral("djje")).AsFixed()));
 
     TClientDataSet cb;
     cb.SetXmlData(data.value(1));
@@ -328,32 +289,15 @@ bool TFrmGouXiaoDanJuXinXiBase::FillCtrls()
 bool TFrmGouXiaoDanJuXinXiBase::BeforeSaveCheck()
 {
     SpGrid->JiSuanJinE();
-    QuKongGeQuanBu(pnl3);
-    EdtDjbh->setText(EdtDjbh->text().remove(u' '));
     for (int r = 1; r < StrGrd1->RowCount(); ++r)
         for (int c = 1; c < StrGrd1->ColCount(); ++c) StrGrd1->SetCells(c, r, StrGrd1->Cells(c, r).trimmed());
-    if (EdtDjbh->text().isEmpty()) {
-        TiShiKuang(QStringLiteral("单据编号不能为空！"));
-        return false;
-    }
-    if (EdtJinSouRen->text().isEmpty()) {
-        TiShiKuang(QStringLiteral("经手人不能为空！"));
-        return false;
-    }
-    if (!JianCaJinSouRen(EdtJinSouRen, EdtJinSouRenID)) return false;
-    if (EdtWangLaiDanWei->text().isEmpty()) {
-        TiShiKuang(QStringLiteral("往来单位不能为空！"));
-        return false;
-    }
+    if (!JianCaDjbh()) return false;
     TWldwInfo wldw;
-    wldw.id = EdtWangLaiDanWeiID->text();
-    wldw.dwmc = EdtWangLaiDanWei->text();
     wldw.lxdz = EdtDuiFangDiZhi->text();
     wldw.lxdh = EdtDuiFangDianHua->text();
     wldw.lxr = EdtDuiFangLianXiRen->text();
     wldw.iskh = true;
-    if (!JianCaWangLaiDanWei(wldw, QStringLiteral("往来单位"))) return false;
-    EdtWangLaiDanWeiID->setText(wldw.id);
+    if (!JianCaJsrWldw(wldw)) return false;
     if (ChkWuLiuXinXi->isChecked()) {
         if (EdtCenYunDanWei->text().isEmpty()) {
             TiShiKuang(QStringLiteral("使用物流信息为勾选状态，则承运单位一栏不能为空！"));
@@ -445,11 +389,8 @@ void TFrmGouXiaoDanJuXinXiBase::DelSelfText()
     TFrmDanJuXinXiBase::DelSelfText();
     SpGrid->Clear();
     EdtDanJuJinE->setText(QStringLiteral("0"));
-    DtpYeWuRiQi->setDate(TClock::Today());
-    EdtJinSouRen->setText(CurUser.Name);
-    EdtJinSouRenID->setText(CurUser.ID);
     SpIdS.clear();
-    EdtWangLaiDanWei->setFocus();
+    MoRenTou();
 }
 
 void TFrmGouXiaoDanJuXinXiBase::FormClose()
@@ -486,11 +427,6 @@ void TFrmGouXiaoDanJuXinXiBase::PickPrice(int row)
 }
 
 // ---- pickers
-
-void TFrmGouXiaoDanJuXinXiBase::PickHandler()
-{
-    XuanZeJinSouRen(EdtJinSouRen, EdtJinSouRenID, EdtWangLaiDanWei);
-}
 
 void TFrmGouXiaoDanJuXinXiBase::PickPartner(bool carrier)
 {
@@ -537,12 +473,7 @@ void TFrmGouXiaoDanJuXinXiBase::SangPinZiDonSangPin(TClientDataSet& product)
 bool TFrmGouXiaoDanJuXinXiBase::GetGrpWangLaiDanWeiNeedTiShi(QString& text, QRect& anchor, int& width)
 {
     QLineEdit* edit = WldwSsTs && WldwSsTs->Tag == 2 ? EdtCenYunDanWei : EdtWangLaiDanWei;
-    if (!edit->hasFocus()) return false;
-    text = edit->text().trimmed();
-    anchor = QRect(edit->mapTo(this, QPoint(0, 0)), edit->size());
-    width = EdtWangLaiDanWei->width() * 2;
-    if (WldwSsTs) WldwSsTs->ownered(edit);
-    return !text.isEmpty();
+    return WangLaiDanWeiTiShi(edit, EdtWangLaiDanWei->width() * 2, text, anchor, width);
 }
 
 bool TFrmGouXiaoDanJuXinXiBase::GetGrpSangPinNeedTiShi(QString& text, QRect& anchor, int& width)
@@ -564,8 +495,7 @@ bool TFrmGouXiaoDanJuXinXiBase::GetGrpSangPinNeedTiShi(QString& text, QRect& anc
 void TFrmGouXiaoDanJuXinXiBase::PartnerEnter(QLineEdit* edit)
 {
     const bool carrier = edit == EdtCenYunDanWei;
-    if (WldwSsTs && WldwSsTs->isVisible() && WldwSsTs->Cds1->RecordCount() > 0) {
-        TClientDataSet& r = *WldwSsTs->Cds1;
+    const auto take = [this, carrier](TClientDataSet& r) {
         const auto v = [&](const char* f) {
             const TField field = r.FindField(QString::fromLatin1(f));
             return field.IsValid() ? field.AsString() : QString();
@@ -580,16 +510,8 @@ void TFrmGouXiaoDanJuXinXiBase::PartnerEnter(QLineEdit* edit)
             EdtDuiFangDianHua->setText(v("lxdh"));
             EdtDuiFangLianXiRen->setText(v("lxr"));
         }
-        WldwSsTs->hide();
-        edit->setFocus();
-        focusNextChild();
-        return;
-    }
-    if (WldwSsTs) WldwSsTs->hide();
-    if (edit->text().trimmed().isEmpty())
-        PickPartner(carrier);
-    else
-        focusNextChild();
+    };
+    WangLaiDanWeiEnter(edit, take, [this, carrier] { PickPartner(carrier); });
 }
 
 void TFrmGouXiaoDanJuXinXiBase::TakeProductHint()
@@ -626,10 +548,7 @@ bool TFrmGouXiaoDanJuXinXiBase::eventFilter(QObject* watched, QEvent* event)
 {
     // leaving a partner edit or the grid hides its hint, unless the hint itself took the focus
     if (event->type() == QEvent::FocusOut) {
-        if ((watched == EdtWangLaiDanWei || watched == EdtCenYunDanWei) && WldwSsTs && !WldwSsTs->IsFocused())
-            QTimer::singleShot(0, this, [this] {
-                if (WldwSsTs && !WldwSsTs->IsFocused()) WldwSsTs->hide();
-            });
+        if (watched == EdtWangLaiDanWei || watched == EdtCenYunDanWei) HideWldwSsTsLater();
         if (watched == StrGrd1 && SpSsTs)
             QTimer::singleShot(0, this, [this] {
                 if (SpSsTs && !SpSsTs->IsFocused() && !StrGrd1->isAncestorOf(QApplication::focusWidget())) SpSsTs->hide();

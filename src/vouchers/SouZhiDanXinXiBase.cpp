@@ -41,44 +41,15 @@ TFrmSouZhiDanXinXiBase::TFrmSouZhiDanXinXiBase(const TSouZhiKind& sz, QWidget* p
 
     auto* body = new QVBoxLayout(pnl3);
     body->setContentsMargins(6, 4, 6, 4);
-
-    pnl4 = new QWidget(pnl3);
-    pnl4->setObjectName(QStringLiteral("pnl4"));
-    auto* top = new QHBoxLayout(pnl4);
-    top->setContentsMargins(0, 0, 0, 0);
-    EdtDjbh = NewDanJuEdit(pnl4, "EdtDjbh", 21);
-    fDjBhEdt = EdtDjbh;
-    DtpYeWuRiQi = new QDateEdit(pnl4);
-    DtpYeWuRiQi->setObjectName(QStringLiteral("DtpYeWuRiQi"));
-    DtpYeWuRiQi->setCalendarPopup(true);
-    DtpYeWuRiQi->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    EdtJinSouRen = NewDanJuEdit(pnl4, "EdtJinSouRen", 20);
-    SetOwnEnter(EdtJinSouRen);
-    btn5 = NewDanJuButton(pnl4, "btn5", QStringLiteral(">>"));
-    EdtJinSouRenID = NewDanJuEdit(pnl4, "EdtJinSouRenID");
-    EdtJinSouRenID->hide();
-    top->addWidget(new QLabel(QStringLiteral("单据编号"), pnl4));
-    top->addWidget(EdtDjbh, 2);
-    top->addWidget(new QLabel(QStringLiteral("业务日期"), pnl4));
-    top->addWidget(DtpYeWuRiQi, 1);
-    top->addWidget(new QLabel(QStringLiteral("经手人"), pnl4));
-    top->addWidget(EdtJinSouRen, 1);
-    top->addWidget(btn5);
+    ChuangJianPnl4();
     body->addWidget(pnl4);
 
     grp2 = new QGroupBox(pnl3);
     grp2->setObjectName(QStringLiteral("grp2"));
+    ChuangJianWangLaiDanWei(grp2);
+    ChuangJianBeiZu(grp2);
     auto* g2 = new QGridLayout(grp2);
     g2->setContentsMargins(6, 2, 6, 2);
-    EdtWangLaiDanWei = NewDanJuEdit(grp2, "EdtWangLaiDanWei", 50);
-    SetOwnEnter(EdtWangLaiDanWei);
-    btn6 = NewDanJuButton(grp2, "btn6", QStringLiteral(">>"));
-    EdtWangLaiDanWeiID = NewDanJuEdit(grp2, "EdtWangLaiDanWeiID");
-    EdtWangLaiDanWeiID->hide();
-    EdtBeiZu = NewDanJuEdit(grp2, "EdtBeiZu", 255);
-    EdtDanJuJinE = NewDanJuEdit(grp2, "EdtDanJuJinE");
-    EdtDanJuJinE->setText(QStringLiteral("0"));
-    EdtDanJuJinE->setAlignment(Qt::AlignRight);
     g2->addWidget(new QLabel(QStringLiteral("往来单位"), grp2), 0, 0);
     g2->addWidget(EdtWangLaiDanWei, 0, 1);
     g2->addWidget(btn6, 0, 2);
@@ -90,8 +61,6 @@ TFrmSouZhiDanXinXiBase::TFrmSouZhiDanXinXiBase(const TSouZhiKind& sz, QWidget* p
     body->addWidget(grp2);
     body->addStretch(1);
 
-    connect(btn5, &QPushButton::clicked, this,
-            [this] { SafeCall(kErrSouZhi, [&] { XuanZeJinSouRen(EdtJinSouRen, EdtJinSouRenID, EdtWangLaiDanWei); }); });
     OnClick(btn6, this, &TFrmSouZhiDanXinXiBase::PickPartner, kErrSouZhi);
     connect(EdtDanJuJinE, &QLineEdit::editingFinished, this, [this] { SafeCall(kErrSouZhi, [&] { FormatAmount(); }); });
     // typing in the partner edit offers the partner hint
@@ -107,10 +76,7 @@ TFrmSouZhiDanXinXiBase::~TFrmSouZhiDanXinXiBase() = default;
 void TFrmSouZhiDanXinXiBase::ChuShiUi()
 {
     TFrmDanJuXinXiBase::ChuShiUi();
-    DtpYeWuRiQi->setDate(TClock::Today());
-    EdtWangLaiDanWei->setFocus();
-    EdtJinSouRen->setText(CurUser.Name);
-    EdtJinSouRenID->setText(CurUser.ID);
+    MoRenTou();
 }
 
 bool TFrmSouZhiDanXinXiBase::FillCtrls()
@@ -123,15 +89,7 @@ bool TFrmSouZhiDanXinXiBase::FillCtrls()
         return false;
     }
     zb.First();
-    const auto text = [&](const char* f) { return zb.FieldByName(QString::fromLatin1(f)).AsString(); };
-    EdtDjbh->setText(text("djbh"));
-    DtpYeWuRiQi->setDate(zb.FieldByName(QStringLiteral("ywrq")).AsDate());
-    EdtJinSouRen->setText(text("jsr"));
-    EdtJinSouRenID->setText(text("jsrID"));
-    EdtWangLaiDanWei->setText(text("wldw"));
-    EdtWangLaiDanWeiID->setText(text("wldwID"));
-    EdtBeiZu->setText(text("bz"));
-    EdtDanJuJinE->setText(DanJuJinEText(zb.FieldByName(QStringLiteral("djje")).AsFixed()));
+    FillTou(zb);
     return true;
 }
 
@@ -142,33 +100,15 @@ void TFrmSouZhiDanXinXiBase::FormatAmount()
 
 bool TFrmSouZhiDanXinXiBase::BeforeSaveCheck()
 {
-    QuKongGeQuanBu(pnl3);
-    EdtDjbh->setText(EdtDjbh->text().remove(u' '));
-    if (EdtDjbh->text().isEmpty()) {
-        TiShiKuang(QStringLiteral("单据编号不能为空！"));
-        return false;
-    }
+    if (!JianCaDjbh()) return false;
     const std::optional<TFixed> amount = TFixed::Parse(EdtDanJuJinE->text());
     if (!amount || *amount <= TFixed()) {
         TiShiKuang(QStringLiteral("单据金额应该为大于0的数字！"));
         return false;
     }
-    if (EdtJinSouRen->text().isEmpty()) {
-        TiShiKuang(QStringLiteral("经手人不能为空！"));
-        return false;
-    }
-    if (!JianCaJinSouRen(EdtJinSouRen, EdtJinSouRenID)) return false;
-    if (EdtWangLaiDanWei->text().isEmpty()) {
-        TiShiKuang(QStringLiteral("往来单位不能为空！"));
-        return false;
-    }
     TWldwInfo wldw;
-    wldw.id = EdtWangLaiDanWeiID->text();
-    wldw.dwmc = EdtWangLaiDanWei->text();
     wldw.iskh = true;   // a new partner is a customer, on expense vouchers too
-    if (!JianCaWangLaiDanWei(wldw, QStringLiteral("往来单位"))) return false;
-    EdtWangLaiDanWeiID->setText(wldw.id);
-    return true;
+    return JianCaJsrWldw(wldw);
 }
 
 QStringList TFrmSouZhiDanXinXiBase::SetSaveSql()
@@ -200,10 +140,7 @@ void TFrmSouZhiDanXinXiBase::DelSelfText()
 {
     TFrmDanJuXinXiBase::DelSelfText();
     EdtDanJuJinE->setText(QStringLiteral("0"));
-    DtpYeWuRiQi->setDate(TClock::Today());
-    EdtJinSouRen->setText(CurUser.Name);
-    EdtJinSouRenID->setText(CurUser.ID);
-    EdtWangLaiDanWei->setFocus();
+    MoRenTou();
 }
 
 void TFrmSouZhiDanXinXiBase::PickPartner()
@@ -216,30 +153,17 @@ void TFrmSouZhiDanXinXiBase::PickPartner()
     EdtDanJuJinE->setFocus();
 }
 
-void TFrmSouZhiDanXinXiBase::PartnerEnter()
-{
-    if (WldwSsTs && WldwSsTs->isVisible() && WldwSsTs->Cds1->RecordCount() > 0) {
-        EdtWangLaiDanWei->setText(WldwSsTs->Cds1->FieldByName(QStringLiteral("dwmc")).AsString());
-        WldwSsTs->hide();
-        EdtWangLaiDanWei->setFocus();
-        focusNextChild();
-        return;
-    }
-    if (WldwSsTs) WldwSsTs->hide();
-    if (EdtWangLaiDanWei->text().trimmed().isEmpty())
-        PickPartner();
-    else
-        focusNextChild();
-}
-
 bool TFrmSouZhiDanXinXiBase::GetGrpWangLaiDanWeiNeedTiShi(QString& text, QRect& anchor, int& width)
 {
-    if (!EdtWangLaiDanWei->hasFocus()) return false;
-    text = EdtWangLaiDanWei->text().trimmed();
-    anchor = QRect(EdtWangLaiDanWei->mapTo(this, QPoint(0, 0)), EdtWangLaiDanWei->size());
-    width = EdtWangLaiDanWei->width();
-    if (WldwSsTs) WldwSsTs->ownered(EdtWangLaiDanWei);
-    return !text.isEmpty();
+    return WangLaiDanWeiTiShi(EdtWangLaiDanWei, EdtWangLaiDanWei->width(), text, anchor, width);
+}
+
+void TFrmSouZhiDanXinXiBase::PartnerEnter()
+{
+    WangLaiDanWeiEnter(
+        EdtWangLaiDanWei,
+        [this](TClientDataSet& r) { EdtWangLaiDanWei->setText(r.FieldByName(QStringLiteral("dwmc")).AsString()); },
+        [this] { PickPartner(); });
 }
 
 bool TFrmSouZhiDanXinXiBase::FormEnter()
@@ -259,10 +183,7 @@ bool TFrmSouZhiDanXinXiBase::FormEnter()
 bool TFrmSouZhiDanXinXiBase::eventFilter(QObject* watched, QEvent* event)
 {
     // leaving the partner edit hides the hint, unless the hint itself took the focus
-    if (event->type() == QEvent::FocusOut && watched == EdtWangLaiDanWei && WldwSsTs && !WldwSsTs->IsFocused())
-        QTimer::singleShot(0, this, [this] {
-            if (WldwSsTs && !WldwSsTs->IsFocused()) WldwSsTs->hide();
-        });
+    if (event->type() == QEvent::FocusOut && watched == EdtWangLaiDanWei) HideWldwSsTsLater();
     return TFrmDanJuXinXiBase::eventFilter(watched, event);
 }
 
