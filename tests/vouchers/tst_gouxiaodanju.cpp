@@ -3,6 +3,7 @@
 // start page's buttons.
 #include "DialogRecorder.h"
 #include "TestAccountSet.h"
+#include "VoucherWindow.h"
 
 #include "admin/TuXinCuangKou.h"
 #include "app/ZuCuangKou.h"
@@ -100,19 +101,7 @@ void TstGouXiaoDanJu::cleanup()
 void TstGouXiaoDanJu::Open(const QString& cls, int mode, const std::function<void(TFrmGouXiaoDanJuXinXiBase&)>& play,
                            const QString& lsh)
 {
-    std::unique_ptr<TFrmBase> frm(FormRegistry::CreateForm(cls, nullptr, FormRegistry::DanJuArgs(mode, lsh, 7)));
-    QVERIFY(frm);
-    frm->fIsShowModal = true;
-    frm->ChuShiZhi();
-    bool played = false;
-    TFrmBase::ModalHook = [&](TFrmBase& f) {
-        QTest::qWait(20);   // loading runs after the window shows
-        played = true;
-        play(dynamic_cast<TFrmGouXiaoDanJuXinXiBase&>(f));
-    };
-    frm->ShowModal();
-    TFrmBase::ModalHook = nullptr;
-    QVERIFY(played);
+    QVERIFY(PlayDanJu(cls, mode, lsh, [&](TFrmBase& f) { play(dynamic_cast<TFrmGouXiaoDanJuXinXiBase&>(f)); }));
 }
 
 void TstGouXiaoDanJu::salesVoucherSavedAndAudited()

@@ -3,6 +3,7 @@
 // them as dialogs.
 #include "DialogRecorder.h"
 #include "TestAccountSet.h"
+#include "VoucherWindow.h"
 
 #include "app/ZuCuangKou.h"
 #include "core/AppInfo.h"
@@ -71,21 +72,9 @@ void TstSouZhiDan::cleanup()
 }
 
 void TstSouZhiDan::Open(const QString& cls, int mode, const std::function<void(TFrmSouZhiDanXinXiBase&)>& play,
-                        const QString& lsh)
+                           const QString& lsh)
 {
-    std::unique_ptr<TFrmBase> frm(FormRegistry::CreateForm(cls, nullptr, FormRegistry::DanJuArgs(mode, lsh, 7)));
-    QVERIFY(frm);
-    frm->fIsShowModal = true;
-    frm->ChuShiZhi();
-    bool played = false;
-    TFrmBase::ModalHook = [&](TFrmBase& f) {
-        QTest::qWait(20);   // loading runs after the window shows
-        played = true;
-        play(dynamic_cast<TFrmSouZhiDanXinXiBase&>(f));
-    };
-    frm->ShowModal();
-    TFrmBase::ModalHook = nullptr;
-    QVERIFY(played);
+    QVERIFY(PlayDanJu(cls, mode, lsh, [&](TFrmBase& f) { play(dynamic_cast<TFrmSouZhiDanXinXiBase&>(f)); }));
 }
 
 void TstSouZhiDan::amountRefused_data()
