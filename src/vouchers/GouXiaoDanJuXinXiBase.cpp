@@ -1,7 +1,6 @@
 #include "vouchers/GouXiaoDanJuXinXiBase.h"
 
 #include "core/AppInfo.h"
-#include "core/Clock.h"
 #include "core/Dialogs.h"
 #include "core/Helpers.h"
 #include "core/IniFile.h"

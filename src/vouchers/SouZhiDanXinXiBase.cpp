@@ -1,9 +1,7 @@
 #include "vouchers/SouZhiDanXinXiBase.h"
 
 #include "core/AppInfo.h"
-#include "core/Clock.h"
 #include "core/Dialogs.h"
-#include "core/Helpers.h"
 #include "core/SafeCall.h"
 #include "core/SqlText.h"
 #include "data/ClientDataSet.h"
@@ -16,11 +14,8 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -68,7 +63,7 @@ TFrmSouZhiDanXinXiBase::TFrmSouZhiDanXinXiBase(const TSouZhiKind& sz, QWidget* p
     EdtWangLaiDanWei->installEventFilter(this);
     if (WldwSsTs)
         connect(WldwSsTs, &TFraShiShiTiShiBase::Chosen, this, [this] { SafeCall(kErrSouZhi, [&] { PartnerEnter(); }); });
-    resize(651, 233 + 120);
+    resize(651, 233);
 }
 
 TFrmSouZhiDanXinXiBase::~TFrmSouZhiDanXinXiBase() = default;

@@ -72,7 +72,7 @@ void TstSouZhiDan::cleanup()
 }
 
 void TstSouZhiDan::Open(const QString& cls, int mode, const std::function<void(TFrmSouZhiDanXinXiBase&)>& play,
-                           const QString& lsh)
+                        const QString& lsh)
 {
     QVERIFY(PlayDanJu(cls, mode, lsh, [&](TFrmBase& f) { play(dynamic_cast<TFrmSouZhiDanXinXiBase&>(f)); }));
 }
@@ -213,7 +213,7 @@ void TstSouZhiDan::listsOpenThemAsDialogs()
         w->fIsShowModal = false;
         w->ChuShiZhi();
         w->ShowAsMdiChild(main.MdiArea());
-        QTest::qWaitFor([w] { return w->List->Loaded(); });
+        if (!QTest::qWaitFor([w] { return w->List->Loaded(); })) return QStringList{QStringLiteral("not loaded")};
         w->btn5->click();
         TFrmBase::ModalHook = nullptr;
         return titles;
