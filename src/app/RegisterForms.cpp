@@ -15,6 +15,7 @@
 #include "vouchers/DanJuGuanLiBase.h"
 #include "vouchers/GouXiaoDanJuXinXiBase.h"
 #include "vouchers/JiLuXuanZeBase.h"
+#include "vouchers/SouFuKuanDanXinXi.h"
 #include "vouchers/ShiJianDuanXuanZe.h"
 
 namespace {
@@ -60,6 +61,8 @@ void RegisterProgramForms()
     RegisterDanJu<TFrmXiaoSouTuiHuoDanXinXi>("TFrmXiaoSouTuiHuoDanXinXi");
     RegisterDanJu<TFrmCaiGouRuKuDanXinXi>("TFrmCaiGouRuKuDanXinXi");
     RegisterDanJu<TFrmCaiGouTuiHuoDanXinXi>("TFrmCaiGouTuiHuoDanXinXi");
+    RegisterDanJu<TFrmSouKuanDanXinXi>("TFrmSouKuanDanXinXi");
+    RegisterDanJu<TFrmFuKuanDanXinXi>("TFrmFuKuanDanXinXi");
     RegisterFormClass<TFrmYinSouDanJuXuanZe>(QStringLiteral("TFrmYinSouDanJuXuanZe"));
     RegisterFormClass<TFrmYinFuDanJuXuanZe>(QStringLiteral("TFrmYinFuDanJuXuanZe"));
     RegisterFormClass<TFrmShiJianDuanXuanZe>(QStringLiteral("TFrmShiJianDuanXuanZe"));

@@ -11,12 +11,15 @@
 #include "data/ClientDataSet.h"
 #include "data/SuJuMuKuai.h"
 #include "grid/DefaultColSets.h"
+#include "grid/MyStringGrid2.h"
+#include "ui/FormRegistry.h"
 #include "ui/UiHelpers.h"
 #include "vouchers/DanJuKind.h"
 #include "vouchers/ShiShiTiShi.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -418,6 +421,106 @@ void DaYinDanJu(QWidget* owner, const TDanJuKind& kind, const TCols_vo& zbzd, co
 }
 
 // ---- checks
+
+QLineEdit* TFrmDanJuXinXiBase::NewEdit(QWidget* parent, const char* name, int maxLength)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    if (maxLength > 0) e->setMaxLength(maxLength);
+    return e;
+}
+
+QPushButton* TFrmDanJuXinXiBase::SmallButton(QWidget* parent, const char* name, const QString& text)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    b->setFixedWidth(30);
+    return b;
+}
+
+QDateEdit* TFrmDanJuXinXiBase::NewDateEdit(QWidget* parent)
+{
+    auto* d = new QDateEdit(parent);
+    d->setObjectName(QStringLiteral("DtpYeWuRiQi"));
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    return d;
+}
+
+void TFrmDanJuXinXiBase::FillGridByCaption(TMyStringGrid2* grid, const TCols_vo& cols, TClientDataSet& cb)
+{
+    if (grid->RowCount() < cb.RecordCount() + 1) grid->SetRowCount(cb.RecordCount() + 1);
+    int row = 1;
+    for (cb.First(); !cb.Eof(); cb.Next(), ++row) {
+        for (int col = 1; col < grid->ColCount(); ++col) {
+            const int i = cols.IndexOfCxXsm(grid->Cells(col, 0));
+            if (i < 0) continue;
+            const TColInfo_vo& info = cols.ColInfos.at(i);
+            const TField f = cb.FindField(info.DbZdm);
+            if (!f.IsValid()) continue;
+            grid->SetCells(col, row, info.Sjlx == sjlxXs ? GeShiHuaXiaoSu(info.XSWS, QString(), f.AsFixed()) : f.AsString());
+        }
+    }
+}
+
+bool TFrmDanJuXinXiBase::JianCaBiaoTou(QLineEdit* djbh, QLineEdit* jsr, QLineEdit* jsrId, QLineEdit* wldw,
+                                       QLineEdit* wldwId, TWldwInfo partner)
+{
+    if (djbh->text().isEmpty()) {
+        TiShiKuang(QStringLiteral("单据编号不能为空！"));
+        return false;
+    }
+    if (jsr->text().isEmpty()) {
+        TiShiKuang(QStringLiteral("经手人不能为空！"));
+        return false;
+    }
+    if (!JianCaJinSouRen(jsr, jsrId)) return false;
+    if (wldw->text().isEmpty()) {
+        TiShiKuang(QStringLiteral("往来单位不能为空！"));
+        return false;
+    }
+    partner.id = wldwId->text();
+    partner.dwmc = wldw->text();
+    partner.iskh = true;
+    if (!JianCaWangLaiDanWei(partner, QStringLiteral("往来单位"))) return false;
+    wldwId->setText(partner.id);
+    return true;
+}
+
+void TFrmDanJuXinXiBase::PickHandlerInto(QLineEdit* name, QLineEdit* id, QWidget* next)
+{
+    if (DanJuXianShiFangShi == 1) return;
+    QVariantMap row;
+    if (!FormRegistry::RunChooser(QStringLiteral("TFrmYuanGonZiLiaoGuanLi"), this, row)) return;
+    name->setText(row.value(QStringLiteral("YGXM")).toString());
+    id->setText(row.value(QStringLiteral("ID")).toString());
+    if (next) next->setFocus();
+}
+
+bool TFrmDanJuXinXiBase::PickPartnerRow(QVariantMap& row)
+{
+    if (DanJuXianShiFangShi == 1) return false;
+    return FormRegistry::RunChooser(QStringLiteral("TFrmWangLaiDanWeiGuanLi"), this, row);
+}
+
+bool TFrmDanJuXinXiBase::PartnerHintAt(QLineEdit* edit, QString& text, QRect& anchor, int& width)
+{
+    if (!edit->hasFocus()) return false;
+    text = edit->text().trimmed();
+    anchor = QRect(edit->mapTo(this, QPoint(0, 0)), edit->size());
+    width = edit->width() * 2;
+    if (WldwSsTs) WldwSsTs->ownered(edit);
+    return !text.isEmpty();
+}
+
+void TFrmDanJuXinXiBase::HidePartnerHintLater()
+{
+    if (!WldwSsTs || WldwSsTs->IsFocused()) return;
+    QTimer::singleShot(0, this, [this] {
+        if (WldwSsTs && !WldwSsTs->IsFocused()) WldwSsTs->hide();
+    });
+}
 
 bool TFrmDanJuXinXiBase::LoadQuery(const QString& sql)
 {

@@ -9,6 +9,8 @@
 #include <functional>
 
 class QCheckBox;
+class QDateEdit;
+class TMyStringGrid2;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -123,6 +125,26 @@ protected:
     bool JianCaJinSouRen(QLineEdit* nameEdit, QLineEdit* idEdit);
     // A partner ("往来单位") or carrier ("承运单位") by name: its id into `info.id`, or added.
     bool JianCaWangLaiDanWei(TWldwInfo& info, const QString& kindWord);
+
+    // Number, handler and partner (flagged customer, with the extra data of `partner`) in this
+    // order; the ids go into their hidden edits. False after the message has been shown.
+    bool JianCaBiaoTou(QLineEdit* djbh, QLineEdit* jsr, QLineEdit* jsrId, QLineEdit* wldw, QLineEdit* wldwId,
+                       TWldwInfo partner = {});
+
+    // ---- shared pieces of the entry windows
+    static QLineEdit* NewEdit(QWidget* parent, const char* name, int maxLength = 0);
+    static QPushButton* SmallButton(QWidget* parent, const char* name, const QString& text);
+    static QDateEdit* NewDateEdit(QWidget* parent);   // "DtpYeWuRiQi"
+    // The detail rows of `cb` into the grid, by column caption (amounts with their decimals).
+    void FillGridByCaption(TMyStringGrid2* grid, const TCols_vo& cols, TClientDataSet& cb);
+    // ">>" of the handler: the employee picker; focus then to `next`.
+    void PickHandlerInto(QLineEdit* name, QLineEdit* id, QWidget* next);
+    // ">>" of a partner: the partner picker's row; false in view mode or when cancelled.
+    bool PickPartnerRow(QVariantMap& row);
+    // The partner hint below `edit`, twice as wide, while it has focus and text.
+    bool PartnerHintAt(QLineEdit* edit, QString& text, QRect& anchor, int& width);
+    // Hides the partner hint once the focus has gone elsewhere than the hint.
+    void HidePartnerHintLater();
 
     // The rows of one query (right 2) into ClientDataSet1; false when the query failed.
     bool LoadQuery(const QString& sql);

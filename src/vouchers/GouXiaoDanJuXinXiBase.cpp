@@ -65,23 +65,6 @@ void RowToDataSet(const QVariantMap& row, TClientDataSet& cds)
     cds.First();
 }
 
-QLineEdit* NewEdit(QWidget* parent, const char* name, int maxLength = 0)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    if (maxLength > 0) e->setMaxLength(maxLength);
-    return e;
-}
-
-QPushButton* SmallButton(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    b->setFixedWidth(30);
-    return b;
-}
-
 } // namespace
 
 TFrmGouXiaoDanJuXinXiBase::TFrmGouXiaoDanJuXinXiBase(const TGouXiaoKind& gx, QWidget* parent)
@@ -101,10 +84,7 @@ TFrmGouXiaoDanJuXinXiBase::TFrmGouXiaoDanJuXinXiBase(const TGouXiaoKind& gx, QWi
     top->setContentsMargins(0, 0, 0, 0);
     EdtDjbh = NewEdit(pnl4, "EdtDjbh", 21);
     fDjBhEdt = EdtDjbh;
-    DtpYeWuRiQi = new QDateEdit(pnl4);
-    DtpYeWuRiQi->setObjectName(QStringLiteral("DtpYeWuRiQi"));
-    DtpYeWuRiQi->setCalendarPopup(true);
-    DtpYeWuRiQi->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    DtpYeWuRiQi = NewDateEdit(pnl4);
     EdtJinSouRen = NewEdit(pnl4, "EdtJinSouRen", 20);
     SetOwnEnter(EdtJinSouRen);
     btn5 = SmallButton(pnl4, "btn5", QStringLiteral(">>"));
@@ -334,17 +314,9 @@ bool TFrmGouXiaoDanJuXinXiBase::FillCtrls()
 
     TClientDataSet cb;
     cb.SetXmlData(data.value(1));
-    if (StrGrd1->RowCount() < cb.RecordCount() + 1) StrGrd1->SetRowCount(cb.RecordCount() + 1);
+    FillGridByCaption(StrGrd1, Cbzd, cb);
     int row = 1;
     for (cb.First(); !cb.Eof(); cb.Next(), ++row) {
-        for (int col = 1; col < StrGrd1->ColCount(); ++col) {
-            const int i = Cbzd.IndexOfCxXsm(StrGrd1->Cells(col, 0));
-            if (i < 0) continue;
-            const TColInfo_vo& info = Cbzd.ColInfos.at(i);
-            const TField f = cb.FindField(info.DbZdm);
-            if (!f.IsValid()) continue;
-            StrGrd1->SetCells(col, row, info.Sjlx == sjlxXs ? Decimals(info.XSWS, f.AsFixed()) : f.AsString());
-        }
         const TField spid = cb.FindField(QStringLiteral("SPID"));
         if (spid.IsValid()) SpGrid->SetRowProductId(row, spid.AsString());
     }
@@ -359,28 +331,11 @@ bool TFrmGouXiaoDanJuXinXiBase::BeforeSaveCheck()
     EdtDjbh->setText(EdtDjbh->text().remove(u' '));
     for (int r = 1; r < StrGrd1->RowCount(); ++r)
         for (int c = 1; c < StrGrd1->ColCount(); ++c) StrGrd1->SetCells(c, r, StrGrd1->Cells(c, r).trimmed());
-    if (EdtDjbh->text().isEmpty()) {
-        TiShiKuang(QStringLiteral("单据编号不能为空！"));
-        return false;
-    }
-    if (EdtJinSouRen->text().isEmpty()) {
-        TiShiKuang(QStringLiteral("经手人不能为空！"));
-        return false;
-    }
-    if (!JianCaJinSouRen(EdtJinSouRen, EdtJinSouRenID)) return false;
-    if (EdtWangLaiDanWei->text().isEmpty()) {
-        TiShiKuang(QStringLiteral("往来单位不能为空！"));
-        return false;
-    }
     TWldwInfo wldw;
-    wldw.id = EdtWangLaiDanWeiID->text();
-    wldw.dwmc = EdtWangLaiDanWei->text();
     wldw.lxdz = EdtDuiFangDiZhi->text();
     wldw.lxdh = EdtDuiFangDianHua->text();
     wldw.lxr = EdtDuiFangLianXiRen->text();
-    wldw.iskh = true;
-    if (!JianCaWangLaiDanWei(wldw, QStringLiteral("往来单位"))) return false;
-    EdtWangLaiDanWeiID->setText(wldw.id);
+    if (!JianCaBiaoTou(EdtDjbh, EdtJinSouRen, EdtJinSouRenID, EdtWangLaiDanWei, EdtWangLaiDanWeiID, wldw)) return false;
     if (ChkWuLiuXinXi->isChecked()) {
         if (EdtCenYunDanWei->text().isEmpty()) {
             TiShiKuang(QStringLiteral("使用物流信息为勾选状态，则承运单位一栏不能为空！"));
@@ -516,19 +471,13 @@ void TFrmGouXiaoDanJuXinXiBase::PickPrice(int row)
 
 void TFrmGouXiaoDanJuXinXiBase::PickHandler()
 {
-    if (DanJuXianShiFangShi == 1) return;
-    QVariantMap row;
-    if (!FormRegistry::RunChooser(QStringLiteral("TFrmYuanGonZiLiaoGuanLi"), this, row)) return;
-    EdtJinSouRen->setText(row.value(QStringLiteral("YGXM")).toString());
-    EdtJinSouRenID->setText(row.value(QStringLiteral("ID")).toString());
-    EdtWangLaiDanWei->setFocus();
+    PickHandlerInto(EdtJinSouRen, EdtJinSouRenID, EdtWangLaiDanWei);
 }
 
 void TFrmGouXiaoDanJuXinXiBase::PickPartner(bool carrier)
 {
-    if (DanJuXianShiFangShi == 1) return;
     QVariantMap row;
-    if (!FormRegistry::RunChooser(QStringLiteral("TFrmWangLaiDanWeiGuanLi"), this, row)) return;
+    if (!PickPartnerRow(row)) return;
     const auto v = [&](const char* f) { return row.value(QString::fromLatin1(f)).toString(); };
     if (carrier) {
         EdtCenYunDanWei->setText(v("DWMC"));
@@ -569,12 +518,9 @@ void TFrmGouXiaoDanJuXinXiBase::SangPinZiDonSangPin(TClientDataSet& product)
 bool TFrmGouXiaoDanJuXinXiBase::GetGrpWangLaiDanWeiNeedTiShi(QString& text, QRect& anchor, int& width)
 {
     QLineEdit* edit = WldwSsTs && WldwSsTs->Tag == 2 ? EdtCenYunDanWei : EdtWangLaiDanWei;
-    if (!edit->hasFocus()) return false;
-    text = edit->text().trimmed();
-    anchor = QRect(edit->mapTo(this, QPoint(0, 0)), edit->size());
+    const bool wanted = PartnerHintAt(edit, text, anchor, width);
     width = EdtWangLaiDanWei->width() * 2;
-    if (WldwSsTs) WldwSsTs->ownered(edit);
-    return !text.isEmpty();
+    return wanted;
 }
 
 bool TFrmGouXiaoDanJuXinXiBase::GetGrpSangPinNeedTiShi(QString& text, QRect& anchor, int& width)
@@ -661,10 +607,7 @@ bool TFrmGouXiaoDanJuXinXiBase::eventFilter(QObject* watched, QEvent* event)
 {
     // leaving a partner edit or the grid hides its hint, unless the hint itself took the focus
     if (event->type() == QEvent::FocusOut) {
-        if ((watched == EdtWangLaiDanWei || watched == EdtCenYunDanWei) && WldwSsTs && !WldwSsTs->IsFocused())
-            QTimer::singleShot(0, this, [this] {
-                if (WldwSsTs && !WldwSsTs->IsFocused()) WldwSsTs->hide();
-            });
+        if (watched == EdtWangLaiDanWei || watched == EdtCenYunDanWei) HidePartnerHintLater();
         if (watched == StrGrd1 && SpSsTs)
             QTimer::singleShot(0, this, [this] {
                 if (SpSsTs && !SpSsTs->IsFocused() && !StrGrd1->isAncestorOf(QApplication::focusWidget())) SpSsTs->hide();
