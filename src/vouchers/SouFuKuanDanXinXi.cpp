@@ -176,9 +176,10 @@ TFrmSouFuKuanDanXinXi::TFrmSouFuKuanDanXinXi(const TSouFuKuanKind& sf, QWidget* 
     o.HasAmounts = false;
     o.EllipsisCaptions = {kYwdh};
     o.PickerCaptions = {kYwdh};
+    o.ViewRefused = QStringLiteral("在查看单据时不支持本操作！");
     Grid = new TSangPinGrid(StrGrd1, &Cbzd, o, this);
     Grid->FormHandle = Handle();
-    Grid->ConnectButtons(btn8, btn9, nullptr);
+    Grid->ConnectButtons(btn8, btn9, nullptr);   // ">" below: the amounts follow the emptied grid
     Grid->OnPickProduct = [this](int row) {
         const int c = Grid->ColOf(kYwdh);
         if (c < 1) return;

@@ -10,13 +10,21 @@
 #include "core/Fixed.h"
 #include "core/SqlText.h"
 #include "data/SuJuMuKuai.h"
+#include "data/ClientDataSet.h"
+#include "grid/ListGrid.h"
 #include "grid/MyStringGrid2.h"
+#include "grid/PagedList.h"
 #include "ui/FormRegistry.h"
+#include "vouchers/JiLuXuanZeBase.h"
 #include "vouchers/SangPinGrid.h"
+#include "vouchers/ShiJianDuanXuanZe.h"
 #include "vouchers/SouFuKuanDanXinXi.h"
 
 #include <QAction>
+#include <QDateEdit>
 #include <QFocusEvent>
+#include <QHeaderView>
+#include <QTableView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -47,6 +55,13 @@ QStringList GridRows(TFrmSouFuKuanDanXinXi& w)
     return rows;
 }
 
+void CtrlClickRow(TListGrid* grid, int row)
+{
+    QTableView* v = grid->View();
+    const QRect r = v->visualRect(v->model()->index(row, v->horizontalHeader()->logicalIndexAt(5)));
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, Qt::ControlModifier, r.center());
+}
+
 void LeaveEdit(QLineEdit* e)
 {
     QFocusEvent out(QEvent::FocusOut);
@@ -63,6 +78,9 @@ private Q_SLOTS:
     void fillAllOpenVouchers();
     void fillNeedsPartnerAndOpenVouchers_data();
     void fillNeedsPartnerAndOpenVouchers();
+    void fillFromChooserInPickOrder();
+    void fillByPeriod_data();
+    void fillByPeriod();
     void saveAuditUnauditReopen();
     void rowCheck_data();
     void rowCheck();
@@ -80,6 +98,7 @@ private:
     std::unique_ptr<TTestAccountSet> fZt;
     std::unique_ptr<TDialogRecorder> fRec;
     std::unique_ptr<TVoucherDesk> fDesk;
+    std::function<void(TFrmBase&)> fOther;   // plays the windows the voucher window opens
     // C1's receivable vouchers: sales 100 with 30 settled, a sales return 50, a sales voucher
     // not audited, a sales voucher settled in full.
     QString fSales, fReturn, fOpen, fSettled;
@@ -110,6 +129,7 @@ void TstSouFuKuanDan::init()
 void TstSouFuKuanDan::cleanup()
 {
     TFrmBase::ModalHook = nullptr;
+    fOther = nullptr;
     FormRegistry::Clear();
     fDesk.reset();
     fZt.reset();
@@ -147,6 +167,10 @@ void TstSouFuKuanDan::Open(const QString& cls, int mode, const std::function<voi
     frm->ChuShiZhi();
     bool played = false;
     TFrmBase::ModalHook = [&](TFrmBase& f) {
+        if (!dynamic_cast<TFrmSouFuKuanDanXinXi*>(&f)) {
+            if (fOther) fOther(f);
+            return;
+        }
         QTest::qWait(20);   // loading runs after the window shows
         played = true;
         play(dynamic_cast<TFrmSouFuKuanDanXinXi&>(f));
@@ -193,6 +217,69 @@ void TstSouFuKuanDan::fillNeedsPartnerAndOpenVouchers()
         QCOMPARE(fRec->Texts(), QStringList{text});
         QVERIFY(GridRows(w).isEmpty());
     });
+}
+
+void TstSouFuKuanDan::fillFromChooserInPickOrder()
+{
+    QStringList picked;
+    QString restriction;
+    int offered = -1;
+    fOther = [&](TFrmBase& f) {
+        auto* x = dynamic_cast<TFrmYinSouDanJuXuanZe*>(&f);
+        QVERIFY(x);
+        restriction = x->XianZhiTiaoJian;
+        x->show();
+        QTRY_VERIFY(x->List->Loaded());
+        offered = x->Cds1->RecordCount();
+        const int djbh = x->Cds1->FieldIndex(QStringLiteral("djbh"));
+        CtrlClickRow(x->List->DbGrd1, 1);
+        CtrlClickRow(x->List->DbGrd1, 0);
+        picked << x->Cds1->RowValue(1, djbh).toString() << x->Cds1->RowValue(0, djbh).toString();
+        x->btnQd->click();
+    };
+    Open(kSkd, 2, [&](TFrmSouFuKuanDanXinXi& w) {
+        w.EdtWangLaiDanWei->setText(QStringLiteral("甲商'行"));
+        w.actXuanZe->trigger();
+        QCOMPARE(restriction, QStringLiteral("ysh = 1 and yjye <> 0 and wldw = '甲商''行'"));
+        QCOMPARE(offered, 2);
+        QCOMPARE(w.Grid->Cell(QStringLiteral("业务单号"), 1), picked.value(0));
+        QCOMPARE(w.Grid->Cell(QStringLiteral("业务单号"), 2), picked.value(1));
+        QCOMPARE(w.EdtDiZangJinE->text(), QStringLiteral("20.00"));
+    });
+    QCOMPARE(picked.size(), 2);
+    QCOMPARE(fRec->Texts(), QStringList());
+}
+
+void TstSouFuKuanDan::fillByPeriod_data()
+{
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("the business day") << QDate(2012, 4, 28) << QDate(2012, 4, 28) << true << 2;
+    QTest::newRow("the day before") << QDate(2012, 4, 1) << QDate(2012, 4, 27) << true << 0;
+    QTest::newRow("cancelled") << QDate(2012, 4, 1) << QDate(2012, 4, 30) << false << 0;
+}
+
+void TstSouFuKuanDan::fillByPeriod()
+{
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(bool, ok);
+    QFETCH(int, rows);
+    fOther = [&](TFrmBase& f) {
+        auto* d = dynamic_cast<TFrmShiJianDuanXuanZe*>(&f);
+        QVERIFY(d);
+        d->DtpQ->setDate(from);
+        d->DtpZ->setDate(to);
+        (ok ? d->btnOk : d->btnCancel)->click();
+    };
+    Open(kSkd, 2, [&](TFrmSouFuKuanDanXinXi& w) {
+        w.EdtWangLaiDanWei->setText(QStringLiteral("甲商'行"));
+        w.actShiJianDuan->trigger();
+        QCOMPARE(GridRows(w).size(), rows);
+    });
+    QCOMPARE(fRec->Texts(), QStringList());   // nothing found says nothing
 }
 
 void TstSouFuKuanDan::saveAuditUnauditReopen()
@@ -249,6 +336,13 @@ void TstSouFuKuanDan::saveAuditUnauditReopen()
     }, lsh);
     QCOMPARE(fZt->Scalar(QStringLiteral("select count(*) from skdcb where lsh = ") + QuotedStr(lsh)).toInt(), 2);
     QCOMPARE(fZt->Scalar(QStringLiteral("select ssje from skdzb where lsh = ") + QuotedStr(lsh)).value<TFixed>(), Fx("15"));
+
+    fRec->Clear();
+    Open(kSkd, 1, [&](TFrmSouFuKuanDanXinXi& w) {
+        QCOMPARE(w.EdtShiJinE->text(), QStringLiteral("15.00"));
+        w.btn9->click();
+        QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("在查看单据时不支持本操作！")});
+    }, lsh);
 }
 
 void TstSouFuKuanDan::rowCheck_data()
