@@ -15,8 +15,9 @@
 #include "vouchers/DanJuGuanLiBase.h"
 #include "vouchers/GouXiaoDanJuXinXiBase.h"
 #include "vouchers/JiLuXuanZeBase.h"
-#include "vouchers/ShiJianDuanXuanZe.h"
+#include "vouchers/SouFuKuanDanXinXi.h"
 #include "vouchers/SouZhiDanXinXiBase.h"
+#include "vouchers/ShiJianDuanXuanZe.h"
 
 namespace {
 
@@ -61,6 +62,8 @@ void RegisterProgramForms()
     RegisterDanJu<TFrmXiaoSouTuiHuoDanXinXi>("TFrmXiaoSouTuiHuoDanXinXi");
     RegisterDanJu<TFrmCaiGouRuKuDanXinXi>("TFrmCaiGouRuKuDanXinXi");
     RegisterDanJu<TFrmCaiGouTuiHuoDanXinXi>("TFrmCaiGouTuiHuoDanXinXi");
+    RegisterDanJu<TFrmSouKuanDanXinXi>("TFrmSouKuanDanXinXi");
+    RegisterDanJu<TFrmFuKuanDanXinXi>("TFrmFuKuanDanXinXi");
     RegisterDanJu<TFrmSouRuDanXinXi>("TFrmSouRuDanXinXi");
     RegisterDanJu<TFrmZhiChuDanXinXi>("TFrmZhiChuDanXinXi");
     RegisterFormClass<TFrmYinSouDanJuXuanZe>(QStringLiteral("TFrmYinSouDanJuXuanZe"));

@@ -8,10 +8,11 @@
 #include "core/SafeCall.h"
 #include "core/Seam.h"
 #include "core/SqlText.h"
-#include "ui/FormRegistry.h"
 #include "data/ClientDataSet.h"
 #include "data/SuJuMuKuai.h"
 #include "grid/DefaultColSets.h"
+#include "grid/MyStringGrid2.h"
+#include "ui/FormRegistry.h"
 #include "ui/UiHelpers.h"
 #include "vouchers/DanJuKind.h"
 #include "vouchers/ShiShiTiShi.h"
@@ -78,33 +79,6 @@ TDanJuDaYinHooks& DanJuDaYinHooks()
 void SetOwnEnter(QWidget* w)
 {
     w->setProperty(kTag, kTagOwnEnter);
-}
-
-QLineEdit* NewDanJuEdit(QWidget* parent, const char* name, int maxLength)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    if (maxLength > 0) e->setMaxLength(maxLength);
-    return e;
-}
-
-QPushButton* NewDanJuButton(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    b->setFixedWidth(30);
-    return b;
-}
-
-TFixed DanJuNumber(const QString& text)
-{
-    return TFixed::Parse(text.trimmed()).value_or(TFixed());
-}
-
-QString DanJuJinEText(const TFixed& value)
-{
-    return GeShiHuaXiaoSu(XtszInfo.JinEXiaoSu, QString(), value);
 }
 
 TFrmDanJuXinXiBase::TFrmDanJuXinXiBase(const TDanJuKind& kind, QWidget* parent)
@@ -448,6 +422,106 @@ void DaYinDanJu(QWidget* owner, const TDanJuKind& kind, const TCols_vo& zbzd, co
 
 // ---- checks
 
+QLineEdit* TFrmDanJuXinXiBase::NewEdit(QWidget* parent, const char* name, int maxLength)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    if (maxLength > 0) e->setMaxLength(maxLength);
+    return e;
+}
+
+QPushButton* TFrmDanJuXinXiBase::SmallButton(QWidget* parent, const char* name, const QString& text)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    b->setFixedWidth(30);
+    return b;
+}
+
+QDateEdit* TFrmDanJuXinXiBase::NewDateEdit(QWidget* parent)
+{
+    auto* d = new QDateEdit(parent);
+    d->setObjectName(QStringLiteral("DtpYeWuRiQi"));
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    return d;
+}
+
+void TFrmDanJuXinXiBase::FillGridByCaption(TMyStringGrid2* grid, const TCols_vo& cols, TClientDataSet& cb)
+{
+    if (grid->RowCount() < cb.RecordCount() + 1) grid->SetRowCount(cb.RecordCount() + 1);
+    int row = 1;
+    for (cb.First(); !cb.Eof(); cb.Next(), ++row) {
+        for (int col = 1; col < grid->ColCount(); ++col) {
+            const int i = cols.IndexOfCxXsm(grid->Cells(col, 0));
+            if (i < 0) continue;
+            const TColInfo_vo& info = cols.ColInfos.at(i);
+            const TField f = cb.FindField(info.DbZdm);
+            if (!f.IsValid()) continue;
+            grid->SetCells(col, row, info.Sjlx == sjlxXs ? GeShiHuaXiaoSu(info.XSWS, QString(), f.AsFixed()) : f.AsString());
+        }
+    }
+}
+
+bool TFrmDanJuXinXiBase::JianCaBiaoTou(QLineEdit* djbh, QLineEdit* jsr, QLineEdit* jsrId, QLineEdit* wldw,
+                                       QLineEdit* wldwId, TWldwInfo partner)
+{
+    if (djbh->text().isEmpty()) {
+        TiShiKuang(QStringLiteral("单据编号不能为空！"));
+        return false;
+    }
+    if (jsr->text().isEmpty()) {
+        TiShiKuang(QStringLiteral("经手人不能为空！"));
+        return false;
+    }
+    if (!JianCaJinSouRen(jsr, jsrId)) return false;
+    if (wldw->text().isEmpty()) {
+        TiShiKuang(QStringLiteral("往来单位不能为空！"));
+        return false;
+    }
+    partner.id = wldwId->text();
+    partner.dwmc = wldw->text();
+    partner.iskh = true;
+    if (!JianCaWangLaiDanWei(partner, QStringLiteral("往来单位"))) return false;
+    wldwId->setText(partner.id);
+    return true;
+}
+
+void TFrmDanJuXinXiBase::PickHandlerInto(QLineEdit* name, QLineEdit* id, QWidget* next)
+{
+    if (DanJuXianShiFangShi == 1) return;
+    QVariantMap row;
+    if (!FormRegistry::RunChooser(QStringLiteral("TFrmYuanGonZiLiaoGuanLi"), this, row)) return;
+    name->setText(row.value(QStringLiteral("YGXM")).toString());
+    id->setText(row.value(QStringLiteral("ID")).toString());
+    if (next) next->setFocus();
+}
+
+bool TFrmDanJuXinXiBase::PickPartnerRow(QVariantMap& row)
+{
+    if (DanJuXianShiFangShi == 1) return false;
+    return FormRegistry::RunChooser(QStringLiteral("TFrmWangLaiDanWeiGuanLi"), this, row);
+}
+
+bool TFrmDanJuXinXiBase::PartnerHintAt(QLineEdit* edit, QString& text, QRect& anchor, int& width)
+{
+    if (!edit->hasFocus()) return false;
+    text = edit->text().trimmed();
+    anchor = QRect(edit->mapTo(this, QPoint(0, 0)), edit->size());
+    width = edit->width() * 2;
+    if (WldwSsTs) WldwSsTs->ownered(edit);
+    return !text.isEmpty();
+}
+
+void TFrmDanJuXinXiBase::HidePartnerHintLater()
+{
+    if (!WldwSsTs || WldwSsTs->IsFocused()) return;
+    QTimer::singleShot(0, this, [this] {
+        if (WldwSsTs && !WldwSsTs->IsFocused()) WldwSsTs->hide();
+    });
+}
+
 bool TFrmDanJuXinXiBase::LoadQuery(const QString& sql)
 {
     QStringList data;
@@ -533,156 +607,6 @@ bool TFrmDanJuXinXiBase::JianCaWangLaiDanWei(TWldwInfo& info, const QString& kin
     }
     info.id = id;
     return true;
-}
-
-// ---- the shared header
-
-QHBoxLayout* TFrmDanJuXinXiBase::ChuangJianPnl4()
-{
-    pnl4 = new QWidget(pnl3);
-    pnl4->setObjectName(QStringLiteral("pnl4"));
-    auto* top = new QHBoxLayout(pnl4);
-    top->setContentsMargins(0, 0, 0, 0);
-    EdtDjbh = NewDanJuEdit(pnl4, "EdtDjbh", 21);
-    fDjBhEdt = EdtDjbh;
-    DtpYeWuRiQi = new QDateEdit(pnl4);
-    DtpYeWuRiQi->setObjectName(QStringLiteral("DtpYeWuRiQi"));
-    DtpYeWuRiQi->setCalendarPopup(true);
-    DtpYeWuRiQi->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    EdtJinSouRen = NewDanJuEdit(pnl4, "EdtJinSouRen", 20);
-    SetOwnEnter(EdtJinSouRen);
-    btn5 = NewDanJuButton(pnl4, "btn5", QStringLiteral(">>"));
-    EdtJinSouRenID = NewDanJuEdit(pnl4, "EdtJinSouRenID");
-    EdtJinSouRenID->hide();
-    top->addWidget(new QLabel(QStringLiteral("单据编号"), pnl4));
-    top->addWidget(EdtDjbh, 2);
-    top->addWidget(new QLabel(QStringLiteral("业务日期"), pnl4));
-    top->addWidget(DtpYeWuRiQi, 1);
-    top->addWidget(new QLabel(QStringLiteral("经手人"), pnl4));
-    top->addWidget(EdtJinSouRen, 1);
-    top->addWidget(btn5);
-    connect(btn5, &QPushButton::clicked, this, [this] {
-        SafeCall(kErrDanJu, [&] { XuanZeJinSouRen(EdtJinSouRen, EdtJinSouRenID, EdtWangLaiDanWei); });
-    });
-    return top;
-}
-
-void TFrmDanJuXinXiBase::ChuangJianWangLaiDanWei(QWidget* parent)
-{
-    EdtWangLaiDanWei = NewDanJuEdit(parent, "EdtWangLaiDanWei", 50);
-    SetOwnEnter(EdtWangLaiDanWei);
-    btn6 = NewDanJuButton(parent, "btn6", QStringLiteral(">>"));
-    EdtWangLaiDanWeiID = NewDanJuEdit(parent, "EdtWangLaiDanWeiID");
-    EdtWangLaiDanWeiID->hide();
-}
-
-void TFrmDanJuXinXiBase::ChuangJianBeiZu(QWidget* parent)
-{
-    EdtBeiZu = NewDanJuEdit(parent, "EdtBeiZu", 255);
-    EdtDanJuJinE = NewDanJuEdit(parent, "EdtDanJuJinE");
-    EdtDanJuJinE->setText(QStringLiteral("0"));
-    EdtDanJuJinE->setAlignment(Qt::AlignRight);
-}
-
-void TFrmDanJuXinXiBase::MoRenTou()
-{
-    DtpYeWuRiQi->setDate(TClock::Today());
-    EdtJinSouRen->setText(CurUser.Name);
-    EdtJinSouRenID->setText(CurUser.ID);
-    EdtWangLaiDanWei->setFocus();
-}
-
-void TFrmDanJuXinXiBase::FillTou(TClientDataSet& zb)
-{
-    const auto text = [&](const char* f) { return zb.FieldByName(QString::fromLatin1(f)).AsString(); };
-    EdtDjbh->setText(text("djbh"));
-    DtpYeWuRiQi->setDate(zb.FieldByName(QStringLiteral("ywrq")).AsDate());
-    EdtJinSouRen->setText(text("jsr"));
-    EdtJinSouRenID->setText(text("jsrID"));
-    EdtWangLaiDanWei->setText(text("wldw"));
-    EdtWangLaiDanWeiID->setText(text("wldwID"));
-    EdtBeiZu->setText(text("bz"));
-    EdtDanJuJinE->setText(DanJuJinEText(zb.FieldByName(QStringLiteral("djje")).AsFixed()));
-}
-
-bool TFrmDanJuXinXiBase::JianCaDjbh()
-{
-    QuKongGeQuanBu(pnl3);
-    EdtDjbh->setText(EdtDjbh->text().remove(u' '));
-    if (!EdtDjbh->text().isEmpty()) return true;
-    TiShiKuang(QStringLiteral("单据编号不能为空！"));
-    return false;
-}
-
-bool TFrmDanJuXinXiBase::JianCaJsrWldw(TWldwInfo& wldw)
-{
-    if (EdtJinSouRen->text().isEmpty()) {
-        TiShiKuang(QStringLiteral("经手人不能为空！"));
-        return false;
-    }
-    if (!JianCaJinSouRen(EdtJinSouRen, EdtJinSouRenID)) return false;
-    if (EdtWangLaiDanWei->text().isEmpty()) {
-        TiShiKuang(QStringLiteral("往来单位不能为空！"));
-        return false;
-    }
-    wldw.id = EdtWangLaiDanWeiID->text();
-    wldw.dwmc = EdtWangLaiDanWei->text();
-    if (!JianCaWangLaiDanWei(wldw, QStringLiteral("往来单位"))) return false;
-    EdtWangLaiDanWeiID->setText(wldw.id);
-    return true;
-}
-
-void TFrmDanJuXinXiBase::WangLaiDanWeiEnter(QLineEdit* edit, const std::function<void(TClientDataSet&)>& take,
-                                            const std::function<void()>& pick)
-{
-    if (WldwSsTs && WldwSsTs->isVisible() && WldwSsTs->Cds1->RecordCount() > 0) {
-        take(*WldwSsTs->Cds1);
-        WldwSsTs->hide();
-        edit->setFocus();
-        focusNextChild();
-        return;
-    }
-    if (WldwSsTs) WldwSsTs->hide();
-    if (edit->text().trimmed().isEmpty())
-        pick();
-    else
-        focusNextChild();
-}
-
-bool TFrmDanJuXinXiBase::WangLaiDanWeiTiShi(QLineEdit* edit, int width, QString& text, QRect& anchor, int& w)
-{
-    if (!edit->hasFocus()) return false;
-    text = edit->text().trimmed();
-    anchor = QRect(edit->mapTo(this, QPoint(0, 0)), edit->size());
-    w = width;
-    if (WldwSsTs) WldwSsTs->ownered(edit);
-    return !text.isEmpty();
-}
-
-void TFrmDanJuXinXiBase::HideWldwSsTsLater()
-{
-    if (!WldwSsTs || WldwSsTs->IsFocused()) return;
-    QTimer::singleShot(0, this, [this] {
-        if (WldwSsTs && !WldwSsTs->IsFocused()) WldwSsTs->hide();
-    });
-}
-
-void TFrmDanJuXinXiBase::XuanZeJinSouRen(QLineEdit* nameEdit, QLineEdit* idEdit, QWidget* next)
-{
-    if (DanJuXianShiFangShi == 1) return;
-    QVariantMap row;
-    if (!FormRegistry::RunChooser(QStringLiteral("TFrmYuanGonZiLiaoGuanLi"), this, row)) return;
-    nameEdit->setText(row.value(QStringLiteral("YGXM")).toString());
-    idEdit->setText(row.value(QStringLiteral("ID")).toString());
-    next->setFocus();
-}
-
-void TFrmDanJuXinXiBase::JinSouRenEnter(QLineEdit* nameEdit, QLineEdit* idEdit, QWidget* next)
-{
-    if (nameEdit->text().trimmed().isEmpty())
-        XuanZeJinSouRen(nameEdit, idEdit, next);
-    else
-        focusNextChild();
 }
 
 // ---- hints

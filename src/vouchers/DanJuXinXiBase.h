@@ -3,7 +3,6 @@
 // auditing right after saving and printing; the subclass supplies the controls and the per-kind
 // work, the kind itself comes from the voucher kinds' table.
 #pragma once
-#include "core/Fixed.h"
 #include "grid/Cols.h"
 #include "ui/BaseForm.h"
 
@@ -11,7 +10,7 @@
 
 class QCheckBox;
 class QDateEdit;
-class QHBoxLayout;
+class TMyStringGrid2;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -89,18 +88,6 @@ public:
     // The lookup hints (nullptr for kinds without partner, respectively products).
     TFrmWangLaiDanWeiShiShiTiShi* WldwSsTs = nullptr;
     TFrmSangPinShiShiTiShi* SpSsTs = nullptr;
-    // The header most kinds share, built by ChuangJianPnl4 and ChuangJianWangLaiDanWei (else nullptr).
-    QWidget* pnl4 = nullptr;
-    QLineEdit* EdtDjbh = nullptr;
-    QDateEdit* DtpYeWuRiQi = nullptr;
-    QLineEdit* EdtJinSouRen = nullptr;
-    QPushButton* btn5 = nullptr;             // >> handler
-    QLineEdit* EdtJinSouRenID = nullptr;
-    QLineEdit* EdtWangLaiDanWei = nullptr;
-    QPushButton* btn6 = nullptr;             // >> partner
-    QLineEdit* EdtWangLaiDanWeiID = nullptr;
-    QLineEdit* EdtBeiZu = nullptr;
-    QLineEdit* EdtDanJuJinE = nullptr;
 
     void ChuShiZhi() override;
 
@@ -132,40 +119,32 @@ protected:
 
     // Offers the partner (`product` false) or product hint once the key being typed is handled.
     void PostTiShi(bool product);
-    // ">>" of the handler: the employee picker fills name and id, then the focus goes to `next`.
-    void XuanZeJinSouRen(QLineEdit* nameEdit, QLineEdit* idEdit, QWidget* next);
-    // Enter in the handler edit: moves on when it has text, otherwise opens the employee picker.
-    void JinSouRenEnter(QLineEdit* nameEdit, QLineEdit* idEdit, QWidget* next);
-
-    // ---- the shared header
-    // Number, date and handler on pnl4, a child of pnl3; more can be added to the returned layout.
-    QHBoxLayout* ChuangJianPnl4();
-    // Partner edit with ">>" and the hidden id, children of `parent`, not laid out.
-    void ChuangJianWangLaiDanWei(QWidget* parent);
-    // Remark and amount ("0"), children of `parent`, not laid out.
-    void ChuangJianBeiZu(QWidget* parent);
-    // A new voucher: today, the current operator as handler, focus on the partner.
-    void MoRenTou();
-    // The header's columns from main row `zb`.
-    void FillTou(TClientDataSet& zb);
-    // Trims every text, takes the spaces out of the number; false when it is empty.
-    bool JianCaDjbh();
-    // The handler check, then the partner check of `wldw` (name from the partner edit); its id into the edit.
-    bool JianCaJsrWldw(TWldwInfo& wldw);
-    // Enter in a partner edit: takes the visible hint's row (`take`), or moves on, or opens the picker
-    // on an empty edit.
-    void WangLaiDanWeiEnter(QLineEdit* edit, const std::function<void(TClientDataSet&)>& take,
-                            const std::function<void()>& pick);
-    // The partner hint's place: below `edit`, `width` wide, for the edit's trimmed text.
-    bool WangLaiDanWeiTiShi(QLineEdit* edit, int width, QString& text, QRect& anchor, int& w);
-    // Hides the partner hint once the focus has settled, unless the hint took it.
-    void HideWldwSsTsLater();
 
     // ---- shared checks for BeforeSaveCheck
     // The handler by name: its id into `idEdit`, or added after asking. False stops the save.
     bool JianCaJinSouRen(QLineEdit* nameEdit, QLineEdit* idEdit);
     // A partner ("往来单位") or carrier ("承运单位") by name: its id into `info.id`, or added.
     bool JianCaWangLaiDanWei(TWldwInfo& info, const QString& kindWord);
+
+    // Number, handler and partner (flagged customer, with the extra data of `partner`) in this
+    // order; the ids go into their hidden edits. False after the message has been shown.
+    bool JianCaBiaoTou(QLineEdit* djbh, QLineEdit* jsr, QLineEdit* jsrId, QLineEdit* wldw, QLineEdit* wldwId,
+                       TWldwInfo partner = {});
+
+    // ---- shared pieces of the entry windows
+    static QLineEdit* NewEdit(QWidget* parent, const char* name, int maxLength = 0);
+    static QPushButton* SmallButton(QWidget* parent, const char* name, const QString& text);
+    static QDateEdit* NewDateEdit(QWidget* parent);   // "DtpYeWuRiQi"
+    // The detail rows of `cb` into the grid, by column caption (amounts with their decimals).
+    void FillGridByCaption(TMyStringGrid2* grid, const TCols_vo& cols, TClientDataSet& cb);
+    // ">>" of the handler: the employee picker; focus then to `next`.
+    void PickHandlerInto(QLineEdit* name, QLineEdit* id, QWidget* next);
+    // ">>" of a partner: the partner picker's row; false in view mode or when cancelled.
+    bool PickPartnerRow(QVariantMap& row);
+    // The partner hint below `edit`, twice as wide, while it has focus and text.
+    bool PartnerHintAt(QLineEdit* edit, QString& text, QRect& anchor, int& width);
+    // Hides the partner hint once the focus has gone elsewhere than the hint.
+    void HidePartnerHintLater();
 
     // The rows of one query (right 2) into ClientDataSet1; false when the query failed.
     bool LoadQuery(const QString& sql);
@@ -184,14 +163,6 @@ private:
     void WriteShowModal();
     bool fSetUp = false;
 };
-
-// Widgets of the voucher headers, named as their members.
-QLineEdit* NewDanJuEdit(QWidget* parent, const char* name, int maxLength = 0);
-QPushButton* NewDanJuButton(QWidget* parent, const char* name, const QString& text);
-// Operator text as an amount; text that is no number counts as 0.
-TFixed DanJuNumber(const QString& text);
-// An amount with the amount decimals of the settings.
-QString DanJuJinEText(const TFixed& value);
 
 // Tag of the controls that handle Enter themselves (handler, partner edits, the detail grid).
 constexpr int kTagOwnEnter = 50;

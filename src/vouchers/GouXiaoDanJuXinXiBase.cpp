@@ -1,6 +1,7 @@
 #include "vouchers/GouXiaoDanJuXinXiBase.h"
 
 #include "core/AppInfo.h"
+#include "core/Clock.h"
 #include "core/Dialogs.h"
 #include "core/Helpers.h"
 #include "core/IniFile.h"
@@ -40,6 +41,16 @@ const TGouXiaoKind kXiaoSouTuiHuo{"TFrmXiaoSouTuiHuoDanXinXi", u"销售退货单
 const TGouXiaoKind kCaiGou{"TFrmCaiGouRuKuDanXinXi", u"采购入库单信息", u"本单审核后，库存增加，应付增加。", "jj"};
 const TGouXiaoKind kCaiGouTuiHuo{"TFrmCaiGouTuiHuoDanXinXi", u"采购退货单信息", u"本单审核后，库存减少，应付减少。", "jj"};
 
+QString Decimals(int n, const TFixed& v)
+{
+    return GeShiHuaXiaoSu(n, QString(), v);
+}
+
+TFixed Number(const QString& text)
+{
+    return TFixed::Parse(text.trimmed()).value_or(TFixed());
+}
+
 // A chooser's row as a one-row data set, the form the grid fills rows from.
 void RowToDataSet(const QVariantMap& row, TClientDataSet& cds)
 {
@@ -67,9 +78,27 @@ TFrmGouXiaoDanJuXinXiBase::TFrmGouXiaoDanJuXinXiBase(const TGouXiaoKind& gx, QWi
     body->setContentsMargins(6, 4, 6, 4);
 
     // number, date, handler, logistics switch
-    QHBoxLayout* top = ChuangJianPnl4();
+    auto* pnl4 = new QWidget(pnl3);
+    pnl4->setObjectName(QStringLiteral("pnl4"));
+    auto* top = new QHBoxLayout(pnl4);
+    top->setContentsMargins(0, 0, 0, 0);
+    EdtDjbh = NewEdit(pnl4, "EdtDjbh", 21);
+    fDjBhEdt = EdtDjbh;
+    DtpYeWuRiQi = NewDateEdit(pnl4);
+    EdtJinSouRen = NewEdit(pnl4, "EdtJinSouRen", 20);
+    SetOwnEnter(EdtJinSouRen);
+    btn5 = SmallButton(pnl4, "btn5", QStringLiteral(">>"));
+    EdtJinSouRenID = NewEdit(pnl4, "EdtJinSouRenID");
+    EdtJinSouRenID->hide();
     ChkWuLiuXinXi = new QCheckBox(QStringLiteral("使用物流信息"), pnl4);
     ChkWuLiuXinXi->setObjectName(QStringLiteral("ChkWuLiuXinXi"));
+    top->addWidget(new QLabel(QStringLiteral("单据编号"), pnl4));
+    top->addWidget(EdtDjbh, 2);
+    top->addWidget(new QLabel(QStringLiteral("业务日期"), pnl4));
+    top->addWidget(DtpYeWuRiQi, 1);
+    top->addWidget(new QLabel(QStringLiteral("经手人"), pnl4));
+    top->addWidget(EdtJinSouRen, 1);
+    top->addWidget(btn5);
     top->addWidget(ChkWuLiuXinXi);
     body->addWidget(pnl4);
 
@@ -78,13 +107,17 @@ TFrmGouXiaoDanJuXinXiBase::TFrmGouXiaoDanJuXinXiBase(const TGouXiaoKind& gx, QWi
     grp2->setObjectName(QStringLiteral("grp2"));
     auto* g2 = new QGridLayout(grp2);
     g2->setContentsMargins(6, 2, 6, 2);
-    ChuangJianWangLaiDanWei(grp2);
-    EdtDinDanHao = NewDanJuEdit(grp2, "EdtDinDanHao", 50);
+    EdtWangLaiDanWei = NewEdit(grp2, "EdtWangLaiDanWei", 50);
+    SetOwnEnter(EdtWangLaiDanWei);
+    btn6 = SmallButton(grp2, "btn6", QStringLiteral(">>"));
+    EdtWangLaiDanWeiID = NewEdit(grp2, "EdtWangLaiDanWeiID");
+    EdtWangLaiDanWeiID->hide();
+    EdtDinDanHao = NewEdit(grp2, "EdtDinDanHao", 50);
     ChkWangLaiDanWei = new QCheckBox(QStringLiteral("更多信息"), grp2);
     ChkWangLaiDanWei->setObjectName(QStringLiteral("ChkWangLaiDanWei"));
-    EdtDuiFangLianXiRen = NewDanJuEdit(grp2, "EdtDuiFangLianXiRen", 50);
-    EdtDuiFangDianHua = NewDanJuEdit(grp2, "EdtDuiFangDianHua", 50);
-    EdtDuiFangDiZhi = NewDanJuEdit(grp2, "EdtDuiFangDiZhi", 200);
+    EdtDuiFangLianXiRen = NewEdit(grp2, "EdtDuiFangLianXiRen", 50);
+    EdtDuiFangDianHua = NewEdit(grp2, "EdtDuiFangDianHua", 50);
+    EdtDuiFangDiZhi = NewEdit(grp2, "EdtDuiFangDiZhi", 200);
     g2->addWidget(new QLabel(QStringLiteral("往来单位"), grp2), 0, 0);
     g2->addWidget(EdtWangLaiDanWei, 0, 1);
     g2->addWidget(btn6, 0, 2);
@@ -107,14 +140,14 @@ TFrmGouXiaoDanJuXinXiBase::TFrmGouXiaoDanJuXinXiBase(const TGouXiaoKind& gx, QWi
     grp3->setObjectName(QStringLiteral("grp3"));
     auto* g3 = new QHBoxLayout(grp3);
     g3->setContentsMargins(6, 2, 6, 2);
-    EdtCenYunDanWei = NewDanJuEdit(grp3, "EdtCenYunDanWei", 50);
+    EdtCenYunDanWei = NewEdit(grp3, "EdtCenYunDanWei", 50);
     SetOwnEnter(EdtCenYunDanWei);
-    btn7 = NewDanJuButton(grp3, "btn7", QStringLiteral(">>"));
-    EdtCenYunDanWeiID = NewDanJuEdit(grp3, "EdtCenYunDanWeiID");
+    btn7 = SmallButton(grp3, "btn7", QStringLiteral(">>"));
+    EdtCenYunDanWeiID = NewEdit(grp3, "EdtCenYunDanWeiID");
     EdtCenYunDanWeiID->hide();
-    EdtCenYunRen = NewDanJuEdit(grp3, "EdtCenYunRen", 50);
-    EdtCenYunDianHua = NewDanJuEdit(grp3, "EdtCenYunDianHua", 50);
-    EdtYunDanHao = NewDanJuEdit(grp3, "EdtYunDanHao", 50);
+    EdtCenYunRen = NewEdit(grp3, "EdtCenYunRen", 50);
+    EdtCenYunDianHua = NewEdit(grp3, "EdtCenYunDianHua", 50);
+    EdtYunDanHao = NewEdit(grp3, "EdtYunDanHao", 50);
     g3->addWidget(new QLabel(QStringLiteral("承运单位"), grp3));
     g3->addWidget(EdtCenYunDanWei, 2);
     g3->addWidget(btn7);
@@ -131,8 +164,11 @@ TFrmGouXiaoDanJuXinXiBase::TFrmGouXiaoDanJuXinXiBase(const TGouXiaoKind& gx, QWi
     grp4->setObjectName(QStringLiteral("grp4"));
     auto* g4 = new QHBoxLayout(grp4);
     g4->setContentsMargins(0, 0, 0, 0);
-    ChuangJianBeiZu(grp4);
-    EdtDanJuJinE->setReadOnly(true);   // the lines' total
+    EdtBeiZu = NewEdit(grp4, "EdtBeiZu", 255);
+    EdtDanJuJinE = NewEdit(grp4, "EdtDanJuJinE");
+    EdtDanJuJinE->setReadOnly(true);
+    EdtDanJuJinE->setText(QStringLiteral("0"));
+    EdtDanJuJinE->setAlignment(Qt::AlignRight);
     g4->addWidget(new QLabel(QStringLiteral("备注"), grp4));
     g4->addWidget(EdtBeiZu, 3);
     g4->addWidget(new QLabel(QStringLiteral("单据金额"), grp4));
@@ -148,9 +184,9 @@ TFrmGouXiaoDanJuXinXiBase::TFrmGouXiaoDanJuXinXiBase(const TGouXiaoKind& gx, QWi
     StrGrd1->setObjectName(QStringLiteral("StrGrd1"));
     SetOwnEnter(StrGrd1);
     auto* side = new QVBoxLayout();
-    btn8 = NewDanJuButton(pnl5, "btn8", QStringLiteral("-"));
-    btn9 = NewDanJuButton(pnl5, "btn9", QStringLiteral("+"));
-    btn10 = NewDanJuButton(pnl5, "btn10", QStringLiteral(">"));
+    btn8 = SmallButton(pnl5, "btn8", QStringLiteral("-"));
+    btn9 = SmallButton(pnl5, "btn9", QStringLiteral("+"));
+    btn10 = SmallButton(pnl5, "btn10", QStringLiteral(">"));
     side->addWidget(btn8);
     side->addWidget(btn9);
     side->addWidget(btn10);
@@ -181,6 +217,7 @@ TFrmGouXiaoDanJuXinXiBase::TFrmGouXiaoDanJuXinXiBase(const TGouXiaoKind& gx, QWi
     };
     SpGrid->OnTyping = [this] { PostTiShi(true); };
 
+    OnClick(btn5, this, &TFrmGouXiaoDanJuXinXiBase::PickHandler, kErrGouXiao);
     connect(btn6, &QPushButton::clicked, this, [this] { SafeCall(kErrGouXiao, [&] { PickPartner(false); }); });
     connect(btn7, &QPushButton::clicked, this, [this] { SafeCall(kErrGouXiao, [&] { PickPartner(true); }); });
     for (QCheckBox* c : {ChkWangLaiDanWei, ChkWuLiuXinXi})
@@ -213,7 +250,10 @@ void TFrmGouXiaoDanJuXinXiBase::ChuShiUi()
     ChkWangLaiDanWei->setChecked(DuIniBool(QStringLiteral("ChkWldwChecked"), sName, fIniFile, false));
     ChkWuLiuXinXi->setChecked(DuIniBool(QStringLiteral("ChkWuLiuXinxiChecked"), sName, fIniFile, false));
     ApplyChecks();
-    MoRenTou();
+    DtpYeWuRiQi->setDate(TClock::Today());
+    EdtWangLaiDanWei->setFocus();
+    EdtJinSouRen->setText(CurUser.Name);
+    EdtJinSouRenID->setText(CurUser.ID);
     if (DanJuXianShiFangShi == 1) {
         lblZiDonDanJia->hide();
         CbbZiDonDanJia->hide();
@@ -252,8 +292,14 @@ bool TFrmGouXiaoDanJuXinXiBase::FillCtrls()
     const auto text = [&](const char* f) { return zb.FieldByName(QString::fromLatin1(f)).AsString(); };
     ChkWangLaiDanWei->setChecked(zb.FieldByName(QStringLiteral("wldwxx")).AsInteger() == 1);
     ChkWuLiuXinXi->setChecked(zb.FieldByName(QStringLiteral("wlxx")).AsInteger() == 1);
-    FillTou(zb);
+    EdtDjbh->setText(text("djbh"));
+    DtpYeWuRiQi->setDate(zb.FieldByName(QStringLiteral("ywrq")).AsDate());
+    EdtJinSouRen->setText(text("jsr"));
+    EdtJinSouRenID->setText(text("jsrID"));
+    EdtWangLaiDanWei->setText(text("wldw"));
+    EdtWangLaiDanWeiID->setText(text("wldwID"));
     EdtDinDanHao->setText(text("ddh"));
+    EdtBeiZu->setText(text("bz"));
     const bool more = ChkWangLaiDanWei->isChecked();
     EdtDuiFangDiZhi->setText(more ? text("dfdz") : QString());
     EdtDuiFangLianXiRen->setText(more ? text("dflxr") : QString());
@@ -264,20 +310,13 @@ bool TFrmGouXiaoDanJuXinXiBase::FillCtrls()
     EdtCenYunRen->setText(wl ? text("cyr") : QString());
     EdtCenYunDianHua->setText(wl ? text("cydh") : QString());
     EdtYunDanHao->setText(wl ? text("ydhm") : QString());
+    EdtDanJuJinE->setText(Decimals(XtszInfo.JinEXiaoSu, zb.FieldByName(QStringLiteral("djje")).AsFixed()));
 
     TClientDataSet cb;
     cb.SetXmlData(data.value(1));
-    if (StrGrd1->RowCount() < cb.RecordCount() + 1) StrGrd1->SetRowCount(cb.RecordCount() + 1);
+    FillGridByCaption(StrGrd1, Cbzd, cb);
     int row = 1;
     for (cb.First(); !cb.Eof(); cb.Next(), ++row) {
-        for (int col = 1; col < StrGrd1->ColCount(); ++col) {
-            const int i = Cbzd.IndexOfCxXsm(StrGrd1->Cells(col, 0));
-            if (i < 0) continue;
-            const TColInfo_vo& info = Cbzd.ColInfos.at(i);
-            const TField f = cb.FindField(info.DbZdm);
-            if (!f.IsValid()) continue;
-            StrGrd1->SetCells(col, row, info.Sjlx == sjlxXs ? GeShiHuaXiaoSu(info.XSWS, QString(), f.AsFixed()) : f.AsString());
-        }
         const TField spid = cb.FindField(QStringLiteral("SPID"));
         if (spid.IsValid()) SpGrid->SetRowProductId(row, spid.AsString());
     }
@@ -288,15 +327,15 @@ bool TFrmGouXiaoDanJuXinXiBase::FillCtrls()
 bool TFrmGouXiaoDanJuXinXiBase::BeforeSaveCheck()
 {
     SpGrid->JiSuanJinE();
+    QuKongGeQuanBu(pnl3);
+    EdtDjbh->setText(EdtDjbh->text().remove(u' '));
     for (int r = 1; r < StrGrd1->RowCount(); ++r)
         for (int c = 1; c < StrGrd1->ColCount(); ++c) StrGrd1->SetCells(c, r, StrGrd1->Cells(c, r).trimmed());
-    if (!JianCaDjbh()) return false;
     TWldwInfo wldw;
     wldw.lxdz = EdtDuiFangDiZhi->text();
     wldw.lxdh = EdtDuiFangDianHua->text();
     wldw.lxr = EdtDuiFangLianXiRen->text();
-    wldw.iskh = true;
-    if (!JianCaJsrWldw(wldw)) return false;
+    if (!JianCaBiaoTou(EdtDjbh, EdtJinSouRen, EdtJinSouRenID, EdtWangLaiDanWei, EdtWangLaiDanWeiID, wldw)) return false;
     if (ChkWuLiuXinXi->isChecked()) {
         if (EdtCenYunDanWei->text().isEmpty()) {
             TiShiKuang(QStringLiteral("使用物流信息为勾选状态，则承运单位一栏不能为空！"));
@@ -323,7 +362,7 @@ QStringList TFrmGouXiaoDanJuXinXiBase::SetSaveSql()
     const bool more = ChkWangLaiDanWei->isChecked();
     const bool wl = ChkWuLiuXinXi->isChecked();
     const auto q = [](const QString& s) { return QuotedStr(s); };
-    const QString amount = DanJuJinEText(DanJuNumber(EdtDanJuJinE->text()));
+    const QString amount = Decimals(XtszInfo.JinEXiaoSu, Number(EdtDanJuJinE->text()));
     const QString date = q(DtpYeWuRiQi->date().toString(QStringLiteral("yyyy-M-d")));
     const QString dflxr = q(more ? EdtDuiFangLianXiRen->text() : QString());
     const QString dfdh = q(more ? EdtDuiFangDianHua->text() : QString());
@@ -366,12 +405,12 @@ QStringList TFrmGouXiaoDanJuXinXiBase::SetSaveSql()
         if (SpGrid->Cell(TSangPinGrid::kSpmc, r).isEmpty()) continue;
         const QString number = [&] {
             const QString t = SpGrid->Cell(QStringLiteral("数量"), r);
-            return t.isEmpty() ? QStringLiteral("0") : DanJuNumber(t).ToSql();
+            return t.isEmpty() ? QStringLiteral("0") : Number(t).ToSql();
         }();
         sqls << QStringLiteral("insert into ") + cTbName + QStringLiteral("(lsh, xh, spid, dj, sl, je, bz) values (") + q(lsh) +
                     u',' + QString::number(xh + 1) + u',' + q(SpIdS.value(xh)) + u',' +
-                    DanJuNumber(SpGrid->Cell(TSangPinGrid::kDj, r)).ToSql() + u',' + number + u',' +
-                    DanJuNumber(SpGrid->Cell(TSangPinGrid::kJe, r)).ToSql() + u',' + q(SpGrid->Cell(TSangPinGrid::kBz, r)) + u')';
+                    Number(SpGrid->Cell(TSangPinGrid::kDj, r)).ToSql() + u',' + number + u',' +
+                    Number(SpGrid->Cell(TSangPinGrid::kJe, r)).ToSql() + u',' + q(SpGrid->Cell(TSangPinGrid::kBz, r)) + u')';
         ++xh;
     }
     return sqls;
@@ -388,8 +427,11 @@ void TFrmGouXiaoDanJuXinXiBase::DelSelfText()
     TFrmDanJuXinXiBase::DelSelfText();
     SpGrid->Clear();
     EdtDanJuJinE->setText(QStringLiteral("0"));
+    DtpYeWuRiQi->setDate(TClock::Today());
+    EdtJinSouRen->setText(CurUser.Name);
+    EdtJinSouRenID->setText(CurUser.ID);
     SpIdS.clear();
-    MoRenTou();
+    EdtWangLaiDanWei->setFocus();
 }
 
 void TFrmGouXiaoDanJuXinXiBase::FormClose()
@@ -408,7 +450,7 @@ TFixed TFrmGouXiaoDanJuXinXiBase::GetLastJiaGe(int row)
 {
     return ZiDonDanJia(Kind.Djlx, CbbZiDonDanJia->currentText(), SpGrid->Cell(TSangPinGrid::kSpmc, row),
                        SpGrid->Cell(TSangPinGrid::kXhgg, row), EdtWangLaiDanWei->text().trimmed(),
-                       DanJuNumber(SpGrid->Cell(TSangPinGrid::kDj, row)));
+                       Number(SpGrid->Cell(TSangPinGrid::kDj, row)));
 }
 
 void TFrmGouXiaoDanJuXinXiBase::PickPrice(int row)
@@ -427,11 +469,15 @@ void TFrmGouXiaoDanJuXinXiBase::PickPrice(int row)
 
 // ---- pickers
 
+void TFrmGouXiaoDanJuXinXiBase::PickHandler()
+{
+    PickHandlerInto(EdtJinSouRen, EdtJinSouRenID, EdtWangLaiDanWei);
+}
+
 void TFrmGouXiaoDanJuXinXiBase::PickPartner(bool carrier)
 {
-    if (DanJuXianShiFangShi == 1) return;
     QVariantMap row;
-    if (!FormRegistry::RunChooser(QStringLiteral("TFrmWangLaiDanWeiGuanLi"), this, row)) return;
+    if (!PickPartnerRow(row)) return;
     const auto v = [&](const char* f) { return row.value(QString::fromLatin1(f)).toString(); };
     if (carrier) {
         EdtCenYunDanWei->setText(v("DWMC"));
@@ -472,7 +518,9 @@ void TFrmGouXiaoDanJuXinXiBase::SangPinZiDonSangPin(TClientDataSet& product)
 bool TFrmGouXiaoDanJuXinXiBase::GetGrpWangLaiDanWeiNeedTiShi(QString& text, QRect& anchor, int& width)
 {
     QLineEdit* edit = WldwSsTs && WldwSsTs->Tag == 2 ? EdtCenYunDanWei : EdtWangLaiDanWei;
-    return WangLaiDanWeiTiShi(edit, EdtWangLaiDanWei->width() * 2, text, anchor, width);
+    const bool wanted = PartnerHintAt(edit, text, anchor, width);
+    width = EdtWangLaiDanWei->width() * 2;
+    return wanted;
 }
 
 bool TFrmGouXiaoDanJuXinXiBase::GetGrpSangPinNeedTiShi(QString& text, QRect& anchor, int& width)
@@ -494,7 +542,8 @@ bool TFrmGouXiaoDanJuXinXiBase::GetGrpSangPinNeedTiShi(QString& text, QRect& anc
 void TFrmGouXiaoDanJuXinXiBase::PartnerEnter(QLineEdit* edit)
 {
     const bool carrier = edit == EdtCenYunDanWei;
-    const auto take = [this, carrier](TClientDataSet& r) {
+    if (WldwSsTs && WldwSsTs->isVisible() && WldwSsTs->Cds1->RecordCount() > 0) {
+        TClientDataSet& r = *WldwSsTs->Cds1;
         const auto v = [&](const char* f) {
             const TField field = r.FindField(QString::fromLatin1(f));
             return field.IsValid() ? field.AsString() : QString();
@@ -509,8 +558,16 @@ void TFrmGouXiaoDanJuXinXiBase::PartnerEnter(QLineEdit* edit)
             EdtDuiFangDianHua->setText(v("lxdh"));
             EdtDuiFangLianXiRen->setText(v("lxr"));
         }
-    };
-    WangLaiDanWeiEnter(edit, take, [this, carrier] { PickPartner(carrier); });
+        WldwSsTs->hide();
+        edit->setFocus();
+        focusNextChild();
+        return;
+    }
+    if (WldwSsTs) WldwSsTs->hide();
+    if (edit->text().trimmed().isEmpty())
+        PickPartner(carrier);
+    else
+        focusNextChild();
 }
 
 void TFrmGouXiaoDanJuXinXiBase::TakeProductHint()
@@ -537,7 +594,10 @@ bool TFrmGouXiaoDanJuXinXiBase::FormEnter()
         return true;
     }
     if (focus == EdtJinSouRen) {
-        JinSouRenEnter(EdtJinSouRen, EdtJinSouRenID, EdtWangLaiDanWei);
+        if (EdtJinSouRen->text().trimmed().isEmpty())
+            PickHandler();
+        else
+            focusNextChild();
         return true;
     }
     return false;
@@ -547,7 +607,7 @@ bool TFrmGouXiaoDanJuXinXiBase::eventFilter(QObject* watched, QEvent* event)
 {
     // leaving a partner edit or the grid hides its hint, unless the hint itself took the focus
     if (event->type() == QEvent::FocusOut) {
-        if (watched == EdtWangLaiDanWei || watched == EdtCenYunDanWei) HideWldwSsTsLater();
+        if (watched == EdtWangLaiDanWei || watched == EdtCenYunDanWei) HidePartnerHintLater();
         if (watched == StrGrd1 && SpSsTs)
             QTimer::singleShot(0, this, [this] {
                 if (SpSsTs && !SpSsTs->IsFocused() && !StrGrd1->isAncestorOf(QApplication::focusWidget())) SpSsTs->hide();

@@ -27,9 +27,17 @@ public:
     const TGouXiaoKind& GouXiao;
     QStringList SpIdS;
 
-    // ---- header (number, date, handler, partner, remark and amount are the base's)
+    // ---- header
+    QLineEdit* EdtDjbh = nullptr;
+    QDateEdit* DtpYeWuRiQi = nullptr;
+    QLineEdit* EdtJinSouRen = nullptr;
+    QPushButton* btn5 = nullptr;
+    QLineEdit* EdtJinSouRenID = nullptr;
     QCheckBox* ChkWuLiuXinXi = nullptr;        // 使用物流信息
     QGroupBox* grp2 = nullptr;
+    QLineEdit* EdtWangLaiDanWei = nullptr;
+    QPushButton* btn6 = nullptr;
+    QLineEdit* EdtWangLaiDanWeiID = nullptr;
     QLineEdit* EdtDinDanHao = nullptr;
     QCheckBox* ChkWangLaiDanWei = nullptr;     // 更多信息
     QLineEdit* EdtDuiFangLianXiRen = nullptr;
@@ -42,6 +50,8 @@ public:
     QLineEdit* EdtCenYunRen = nullptr;
     QLineEdit* EdtCenYunDianHua = nullptr;
     QLineEdit* EdtYunDanHao = nullptr;
+    QLineEdit* EdtBeiZu = nullptr;
+    QLineEdit* EdtDanJuJinE = nullptr;
     // ---- lines
     TMyStringGrid2* StrGrd1 = nullptr;
     QPushButton* btn8 = nullptr;   // -
@@ -71,6 +81,7 @@ protected:
 
 private:
     void ApplyChecks();
+    void PickHandler();
     void PickPartner(bool carrier);
     void PickProduct(int row);
     void PickPrice(int row);

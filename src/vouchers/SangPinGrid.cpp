@@ -240,7 +240,7 @@ void TSangPinGrid::SetViewMode(bool view)
 
 bool TSangPinGrid::RefuseInView() const
 {
-    if (fViewMode) TiShiKuang(kViewRefused);
+    if (fViewMode) TiShiKuang(fOptions.ViewRefused);
     return fViewMode;
 }
 

@@ -40,6 +40,8 @@ struct TSangPinGridOptions {
     QStringList PickerCaptions{QStringLiteral("商品名称")};
     // Product check: text after "第" + row number for a row whose quantity is 0.
     QString ZeroQtyText = QStringLiteral("行商品数量不能为0!");
+    // What "-", "+" and ">" say in view mode.
+    QString ViewRefused = QStringLiteral("在查看单据时，不支持该操作！");
 
     // The three warehouse vouchers; `stockTake` for the stock-take.
     static TSangPinGridOptions Warehouse(bool stockTake);
@@ -55,7 +57,7 @@ public:
     inline static const QString kJe = QStringLiteral("金额");
     inline static const QString kBz = QStringLiteral("备注");
     inline static const QString kRowCountKey = QStringLiteral("StrGrd1RowCount");
-    inline static const QString kViewRefused = QStringLiteral("在查看单据时，不支持该操作！");
+    inline static const QString kViewRefused = TSangPinGridOptions().ViewRefused;
     inline static const QString kClearQuestion = QStringLiteral("注意，执行此操作，将会清空表格内的数据！！！");
 
     // Neither the grid nor the column list is owned; both must outlive the helper.

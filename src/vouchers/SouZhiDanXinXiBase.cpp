@@ -1,11 +1,12 @@
 #include "vouchers/SouZhiDanXinXiBase.h"
 
 #include "core/AppInfo.h"
+#include "core/Clock.h"
 #include "core/Dialogs.h"
+#include "core/Helpers.h"
 #include "core/SafeCall.h"
 #include "core/SqlText.h"
 #include "data/ClientDataSet.h"
-#include "ui/FormRegistry.h"
 #include "ui/UiHelpers.h"
 #include "vouchers/DanJuKind.h"
 #include "vouchers/ShiShiTiShi.h"
@@ -14,8 +15,10 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -24,6 +27,10 @@ constexpr qint64 kErrSouZhi = 202612131012;
 
 const TSouZhiKind kSouRu{"TFrmSouRuDanXinXi", u"收入单信息", u"本单审核后，应收增加。"};
 const TSouZhiKind kZhiChu{"TFrmZhiChuDanXinXi", u"支出单信息", u"本单审核后，应付增加。"};
+
+// The amount as typed (no number counts as 0) and with the amount decimals.
+TFixed Amount(const QString& text) { return TFixed::ParseOr(QStringView(text).trimmed(), TFixed()); }
+QString Money(const TFixed& v) { return GeShiHuaXiaoSu(XtszInfo.JinEXiaoSu, QString(), v); }
 
 } // namespace
 
@@ -36,13 +43,39 @@ TFrmSouZhiDanXinXiBase::TFrmSouZhiDanXinXiBase(const TSouZhiKind& sz, QWidget* p
 
     auto* body = new QVBoxLayout(pnl3);
     body->setContentsMargins(6, 4, 6, 4);
-    ChuangJianPnl4();
+
+    pnl4 = new QWidget(pnl3);
+    pnl4->setObjectName(QStringLiteral("pnl4"));
+    auto* top = new QHBoxLayout(pnl4);
+    top->setContentsMargins(0, 0, 0, 0);
+    EdtDjbh = NewEdit(pnl4, "EdtDjbh", 21);
+    fDjBhEdt = EdtDjbh;
+    DtpYeWuRiQi = NewDateEdit(pnl4);
+    EdtJinSouRen = NewEdit(pnl4, "EdtJinSouRen", 20);
+    SetOwnEnter(EdtJinSouRen);
+    btn5 = SmallButton(pnl4, "btn5", QStringLiteral(">>"));
+    EdtJinSouRenID = NewEdit(pnl4, "EdtJinSouRenID");
+    EdtJinSouRenID->hide();
+    top->addWidget(new QLabel(QStringLiteral("单据编号"), pnl4));
+    top->addWidget(EdtDjbh, 2);
+    top->addWidget(new QLabel(QStringLiteral("业务日期"), pnl4));
+    top->addWidget(DtpYeWuRiQi, 1);
+    top->addWidget(new QLabel(QStringLiteral("经手人"), pnl4));
+    top->addWidget(EdtJinSouRen, 1);
+    top->addWidget(btn5);
     body->addWidget(pnl4);
 
     grp2 = new QGroupBox(pnl3);
     grp2->setObjectName(QStringLiteral("grp2"));
-    ChuangJianWangLaiDanWei(grp2);
-    ChuangJianBeiZu(grp2);
+    EdtWangLaiDanWei = NewEdit(grp2, "EdtWangLaiDanWei", 50);
+    SetOwnEnter(EdtWangLaiDanWei);
+    btn6 = SmallButton(grp2, "btn6", QStringLiteral(">>"));
+    EdtWangLaiDanWeiID = NewEdit(grp2, "EdtWangLaiDanWeiID");
+    EdtWangLaiDanWeiID->hide();
+    EdtBeiZu = NewEdit(grp2, "EdtBeiZu", 255);
+    EdtDanJuJinE = NewEdit(grp2, "EdtDanJuJinE");
+    EdtDanJuJinE->setText(QStringLiteral("0"));
+    EdtDanJuJinE->setAlignment(Qt::AlignRight);
     auto* g2 = new QGridLayout(grp2);
     g2->setContentsMargins(6, 2, 6, 2);
     g2->addWidget(new QLabel(QStringLiteral("往来单位"), grp2), 0, 0);
@@ -56,6 +89,8 @@ TFrmSouZhiDanXinXiBase::TFrmSouZhiDanXinXiBase(const TSouZhiKind& sz, QWidget* p
     body->addWidget(grp2);
     body->addStretch(1);
 
+    connect(btn5, &QPushButton::clicked, this,
+            [this] { SafeCall(kErrSouZhi, [&] { PickHandlerInto(EdtJinSouRen, EdtJinSouRenID, EdtWangLaiDanWei); }); });
     OnClick(btn6, this, &TFrmSouZhiDanXinXiBase::PickPartner, kErrSouZhi);
     connect(EdtDanJuJinE, &QLineEdit::editingFinished, this, [this] { SafeCall(kErrSouZhi, [&] { FormatAmount(); }); });
     // typing in the partner edit offers the partner hint
@@ -71,7 +106,15 @@ TFrmSouZhiDanXinXiBase::~TFrmSouZhiDanXinXiBase() = default;
 void TFrmSouZhiDanXinXiBase::ChuShiUi()
 {
     TFrmDanJuXinXiBase::ChuShiUi();
-    MoRenTou();
+    NewVoucher();
+}
+
+void TFrmSouZhiDanXinXiBase::NewVoucher()
+{
+    DtpYeWuRiQi->setDate(TClock::Today());
+    EdtJinSouRen->setText(CurUser.Name);
+    EdtJinSouRenID->setText(CurUser.ID);
+    EdtWangLaiDanWei->setFocus();
 }
 
 bool TFrmSouZhiDanXinXiBase::FillCtrls()
@@ -84,26 +127,35 @@ bool TFrmSouZhiDanXinXiBase::FillCtrls()
         return false;
     }
     zb.First();
-    FillTou(zb);
+    const auto text = [&](const char* f) { return zb.FieldByName(QString::fromLatin1(f)).AsString(); };
+    EdtDjbh->setText(text("djbh"));
+    DtpYeWuRiQi->setDate(zb.FieldByName(QStringLiteral("ywrq")).AsDate());
+    EdtJinSouRen->setText(text("jsr"));
+    EdtJinSouRenID->setText(text("jsrID"));
+    EdtWangLaiDanWei->setText(text("wldw"));
+    EdtWangLaiDanWeiID->setText(text("wldwID"));
+    EdtBeiZu->setText(text("bz"));
+    EdtDanJuJinE->setText(Money(zb.FieldByName(QStringLiteral("djje")).AsFixed()));
     return true;
 }
 
 void TFrmSouZhiDanXinXiBase::FormatAmount()
 {
-    EdtDanJuJinE->setText(DanJuJinEText(DanJuNumber(EdtDanJuJinE->text())));
+    EdtDanJuJinE->setText(Money(Amount(EdtDanJuJinE->text())));
 }
 
 bool TFrmSouZhiDanXinXiBase::BeforeSaveCheck()
 {
-    if (!JianCaDjbh()) return false;
+    QuKongGeQuanBu(pnl3);
+    EdtDjbh->setText(EdtDjbh->text().remove(u' '));
+    // the amount is checked right after the number (an empty number is the first complaint)
     const std::optional<TFixed> amount = TFixed::Parse(EdtDanJuJinE->text());
-    if (!amount || *amount <= TFixed()) {
+    if (!EdtDjbh->text().isEmpty() && (!amount || *amount <= TFixed())) {
         TiShiKuang(QStringLiteral("单据金额应该为大于0的数字！"));
         return false;
     }
-    TWldwInfo wldw;
-    wldw.iskh = true;   // a new partner is a customer, on expense vouchers too
-    return JianCaJsrWldw(wldw);
+    // a new partner is a customer, on expense vouchers too
+    return JianCaBiaoTou(EdtDjbh, EdtJinSouRen, EdtJinSouRenID, EdtWangLaiDanWei, EdtWangLaiDanWeiID);
 }
 
 QStringList TFrmSouZhiDanXinXiBase::SetSaveSql()
@@ -113,7 +165,7 @@ QStringList TFrmSouZhiDanXinXiBase::SetSaveSql()
         return {};
     }
     const auto q = [](const QString& s) { return QuotedStr(s); };
-    const QString amount = DanJuJinEText(DanJuNumber(EdtDanJuJinE->text()));
+    const QString amount = Money(Amount(EdtDanJuJinE->text()));
     const QString date = q(DtpYeWuRiQi->date().toString(QStringLiteral("yyyy-M-d")));
     const QString djlx = QString::number(Kind.Djlx);
     if (DanJuXianShiFangShi == 2)
@@ -135,14 +187,13 @@ void TFrmSouZhiDanXinXiBase::DelSelfText()
 {
     TFrmDanJuXinXiBase::DelSelfText();
     EdtDanJuJinE->setText(QStringLiteral("0"));
-    MoRenTou();
+    NewVoucher();
 }
 
 void TFrmSouZhiDanXinXiBase::PickPartner()
 {
-    if (DanJuXianShiFangShi == 1) return;
     QVariantMap row;
-    if (!FormRegistry::RunChooser(QStringLiteral("TFrmWangLaiDanWeiGuanLi"), this, row)) return;
+    if (!PickPartnerRow(row)) return;
     EdtWangLaiDanWei->setText(row.value(QStringLiteral("DWMC")).toString());
     EdtWangLaiDanWeiID->setText(row.value(QStringLiteral("ID")).toString());
     EdtDanJuJinE->setFocus();
@@ -150,15 +201,24 @@ void TFrmSouZhiDanXinXiBase::PickPartner()
 
 bool TFrmSouZhiDanXinXiBase::GetGrpWangLaiDanWeiNeedTiShi(QString& text, QRect& anchor, int& width)
 {
-    return WangLaiDanWeiTiShi(EdtWangLaiDanWei, EdtWangLaiDanWei->width(), text, anchor, width);
+    const bool wanted = PartnerHintAt(EdtWangLaiDanWei, text, anchor, width);
+    width = EdtWangLaiDanWei->width();   // exactly as wide as the edit
+    return wanted;
 }
 
 void TFrmSouZhiDanXinXiBase::PartnerEnter()
 {
-    WangLaiDanWeiEnter(
-        EdtWangLaiDanWei,
-        [this](TClientDataSet& r) { EdtWangLaiDanWei->setText(r.FieldByName(QStringLiteral("dwmc")).AsString()); },
-        [this] { PickPartner(); });
+    const bool fromHint = WldwSsTs && WldwSsTs->isVisible() && WldwSsTs->Cds1->RecordCount() > 0;
+    if (fromHint) EdtWangLaiDanWei->setText(WldwSsTs->Cds1->FieldByName(QStringLiteral("dwmc")).AsString());
+    if (WldwSsTs) WldwSsTs->hide();
+    if (fromHint) {
+        EdtWangLaiDanWei->setFocus();
+        focusNextChild();
+    } else if (EdtWangLaiDanWei->text().trimmed().isEmpty()) {
+        PickPartner();
+    } else {
+        focusNextChild();
+    }
 }
 
 bool TFrmSouZhiDanXinXiBase::FormEnter()
@@ -169,7 +229,10 @@ bool TFrmSouZhiDanXinXiBase::FormEnter()
         return true;
     }
     if (focus == EdtJinSouRen) {
-        JinSouRenEnter(EdtJinSouRen, EdtJinSouRenID, EdtWangLaiDanWei);
+        if (EdtJinSouRen->text().trimmed().isEmpty())
+            PickHandlerInto(EdtJinSouRen, EdtJinSouRenID, EdtWangLaiDanWei);
+        else
+            focusNextChild();
         return true;
     }
     return false;
@@ -178,7 +241,7 @@ bool TFrmSouZhiDanXinXiBase::FormEnter()
 bool TFrmSouZhiDanXinXiBase::eventFilter(QObject* watched, QEvent* event)
 {
     // leaving the partner edit hides the hint, unless the hint itself took the focus
-    if (event->type() == QEvent::FocusOut && watched == EdtWangLaiDanWei) HideWldwSsTsLater();
+    if (event->type() == QEvent::FocusOut && watched == EdtWangLaiDanWei) HidePartnerHintLater();
     return TFrmDanJuXinXiBase::eventFilter(watched, event);
 }
 

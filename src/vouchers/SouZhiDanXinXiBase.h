@@ -21,7 +21,18 @@ public:
 
     const TSouZhiKind& SouZhi;
 
+    QWidget* pnl4 = nullptr;
+    QLineEdit* EdtDjbh = nullptr;
+    QDateEdit* DtpYeWuRiQi = nullptr;
+    QLineEdit* EdtJinSouRen = nullptr;
+    QPushButton* btn5 = nullptr;
+    QLineEdit* EdtJinSouRenID = nullptr;
     QGroupBox* grp2 = nullptr;
+    QLineEdit* EdtWangLaiDanWei = nullptr;
+    QPushButton* btn6 = nullptr;
+    QLineEdit* EdtWangLaiDanWeiID = nullptr;
+    QLineEdit* EdtBeiZu = nullptr;
+    QLineEdit* EdtDanJuJinE = nullptr;
 
 protected:
     void ChuShiUi() override;
@@ -34,6 +45,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void NewVoucher();
     void PickPartner();
     void PartnerEnter();
     void FormatAmount();
