@@ -448,6 +448,44 @@ QDateEdit* TFrmDanJuXinXiBase::NewDateEdit(QWidget* parent)
     return d;
 }
 
+QHBoxLayout* TFrmDanJuXinXiBase::NewPnl4(QWidget*& pnl4, QLineEdit*& djbh, QDateEdit*& ywrq, QLineEdit*& jsr,
+                                         QPushButton*& btn5, QLineEdit*& jsrId)
+{
+    pnl4 = new QWidget(pnl3);
+    pnl4->setObjectName(QStringLiteral("pnl4"));
+    auto* top = new QHBoxLayout(pnl4);
+    top->setContentsMargins(0, 0, 0, 0);
+    djbh = NewEdit(pnl4, "EdtDjbh", 21);
+    fDjBhEdt = djbh;
+    ywrq = NewDateEdit(pnl4);
+    jsr = NewEdit(pnl4, "EdtJinSouRen", 20);
+    SetOwnEnter(jsr);
+    btn5 = SmallButton(pnl4, "btn5", QStringLiteral(">>"));
+    jsrId = NewEdit(pnl4, "EdtJinSouRenID");
+    jsrId->hide();
+    top->addWidget(new QLabel(QStringLiteral("单据编号"), pnl4));
+    top->addWidget(djbh, 2);
+    top->addWidget(new QLabel(QStringLiteral("业务日期"), pnl4));
+    top->addWidget(ywrq, 1);
+    top->addWidget(new QLabel(QStringLiteral("经手人"), pnl4));
+    top->addWidget(jsr, 1);
+    top->addWidget(btn5);
+    return top;
+}
+
+void TFrmDanJuXinXiBase::FillBiaoTou(TClientDataSet& zb, QLineEdit* djbh, QDateEdit* ywrq, QLineEdit* jsr, QLineEdit* jsrId,
+                                     QLineEdit* wldw, QLineEdit* wldwId, QLineEdit* bz)
+{
+    const auto text = [&](const char* f) { return zb.FieldByName(QString::fromLatin1(f)).AsString(); };
+    djbh->setText(text("djbh"));
+    ywrq->setDate(zb.FieldByName(QStringLiteral("ywrq")).AsDate());
+    jsr->setText(text("jsr"));
+    jsrId->setText(text("jsrID"));
+    wldw->setText(text("wldw"));
+    wldwId->setText(text("wldwID"));
+    bz->setText(text("bz"));
+}
+
 void TFrmDanJuXinXiBase::FillGridByCaption(TMyStringGrid2* grid, const TCols_vo& cols, TClientDataSet& cb)
 {
     if (grid->RowCount() < cb.RecordCount() + 1) grid->SetRowCount(cb.RecordCount() + 1);

@@ -12,6 +12,7 @@ class QCheckBox;
 class QDateEdit;
 class TMyStringGrid2;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -137,6 +138,13 @@ protected:
     static QDateEdit* NewDateEdit(QWidget* parent);   // "DtpYeWuRiQi"
     // The detail rows of `cb` into the grid, by column caption (amounts with their decimals).
     void FillGridByCaption(TMyStringGrid2* grid, const TCols_vo& cols, TClientDataSet& cb);
+    // Number, date and handler on a new panel `pnl4` of pnl3 (the number is fDjBhEdt); the layout
+    // takes more after the handler's ">>".
+    QHBoxLayout* NewPnl4(QWidget*& pnl4, QLineEdit*& djbh, QDateEdit*& ywrq, QLineEdit*& jsr, QPushButton*& btn5,
+                         QLineEdit*& jsrId);
+    // The header's columns of main row `zb`: number, date, handler, partner and remark.
+    static void FillBiaoTou(TClientDataSet& zb, QLineEdit* djbh, QDateEdit* ywrq, QLineEdit* jsr, QLineEdit* jsrId,
+                            QLineEdit* wldw, QLineEdit* wldwId, QLineEdit* bz);
     // ">>" of the handler: the employee picker; focus then to `next`.
     void PickHandlerInto(QLineEdit* name, QLineEdit* id, QWidget* next);
     // ">>" of a partner: the partner picker's row; false in view mode or when cancelled.

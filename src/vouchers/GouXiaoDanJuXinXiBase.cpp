@@ -78,27 +78,10 @@ TFrmGouXiaoDanJuXinXiBase::TFrmGouXiaoDanJuXinXiBase(const TGouXiaoKind& gx, QWi
     body->setContentsMargins(6, 4, 6, 4);
 
     // number, date, handler, logistics switch
-    auto* pnl4 = new QWidget(pnl3);
-    pnl4->setObjectName(QStringLiteral("pnl4"));
-    auto* top = new QHBoxLayout(pnl4);
-    top->setContentsMargins(0, 0, 0, 0);
-    EdtDjbh = NewEdit(pnl4, "EdtDjbh", 21);
-    fDjBhEdt = EdtDjbh;
-    DtpYeWuRiQi = NewDateEdit(pnl4);
-    EdtJinSouRen = NewEdit(pnl4, "EdtJinSouRen", 20);
-    SetOwnEnter(EdtJinSouRen);
-    btn5 = SmallButton(pnl4, "btn5", QStringLiteral(">>"));
-    EdtJinSouRenID = NewEdit(pnl4, "EdtJinSouRenID");
-    EdtJinSouRenID->hide();
+    QWidget* pnl4 = nullptr;
+    QHBoxLayout* top = NewPnl4(pnl4, EdtDjbh, DtpYeWuRiQi, EdtJinSouRen, btn5, EdtJinSouRenID);
     ChkWuLiuXinXi = new QCheckBox(QStringLiteral("使用物流信息"), pnl4);
     ChkWuLiuXinXi->setObjectName(QStringLiteral("ChkWuLiuXinXi"));
-    top->addWidget(new QLabel(QStringLiteral("单据编号"), pnl4));
-    top->addWidget(EdtDjbh, 2);
-    top->addWidget(new QLabel(QStringLiteral("业务日期"), pnl4));
-    top->addWidget(DtpYeWuRiQi, 1);
-    top->addWidget(new QLabel(QStringLiteral("经手人"), pnl4));
-    top->addWidget(EdtJinSouRen, 1);
-    top->addWidget(btn5);
     top->addWidget(ChkWuLiuXinXi);
     body->addWidget(pnl4);
 
@@ -292,14 +275,8 @@ bool TFrmGouXiaoDanJuXinXiBase::FillCtrls()
     const auto text = [&](const char* f) { return zb.FieldByName(QString::fromLatin1(f)).AsString(); };
     ChkWangLaiDanWei->setChecked(zb.FieldByName(QStringLiteral("wldwxx")).AsInteger() == 1);
     ChkWuLiuXinXi->setChecked(zb.FieldByName(QStringLiteral("wlxx")).AsInteger() == 1);
-    EdtDjbh->setText(text("djbh"));
-    DtpYeWuRiQi->setDate(zb.FieldByName(QStringLiteral("ywrq")).AsDate());
-    EdtJinSouRen->setText(text("jsr"));
-    EdtJinSouRenID->setText(text("jsrID"));
-    EdtWangLaiDanWei->setText(text("wldw"));
-    EdtWangLaiDanWeiID->setText(text("wldwID"));
+    FillBiaoTou(zb, EdtDjbh, DtpYeWuRiQi, EdtJinSouRen, EdtJinSouRenID, EdtWangLaiDanWei, EdtWangLaiDanWeiID, EdtBeiZu);
     EdtDinDanHao->setText(text("ddh"));
-    EdtBeiZu->setText(text("bz"));
     const bool more = ChkWangLaiDanWei->isChecked();
     EdtDuiFangDiZhi->setText(more ? text("dfdz") : QString());
     EdtDuiFangLianXiRen->setText(more ? text("dflxr") : QString());

@@ -72,26 +72,9 @@ TFrmSouFuKuanDanXinXi::TFrmSouFuKuanDanXinXi(const TSouFuKuanKind& sf, QWidget* 
     body->setContentsMargins(6, 4, 6, 4);
 
     // number, date, handler
-    auto* pnl4 = new QWidget(pnl3);
-    pnl4->setObjectName(QStringLiteral("pnl4"));
-    auto* top = new QHBoxLayout(pnl4);
-    top->setContentsMargins(0, 0, 0, 0);
-    EdtDjbh = NewEdit(pnl4, "EdtDjbh", 21);
-    fDjBhEdt = EdtDjbh;
-    DtpYeWuRiQi = NewDateEdit(pnl4);
-    EdtJinSouRen = NewEdit(pnl4, "EdtJinSouRen", 20);
+    QWidget* pnl4 = nullptr;
+    NewPnl4(pnl4, EdtDjbh, DtpYeWuRiQi, EdtJinSouRen, btn5, EdtJinSouRenID);
     EdtJinSouRen->setReadOnly(true);
-    SetOwnEnter(EdtJinSouRen);
-    btn5 = SmallButton(pnl4, "btn5", QStringLiteral(">>"));
-    EdtJinSouRenID = NewEdit(pnl4, "EdtJinSouRenID");
-    EdtJinSouRenID->hide();
-    top->addWidget(new QLabel(QStringLiteral("单据编号"), pnl4));
-    top->addWidget(EdtDjbh, 2);
-    top->addWidget(new QLabel(QStringLiteral("业务日期"), pnl4));
-    top->addWidget(DtpYeWuRiQi, 1);
-    top->addWidget(new QLabel(QStringLiteral("经手人"), pnl4));
-    top->addWidget(EdtJinSouRen, 1);
-    top->addWidget(btn5);
     body->addWidget(pnl4);
 
     // partner, remark, fill
@@ -405,14 +388,7 @@ bool TFrmSouFuKuanDanXinXi::FillCtrls()
         return false;
     }
     zb.First();
-    const auto text = [&](const char* f) { return zb.FieldByName(QString::fromLatin1(f)).AsString(); };
-    EdtDjbh->setText(text("djbh"));
-    DtpYeWuRiQi->setDate(zb.FieldByName(QStringLiteral("ywrq")).AsDate());
-    EdtJinSouRen->setText(text("jsr"));
-    EdtJinSouRenID->setText(text("jsrID"));
-    EdtWangLaiDanWei->setText(text("wldw"));
-    EdtWangLaiDanWeiID->setText(text("wldwID"));
-    EdtBeiZu->setText(text("bz"));
+    FillBiaoTou(zb, EdtDjbh, DtpYeWuRiQi, EdtJinSouRen, EdtJinSouRenID, EdtWangLaiDanWei, EdtWangLaiDanWeiID, EdtBeiZu);
     const TFixed ss = zb.FieldByName(QString::fromLatin1(SouFu.ShiJinEField)).AsFixed();
     const TFixed dz = zb.FieldByName(QStringLiteral("dzje")).AsFixed();
     EdtShiJinE->setText(Money(ss));

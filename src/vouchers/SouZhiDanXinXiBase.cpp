@@ -44,25 +44,7 @@ TFrmSouZhiDanXinXiBase::TFrmSouZhiDanXinXiBase(const TSouZhiKind& sz, QWidget* p
     auto* body = new QVBoxLayout(pnl3);
     body->setContentsMargins(6, 4, 6, 4);
 
-    pnl4 = new QWidget(pnl3);
-    pnl4->setObjectName(QStringLiteral("pnl4"));
-    auto* top = new QHBoxLayout(pnl4);
-    top->setContentsMargins(0, 0, 0, 0);
-    EdtDjbh = NewEdit(pnl4, "EdtDjbh", 21);
-    fDjBhEdt = EdtDjbh;
-    DtpYeWuRiQi = NewDateEdit(pnl4);
-    EdtJinSouRen = NewEdit(pnl4, "EdtJinSouRen", 20);
-    SetOwnEnter(EdtJinSouRen);
-    btn5 = SmallButton(pnl4, "btn5", QStringLiteral(">>"));
-    EdtJinSouRenID = NewEdit(pnl4, "EdtJinSouRenID");
-    EdtJinSouRenID->hide();
-    top->addWidget(new QLabel(QStringLiteral("单据编号"), pnl4));
-    top->addWidget(EdtDjbh, 2);
-    top->addWidget(new QLabel(QStringLiteral("业务日期"), pnl4));
-    top->addWidget(DtpYeWuRiQi, 1);
-    top->addWidget(new QLabel(QStringLiteral("经手人"), pnl4));
-    top->addWidget(EdtJinSouRen, 1);
-    top->addWidget(btn5);
+    NewPnl4(pnl4, EdtDjbh, DtpYeWuRiQi, EdtJinSouRen, btn5, EdtJinSouRenID);
     body->addWidget(pnl4);
 
     grp2 = new QGroupBox(pnl3);
@@ -127,14 +109,7 @@ bool TFrmSouZhiDanXinXiBase::FillCtrls()
         return false;
     }
     zb.First();
-    const auto text = [&](const char* f) { return zb.FieldByName(QString::fromLatin1(f)).AsString(); };
-    EdtDjbh->setText(text("djbh"));
-    DtpYeWuRiQi->setDate(zb.FieldByName(QStringLiteral("ywrq")).AsDate());
-    EdtJinSouRen->setText(text("jsr"));
-    EdtJinSouRenID->setText(text("jsrID"));
-    EdtWangLaiDanWei->setText(text("wldw"));
-    EdtWangLaiDanWeiID->setText(text("wldwID"));
-    EdtBeiZu->setText(text("bz"));
+    FillBiaoTou(zb, EdtDjbh, DtpYeWuRiQi, EdtJinSouRen, EdtJinSouRenID, EdtWangLaiDanWei, EdtWangLaiDanWeiID, EdtBeiZu);
     EdtDanJuJinE->setText(Money(zb.FieldByName(QStringLiteral("djje")).AsFixed()));
     return true;
 }
