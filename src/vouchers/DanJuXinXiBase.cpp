@@ -552,6 +552,39 @@ bool TFrmDanJuXinXiBase::PartnerHintAt(QLineEdit* edit, QString& text, QRect& an
     return !text.isEmpty();
 }
 
+void TFrmDanJuXinXiBase::PartnerNameEnter(QLineEdit* wldw, const std::function<void()>& pick)
+{
+    if (WldwSsTs && WldwSsTs->isVisible() && WldwSsTs->Cds1->RecordCount() > 0) {
+        const TField f = WldwSsTs->Cds1->FindField(QStringLiteral("dwmc"));
+        wldw->setText(f.IsValid() ? f.AsString() : QString());
+        WldwSsTs->hide();
+        wldw->setFocus();
+        focusNextChild();
+        return;
+    }
+    if (WldwSsTs) WldwSsTs->hide();
+    if (wldw->text().trimmed().isEmpty())
+        pick();
+    else
+        focusNextChild();
+}
+
+bool TFrmDanJuXinXiBase::BiaoTouEnter(QLineEdit* jsr, QLineEdit* jsrId, QLineEdit* wldw,
+                                      const std::function<void()>& pickPartner)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if ((WldwSsTs && WldwSsTs->isVisible()) || focus == wldw) {
+        PartnerNameEnter(wldw, pickPartner);
+        return true;
+    }
+    if (focus != jsr) return false;
+    if (jsr->text().trimmed().isEmpty())
+        PickHandlerInto(jsr, jsrId, wldw);
+    else
+        focusNextChild();
+    return true;
+}
+
 void TFrmDanJuXinXiBase::HidePartnerHintLater()
 {
     if (!WldwSsTs || WldwSsTs->IsFocused()) return;

@@ -151,6 +151,12 @@ protected:
     bool PickPartnerRow(QVariantMap& row);
     // The partner hint below `edit`, twice as wide, while it has focus and text.
     bool PartnerHintAt(QLineEdit* edit, QString& text, QRect& anchor, int& width);
+    // Enter on partner edit `wldw` (or the hint's choice): the hint's name, or the next control, or
+    // `pick` on an empty edit.
+    void PartnerNameEnter(QLineEdit* wldw, const std::function<void()>& pick);
+    // Enter in the header: the partner edit or its visible hint as above; the handler edit moves on
+    // when it has text, otherwise opens the employee picker. True when taken.
+    bool BiaoTouEnter(QLineEdit* jsr, QLineEdit* jsrId, QLineEdit* wldw, const std::function<void()>& pickPartner);
     // Hides the partner hint once the focus has gone elsewhere than the hint.
     void HidePartnerHintLater();
 

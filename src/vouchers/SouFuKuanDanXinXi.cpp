@@ -19,7 +19,6 @@
 #include "vouchers/ShiShiTiShi.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -569,19 +568,7 @@ void TFrmSouFuKuanDanXinXi::PickPartner()
 
 void TFrmSouFuKuanDanXinXi::PartnerEnter()
 {
-    if (WldwSsTs && WldwSsTs->isVisible() && WldwSsTs->Cds1->RecordCount() > 0) {
-        const TField f = WldwSsTs->Cds1->FindField(QStringLiteral("dwmc"));
-        EdtWangLaiDanWei->setText(f.IsValid() ? f.AsString() : QString());
-        WldwSsTs->hide();
-        EdtWangLaiDanWei->setFocus();
-        focusNextChild();
-        return;
-    }
-    if (WldwSsTs) WldwSsTs->hide();
-    if (EdtWangLaiDanWei->text().trimmed().isEmpty())
-        PickPartner();
-    else
-        focusNextChild();
+    PartnerNameEnter(EdtWangLaiDanWei, [this] { PickPartner(); });
 }
 
 bool TFrmSouFuKuanDanXinXi::GetGrpWangLaiDanWeiNeedTiShi(QString& text, QRect& anchor, int& width)
@@ -591,19 +578,7 @@ bool TFrmSouFuKuanDanXinXi::GetGrpWangLaiDanWeiNeedTiShi(QString& text, QRect& a
 
 bool TFrmSouFuKuanDanXinXi::FormEnter()
 {
-    QWidget* focus = QApplication::focusWidget();
-    if ((WldwSsTs && WldwSsTs->isVisible()) || focus == EdtWangLaiDanWei) {
-        PartnerEnter();
-        return true;
-    }
-    if (focus == EdtJinSouRen) {
-        if (EdtJinSouRen->text().trimmed().isEmpty())
-            PickHandler();
-        else
-            focusNextChild();
-        return true;
-    }
-    return false;
+    return BiaoTouEnter(EdtJinSouRen, EdtJinSouRenID, EdtWangLaiDanWei, [this] { PickPartner(); });
 }
 
 bool TFrmSouFuKuanDanXinXi::eventFilter(QObject* watched, QEvent* event)

@@ -11,8 +11,8 @@
 #include "vouchers/DanJuKind.h"
 #include "vouchers/ShiShiTiShi.h"
 
-#include <QApplication>
 #include <QDateEdit>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -183,34 +183,12 @@ bool TFrmSouZhiDanXinXiBase::GetGrpWangLaiDanWeiNeedTiShi(QString& text, QRect& 
 
 void TFrmSouZhiDanXinXiBase::PartnerEnter()
 {
-    const bool fromHint = WldwSsTs && WldwSsTs->isVisible() && WldwSsTs->Cds1->RecordCount() > 0;
-    if (fromHint) EdtWangLaiDanWei->setText(WldwSsTs->Cds1->FieldByName(QStringLiteral("dwmc")).AsString());
-    if (WldwSsTs) WldwSsTs->hide();
-    if (fromHint) {
-        EdtWangLaiDanWei->setFocus();
-        focusNextChild();
-    } else if (EdtWangLaiDanWei->text().trimmed().isEmpty()) {
-        PickPartner();
-    } else {
-        focusNextChild();
-    }
+    PartnerNameEnter(EdtWangLaiDanWei, [this] { PickPartner(); });
 }
 
 bool TFrmSouZhiDanXinXiBase::FormEnter()
 {
-    QWidget* focus = QApplication::focusWidget();
-    if ((WldwSsTs && WldwSsTs->isVisible()) || focus == EdtWangLaiDanWei) {
-        PartnerEnter();
-        return true;
-    }
-    if (focus == EdtJinSouRen) {
-        if (EdtJinSouRen->text().trimmed().isEmpty())
-            PickHandlerInto(EdtJinSouRen, EdtJinSouRenID, EdtWangLaiDanWei);
-        else
-            focusNextChild();
-        return true;
-    }
-    return false;
+    return BiaoTouEnter(EdtJinSouRen, EdtJinSouRenID, EdtWangLaiDanWei, [this] { PickPartner(); });
 }
 
 bool TFrmSouZhiDanXinXiBase::eventFilter(QObject* watched, QEvent* event)
