@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QDateEdit>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
