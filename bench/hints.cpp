@@ -9,6 +9,7 @@
 //
 //   cmake --build build --target bench_hints
 //   build/bench_hints [products=100000] [partners=10000] [repeats=5]
+#include "BenchKit.h"
 #include "TestAccountSet.h"
 
 #include "core/AppInfo.h"
@@ -25,19 +26,8 @@
 
 namespace {
 
-bool Run(TFbConnection& db, const QString& sql)
-{
-    if (db.Exec(sql)) return true;
-    std::fprintf(stderr, "failed: %s\n%s\n", qPrintable(db.LastError()), qPrintable(sql));
-    return false;
-}
-
-double Percentile(QVector<double> v, double p)
-{
-    std::sort(v.begin(), v.end());
-    const int i = qBound(0, int(p * (v.size() - 1) + 0.5), int(v.size()) - 1);
-    return v.value(i);
-}
+using BenchKit::Run;
+using BenchKit::Percentile;
 
 // Three letters a..z from a number: the short code of generated records.
 QString Letters(const char* n)

@@ -7,6 +7,7 @@
 //
 //   cmake --build build --target bench_posting
 //   build/bench_posting [rounds=40] [existing=100000] [large lines=2000,10000]
+#include "BenchKit.h"
 #include "TestAccountSet.h"
 #include "VoucherDesk.h"
 
@@ -23,6 +24,9 @@
 
 namespace {
 
+using BenchKit::Run;
+using BenchKit::Median;
+
 constexpr int kProducts = 1000;
 constexpr int kPartners = 100;
 constexpr int kLines = 5;
@@ -31,13 +35,6 @@ constexpr int kBatch = 10;
 TFixed Fx(const char* text)
 {
     return *TFixed::Parse(QString::fromLatin1(text));
-}
-
-bool Run(TFbConnection& db, const QString& sql)
-{
-    if (db.Exec(sql)) return true;
-    std::fprintf(stderr, "failed: %s\n%s\n", qPrintable(db.LastError()), qPrintable(sql.left(300)));
-    return false;
 }
 
 QString Product(int n)
@@ -61,14 +58,6 @@ double Time(int count, const std::function<bool(int)>& step)
             std::exit(1);
         }
     return double(t.nsecsElapsed()) / 1e9;
-}
-
-double Median(QVector<double> v)
-{
-    if (v.isEmpty()) return 0;
-    std::sort(v.begin(), v.end());
-    const int n = int(v.size());
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 enum TPhase { kSave, kAudit, kUnaudit, kPhases };

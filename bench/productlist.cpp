@@ -6,6 +6,7 @@
 //
 //   cmake --build build --target bench_productlist
 //   build/bench_productlist [products=100000] [repeats=15]
+#include "BenchKit.h"
 #include "TestAccountSet.h"
 
 #include "data/FbConnection.h"
@@ -22,30 +23,9 @@
 
 namespace {
 
-bool Run(TFbConnection& db, const QString& sql)
-{
-    if (db.Exec(sql)) return true;
-    std::fprintf(stderr, "failed: %s\n%s\n", qPrintable(db.LastError()), qPrintable(sql));
-    return false;
-}
-
-double Ms(const std::function<bool()>& step)
-{
-    QElapsedTimer t;
-    t.start();
-    if (!step()) {
-        std::fprintf(stderr, "read failed\n");
-        std::exit(1);
-    }
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-double Median(QVector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const int n = int(v.size());
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+using BenchKit::Run;
+using BenchKit::Ms;
+using BenchKit::Median;
 
 // One page both ways, `repeats` times alternating; prints medians.
 void Measure(const char* what, TPagedList& list, TFbConnection& db, int page, int repeats)

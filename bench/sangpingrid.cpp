@@ -4,6 +4,7 @@
 //
 //   cmake --build build --target bench_sangpingrid
 //   build/bench_sangpingrid [products=20000] [rows=300] [repeats=9]
+#include "BenchKit.h"
 #include "TestAccountSet.h"
 
 #include "core/AppInfo.h"
@@ -21,12 +22,7 @@
 
 namespace {
 
-double Median(QVector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const int n = int(v.size());
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+using BenchKit::Median;
 
 } // namespace
 

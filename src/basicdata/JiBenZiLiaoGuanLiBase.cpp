@@ -12,7 +12,6 @@
 #include "data/ClientDataSet.h"
 #include "core/SqlText.h"
 #include "data/SuJuMuKuai.h"
-#include "grid/ColInfoSet.h"
 #include "grid/ListGrid.h"
 #include "grid/PagedList.h"
 #include "grid/SheetData.h"
@@ -438,14 +437,7 @@ void TFrmJiBenZiLiaoGuanLiBase::ShanChu()
 
 void TFrmJiBenZiLiaoGuanLiBase::SheZhi()
 {
-    Lbzd.SetColSortandWidthFromDbGrd(List->DbGrd1);
-    TFrmColInfoSet d;
-    d.Lbzd = &Lbzd;
-    d.ShowType = Xs;
-    d.ShowModal(window());
-    if (!d.HasSave) return;
-    Lbzd.FillDbgrdCol(List->DbGrd1);
-    List->MarkSort();
+    if (!List->ColumnDialog()) return;
     const QString caption = ChaZhao->FieldCaption();
     ChaZhao->SetColumns(&Lbzd, caption);
 }
@@ -584,43 +576,6 @@ void TFrmJiBenZiLiaoGuanLiBase::GuanBiChaZhao()
 
 // ---- notifications
 
-void TFrmJiBenZiLiaoGuanLiBase::ApplyRow(const QString& packet, bool append, bool mine)
-{
-    TClientDataSet* cds = List->Cds1;
-    if (cds->FieldCount() == 0) return;
-    TClientDataSet res;
-    try {
-        res.SetXmlData(packet);
-    } catch (const std::exception& e) {
-        XieCuoWuRiZhi(QString::fromUtf8(e.what()), AppInfo.LogFile, kErrCmdRow);
-        return;
-    }
-    if (res.IsEmpty()) return;
-    res.First();
-    const int previous = List->DbGrd1->CurrentRow();
-    int row = -1;
-    if (append) {
-        cds->Append();
-    } else {
-        // the modified record is the row with the returned ID
-        const TField id = res.FindField(QStringLiteral("ID"));
-        if (!id.IsValid() || !cds->Locate(QStringLiteral("ID"), {id.AsString()})) return;
-        cds->Edit();
-    }
-    for (int i = 0; i < cds->FieldCount(); ++i) {
-        const TField target = cds->Fields(i);
-        const TField source = res.FindField(target.FieldName());
-        if (source.IsValid()) target.SetValue(source.Value());
-    }
-    cds->Post();
-    row = cds->RecNo() - 1;
-    List->DbGrd1->SetCurrentRow(mine ? row : previous);
-    if (append)
-        List->RecordsAddedOrRemoved(1);
-    else
-        List->UpdateStatus();
-}
-
 void TFrmJiBenZiLiaoGuanLiBase::ExecuteCmd(const TCommandInfo& cmd)
 {
     const bool mine = cmd.CtrlFormHandle == Handle();
@@ -656,22 +611,15 @@ void TFrmJiBenZiLiaoGuanLiBase::ExecuteCmd(const TCommandInfo& cmd)
         return;
     case kCmdRecordAdded:
         if (!SameName(cmd.Par1, ZlSt) || ChaZhao->SearchActive() || packets.isEmpty()) return;
-        ApplyRow(packets.first().toString(), true, mine);
+        List->ApplyRow(packets.first().toString(), QStringLiteral("ID"), true, mine);
         return;
     case kCmdRecordChanged:
         if (!SameName(cmd.Par1, ZlSt) || List->Cds1->IsEmpty() || packets.isEmpty()) return;
-        ApplyRow(packets.first().toString(), false, mine);
+        List->ApplyRow(packets.first().toString(), QStringLiteral("ID"), false, mine);
         return;
     case kCmdRecordDeleted: {
         if (!SameName(cmd.Par1, ZlSt) || List->Cds1->IsEmpty()) return;
-        TClientDataSet* cds = List->Cds1;
-        const int previous = List->DbGrd1->CurrentRow();
-        if (!cds->Locate(QStringLiteral("ID"), {cmd.Par2})) return;
-        const int removed = cds->RecNo() - 1;
-        cds->Delete();
-        if (!mine && previous >= 0)
-            List->DbGrd1->SetCurrentRow(previous > removed ? previous - 1 : qMin(previous, cds->RecordCount() - 1));
-        List->RecordsAddedOrRemoved(-1);
+        List->RemoveRow(QStringLiteral("ID"), cmd.Par2, mine);
         return;
     }
     case kCmdXtszSaved: {

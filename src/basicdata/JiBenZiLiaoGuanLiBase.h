@@ -118,8 +118,6 @@ private:
     bool Right(int n, const QString& action) const;
     void OpenXinXi(quint8 mode, const QString& id, bool presetCategory);
     QString ColumnFile() const;
-    // A row returned with a notification: appended, or written over the row with its ID.
-    void ApplyRow(const QString& packet, bool append, bool mine);
     void ToggleLeft();
 
     bool fLoading = false;

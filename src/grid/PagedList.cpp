@@ -1,12 +1,15 @@
 #include "grid/PagedList.h"
 
+#include "core/AppInfo.h"
 #include "core/Dialogs.h"
+#include "core/Log.h"
 #include "core/SafeCall.h"
 #include "ui/UiHelpers.h"
 #include "data/ClientDataSet.h"
 #include "core/Fixed.h"
 #include "core/SqlText.h"
 #include "data/SuJuMuKuai.h"
+#include "grid/ColInfoSet.h"
 #include "grid/Cols.h"
 #include "grid/ListGrid.h"
 #include "grid/PaiXuSeZhi.h"
@@ -304,6 +307,19 @@ void TPagedList::SortDialog()
     MarkSort();
 }
 
+bool TPagedList::ColumnDialog()
+{
+    Lbzd->SetColSortandWidthFromDbGrd(DbGrd1);
+    TFrmColInfoSet d;
+    d.Lbzd = Lbzd;
+    d.ShowType = Xs;
+    d.ShowModal(window());
+    if (!d.HasSave) return false;
+    Lbzd->FillDbgrdCol(DbGrd1);
+    MarkSort();
+    return true;
+}
+
 // ---- TChaZhaoBar
 
 TChaZhaoBar::TChaZhaoBar(QWidget* parent) : QWidget(parent)
@@ -390,4 +406,60 @@ void TChaZhaoBar::SetSearchActive(bool on)
 {
     fActive = on;
     btnGbcz->setVisible(on);
+}
+
+void TPagedList::ApplyRow(const QString& packet, const QString& keyField, bool append, bool mine)
+{
+    constexpr qint64 kErrPacket = 201010052128;
+    constexpr qint64 kErrAppend = 201103191620;
+    constexpr qint64 kErrUpdate = 201103191625;
+    TClientDataSet* cds = Cds1;
+    if (cds->FieldCount() == 0) return;
+    TClientDataSet res;
+    try {
+        res.SetXmlData(packet);
+    } catch (const std::exception& e) {
+        XieCuoWuRiZhi(QString::fromUtf8(e.what()), AppInfo.LogFile, kErrPacket);
+        return;
+    }
+    if (res.IsEmpty()) return;
+    res.First();
+    const int previous = DbGrd1->CurrentRow();
+    try {
+        if (append) {
+            cds->Append();
+        } else {
+            const TField key = res.FindField(keyField);
+            if (!key.IsValid() || !cds->Locate(keyField, {key.AsString()})) return;
+            cds->Edit();
+        }
+        for (int i = 0; i < cds->FieldCount(); ++i) {
+            const TField target = cds->Fields(i);
+            const TField source = res.FindField(target.FieldName());
+            if (source.IsValid()) target.SetValue(source.Value());
+        }
+        cds->Post();
+    } catch (const std::exception& e) {
+        XieCuoWuRiZhi(QString::fromUtf8(e.what()), AppInfo.LogFile, append ? kErrAppend : kErrUpdate);
+        return;
+    }
+    const int row = cds->RecNo() - 1;
+    DbGrd1->SetCurrentRow(mine || previous < 0 ? row : previous);
+    if (append)
+        RecordsAddedOrRemoved(1);
+    else
+        UpdateStatus();
+}
+
+void TPagedList::RemoveRow(const QString& keyField, const QVariant& key, bool mine)
+{
+    TClientDataSet* cds = Cds1;
+    if (cds->IsEmpty()) return;
+    const int previous = DbGrd1->CurrentRow();
+    if (!cds->Locate(keyField, {key})) return;
+    const int removed = cds->RecNo() - 1;
+    cds->Delete();
+    if (!mine && previous >= 0)
+        DbGrd1->SetCurrentRow(previous > removed ? previous - 1 : qMin(previous, cds->RecordCount() - 1));
+    RecordsAddedOrRemoved(-1);
 }

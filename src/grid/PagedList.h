@@ -68,6 +68,12 @@ public:
     // A row appended to or removed from the page by another window's change: the total follows
     // without counting again.
     void RecordsAddedOrRemoved(int delta);
+    // Another window's change to one record: the row of `packet` appended (`append`) or copied
+    // field by field over the page row with the same `keyField`. The cursor stays where it was
+    // unless the change is this window's own (`mine`). A packet that cannot be applied is logged.
+    void ApplyRow(const QString& packet, const QString& keyField, bool append, bool mine);
+    // The page row whose `keyField` is `key` removed, the total one less.
+    void RemoveRow(const QString& keyField, const QVariant& key, bool mine);
     // Arrows on the sorted columns' titles and the sort button's caption.
     void MarkSort();
 
@@ -82,6 +88,9 @@ public:
     // Title click and the sort settings dialog.
     void SortByTitle(const QString& field);
     void SortDialog();
+    // "设置": the column settings dialog on the list's columns (their order and widths taken from
+    // the grid first); true when they were saved and the grid was rebuilt.
+    bool ColumnDialog();
 
 Q_SIGNALS:
     // After every successful load.

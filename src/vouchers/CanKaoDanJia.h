@@ -16,7 +16,7 @@ class QRadioButton;
 // The product of a grid row as the voucher window hands it over.
 struct TSpInfo {
     QString Spmc;   // name
-    QString Xhgg;   // model/specification
+    QString Xhgg;   // model (型号规格)
     QString Dw;     // unit
 };
 

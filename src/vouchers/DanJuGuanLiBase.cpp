@@ -10,7 +10,6 @@
 #include "core/SqlText.h"
 #include "data/ClientDataSet.h"
 #include "data/SuJuMuKuai.h"
-#include "grid/ColInfoSet.h"
 #include "grid/DefaultColSets.h"
 #include "grid/ListGrid.h"
 #include "grid/PagedList.h"
@@ -40,9 +39,6 @@
 namespace {
 
 constexpr qint64 kErrGuanLi = 202612131140;
-constexpr qint64 kErrPacket = 201010052128;
-constexpr qint64 kErrAppend = 201103191620;
-constexpr qint64 kErrUpdate = 201103191625;
 constexpr qint64 kErrClose = 33333;
 constexpr qint64 kErrCloseShown = 201010140742;
 
@@ -545,57 +541,10 @@ void TFrmDanJuGuanLiBase::ShuaXin()
 
 void TFrmDanJuGuanLiBase::SheZhi()
 {
-    Zbzd.SetColSortandWidthFromDbGrd(List->DbGrd1);
-    TFrmColInfoSet d;
-    d.Lbzd = &Zbzd;
-    d.ShowType = Xs;
-    d.ShowModal(window());
-    if (!d.HasSave) return;
-    Zbzd.FillDbgrdCol(List->DbGrd1);
-    List->MarkSort();
+    List->ColumnDialog();
 }
 
 // ---- notifications
-
-void TFrmDanJuGuanLiBase::ApplyRow(const QString& packet, bool append, bool mine)
-{
-    TClientDataSet* cds = List->Cds1;
-    if (cds->FieldCount() == 0) return;
-    TClientDataSet res;
-    try {
-        res.SetXmlData(packet);
-    } catch (const std::exception& e) {
-        XieCuoWuRiZhi(QString::fromUtf8(e.what()), AppInfo.LogFile, kErrPacket);
-        return;
-    }
-    if (res.IsEmpty()) return;
-    res.First();
-    const int previous = List->DbGrd1->CurrentRow();
-    try {
-        if (append) {
-            cds->Append();
-        } else {
-            const TField lsh = res.FindField(QStringLiteral("LSH"));
-            if (!lsh.IsValid() || !cds->Locate(QStringLiteral("LSH"), {lsh.AsString()})) return;
-            cds->Edit();
-        }
-        for (int i = 0; i < cds->FieldCount(); ++i) {
-            const TField target = cds->Fields(i);
-            const TField source = res.FindField(target.FieldName());
-            if (source.IsValid()) target.SetValue(source.Value());
-        }
-        cds->Post();
-    } catch (const std::exception& e) {
-        XieCuoWuRiZhi(QString::fromUtf8(e.what()), AppInfo.LogFile, append ? kErrAppend : kErrUpdate);
-        return;
-    }
-    const int row = cds->RecNo() - 1;
-    List->DbGrd1->SetCurrentRow(mine || previous < 0 ? row : previous);
-    if (append)
-        List->RecordsAddedOrRemoved(1);
-    else
-        List->UpdateStatus();
-}
 
 void TFrmDanJuGuanLiBase::ExecuteCmd(const TCommandInfo& cmd)
 {
@@ -605,22 +554,14 @@ void TFrmDanJuGuanLiBase::ExecuteCmd(const TCommandInfo& cmd)
     switch (cmd.MessageID) {
     case kCmdRecordAdded:
         if (!List->Loaded() || FilterActive() || packets.isEmpty()) return;
-        ApplyRow(packets.first().toString(), true, mine);
+        List->ApplyRow(packets.first().toString(), QStringLiteral("LSH"), true, mine);
         return;
     case kCmdRecordChanged:
         if (List->Cds1->IsEmpty() || packets.isEmpty()) return;
-        ApplyRow(packets.first().toString(), false, mine);
+        List->ApplyRow(packets.first().toString(), QStringLiteral("LSH"), false, mine);
         return;
     case kCmdRecordDeleted: {
-        TClientDataSet* cds = List->Cds1;
-        if (cds->IsEmpty()) return;
-        const int previous = List->DbGrd1->CurrentRow();
-        if (!cds->Locate(QStringLiteral("LSH"), {cmd.Par2})) return;
-        const int removed = cds->RecNo() - 1;
-        cds->Delete();
-        if (!mine && previous >= 0)
-            List->DbGrd1->SetCurrentRow(previous > removed ? previous - 1 : qMin(previous, cds->RecordCount() - 1));
-        List->RecordsAddedOrRemoved(-1);
+        List->RemoveRow(QStringLiteral("LSH"), cmd.Par2, mine);
         return;
     }
     case kCmdRecordOther: {

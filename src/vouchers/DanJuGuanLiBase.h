@@ -122,7 +122,6 @@ private:
     void OpenXinXi(int mode, const QString& lsh);
     QString ColumnFile() const;
     QString RowValue(const QString& field) const;
-    void ApplyRow(const QString& packet, bool append, bool mine);
     void EnableFilters();
     void PeriodChanged();
     bool fShown = false;

@@ -448,6 +448,27 @@ QDateEdit* TFrmDanJuXinXiBase::NewDateEdit(QWidget* parent)
     return d;
 }
 
+QWidget* TFrmDanJuXinXiBase::NewPnl5(TMyStringGrid2*& grid, QPushButton*& minus, QPushButton*& plus,
+                                     QPushButton*& settings)
+{
+    auto* pnl5 = new QWidget(pnl3);
+    pnl5->setObjectName(QStringLiteral("pnl5"));
+    auto* lay = new QHBoxLayout(pnl5);
+    lay->setContentsMargins(0, 0, 0, 0);
+    grid = new TMyStringGrid2(pnl5);
+    grid->setObjectName(QStringLiteral("StrGrd1"));
+    SetOwnEnter(grid);
+    auto* side = new QVBoxLayout();
+    minus = SmallButton(pnl5, "btn8", QStringLiteral("-"));
+    plus = SmallButton(pnl5, "btn9", QStringLiteral("+"));
+    settings = SmallButton(pnl5, "btn10", QStringLiteral(">"));
+    for (QPushButton* b : {minus, plus, settings}) side->addWidget(b);
+    side->addStretch(1);
+    lay->addWidget(grid, 1);
+    lay->addLayout(side);
+    return pnl5;
+}
+
 QHBoxLayout* TFrmDanJuXinXiBase::NewPnl4(QWidget*& pnl4, QLineEdit*& djbh, QDateEdit*& ywrq, QLineEdit*& jsr,
                                          QPushButton*& btn5, QLineEdit*& jsrId)
 {

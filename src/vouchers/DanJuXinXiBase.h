@@ -142,6 +142,8 @@ protected:
     // takes more after the handler's ">>".
     QHBoxLayout* NewPnl4(QWidget*& pnl4, QLineEdit*& djbh, QDateEdit*& ywrq, QLineEdit*& jsr, QPushButton*& btn5,
                          QLineEdit*& jsrId);
+    // The lines panel `pnl5` of pnl3: the detail grid (its own Enter) with "-", "+" and ">" beside it.
+    QWidget* NewPnl5(TMyStringGrid2*& grid, QPushButton*& minus, QPushButton*& plus, QPushButton*& settings);
     // The header's columns of main row `zb`: number, date, handler, partner and remark.
     static void FillBiaoTou(TClientDataSet& zb, QLineEdit* djbh, QDateEdit* ywrq, QLineEdit* jsr, QLineEdit* jsrId,
                             QLineEdit* wldw, QLineEdit* wldwId, QLineEdit* bz);

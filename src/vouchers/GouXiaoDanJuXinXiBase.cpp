@@ -159,24 +159,7 @@ TFrmGouXiaoDanJuXinXiBase::TFrmGouXiaoDanJuXinXiBase(const TGouXiaoKind& gx, QWi
     body->addWidget(grp4);
 
     // lines
-    auto* pnl5 = new QWidget(pnl3);
-    pnl5->setObjectName(QStringLiteral("pnl5"));
-    auto* g5 = new QHBoxLayout(pnl5);
-    g5->setContentsMargins(0, 0, 0, 0);
-    StrGrd1 = new TMyStringGrid2(pnl5);
-    StrGrd1->setObjectName(QStringLiteral("StrGrd1"));
-    SetOwnEnter(StrGrd1);
-    auto* side = new QVBoxLayout();
-    btn8 = SmallButton(pnl5, "btn8", QStringLiteral("-"));
-    btn9 = SmallButton(pnl5, "btn9", QStringLiteral("+"));
-    btn10 = SmallButton(pnl5, "btn10", QStringLiteral(">"));
-    side->addWidget(btn8);
-    side->addWidget(btn9);
-    side->addWidget(btn10);
-    side->addStretch(1);
-    g5->addWidget(StrGrd1, 1);
-    g5->addLayout(side);
-    body->addWidget(pnl5, 1);
+    body->addWidget(NewPnl5(StrGrd1, btn8, btn9, btn10), 1);
 
     // automatic unit price, on the bottom panel
     lblZiDonDanJia = new QLabel(QStringLiteral("自动填入单价"), pnl2);

@@ -6,7 +6,6 @@
 #include "core/Log.h"
 #include "core/SafeCall.h"
 #include "data/ClientDataSet.h"
-#include "grid/ColInfoSet.h"
 #include "grid/DefaultColSets.h"
 #include "grid/ListGrid.h"
 #include "grid/PagedList.h"
@@ -213,14 +212,7 @@ void TFrmJiLuXuanZeBase::QuXiao()
 
 void TFrmJiLuXuanZeBase::SheZhi()
 {
-    Zbzd.SetColSortandWidthFromDbGrd(List->DbGrd1);
-    TFrmColInfoSet d;
-    d.Lbzd = &Zbzd;
-    d.ShowType = Xs;
-    d.ShowModal(window());
-    if (!d.HasSave) return;
-    Zbzd.FillDbgrdCol(List->DbGrd1);
-    List->MarkSort();
+    if (!List->ColumnDialog()) return;
     const QString caption = ChaZhao->FieldCaption();
     ChaZhao->SetColumns(&Zbzd, caption);
 }

@@ -131,7 +131,7 @@ public:
                          const QString& presetPriceField);
 
     // Before saving: every row with a product name must have a quantity and a product of that
-    // name and specification; missing products may be added. `ids` gets one id per counted
+    // name and model; missing products may be added. `ids` gets one id per counted
     // row in grid order. False after the message has been shown.
     bool JianCaSangPin(QStringList& ids);
 

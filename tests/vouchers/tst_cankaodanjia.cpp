@@ -215,7 +215,7 @@ void TstCanKaoDanJia::loadFailureCloses()
     QFETCH(bool, refused);
     QFETCH(QStringList, messages);
     TDialogRecorder rec;
-    // a product is found by name and specification together
+    // a product is found by name and model together
     TFrmCanKaoDanJia* dlg = NewDialog(kSales, QStringLiteral("甲商行"), spmc.toUtf8().constData(), refused ? "500ml" : "1L");
     const TUser saved = CurUser;
     if (refused) CurUser.Pass = QStringLiteral("changed");

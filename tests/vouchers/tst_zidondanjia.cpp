@@ -98,7 +98,7 @@ void TstZiDonDanJia::price_data()
     QTest::newRow("售价为0") << 4 << "售价为0" << "可乐" << "500ml" << "甲商行" << F("0");
     QTest::newRow("预设售价 keeps the row's price") << 4 << "预设售价" << "可乐" << "500ml" << "甲商行" << F("5");
     QTest::newRow("末次售价: latest date, then highest serial") << 4 << "末次售价" << "可乐" << "500ml" << "" << F("13");
-    QTest::newRow("末次售价 of another specification") << 4 << "末次售价" << "可乐" << "1L" << "" << F("50");
+    QTest::newRow("末次售价 of another model") << 4 << "末次售价" << "可乐" << "1L" << "" << F("50");
     QTest::newRow("末次售价 with quotes in the name") << 4 << "末次售价" << "O'Neil's" << "" << "" << F("8.5");
     QTest::newRow("末次售价 never sold") << 4 << "末次售价" << "雪碧" << "" << "" << F("5");
     QTest::newRow("当前单位末次售价") << 4 << "当前单位末次售价" << "可乐" << "500ml" << "甲商行" << F("11");
