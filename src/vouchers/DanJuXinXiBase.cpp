@@ -439,6 +439,22 @@ QPushButton* TFrmDanJuXinXiBase::SmallButton(QWidget* parent, const char* name, 
     return b;
 }
 
+void TFrmDanJuXinXiBase::NewPartnerEdits(QWidget* parent, QLineEdit*& name, QPushButton*& pick, QLineEdit*& id)
+{
+    name = NewEdit(parent, "EdtWangLaiDanWei", 50);
+    SetOwnEnter(name);
+    pick = SmallButton(parent, "btn6", QStringLiteral(">>"));
+    id = NewEdit(parent, "EdtWangLaiDanWeiID");
+    id->hide();
+}
+
+bool TFrmDanJuXinXiBase::SaveSqlMode() const
+{
+    if (DanJuXianShiFangShi == 2 || DanJuXianShiFangShi == 4) return true;
+    TiShiKuang(QStringLiteral("传入参数错误，无法获得sql！"));
+    return false;
+}
+
 QDateEdit* TFrmDanJuXinXiBase::NewDateEdit(QWidget* parent)
 {
     auto* d = new QDateEdit(parent);

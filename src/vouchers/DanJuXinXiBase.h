@@ -136,6 +136,10 @@ protected:
     static QLineEdit* NewEdit(QWidget* parent, const char* name, int maxLength = 0);
     static QPushButton* SmallButton(QWidget* parent, const char* name, const QString& text);
     static QDateEdit* NewDateEdit(QWidget* parent);   // "DtpYeWuRiQi"
+    // The partner edit "EdtWangLaiDanWei" (its own Enter), its ">>" "btn6" and the hidden id edit.
+    static void NewPartnerEdits(QWidget* parent, QLineEdit*& name, QPushButton*& pick, QLineEdit*& id);
+    // True in add and modify mode, the only modes with save statements; says so otherwise.
+    bool SaveSqlMode() const;
     // The detail rows of `cb` into the grid, by column caption (amounts with their decimals).
     void FillGridByCaption(TMyStringGrid2* grid, const TCols_vo& cols, TClientDataSet& cb);
     // Number, date and handler on a new panel `pnl4` of pnl3 (the number is fDjBhEdt); the layout

@@ -90,11 +90,7 @@ TFrmGouXiaoDanJuXinXiBase::TFrmGouXiaoDanJuXinXiBase(const TGouXiaoKind& gx, QWi
     grp2->setObjectName(QStringLiteral("grp2"));
     auto* g2 = new QGridLayout(grp2);
     g2->setContentsMargins(6, 2, 6, 2);
-    EdtWangLaiDanWei = NewEdit(grp2, "EdtWangLaiDanWei", 50);
-    SetOwnEnter(EdtWangLaiDanWei);
-    btn6 = SmallButton(grp2, "btn6", QStringLiteral(">>"));
-    EdtWangLaiDanWeiID = NewEdit(grp2, "EdtWangLaiDanWeiID");
-    EdtWangLaiDanWeiID->hide();
+    NewPartnerEdits(grp2, EdtWangLaiDanWei, btn6, EdtWangLaiDanWeiID);
     EdtDinDanHao = NewEdit(grp2, "EdtDinDanHao", 50);
     ChkWangLaiDanWei = new QCheckBox(QStringLiteral("更多信息"), grp2);
     ChkWangLaiDanWei->setObjectName(QStringLiteral("ChkWangLaiDanWei"));
@@ -315,10 +311,7 @@ bool TFrmGouXiaoDanJuXinXiBase::BeforeSaveCheck()
 
 QStringList TFrmGouXiaoDanJuXinXiBase::SetSaveSql()
 {
-    if (DanJuXianShiFangShi != 2 && DanJuXianShiFangShi != 4) {
-        TiShiKuang(QStringLiteral("传入参数错误，无法获得sql！"));
-        return {};
-    }
+    if (!SaveSqlMode()) return {};
     const bool more = ChkWangLaiDanWei->isChecked();
     const bool wl = ChkWuLiuXinXi->isChecked();
     const auto q = [](const QString& s) { return QuotedStr(s); };

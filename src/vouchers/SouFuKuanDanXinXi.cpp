@@ -82,11 +82,7 @@ TFrmSouFuKuanDanXinXi::TFrmSouFuKuanDanXinXi(const TSouFuKuanKind& sf, QWidget* 
     grp2->setObjectName(QStringLiteral("grp2"));
     auto* g2 = new QHBoxLayout(grp2);
     g2->setContentsMargins(6, 2, 6, 2);
-    EdtWangLaiDanWei = NewEdit(grp2, "EdtWangLaiDanWei", 50);
-    SetOwnEnter(EdtWangLaiDanWei);
-    btn6 = SmallButton(grp2, "btn6", QStringLiteral(">>"));
-    EdtWangLaiDanWeiID = NewEdit(grp2, "EdtWangLaiDanWeiID");
-    EdtWangLaiDanWeiID->hide();
+    NewPartnerEdits(grp2, EdtWangLaiDanWei, btn6, EdtWangLaiDanWeiID);
     EdtBeiZu = NewEdit(grp2, "EdtBeiZu", 255);
     btn7 = new QPushButton(QStringLiteral("自动填表"), grp2);
     btn7->setObjectName(QStringLiteral("btn7"));
@@ -466,10 +462,7 @@ bool TFrmSouFuKuanDanXinXi::BeforeSaveCheck()
 
 QStringList TFrmSouFuKuanDanXinXi::SetSaveSql()
 {
-    if (DanJuXianShiFangShi != 2 && DanJuXianShiFangShi != 4) {
-        TiShiKuang(QStringLiteral("传入参数错误，无法获得sql！"));
-        return {};
-    }
+    if (!SaveSqlMode()) return {};
     const auto q = [](const QString& s) { return QuotedStr(s); };
     const QString ss = Money(Number(EdtShiJinE->text()));
     const QString dz = Money(Number(EdtDiZangJinE->text()));

@@ -49,11 +49,7 @@ TFrmSouZhiDanXinXiBase::TFrmSouZhiDanXinXiBase(const TSouZhiKind& sz, QWidget* p
 
     grp2 = new QGroupBox(pnl3);
     grp2->setObjectName(QStringLiteral("grp2"));
-    EdtWangLaiDanWei = NewEdit(grp2, "EdtWangLaiDanWei", 50);
-    SetOwnEnter(EdtWangLaiDanWei);
-    btn6 = SmallButton(grp2, "btn6", QStringLiteral(">>"));
-    EdtWangLaiDanWeiID = NewEdit(grp2, "EdtWangLaiDanWeiID");
-    EdtWangLaiDanWeiID->hide();
+    NewPartnerEdits(grp2, EdtWangLaiDanWei, btn6, EdtWangLaiDanWeiID);
     EdtBeiZu = NewEdit(grp2, "EdtBeiZu", 255);
     EdtDanJuJinE = NewEdit(grp2, "EdtDanJuJinE");
     EdtDanJuJinE->setText(QStringLiteral("0"));
@@ -135,10 +131,7 @@ bool TFrmSouZhiDanXinXiBase::BeforeSaveCheck()
 
 QStringList TFrmSouZhiDanXinXiBase::SetSaveSql()
 {
-    if (DanJuXianShiFangShi != 2 && DanJuXianShiFangShi != 4) {
-        TiShiKuang(QStringLiteral("传入参数错误，无法获得sql！"));
-        return {};
-    }
+    if (!SaveSqlMode()) return {};
     const auto q = [](const QString& s) { return QuotedStr(s); };
     const QString amount = Money(Amount(EdtDanJuJinE->text()));
     const QString date = q(DtpYeWuRiQi->date().toString(QStringLiteral("yyyy-M-d")));
