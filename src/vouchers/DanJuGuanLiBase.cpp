@@ -16,7 +16,7 @@
 #include "ui/FormRegistry.h"
 #include "ui/MainHost.h"
 #include "ui/UiHelpers.h"
-#include "vouchers/DanJuKind.h"
+#include "data/DanJuKind.h"
 #include "vouchers/DanJuXinXiBase.h"
 
 #include <QCheckBox>

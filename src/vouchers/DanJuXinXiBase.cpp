@@ -14,7 +14,7 @@
 #include "grid/MyStringGrid2.h"
 #include "ui/FormRegistry.h"
 #include "ui/UiHelpers.h"
-#include "vouchers/DanJuKind.h"
+#include "data/DanJuKind.h"
 #include "vouchers/ShiShiTiShi.h"
 
 #include <QApplication>

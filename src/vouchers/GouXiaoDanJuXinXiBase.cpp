@@ -13,7 +13,7 @@
 #include "ui/FormRegistry.h"
 #include "ui/UiHelpers.h"
 #include "vouchers/CanKaoDanJia.h"
-#include "vouchers/DanJuKind.h"
+#include "data/DanJuKind.h"
 #include "vouchers/SangPinGrid.h"
 #include "vouchers/ShiShiTiShi.h"
 #include "vouchers/ZiDonDanJia.h"

@@ -11,7 +11,7 @@
 #include "grid/PagedList.h"
 #include "ui/FormRegistry.h"
 #include "ui/UiHelpers.h"
-#include "vouchers/DanJuKind.h"
+#include "data/DanJuKind.h"
 
 #include <QDateTimeEdit>
 #include <QGroupBox>

@@ -12,7 +12,7 @@
 #include "grid/MyStringGrid2.h"
 #include "ui/FormRegistry.h"
 #include "ui/UiHelpers.h"
-#include "vouchers/DanJuKind.h"
+#include "data/DanJuKind.h"
 #include "vouchers/JiLuXuanZeBase.h"
 #include "vouchers/SangPinGrid.h"
 #include "vouchers/ShiJianDuanXuanZe.h"

@@ -8,7 +8,7 @@
 #include "core/SqlText.h"
 #include "data/ClientDataSet.h"
 #include "ui/UiHelpers.h"
-#include "vouchers/DanJuKind.h"
+#include "data/DanJuKind.h"
 #include "vouchers/ShiShiTiShi.h"
 
 #include <QDateEdit>

@@ -10,7 +10,7 @@
 #include "core/SqlText.h"
 #include "data/ClientDataSet.h"
 #include "data/SuJuMuKuai.h"
-#include "vouchers/DanJuKind.h"
+#include "data/DanJuKind.h"
 #include "vouchers/DanJuXinXiBase.h"
 
 #include <QCheckBox>

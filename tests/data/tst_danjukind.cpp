@@ -4,7 +4,7 @@
 
 #include "grid/Cols.h"
 #include "grid/DefaultColSets.h"
-#include "vouchers/DanJuKind.h"
+#include "data/DanJuKind.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "vouchers/DanJuKind.h"
+#include "data/DanJuKind.h"
 
 namespace {
 
