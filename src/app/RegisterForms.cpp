@@ -12,9 +12,11 @@
 #include "basicdata/WangLaiDanWei.h"
 #include "basicdata/YuanGonZiLiao.h"
 #include "data/SuJuMuKuai.h"
+#include "vouchers/CangKuDanJuXinXiBase.h"
 #include "vouchers/DanJuGuanLiBase.h"
 #include "vouchers/GouXiaoDanJuXinXiBase.h"
 #include "vouchers/JiLuXuanZeBase.h"
+#include "vouchers/SangPinCaiZhuangDanXinXi.h"
 #include "vouchers/SouFuKuanDanXinXi.h"
 #include "vouchers/SouZhiDanXinXiBase.h"
 #include "vouchers/ShiJianDuanXuanZe.h"
@@ -66,6 +68,10 @@ void RegisterProgramForms()
     RegisterDanJu<TFrmFuKuanDanXinXi>("TFrmFuKuanDanXinXi");
     RegisterDanJu<TFrmSouRuDanXinXi>("TFrmSouRuDanXinXi");
     RegisterDanJu<TFrmZhiChuDanXinXi>("TFrmZhiChuDanXinXi");
+    RegisterDanJu<TFrmSangPinRuKuDanXinXi>("TFrmSangPinRuKuDanXinXi");
+    RegisterDanJu<TFrmSangPinCuKuDanXinXi>("TFrmSangPinCuKuDanXinXi");
+    RegisterDanJu<TFrmCangKuPanDianDanXinXi>("TFrmCangKuPanDianDanXinXi");
+    RegisterDanJu<TFrmSangPinCaiZhuangDanXinXi>("TFrmSangPinCaiZhuangDanXinXi");
     RegisterFormClass<TFrmYinSouDanJuXuanZe>(QStringLiteral("TFrmYinSouDanJuXuanZe"));
     RegisterFormClass<TFrmYinFuDanJuXuanZe>(QStringLiteral("TFrmYinFuDanJuXuanZe"));
     RegisterFormClass<TFrmShiJianDuanXuanZe>(QStringLiteral("TFrmShiJianDuanXuanZe"));

@@ -15,6 +15,7 @@
 #include "ui/FormRegistry.h"
 #include "ui/UiHelpers.h"
 #include "data/DanJuKind.h"
+#include "vouchers/SangPinGrid.h"
 #include "vouchers/ShiShiTiShi.h"
 
 #include <QApplication>
@@ -36,6 +37,20 @@ constexpr qint64 kErrDanJu = 202612131010;
 const char* const kTag = "Tag";
 
 TSeam<TDanJuDaYinHooks> gDaYin;
+
+// A chooser's row as a one-row data set, the form a grid row is filled from.
+void RowToDataSet(const QVariantMap& row, TClientDataSet& cds)
+{
+    cds.ClearFields();
+    for (auto it = row.cbegin(); it != row.cend(); ++it)
+        cds.AddField(it.key(), it.value().metaType() == QMetaType::fromType<TFixed>() ? TFieldType::Fixed : TFieldType::String,
+                     200);
+    cds.CreateDataSet();
+    cds.Append();
+    for (auto it = row.cbegin(); it != row.cend(); ++it) cds.FieldByName(it.key()).SetValue(it.value());
+    cds.Post();
+    cds.First();
+}
 
 // True when the operator holds right n now (read again from the account set); tells otherwise.
 bool YouQuanXian(int n)
@@ -469,20 +484,28 @@ QWidget* TFrmDanJuXinXiBase::NewPnl5(TMyStringGrid2*& grid, QPushButton*& minus,
 {
     auto* pnl5 = new QWidget(pnl3);
     pnl5->setObjectName(QStringLiteral("pnl5"));
-    auto* lay = new QHBoxLayout(pnl5);
-    lay->setContentsMargins(0, 0, 0, 0);
-    grid = new TMyStringGrid2(pnl5);
-    grid->setObjectName(QStringLiteral("StrGrd1"));
+    static const char* const names[3] = {"btn8", "btn9", "btn10"};
+    NewGridWithButtons(pnl5, "StrGrd1", names, grid, minus, plus, settings);
+    pnl5->layout()->setContentsMargins(0, 0, 0, 0);
+    return pnl5;
+}
+
+void TFrmDanJuXinXiBase::NewGridWithButtons(QWidget* parent, const char* gridName, const char* const names[3],
+                                            TMyStringGrid2*& grid, QPushButton*& minus, QPushButton*& plus,
+                                            QPushButton*& settings)
+{
+    auto* lay = new QHBoxLayout(parent);
+    grid = new TMyStringGrid2(parent);
+    grid->setObjectName(QString::fromLatin1(gridName));
     SetOwnEnter(grid);
     auto* side = new QVBoxLayout();
-    minus = SmallButton(pnl5, "btn8", QStringLiteral("-"));
-    plus = SmallButton(pnl5, "btn9", QStringLiteral("+"));
-    settings = SmallButton(pnl5, "btn10", QStringLiteral(">"));
+    minus = SmallButton(parent, names[0], QStringLiteral("-"));
+    plus = SmallButton(parent, names[1], QStringLiteral("+"));
+    settings = SmallButton(parent, names[2], QStringLiteral(">"));
     for (QPushButton* b : {minus, plus, settings}) side->addWidget(b);
     side->addStretch(1);
     lay->addWidget(grid, 1);
     lay->addLayout(side);
-    return pnl5;
 }
 
 QHBoxLayout* TFrmDanJuXinXiBase::NewPnl4(QWidget*& pnl4, QLineEdit*& djbh, QDateEdit*& ywrq, QLineEdit*& jsr,
@@ -539,8 +562,7 @@ void TFrmDanJuXinXiBase::FillGridByCaption(TMyStringGrid2* grid, const TCols_vo&
     }
 }
 
-bool TFrmDanJuXinXiBase::JianCaBiaoTou(QLineEdit* djbh, QLineEdit* jsr, QLineEdit* jsrId, QLineEdit* wldw,
-                                       QLineEdit* wldwId, TWldwInfo partner)
+bool TFrmDanJuXinXiBase::JianCaBiaoTou(QLineEdit* djbh, QLineEdit* jsr, QLineEdit* jsrId)
 {
     if (djbh->text().isEmpty()) {
         TiShiKuang(QStringLiteral("单据编号不能为空！"));
@@ -550,7 +572,22 @@ bool TFrmDanJuXinXiBase::JianCaBiaoTou(QLineEdit* djbh, QLineEdit* jsr, QLineEdi
         TiShiKuang(QStringLiteral("经手人不能为空！"));
         return false;
     }
-    if (!JianCaJinSouRen(jsr, jsrId)) return false;
+    return JianCaJinSouRen(jsr, jsrId);
+}
+
+void TFrmDanJuXinXiBase::TrimCells(TMyStringGrid2* grid)
+{
+    for (int r = 1; r < grid->RowCount(); ++r)
+        for (int c = 1; c < grid->ColCount(); ++c) {
+            const QString cell = grid->Cells(c, r);
+            if (cell.trimmed() != cell) grid->SetCells(c, r, cell.trimmed());
+        }
+}
+
+bool TFrmDanJuXinXiBase::JianCaBiaoTou(QLineEdit* djbh, QLineEdit* jsr, QLineEdit* jsrId, QLineEdit* wldw,
+                                       QLineEdit* wldwId, TWldwInfo partner)
+{
+    if (!JianCaBiaoTou(djbh, jsr, jsrId)) return false;
     if (wldw->text().isEmpty()) {
         TiShiKuang(QStringLiteral("往来单位不能为空！"));
         return false;
@@ -614,12 +651,86 @@ bool TFrmDanJuXinXiBase::BiaoTouEnter(QLineEdit* jsr, QLineEdit* jsrId, QLineEdi
         PartnerNameEnter(wldw, pickPartner);
         return true;
     }
-    if (focus != jsr) return false;
+    return HandlerEnter(jsr, jsrId, wldw);
+}
+
+bool TFrmDanJuXinXiBase::HandlerEnter(QLineEdit* jsr, QLineEdit* jsrId, QWidget* next)
+{
+    if (QApplication::focusWidget() != jsr) return false;
     if (jsr->text().trimmed().isEmpty())
-        PickHandlerInto(jsr, jsrId, wldw);
+        PickHandlerInto(jsr, jsrId, next);
     else
         focusNextChild();
     return true;
+}
+
+// ---- product grids
+
+void TFrmDanJuXinXiBase::WatchProductGrid(TSangPinGrid* sp)
+{
+    TMyStringGrid2* grid = sp->Grid();
+    fProductGrids << grid;
+    grid->installEventFilter(this);
+    if (!sp->OnTyping) sp->OnTyping = [this] { PostTiShi(true); };
+    connect(grid, &TCustomGridMy::OnSelectCell, this, [this](int, int, bool&) {
+        if (SpSsTs && !SpSsTs->IsFocused()) SpSsTs->hide();
+    });
+}
+
+void TFrmDanJuXinXiBase::PickProductInto(TSangPinGrid* sp, int row, const QString& presetPriceField)
+{
+    if (DanJuXianShiFangShi == 1) return;
+    QVariantMap chosen;
+    if (!FormRegistry::RunChooser(QStringLiteral("TFrmSangPinZiLiaoGuanLi"), this, chosen)) return;
+    TClientDataSet product;
+    RowToDataSet(chosen, product);
+    sp->Grid()->FocusCell(sp->Grid()->Col(), row);
+    sp->FillFromProduct(row, product, SpZd, presetPriceField);
+}
+
+bool TFrmDanJuXinXiBase::ProductHintAt(TSangPinGrid* sp, QString& text, QRect& anchor, int& width)
+{
+    TMyStringGrid2* grid = sp->Grid();
+    const int col = grid->Col();
+    const int row = grid->Row();
+    if (row < 1 || col < 1 || !sp->Options().PickerCaptions.contains(grid->Cells(col, 0))) return false;
+    text = grid->Cells(col, row).trimmed();
+    const QPoint gridTop = grid->mapTo(this, QPoint(0, 0));
+    const int left = gridTop.x() + grid->ColWidths(0);
+    const QRect cell = grid->visualItemRect(grid->item(row - 1, col - 1));
+    const QPoint rowTop = grid->viewport()->mapTo(this, cell.topLeft());
+    width = grid->width() - grid->ColWidths(0);
+    anchor = QRect(left, rowTop.y(), width, grid->DefaultRowHeight());
+    if (SpSsTs) SpSsTs->ownered(grid);
+    return !text.isEmpty();
+}
+
+bool TFrmDanJuXinXiBase::TakeProductHintInto(TSangPinGrid* sp, const QString& presetPriceField)
+{
+    if (!SpSsTs || SpSsTs->Cds1->RecordCount() == 0) return false;
+    SpSsTs->hide();
+    TMyStringGrid2* grid = sp->Grid();
+    grid->HideEditor();   // the typed text must not come back over the product
+    if (grid->Row() < 1) return false;
+    sp->FillFromProduct(grid->Row(), *SpSsTs->Cds1, SpZd, presetPriceField);
+    return true;
+}
+
+QString TFrmDanJuXinXiBase::LinesSql(const TCols_vo& cols, const QString& where) const
+{
+    QString sql = cols.GetSql();
+    if (cols.IndexOfDbZdm(QStringLiteral("SPID")) < 0) sql += QStringLiteral(",SPID");
+    return sql + QStringLiteral(" from ") + cStName + QStringLiteral(" where lsh = ") + QuotedStr(fLSH) + where +
+           QStringLiteral(" order by xh");
+}
+
+void TFrmDanJuXinXiBase::FillLines(TSangPinGrid* sp, const TCols_vo& cols, TClientDataSet& cb)
+{
+    FillGridByCaption(sp->Grid(), cols, cb);
+    const TField spid = cb.FindField(QStringLiteral("SPID"));
+    if (!spid.IsValid()) return;
+    int row = 1;
+    for (cb.First(); !cb.Eof(); cb.Next(), ++row) sp->SetRowProductId(row, spid.AsString());
 }
 
 void TFrmDanJuXinXiBase::HidePartnerHintLater()
@@ -635,6 +746,22 @@ bool TFrmDanJuXinXiBase::LoadQuery(const QString& sql)
     QStringList data;
     if (!Dm1 || !Dm1->dmGetSj2({sql}, data, 2)) return false;
     ClientDataSet1->SetXmlData(data.value(0));
+    return true;
+}
+
+bool TFrmDanJuXinXiBase::LoadDanJu(const QStringList& lineSqls, QStringList& lines)
+{
+    QStringList data;
+    const QString main = Zbzd.GetSql() + QStringLiteral(" from ") + zStName + QStringLiteral(" where lsh = ") + QuotedStr(fLSH);
+    if (!Dm1 || !Dm1->dmGetSj2(QStringList{main} + lineSqls, data, 2)) return false;
+    TClientDataSet& zb = *ClientDataSet1;
+    zb.SetXmlData(data.value(0));
+    if (zb.RecordCount() != 1) {
+        TiShiKuang(QStringLiteral("此记录在数据库中不存在！"));
+        return false;
+    }
+    zb.First();
+    lines = data.mid(1);
     return true;
 }
 
@@ -748,6 +875,13 @@ void TFrmDanJuXinXiBase::PostTiShi(bool product)
 
 bool TFrmDanJuXinXiBase::eventFilter(QObject* watched, QEvent* event)
 {
+    // leaving a product grid hides the product hint, unless the hint itself took the focus
+    if (event->type() == QEvent::FocusOut && SpSsTs && fProductGrids.contains(watched)) {
+        auto* grid = static_cast<QWidget*>(watched);
+        QTimer::singleShot(0, this, [this, grid] {
+            if (SpSsTs && !SpSsTs->IsFocused() && !grid->isAncestorOf(QApplication::focusWidget())) SpSsTs->hide();
+        });
+    }
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return TFrmBase::eventFilter(watched, event);
     // a key is judged once, where it arrives first (the focus), not again on its way to the parents
     auto* w = static_cast<QWidget*>(watched);

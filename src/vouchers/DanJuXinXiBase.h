@@ -22,6 +22,7 @@ class QWidget;
 class TClientDataSet;
 class TFrmSangPinShiShiTiShi;
 class TFrmWangLaiDanWeiShiShiTiShi;
+class TSangPinGrid;
 class QRect;
 struct TDanJuKind;
 
@@ -131,6 +132,10 @@ protected:
     // order; the ids go into their hidden edits. False after the message has been shown.
     bool JianCaBiaoTou(QLineEdit* djbh, QLineEdit* jsr, QLineEdit* jsrId, QLineEdit* wldw, QLineEdit* wldwId,
                        TWldwInfo partner = {});
+    // Number and handler only (vouchers without a partner).
+    bool JianCaBiaoTou(QLineEdit* djbh, QLineEdit* jsr, QLineEdit* jsrId);
+    // Trims every data cell of `grid`.
+    static void TrimCells(TMyStringGrid2* grid);
 
     // ---- shared pieces of the entry windows
     static QLineEdit* NewEdit(QWidget* parent, const char* name, int maxLength = 0);
@@ -148,6 +153,10 @@ protected:
                          QLineEdit*& jsrId);
     // The lines panel `pnl5` of pnl3: the detail grid (its own Enter) with "-", "+" and ">" beside it.
     QWidget* NewPnl5(TMyStringGrid2*& grid, QPushButton*& minus, QPushButton*& plus, QPushButton*& settings);
+    // A detail grid named `gridName` with its "-", "+", ">" buttons named `names` (three) beside it,
+    // laid out on `parent`.
+    static void NewGridWithButtons(QWidget* parent, const char* gridName, const char* const names[3],
+                                   TMyStringGrid2*& grid, QPushButton*& minus, QPushButton*& plus, QPushButton*& settings);
     // The header's columns of main row `zb`: number, date, handler, partner and remark.
     static void FillBiaoTou(TClientDataSet& zb, QLineEdit* djbh, QDateEdit* ywrq, QLineEdit* jsr, QLineEdit* jsrId,
                             QLineEdit* wldw, QLineEdit* wldwId, QLineEdit* bz);
@@ -165,7 +174,31 @@ protected:
     bool BiaoTouEnter(QLineEdit* jsr, QLineEdit* jsrId, QLineEdit* wldw, const std::function<void()>& pickPartner);
     // Hides the partner hint once the focus has gone elsewhere than the hint.
     void HidePartnerHintLater();
+    // Enter in handler edit `jsr`: on with text, the employee picker (focus then to `next`) without.
+    // False when the focus is elsewhere.
+    bool HandlerEnter(QLineEdit* jsr, QLineEdit* jsrId, QWidget* next);
 
+    // ---- product grids
+    // Typing in `sp`'s grid offers the product hint, selecting a cell and leaving the grid hide it.
+    void WatchProductGrid(TSangPinGrid* sp);
+    // The product picker for `row` of `sp`'s grid; the chosen product fills the row ("单价" from
+    // `presetPriceField` where the grid has prices).
+    void PickProductInto(TSangPinGrid* sp, int row, const QString& presetPriceField = {});
+    // The hint is wanted under the current row of `sp`'s grid while its current column is one of the
+    // grid's picker columns with text in it.
+    bool ProductHintAt(TSangPinGrid* sp, QString& text, QRect& anchor, int& width);
+    // The hint's current product into the current row of `sp`'s grid; false when it has none.
+    bool TakeProductHintInto(TSangPinGrid* sp, const QString& presetPriceField = {});
+    // The lines of this voucher for column list `cols`, with the product id, in line order;
+    // `where` narrows them further (" and lx = 2").
+    QString LinesSql(const TCols_vo& cols, const QString& where = {}) const;
+    // Lines `cb` into `sp`'s grid by column caption, with their product ids.
+    void FillLines(TSangPinGrid* sp, const TCols_vo& cols, TClientDataSet& cb);
+
+    // The voucher's main row (the main columns from the main view) into ClientDataSet1, positioned
+    // on it, and the packets of `lineSqls` into `lines`, in one read (right 2). False when the read
+    // failed or, after saying so, when the voucher is not there.
+    bool LoadDanJu(const QStringList& lineSqls, QStringList& lines);
     // The rows of one query (right 2) into ClientDataSet1; false when the query failed.
     bool LoadQuery(const QString& sql);
     bool SaveToDb();
@@ -182,6 +215,7 @@ private:
     void LoadTimer();
     void WriteShowModal();
     bool fSetUp = false;
+    QList<QObject*> fProductGrids;
 };
 
 // Tag of the controls that handle Enter themselves (handler, partner edits, the detail grid).

@@ -51,20 +51,6 @@ TFixed Number(const QString& text)
     return TFixed::Parse(text.trimmed()).value_or(TFixed());
 }
 
-// A chooser's row as a one-row data set, the form the grid fills rows from.
-void RowToDataSet(const QVariantMap& row, TClientDataSet& cds)
-{
-    cds.ClearFields();
-    for (auto it = row.cbegin(); it != row.cend(); ++it)
-        cds.AddField(it.key(), it.value().metaType() == QMetaType::fromType<TFixed>() ? TFieldType::Fixed : TFieldType::String,
-                     200);
-    cds.CreateDataSet();
-    cds.Append();
-    for (auto it = row.cbegin(); it != row.cend(); ++it) cds.FieldByName(it.key()).SetValue(it.value());
-    cds.Post();
-    cds.First();
-}
-
 } // namespace
 
 TFrmGouXiaoDanJuXinXiBase::TFrmGouXiaoDanJuXinXiBase(const TGouXiaoKind& gx, QWidget* parent)
@@ -177,7 +163,7 @@ TFrmGouXiaoDanJuXinXiBase::TFrmGouXiaoDanJuXinXiBase(const TGouXiaoKind& gx, QWi
     SpGrid->OnEditButton = [this](const QString& caption, int row) {
         if (caption == TSangPinGrid::kDj) SafeCall(kErrGouXiao, [&] { PickPrice(row); });
     };
-    SpGrid->OnTyping = [this] { PostTiShi(true); };
+    WatchProductGrid(SpGrid);
 
     OnClick(btn5, this, &TFrmGouXiaoDanJuXinXiBase::PickHandler, kErrGouXiao);
     connect(btn6, &QPushButton::clicked, this, [this] { SafeCall(kErrGouXiao, [&] { PickPartner(false); }); });
@@ -192,7 +178,6 @@ TFrmGouXiaoDanJuXinXiBase::TFrmGouXiaoDanJuXinXiBase(const TGouXiaoKind& gx, QWi
         });
         e->installEventFilter(this);
     }
-    StrGrd1->installEventFilter(this);
     if (WldwSsTs) connect(WldwSsTs, &TFraShiShiTiShiBase::Chosen, this, [this] {
         SafeCall(kErrGouXiao, [&] { PartnerEnter(WldwSsTs->Tag == 2 ? EdtCenYunDanWei : EdtWangLaiDanWei); });
     });
@@ -239,18 +224,8 @@ void TFrmGouXiaoDanJuXinXiBase::ApplyChecks()
 bool TFrmGouXiaoDanJuXinXiBase::FillCtrls()
 {
     QStringList data;
-    const QString where = QStringLiteral(" where lsh = ") + QuotedStr(fLSH);
-    if (!Dm1->dmGetSj2({Zbzd.GetSql() + QStringLiteral(" from ") + zStName + where,
-                        Cbzd.GetSql() + QStringLiteral(" from ") + cStName + where},
-                       data, 2))
-        return false;
+    if (!LoadDanJu({LinesSql(Cbzd)}, data)) return false;
     TClientDataSet& zb = *ClientDataSet1;
-    zb.SetXmlData(data.value(0));
-    if (zb.RecordCount() != 1) {
-        TiShiKuang(QStringLiteral("此记录在数据库中不存在！"));
-        return false;
-    }
-    zb.First();
     const auto text = [&](const char* f) { return zb.FieldByName(QString::fromLatin1(f)).AsString(); };
     ChkWangLaiDanWei->setChecked(zb.FieldByName(QStringLiteral("wldwxx")).AsInteger() == 1);
     ChkWuLiuXinXi->setChecked(zb.FieldByName(QStringLiteral("wlxx")).AsInteger() == 1);
@@ -269,13 +244,8 @@ bool TFrmGouXiaoDanJuXinXiBase::FillCtrls()
     EdtDanJuJinE->setText(Decimals(XtszInfo.JinEXiaoSu, zb.FieldByName(QStringLiteral("djje")).AsFixed()));
 
     TClientDataSet cb;
-    cb.SetXmlData(data.value(1));
-    FillGridByCaption(StrGrd1, Cbzd, cb);
-    int row = 1;
-    for (cb.First(); !cb.Eof(); cb.Next(), ++row) {
-        const TField spid = cb.FindField(QStringLiteral("SPID"));
-        if (spid.IsValid()) SpGrid->SetRowProductId(row, spid.AsString());
-    }
+    cb.SetXmlData(data.value(0));
+    FillLines(SpGrid, Cbzd, cb);
     ApplyChecks();
     return true;
 }
@@ -285,8 +255,7 @@ bool TFrmGouXiaoDanJuXinXiBase::BeforeSaveCheck()
     SpGrid->JiSuanJinE();
     QuKongGeQuanBu(pnl3);
     EdtDjbh->setText(EdtDjbh->text().remove(u' '));
-    for (int r = 1; r < StrGrd1->RowCount(); ++r)
-        for (int c = 1; c < StrGrd1->ColCount(); ++c) StrGrd1->SetCells(c, r, StrGrd1->Cells(c, r).trimmed());
+    TrimCells(StrGrd1);
     TWldwInfo wldw;
     wldw.lxdz = EdtDuiFangDiZhi->text();
     wldw.lxdh = EdtDuiFangDianHua->text();
@@ -450,13 +419,7 @@ void TFrmGouXiaoDanJuXinXiBase::PickPartner(bool carrier)
 
 void TFrmGouXiaoDanJuXinXiBase::PickProduct(int row)
 {
-    if (DanJuXianShiFangShi == 1) return;
-    QVariantMap chosen;
-    if (!FormRegistry::RunChooser(QStringLiteral("TFrmSangPinZiLiaoGuanLi"), this, chosen)) return;
-    TClientDataSet product;
-    RowToDataSet(chosen, product);
-    StrGrd1->FocusCell(StrGrd1->Col(), row);
-    SangPinZiDonSangPin(product);
+    PickProductInto(SpGrid, row, QString::fromLatin1(GouXiao.YuSheJiaGe));
 }
 
 void TFrmGouXiaoDanJuXinXiBase::SangPinZiDonSangPin(TClientDataSet& product)
@@ -478,18 +441,7 @@ bool TFrmGouXiaoDanJuXinXiBase::GetGrpWangLaiDanWeiNeedTiShi(QString& text, QRec
 
 bool TFrmGouXiaoDanJuXinXiBase::GetGrpSangPinNeedTiShi(QString& text, QRect& anchor, int& width)
 {
-    const int col = StrGrd1->Col();
-    const int row = StrGrd1->Row();
-    if (row < 1 || col < 1 || StrGrd1->Cells(col, 0) != TSangPinGrid::kSpmc) return false;
-    text = StrGrd1->Cells(col, row).trimmed();
-    const QPoint gridTop = StrGrd1->mapTo(this, QPoint(0, 0));
-    const int left = gridTop.x() + StrGrd1->ColWidths(0);
-    const QRect cell = StrGrd1->visualItemRect(StrGrd1->item(row - 1, col - 1));
-    const QPoint rowTop = StrGrd1->viewport()->mapTo(this, cell.topLeft());
-    anchor = QRect(left, rowTop.y(), StrGrd1->width() - StrGrd1->ColWidths(0), StrGrd1->DefaultRowHeight());
-    width = StrGrd1->width() - StrGrd1->ColWidths(0);
-    if (SpSsTs) SpSsTs->ownered(StrGrd1);
-    return !text.isEmpty();
+    return ProductHintAt(SpGrid, text, anchor, width);
 }
 
 void TFrmGouXiaoDanJuXinXiBase::PartnerEnter(QLineEdit* edit)
@@ -525,10 +477,7 @@ void TFrmGouXiaoDanJuXinXiBase::PartnerEnter(QLineEdit* edit)
 
 void TFrmGouXiaoDanJuXinXiBase::TakeProductHint()
 {
-    if (!SpSsTs || SpSsTs->Cds1->RecordCount() == 0) return;
-    SpSsTs->hide();
-    StrGrd1->HideEditor();   // the typed text must not come back over the product
-    SangPinZiDonSangPin(*SpSsTs->Cds1);
+    TakeProductHintInto(SpGrid, QString::fromLatin1(GouXiao.YuSheJiaGe));
 }
 
 bool TFrmGouXiaoDanJuXinXiBase::FormEnter()
@@ -546,14 +495,7 @@ bool TFrmGouXiaoDanJuXinXiBase::FormEnter()
         PartnerEnter(static_cast<QLineEdit*>(focus));
         return true;
     }
-    if (focus == EdtJinSouRen) {
-        if (EdtJinSouRen->text().trimmed().isEmpty())
-            PickHandler();
-        else
-            focusNextChild();
-        return true;
-    }
-    return false;
+    return HandlerEnter(EdtJinSouRen, EdtJinSouRenID, EdtWangLaiDanWei);
 }
 
 bool TFrmGouXiaoDanJuXinXiBase::eventFilter(QObject* watched, QEvent* event)
@@ -561,10 +503,6 @@ bool TFrmGouXiaoDanJuXinXiBase::eventFilter(QObject* watched, QEvent* event)
     // leaving a partner edit or the grid hides its hint, unless the hint itself took the focus
     if (event->type() == QEvent::FocusOut) {
         if (watched == EdtWangLaiDanWei || watched == EdtCenYunDanWei) HidePartnerHintLater();
-        if (watched == StrGrd1 && SpSsTs)
-            QTimer::singleShot(0, this, [this] {
-                if (SpSsTs && !SpSsTs->IsFocused() && !StrGrd1->isAncestorOf(QApplication::focusWidget())) SpSsTs->hide();
-            });
     }
     return TFrmDanJuXinXiBase::eventFilter(watched, event);
 }

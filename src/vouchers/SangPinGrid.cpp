@@ -131,16 +131,16 @@ void TSangPinGrid::SetCell(const QString& caption, int row, const QString& text)
     if (c > 0 && row > 0 && row < fGrid->RowCount()) fGrid->SetCells(c, row, text);
 }
 
-void TSangPinGrid::LoadRowCount(const QString& iniFile, const QString& section)
+void TSangPinGrid::LoadRowCount(const QString& iniFile, const QString& section, const QString& key)
 {
-    int n = DuIniInt(kRowCountKey, section, iniFile, 8);
+    int n = DuIniInt(key, section, iniFile, 8);
     if (n < 2) n = 8;
     fGrid->SetRowCount(n);
 }
 
-void TSangPinGrid::SaveRowCount(const QString& iniFile, const QString& section) const
+void TSangPinGrid::SaveRowCount(const QString& iniFile, const QString& section, const QString& key) const
 {
-    XieIniInt(kRowCountKey, section, fGrid->RowCount(), iniFile);
+    XieIniInt(key, section, fGrid->RowCount(), iniFile);
 }
 
 void TSangPinGrid::Clear()

@@ -89,9 +89,9 @@ public:
     int ColOf(const QString& caption) const;
     QString Cell(const QString& caption, int row) const;
     void SetCell(const QString& caption, int row, const QString& text);
-    // Rows from "StrGrd1RowCount" of section `section` (default 8, below 2 gives 8); and back.
-    void LoadRowCount(const QString& iniFile, const QString& section);
-    void SaveRowCount(const QString& iniFile, const QString& section) const;
+    // Rows from key `key` of section `section` (default 8, below 2 gives 8); and back.
+    void LoadRowCount(const QString& iniFile, const QString& section, const QString& key = kRowCountKey);
+    void SaveRowCount(const QString& iniFile, const QString& section, const QString& key = kRowCountKey) const;
     // Empties every data cell and every row's product id; recomputes the total.
     void Clear();
 

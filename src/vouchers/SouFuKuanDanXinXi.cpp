@@ -355,18 +355,11 @@ void TFrmSouFuKuanDanXinXi::ShiJianDuanTianRu()
 bool TFrmSouFuKuanDanXinXi::FillCtrls()
 {
     QStringList data;
-    const QString where = QStringLiteral(" where lsh = ") + QuotedStr(fLSH);
-    if (!Dm1->dmGetSj2({Zbzd.GetSql() + QStringLiteral(" from ") + zStName + where,
-                        Cbzd.GetSql() + QStringLiteral(" from ") + cStName + where + QStringLiteral(" order by xh")},
-                       data, kRightWuXu))
+    if (!LoadDanJu({Cbzd.GetSql() + QStringLiteral(" from ") + cStName + QStringLiteral(" where lsh = ") + QuotedStr(fLSH) +
+                    QStringLiteral(" order by xh")},
+                   data))
         return false;
     TClientDataSet& zb = *ClientDataSet1;
-    zb.SetXmlData(data.value(0));
-    if (zb.RecordCount() != 1) {
-        TiShiKuang(QStringLiteral("此记录在数据库中不存在！"));
-        return false;
-    }
-    zb.First();
     FillBiaoTou(zb, EdtDjbh, DtpYeWuRiQi, EdtJinSouRen, EdtJinSouRenID, EdtWangLaiDanWei, EdtWangLaiDanWeiID, EdtBeiZu);
     const TFixed ss = zb.FieldByName(QString::fromLatin1(SouFu.ShiJinEField)).AsFixed();
     const TFixed dz = zb.FieldByName(QStringLiteral("dzje")).AsFixed();
@@ -375,7 +368,7 @@ bool TFrmSouFuKuanDanXinXi::FillCtrls()
     EdtJianMianJinE->setText(Money(dz - ss));
 
     TClientDataSet cb;
-    cb.SetXmlData(data.value(1));
+    cb.SetXmlData(data.value(0));
     FillGridByCaption(StrGrd1, Cbzd, cb);
     return true;
 }

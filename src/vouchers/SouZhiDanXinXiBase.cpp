@@ -97,14 +97,9 @@ void TFrmSouZhiDanXinXiBase::NewVoucher()
 
 bool TFrmSouZhiDanXinXiBase::FillCtrls()
 {
-    if (!LoadQuery(Zbzd.GetSql() + QStringLiteral(" from ") + zStName + QStringLiteral(" where lsh = ") + QuotedStr(fLSH)))
-        return false;
+    QStringList none;
+    if (!LoadDanJu({}, none)) return false;
     TClientDataSet& zb = *ClientDataSet1;
-    if (zb.RecordCount() != 1) {
-        TiShiKuang(QStringLiteral("此记录在数据库中不存在！"));
-        return false;
-    }
-    zb.First();
     FillBiaoTou(zb, EdtDjbh, DtpYeWuRiQi, EdtJinSouRen, EdtJinSouRenID, EdtWangLaiDanWei, EdtWangLaiDanWeiID, EdtBeiZu);
     EdtDanJuJinE->setText(Money(zb.FieldByName(QStringLiteral("djje")).AsFixed()));
     return true;

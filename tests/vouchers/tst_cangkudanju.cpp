@@ -1,0 +1,425 @@
+// The stock vouchers end to end on a fresh account set: stock in, stock out, stock-take and
+// split/assembly entered through their windows, saved, audited and un-audited, with the stock and
+// the stock record they move; descriptions, product picking, row counts and the splitter height.
+#include "DialogRecorder.h"
+#include "TestAccountSet.h"
+#include "VoucherDesk.h"
+#include "VoucherWindow.h"
+
+#include "core/AppInfo.h"
+#include "core/Clock.h"
+#include "core/Fixed.h"
+#include "core/Helpers.h"
+#include "core/IniFile.h"
+#include "data/ClientDataSet.h"
+#include "data/LedgerCheck.h"
+#include "data/SuJuMuKuai.h"
+#include "grid/MyStringGrid2.h"
+#include "ui/FormRegistry.h"
+#include "vouchers/CangKuDanJuXinXiBase.h"
+#include "vouchers/SangPinCaiZhuangDanXinXi.h"
+#include "vouchers/SangPinGrid.h"
+#include "vouchers/ShiShiTiShi.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QSplitter>
+#include <QtTest>
+
+namespace {
+
+TFixed Fx(const char* text)
+{
+    return *TFixed::Parse(QString::fromLatin1(text));
+}
+
+const QString kRuKu = QStringLiteral("TFrmSangPinRuKuDanXinXi");
+const QString kCuKu = QStringLiteral("TFrmSangPinCuKuDanXinXi");
+const QString kPanDian = QStringLiteral("TFrmCangKuPanDianDanXinXi");
+const QString kCaiZhuang = QStringLiteral("TFrmSangPinCaiZhuangDanXinXi");
+
+// A product row typed by hand: name, model, unit, quantity; the row is then left.
+void TypeLine(TSangPinGrid& g, int row, const QString& spmc, const QString& xhgg, const QString& qty)
+{
+    g.SetCell(TSangPinGrid::kSpmc, row, spmc);
+    g.SetCell(TSangPinGrid::kXhgg, row, xhgg);
+    g.SetCell(TSangPinGrid::kDw, row, QStringLiteral("瓶"));
+    g.SetCell(g.Options().QtyCaption, row, qty);
+    g.Grid()->FocusCell(1, row);
+    g.JiSuanJinE();
+}
+
+} // namespace
+
+class TstCangKuDanJu : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void stockTakeZeroRefusedAndSignedLoss();
+    void stockIssueMayGoNegative();
+    void descriptionMapping_data();
+    void descriptionMapping();
+    void productFromModelColumnAndEmptiedName();
+    void splitAssemblyChecks_data();
+    void splitAssemblyChecks();
+    void splitAssemblySavedAuditedAndReopened();
+    void hintServesTheGridTypedIn();
+    void grp2Height_data();
+    void grp2Height();
+    void rowCountsPersistPerWindow();
+    void mixedVouchersKeepTheLedger();
+
+private:
+    template <class W>
+    void Open(const QString& cls, int mode, const std::function<void(W&)>& play, const QString& lsh = QString())
+    {
+        QVERIFY(PlayDanJu(cls, mode, lsh, [&](TFrmBase& f) { play(dynamic_cast<W&>(f)); }));
+    }
+    QString LastLsh(const char* table)
+    {
+        return fZt->Scalar(QStringLiteral("select max(lsh) from ") + QLatin1String(table)).toString();
+    }
+    TFixed Stock(const char* id)
+    {
+        return fZt->Scalar(QStringLiteral("select kcs from spzl where id = '") + QLatin1String(id) + u'\'').value<TFixed>();
+    }
+
+    std::unique_ptr<TTestAccountSet> fZt;
+    std::unique_ptr<TDialogRecorder> fRec;
+};
+
+void TstCangKuDanJu::init()
+{
+    TClock::Set(QDateTime(QDate(2012, 4, 28), QTime(9, 0)));
+    fRec = std::make_unique<TDialogRecorder>();
+    fZt = std::make_unique<TTestAccountSet>();
+    QVERIFY(fZt->IsValid());
+    QVERIFY(fZt->Exec("insert into spzl(id, spmc, xhgg, dw, kcs, qcs) values ('P1', '可乐', '500ml', '瓶', 100, 100)"));
+    QVERIFY(fZt->Exec("insert into spzl(id, spmc, xhgg, dw, kcs, qcs) values ('P2', '雪碧', '1L', '瓶', 50, 50)"));
+    QVERIFY(fZt->Exec("insert into spzl(id, spmc, xhgg, dw, kcs, qcs) values ('P3', '芬达', '', '瓶', 10, 10)"));
+    RegisterProgramForms();
+}
+
+void TstCangKuDanJu::cleanup()
+{
+    FormRegistry::Clear();
+    fZt.reset();
+    fRec.reset();
+    TClock::Reset();
+}
+
+void TstCangKuDanJu::stockTakeZeroRefusedAndSignedLoss()
+{
+    Open<TFrmCangKuDanJuXinXiBase>(kPanDian, 2, [&](TFrmCangKuDanJuXinXiBase& w) {
+        QCOMPARE(w.windowTitle(), QStringLiteral("仓库盘点单信息 @ 添加"));
+        QCOMPARE(w.SpGrid->ColOf(QStringLiteral("损溢数量")) > 0, true);
+        TypeLine(*w.SpGrid, 1, QStringLiteral("可乐"), QStringLiteral("500ml"), QStringLiteral("0"));
+        w.btn1->click();
+        QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("第1行商品损溢数量为0，不需要加入盘点!")});
+        fRec->Clear();
+        TypeLine(*w.SpGrid, 1, QStringLiteral("可乐"), QStringLiteral("500ml"), QStringLiteral("-2.5"));
+        QCOMPARE(w.SpGrid->Cell(QStringLiteral("损溢数量"), 1), QStringLiteral("-2.50"));
+        w.btn3->click();
+        QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("保存成功！")});
+    });
+    const QString lsh = LastLsh("ckpddzb");
+    QCOMPARE(fZt->Scalar("select ysh from ckpddzb").toInt(), 1);
+    const QList<QVariantList> line = fZt->Rows("select xh, spid, sysl from ckpddcb");
+    QCOMPARE(line.size(), 1);
+    QCOMPARE(line[0][0].toInt(), 1);
+    QCOMPARE(line[0][1].toString(), QStringLiteral("P1"));
+    QCOMPARE(line[0][2].value<TFixed>(), Fx("-2.5"));
+    QCOMPARE(Stock("P1"), Fx("97.5"));
+    const QList<QVariantList> rec = fZt->Rows("select djlx, bds, dj, je, wldwid, jsrid, djlsh, spid from spcrkjl");
+    QCOMPARE(rec.size(), 1);
+    QCOMPARE(rec[0][0].toInt(), 9);
+    QCOMPARE(rec[0][1].value<TFixed>(), Fx("-2.5"));
+    QCOMPARE(rec[0][2].value<TFixed>(), TFixed());
+    QCOMPARE(rec[0][3].value<TFixed>(), TFixed());
+    QVERIFY(rec[0][4].isNull());
+    QCOMPARE(rec[0][5].toString(), CurUser.ID);
+    QCOMPARE(rec[0][6].toString(), lsh);
+    QCOMPARE(rec[0][7].toString(), QStringLiteral("P1"));
+}
+
+void TstCangKuDanJu::stockIssueMayGoNegative()
+{
+    Open<TFrmCangKuDanJuXinXiBase>(kCuKu, 2, [&](TFrmCangKuDanJuXinXiBase& w) {
+        TypeLine(*w.SpGrid, 1, QStringLiteral("芬达"), QString(), QStringLiteral("15"));
+        w.btn3->click();
+    });
+    QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("保存成功！")});
+    QCOMPARE(Stock("P3"), Fx("-5"));
+    QCOMPARE(fZt->Scalar("select bds from spcrkjl where spid = 'P3'").value<TFixed>(), Fx("-15"));
+}
+
+void TstCangKuDanJu::descriptionMapping_data()
+{
+    QTest::addColumn<QString>("cls");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("stock in") << kRuKu << "sprkdzb" << "rksm" << "入库说明";
+    QTest::newRow("stock out") << kCuKu << "spckdzb" << "cksm" << "出库说明";
+    QTest::newRow("stock-take") << kPanDian << "ckpddzb" << "pdsm" << "盘点说明";
+}
+
+void TstCangKuDanJu::descriptionMapping()
+{
+    QFETCH(QString, cls);
+    QFETCH(QString, table);
+    QFETCH(QString, field);
+    QFETCH(QString, label);
+    Open<TFrmCangKuDanJuXinXiBase>(cls, 2, [&](TFrmCangKuDanJuXinXiBase& w) {
+        bool labelled = false;
+        for (QLabel* l : w.findChildren<QLabel*>()) labelled |= l->text() == label;
+        QVERIFY(labelled);
+        w.EdtShuoMin->setText(QStringLiteral("月底'调整"));
+        w.EdtBeiZu->setText(QStringLiteral("备注一"));
+        TypeLine(*w.SpGrid, 1, QStringLiteral("可乐"), QStringLiteral("500ml"), QStringLiteral("3"));
+        TypeLine(*w.SpGrid, 2, QStringLiteral("雪碧"), QStringLiteral("1L"), QStringLiteral("1"));
+        w.btn1->click();
+    });
+    const auto desc = [&] { return fZt->Scalar(QStringLiteral("select %1 from %2").arg(field, table)).toString(); };
+    QCOMPARE(desc(), QStringLiteral("月底'调整"));
+    const QString lsh = fZt->Scalar(QStringLiteral("select lsh from ") + table).toString();
+    fRec->Clear();
+    Open<TFrmCangKuDanJuXinXiBase>(cls, 4, [&](TFrmCangKuDanJuXinXiBase& w) {
+        QCOMPARE(w.EdtShuoMin->text(), QStringLiteral("月底'调整"));
+        QCOMPARE(w.EdtBeiZu->text(), QStringLiteral("备注一"));
+        QCOMPARE(w.SpGrid->Cell(TSangPinGrid::kSpmc, 2), QStringLiteral("雪碧"));
+        w.EdtShuoMin->setText(QStringLiteral("改过"));
+        w.btn1->click();
+    }, lsh);
+    QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("保存成功！")});
+    QCOMPARE(desc(), QStringLiteral("改过"));
+    QCOMPARE(fZt->Scalar(QStringLiteral("select count(*) from %1 where lsh = '%2'").arg(table.chopped(2) + QStringLiteral("cb"), lsh)).toInt(),
+             2);
+}
+
+void TstCangKuDanJu::productFromModelColumnAndEmptiedName()
+{
+    FormRegistry::RegisterChooser(QStringLiteral("TFrmSangPinZiLiaoGuanLi"), [](QWidget*, QVariantMap& row) {
+        row = {{QStringLiteral("ID"), QStringLiteral("P2")},
+               {QStringLiteral("SPMC"), QStringLiteral("雪碧")},
+               {QStringLiteral("XHGG"), QStringLiteral("1L")},
+               {QStringLiteral("DW"), QStringLiteral("瓶")}};
+        return true;
+    });
+    Open<TFrmCangKuDanJuXinXiBase>(kRuKu, 2, [&](TFrmCangKuDanJuXinXiBase& w) {
+        TMyStringGrid2& g = *w.StrGrd1;
+        const int xhgg = w.SpGrid->ColOf(TSangPinGrid::kXhgg);
+        g.FocusCell(xhgg, 1);
+        Q_EMIT g.OnEditButtonClick(&g, xhgg, 1);
+        QCOMPARE(w.SpGrid->Cell(TSangPinGrid::kSpmc, 1), QStringLiteral("雪碧"));
+        QCOMPARE(w.SpGrid->Cell(TSangPinGrid::kXhgg, 1), QStringLiteral("1L"));
+        QCOMPARE(w.SpGrid->Cell(TSangPinGrid::kDw, 1), QStringLiteral("瓶"));
+        QCOMPARE(g.Col(), w.SpGrid->ColOf(QStringLiteral("数量")));
+        QCOMPARE(w.SpGrid->RowProductId(1), QStringLiteral("P2"));
+        // an emptied name empties only the quantity
+        w.SpGrid->SetCell(QStringLiteral("数量"), 1, QStringLiteral("3"));
+        w.SpGrid->SetCell(TSangPinGrid::kBz, 1, QStringLiteral("留着"));
+        w.SpGrid->SetCell(TSangPinGrid::kSpmc, 1, QString());
+        g.FocusCell(w.SpGrid->ColOf(TSangPinGrid::kSpmc), 1);
+        w.SpGrid->JiSuanJinE();
+        QCOMPARE(w.SpGrid->Cell(QStringLiteral("数量"), 1), QString());
+        QCOMPARE(w.SpGrid->Cell(TSangPinGrid::kXhgg, 1), QStringLiteral("1L"));
+        QCOMPARE(w.SpGrid->Cell(TSangPinGrid::kBz, 1), QStringLiteral("留着"));
+        // such a row is not a line: the voucher has none
+        w.btn1->click();
+        QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("至少有一个商品条目！")});
+    });
+}
+
+void TstCangKuDanJu::splitAssemblyChecks_data()
+{
+    QTest::addColumn<QString>("upperQty");
+    QTest::addColumn<QString>("lowerQty");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("only above") << "2" << "" << "至少有一个商品条目！";
+    QTest::newRow("only below") << "" << "1" << "至少有一个商品条目！";
+    QTest::newRow("zero below") << "2" << "0" << "第1行商品数量不能为0!";
+}
+
+void TstCangKuDanJu::splitAssemblyChecks()
+{
+    QFETCH(QString, upperQty);
+    QFETCH(QString, lowerQty);
+    QFETCH(QString, message);
+    Open<TFrmSangPinCaiZhuangDanXinXi>(kCaiZhuang, 2, [&](TFrmSangPinCaiZhuangDanXinXi& w) {
+        if (!upperQty.isEmpty()) TypeLine(*w.SpGrid, 1, QStringLiteral("可乐"), QStringLiteral("500ml"), upperQty);
+        if (!lowerQty.isEmpty()) TypeLine(*w.SpGrid2, 1, QStringLiteral("雪碧"), QStringLiteral("1L"), lowerQty);
+        w.btn1->click();
+    });
+    QCOMPARE(fRec->Texts(), QStringList{message});
+    QCOMPARE(fZt->Scalar("select count(*) from spczdzb").toInt(), 0);
+}
+
+void TstCangKuDanJu::splitAssemblySavedAuditedAndReopened()
+{
+    Open<TFrmSangPinCaiZhuangDanXinXi>(kCaiZhuang, 2, [&](TFrmSangPinCaiZhuangDanXinXi& w) {
+        QCOMPARE(w.windowTitle(), QStringLiteral("商品拆装单据信息 @ 添加"));
+        TypeLine(*w.SpGrid, 1, QStringLiteral("可乐"), QStringLiteral("500ml"), QStringLiteral("2"));
+        TypeLine(*w.SpGrid, 2, QStringLiteral("雪碧"), QStringLiteral("1L"), QStringLiteral("1"));
+        TypeLine(*w.SpGrid2, 1, QStringLiteral("芬达"), QString(), QStringLiteral("1"));
+        w.btn3->click();
+        QCOMPARE(w.SpIds1, (QStringList{QStringLiteral("P1"), QStringLiteral("P2")}));
+        QCOMPARE(w.SpIds2, QStringList{QStringLiteral("P3")});
+    });
+    QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("保存成功！")});
+    const QString lsh = LastLsh("spczdzb");
+    const QList<QVariantList> lines = fZt->Rows("select lx, xh, spid, sl from spczdcb order by lx desc, xh");
+    QCOMPARE(lines.size(), 3);
+    const QList<QVariantList> want{{2, 1, QStringLiteral("P1"), QVariant::fromValue(Fx("2"))},
+                                   {2, 2, QStringLiteral("P2"), QVariant::fromValue(Fx("1"))},
+                                   {1, 1, QStringLiteral("P3"), QVariant::fromValue(Fx("1"))}};
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(lines[i][0].toInt(), want[i][0].toInt());
+        QCOMPARE(lines[i][1].toInt(), want[i][1].toInt());
+        QCOMPARE(lines[i][2].toString(), want[i][2].toString());
+        QCOMPARE(lines[i][3].value<TFixed>(), want[i][3].value<TFixed>());
+    }
+    QCOMPARE(Stock("P1"), Fx("98"));
+    QCOMPARE(Stock("P2"), Fx("49"));
+    QCOMPARE(Stock("P3"), Fx("11"));
+    QCOMPARE(fZt->Scalar("select count(*) from spcrkjl where djlx = 10").toInt(), 3);
+
+    TVoucherDesk desk(fZt->Dm());
+    QVERIFY(desk.Audit(10, lsh, false));
+    QCOMPARE(Stock("P1"), Fx("100"));
+    QCOMPARE(Stock("P2"), Fx("50"));
+    QCOMPARE(Stock("P3"), Fx("10"));
+    QCOMPARE(fZt->Scalar("select count(*) from spcrkjl").toInt(), 0);
+
+    // ten lines below reopen below, more than the grid's rows
+    for (int i = 2; i <= 10; ++i)
+        QVERIFY(fZt->Exec(QStringLiteral("insert into spczdcb(lsh, xh, spid, lx, sl) values ('%1', %2, 'P3', 1, %2)")
+                              .arg(lsh)
+                              .arg(i)));
+    fRec->Clear();
+    Open<TFrmSangPinCaiZhuangDanXinXi>(kCaiZhuang, 1, [&](TFrmSangPinCaiZhuangDanXinXi& w) {
+        QCOMPARE(w.SpGrid->Cell(TSangPinGrid::kSpmc, 2), QStringLiteral("雪碧"));
+        QVERIFY(w.SpGrid->Cell(TSangPinGrid::kSpmc, 3).isEmpty());
+        QVERIFY(w.StrGrd2->RowCount() >= 11);
+        for (int r = 1; r <= 10; ++r) QCOMPARE(w.SpGrid2->Cell(TSangPinGrid::kSpmc, r), QStringLiteral("芬达"));
+        QCOMPARE(w.SpGrid2->Cell(QStringLiteral("数量"), 10), QStringLiteral("10.00"));
+        QVERIFY(w.SpGrid2->ViewMode());
+    }, lsh);
+    QVERIFY(fRec->Texts().isEmpty());
+}
+
+void TstCangKuDanJu::hintServesTheGridTypedIn()
+{
+    XtszInfo.QiYonShiShiTiShi = true;
+    XtszInfo.ShiShiTiShiHs = 10;
+    QVERIFY(fZt->Exec("update spzl set jm = 'xb' where id = 'P2'"));
+    Open<TFrmSangPinCaiZhuangDanXinXi>(kCaiZhuang, 2, [&](TFrmSangPinCaiZhuangDanXinXi& w) {
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QVERIFY(w.SpSsTs);
+        // typed in the lower grid's model column: the hint goes below that grid's row
+        const int xhgg = w.SpGrid2->ColOf(TSangPinGrid::kXhgg);
+        QVERIFY(w.StrGrd2->FocusCell(xhgg, 1));
+        w.StrGrd2->ShowEditor();
+        QVERIFY(w.StrGrd2->InplaceEditor());
+        w.StrGrd2->InplaceEditor()->setFocus();
+        QTest::keyClicks(w.StrGrd2->InplaceEditor(), "xb");
+        QTRY_VERIFY(w.SpSsTs->isVisible());
+        QTRY_COMPARE(w.SpSsTs->Cds1->RecordCount(), 1);
+        QCOMPARE(w.CurrentStrGrd(), 2);
+        QVERIFY(w.SpSsTs->y() > w.StrGrd2->mapTo(&w, QPoint(0, 0)).y());
+        QTest::keyClick(w.StrGrd2->InplaceEditor(), Qt::Key_Return);
+        QVERIFY(!w.SpSsTs->isVisible());
+        QCOMPARE(w.SpGrid2->Cell(TSangPinGrid::kSpmc, 1), QStringLiteral("雪碧"));
+        QCOMPARE(w.SpGrid2->Cell(TSangPinGrid::kXhgg, 1), QStringLiteral("1L"));
+        QCOMPARE(w.StrGrd2->Col(), w.SpGrid2->ColOf(QStringLiteral("数量")));
+        QVERIFY(w.SpGrid->Cell(TSangPinGrid::kSpmc, 1).isEmpty());
+        w.hide();
+    });
+}
+
+void TstCangKuDanJu::grp2Height_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("pane");
+    QTest::addColumn<int>("height");
+    QTest::newRow("fits") << 200 << 400 << 200;
+    QTest::newRow("too high") << 380 << 400 << 200;
+    QTest::newRow("too low") << 40 << 400 << 200;
+    QTest::newRow("edges") << 50 << 400 << 50;
+    QTest::newRow("upper edge") << 350 << 400 << 350;
+}
+
+void TstCangKuDanJu::grp2Height()
+{
+    QFETCH(int, stored);
+    QFETCH(int, pane);
+    QFETCH(int, height);
+    QCOMPARE(TFrmSangPinCaiZhuangDanXinXi::Grp2Height(stored, pane), height);
+}
+
+void TstCangKuDanJu::rowCountsPersistPerWindow()
+{
+    const QString ini = ZtInfo.IniFile;
+    QVERIFY(XieIniInt(QStringLiteral("StrGrd1RowCount"), QStringLiteral("SpRkdXxSname"), 12, ini));
+    QVERIFY(XieIniInt(QStringLiteral("StrGrd1RowCount"), QStringLiteral("CkPddXxSname"), 1, ini));
+    QVERIFY(XieIniInt(QStringLiteral("StrGrd2RowCount"), QStringLiteral("SpCzdXxSname"), 5, ini));
+    int grp2 = 0;
+    Open<TFrmCangKuDanJuXinXiBase>(kRuKu, 2, [&](TFrmCangKuDanJuXinXiBase& w) {
+        QCOMPARE(w.StrGrd1->RowCount(), 12);
+        w.btn9->click();   // "+"
+    });
+    Open<TFrmCangKuDanJuXinXiBase>(kPanDian, 2, [&](TFrmCangKuDanJuXinXiBase& w) { QCOMPARE(w.StrGrd1->RowCount(), 8); });
+    Open<TFrmSangPinCaiZhuangDanXinXi>(kCaiZhuang, 2, [&](TFrmSangPinCaiZhuangDanXinXi& w) {
+        QCOMPARE(w.StrGrd1->RowCount(), 8);
+        QCOMPARE(w.StrGrd2->RowCount(), 5);
+        w.btn7->click();   // "+" of the lower grid
+        grp2 = w.grp2->height();
+    });
+    QCOMPARE(DuIniInt(QStringLiteral("StrGrd1RowCount"), QStringLiteral("SpRkdXxSname"), ini, 0), 13);
+    QCOMPARE(DuIniInt(QStringLiteral("StrGrd2RowCount"), QStringLiteral("SpCzdXxSname"), ini, 0), 6);
+    QCOMPARE(DuIniInt(QStringLiteral("StrGrd1RowCount"), QStringLiteral("SpCzdXxSname"), ini, 0), 8);
+    QCOMPARE(DuIniInt(QStringLiteral("Grp2Height"), QStringLiteral("SpCzdXxSname"), ini, 0), grp2);
+    QVERIFY(QFile::exists(ZtInfo.Path + QStringLiteral("strgrd2zd.db")));
+}
+
+void TstCangKuDanJu::mixedVouchersKeepTheLedger()
+{
+    // a seeded mix of the four kinds through their windows; some audited again after an un-audit
+    QRandomGenerator rnd(20121);
+    const QStringList names{QStringLiteral("可乐"), QStringLiteral("雪碧"), QStringLiteral("芬达")};
+    const QStringList specs{QStringLiteral("500ml"), QStringLiteral("1L"), QString()};
+    const QStringList classes{kRuKu, kCuKu, kPanDian, kCaiZhuang};
+    for (int n = 0; n < 8; ++n) {
+        const QString cls = classes.at(n % 4);
+        const int p = rnd.bounded(3);
+        const QString qty = QString::number(rnd.bounded(1, 40)) + QStringLiteral(".") + QString::number(rnd.bounded(10));
+        if (cls == kCaiZhuang) {
+            Open<TFrmSangPinCaiZhuangDanXinXi>(cls, 2, [&](TFrmSangPinCaiZhuangDanXinXi& w) {
+                TypeLine(*w.SpGrid, 1, names.at(p), specs.at(p), qty);
+                TypeLine(*w.SpGrid2, 1, names.at((p + 1) % 3), specs.at((p + 1) % 3), QStringLiteral("1"));
+                (n % 3 ? w.btn3 : w.btn1)->click();
+            });
+        } else {
+            Open<TFrmCangKuDanJuXinXiBase>(cls, 2, [&](TFrmCangKuDanJuXinXiBase& w) {
+                TypeLine(*w.SpGrid, 1, names.at(p), specs.at(p), cls == kPanDian ? u'-' + qty : qty);
+                (n % 3 ? w.btn3 : w.btn1)->click();
+            });
+        }
+    }
+    QCOMPARE(fRec->Texts().count(QStringLiteral("保存成功！")), 8);
+    TVoucherDesk desk(fZt->Dm());
+    QVERIFY(desk.Audit(7, LastLsh("sprkdzb"), false));
+    QVERIFY(desk.Audit(10, LastLsh("spczdzb"), false));
+    QVERIFY(desk.Audit(10, LastLsh("spczdzb"), true));
+    const TLedgerReport report = CheckLedger(fZt->Db());
+    QVERIFY2(report.Ok(), qPrintable(report.Text()));
+}
+
+QTEST_MAIN(TstCangKuDanJu)
+#include "tst_cangkudanju.moc"
