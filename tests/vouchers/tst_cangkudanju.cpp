@@ -393,7 +393,7 @@ void TstCangKuDanJu::mixedVouchersKeepTheLedger()
     // a seeded mix of the four kinds through their windows; some audited again after an un-audit
     QRandomGenerator rnd(20121);
     const QStringList names{QStringLiteral("可乐"), QStringLiteral("雪碧"), QStringLiteral("芬达")};
-    const QStringList specs{QStringLiteral("500ml"), QStringLiteral("1L"), QString()};
+    const QStringList models{QStringLiteral("500ml"), QStringLiteral("1L"), QString()};
     const QStringList classes{kRuKu, kCuKu, kPanDian, kCaiZhuang};
     for (int n = 0; n < 8; ++n) {
         const QString cls = classes.at(n % 4);
@@ -401,13 +401,13 @@ void TstCangKuDanJu::mixedVouchersKeepTheLedger()
         const QString qty = QString::number(rnd.bounded(1, 40)) + QStringLiteral(".") + QString::number(rnd.bounded(10));
         if (cls == kCaiZhuang) {
             Open<TFrmSangPinCaiZhuangDanXinXi>(cls, 2, [&](TFrmSangPinCaiZhuangDanXinXi& w) {
-                TypeLine(*w.SpGrid, 1, names.at(p), specs.at(p), qty);
-                TypeLine(*w.SpGrid2, 1, names.at((p + 1) % 3), specs.at((p + 1) % 3), QStringLiteral("1"));
+                TypeLine(*w.SpGrid, 1, names.at(p), models.at(p), qty);
+                TypeLine(*w.SpGrid2, 1, names.at((p + 1) % 3), models.at((p + 1) % 3), QStringLiteral("1"));
                 (n % 3 ? w.btn3 : w.btn1)->click();
             });
         } else {
             Open<TFrmCangKuDanJuXinXiBase>(cls, 2, [&](TFrmCangKuDanJuXinXiBase& w) {
-                TypeLine(*w.SpGrid, 1, names.at(p), specs.at(p), cls == kPanDian ? u'-' + qty : qty);
+                TypeLine(*w.SpGrid, 1, names.at(p), models.at(p), cls == kPanDian ? u'-' + qty : qty);
                 (n % 3 ? w.btn3 : w.btn1)->click();
             });
         }
