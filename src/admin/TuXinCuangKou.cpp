@@ -5,19 +5,43 @@
 #include "core/IniFile.h"
 #include "core/SafeCall.h"
 #include "ui/FormRegistry.h"
+#include "ui/Icons.h"
 #include "ui/MainHost.h"
 
 #include <QEvent>
 #include <QGridLayout>
-#include <QPushButton>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <memory>
 
+// One button of the start page.
+struct TTuXinButton {
+    enum TKind {
+        Voucher,        // a new voucher in add mode, dialog or tab by its settings
+        VoucherDialog,  // a new voucher, always a dialog
+        Record,         // a basic-data record dialog in add mode
+        Dialog,         // a settings or operator dialog (right 0: no check)
+        Window,         // a list or report as a tab of the main window
+    };
+    int Page;                  // 0 系统维护 … 5 对账统计
+    const char* Name;
+    const char16_t* Caption;
+    const char16_t* Group;     // text button in this group at the right; nullptr: picture button
+    int Row, Col;              // picture buttons: place in the page's grid
+    TKind Kind;
+    int QuanXian;
+    const char* FormClass;
+    const char* SName;         // vouchers: the window's settings section
+    const char* IconKey;
+};
+
 namespace {
+
 const char16_t* kPages[6][2] = {
     {u"tsXiTonWeiHu", u"系统维护"},   {u"tsGouXiaoGuanLi", u"购销管理"}, {u"tsQianLiuGuanLi", u"钱流管理"},
     {u"tsCangKuGuanLi", u"仓库管理"}, {u"tsZiLiaoGuanLi", u"资料管理"},   {u"tsDuiZangTonJi", u"对账统计"},
@@ -26,20 +50,84 @@ const QString kPanelActive = QStringLiteral("background: rgb(255,255,128);");
 const QString kPanelIdle = QStringLiteral("background: rgb(228,228,228);");
 constexpr qint64 kErrTuXin = 202612131012;
 
-// The voucher buttons of the page "购销管理": caption, name, right, settings section, window class.
-struct TDanJuButton {
-    const char16_t* Caption;
-    const char* Name;
-    int QuanXian;
-    const char* SName;
-    const char* FormClass;
+using B = TTuXinButton;
+// clang-format off
+const TTuXinButton kButtons[] = {
+    // 系统维护
+    {0, "btn7", u"操作员管理", nullptr, 0, 0, B::Dialog, 4, "TFrmCaoZuoYuanGuanLi", "", "users"},
+    {0, "btn1", u"系统设置", nullptr, 1, 0, B::Dialog, 3, "TFrmXiTonSeZhi", "", "settings"},
+    {0, "btn191", u"杂项设置", nullptr, 1, 1, B::Dialog, 0, "TFrmPuTonSeZhi", "", "misc"},
+    // 购销管理
+    {1, "btn12", u"新增销售出库单", nullptr, 0, 0, B::Voucher, 16, "TFrmXiaoSouDanXinXi", "XsdXxSname", "sales"},
+    {1, "btn23", u"新增销售退货单", nullptr, 0, 1, B::Voucher, 22, "TFrmXiaoSouTuiHuoDanXinXi", "XsThdXxSname", "salesReturn"},
+    {1, "btn20", u"新增采购入库单", nullptr, 1, 0, B::Voucher, 34, "TFrmCaiGouRuKuDanXinXi", "CgdXxSname", "purchase"},
+    {1, "btn29", u"新增采购退货单", nullptr, 1, 1, B::Voucher, 40, "TFrmCaiGouTuiHuoDanXinXi", "CgThdXxSname", "purchaseReturn"},
+    {1, "btn192", u"销售出库单据管理", u"历史单据管理", 0, 0, B::Window, 2, "TFrmXiaoSouDanGuanLi", "", ""},
+    {1, "btn26", u"销售退货入库单据管理", u"历史单据管理", 0, 0, B::Window, 2, "TFrmXiaoSouTuiHuoDanGuanLi", "", ""},
+    {1, "btn141", u"采购入库单据管理", u"历史单据管理", 0, 0, B::Window, 2, "TFrmCaiGouDanGuanLi", "", ""},
+    {1, "btn142", u"采购退货出库单据管理", u"历史单据管理", 0, 0, B::Window, 2, "TFrmCaiGouTuiHuoDanGuanLi", "", ""},
+    {1, "btn71", u"应收单据结算对账单", u"往来对账", 0, 0, B::Window, 100, "TFrmYinSouJieSuanDuiZang", "", ""},
+    {1, "btn193", u"应付单据结算对账单", u"往来对账", 0, 0, B::Window, 101, "TFrmYinFuJieSuanDuiZang", "", ""},
+    {1, "btn200", u"销售(退货)明细报表", u"往来对账", 0, 0, B::Window, 102, "TFrmXiaoSouMinXiBaoBiao", "", ""},
+    {1, "btn155", u"采购(退货)明细报表", u"往来对账", 0, 0, B::Window, 103, "TFrmCaiGouMinXiBaoBiao", "", ""},
+    {1, "btn202", u"按时间统计", u"销售情况统计", 0, 0, B::Window, 110, "TFrmSouRuQingKuangTonJiAnShiJian", "", ""},
+    {1, "btn201", u"按往来单位统计", u"销售情况统计", 0, 0, B::Window, 110, "TFrmSouRuQingKuangTonJiAnDanWei", "", ""},
+    {1, "btn204", u"按经手人统计", u"销售情况统计", 0, 0, B::Window, 110, "TFrmSouRuQingKuangTonJiAnJinSouRen", "", ""},
+    {1, "btn205", u"按时间统计", u"采购情况统计", 0, 0, B::Window, 111, "TFrmZhiChuQingKuangTonJiAnShiJian", "", ""},
+    {1, "btn203", u"按往来单位统计", u"采购情况统计", 0, 0, B::Window, 111, "TFrmZhiChuQingKuangTonJiAnDanWei", "", ""},
+    {1, "btn206", u"按经手人统计", u"采购情况统计", 0, 0, B::Window, 111, "TFrmZhiChuQingKuangTonJiAnJinSouRen", "", ""},
+    // 钱流管理
+    {2, "btn67", u"新增收入单", nullptr, 0, 0, B::VoucherDialog, 10, "TFrmSouRuDanXinXi", "SrdXxSname", "income"},
+    {2, "btn68", u"新增支出单", nullptr, 0, 1, B::VoucherDialog, 28, "TFrmZhiChuDanXinXi", "ZcdXxSname", "expense"},
+    {2, "btn57", u"新增收款单", nullptr, 1, 0, B::Voucher, 70, "TFrmSouKuanDanXinXi", "SkdXxSname", "receipt"},
+    {2, "btn63", u"新增付款单", nullptr, 1, 1, B::Voucher, 76, "TFrmFuKuanDanXinXi", "FkdXxSname", "payment"},
+    {2, "btn194", u"收入单据管理", u"历史单据管理", 0, 0, B::Window, 2, "TFrmSouRuDanGuanLi", "", ""},
+    {2, "btn195", u"支出单据管理", u"历史单据管理", 0, 0, B::Window, 2, "TFrmZhiChuDanGuanLi", "", ""},
+    {2, "btn196", u"收款单据管理", u"历史单据管理", 0, 0, B::Window, 2, "TFrmSouKuanDanGuanLi", "", ""},
+    {2, "btn197", u"付款单据管理", u"历史单据管理", 0, 0, B::Window, 2, "TFrmFuKuanDanGuanLi", "", ""},
+    {2, "btn71", u"应收单据结算对账单", u"往来对账", 0, 0, B::Window, 100, "TFrmYinSouJieSuanDuiZang", "", ""},
+    {2, "btn193", u"应付单据结算对账单", u"往来对账", 0, 0, B::Window, 101, "TFrmYinFuJieSuanDuiZang", "", ""},
+    {2, "btn198", u"收款单据统计报表", u"往来对账", 0, 0, B::Window, 104, "TFrmSouKuanDanJuBaoBiao", "", ""},
+    {2, "btn199", u"付款单据统计报表", u"往来对账", 0, 0, B::Window, 105, "TFrmFuKuanDanJuBaoBiao", "", ""},
+    // 仓库管理
+    {3, "btn148", u"新增商品入库单", nullptr, 0, 0, B::Voucher, 52, "TFrmSangPinRuKuDanXinXi", "SpRkdXxSname", "stockIn"},
+    {3, "btn149", u"新增商品出库单", nullptr, 0, 1, B::Voucher, 46, "TFrmSangPinCuKuDanXinXi", "SpCkdXxSname", "stockOut"},
+    {3, "btn97", u"新增仓库盘点单", nullptr, 1, 0, B::Voucher, 58, "TFrmCangKuPanDianDanXinXi", "CkPddXxSname", "stockTake"},
+    {3, "btn144", u"新增商品拆装单", nullptr, 1, 1, B::Voucher, 64, "TFrmSangPinCaiZhuangDanXinXi", "SpCzdXxSname", "split"},
+    {3, "btn73", u"商品入库单据管理", u"历史单据管理", 0, 0, B::Window, 2, "TFrmSangPinRuKuDanGuanLi", "", ""},
+    {3, "btn74", u"商品出库单据管理", u"历史单据管理", 0, 0, B::Window, 2, "TFrmSangPinCuKuDanGuanLi", "", ""},
+    {3, "btn75", u"仓库盘点单据管理", u"历史单据管理", 0, 0, B::Window, 2, "TFrmCangKuPanDianDanGuanLi", "", ""},
+    {3, "btn76", u"商品拆装单据管理", u"历史单据管理", 0, 0, B::Window, 2, "TFrmSangPinCaiZhuangDanGuanLi", "", ""},
+    // 资料管理
+    {4, "btn135", u"新增商品资料", nullptr, 0, 0, B::Record, 84, "TFrmSangPinZiLiaoXinXi", "", "product"},
+    {4, "btn128", u"新增往来单位", nullptr, 1, 0, B::Record, 90, "TFrmWangLaiDanWeiXinXi", "", "partner"},
+    {4, "btn136", u"新增员工资料", nullptr, 1, 1, B::Record, 96, "TFrmYuanGonZiLiaoXinXi", "", "employee"},
+    {4, "btn154", u"商品资料管理", u"基础资料列表", 0, 0, B::Window, 2, "TFrmSangPinZiLiaoGuanLi", "", ""},
+    {4, "btn152", u"往来单位管理", u"基础资料列表", 0, 0, B::Window, 2, "TFrmWangLaiDanWeiGuanLi", "", ""},
+    {4, "btn153", u"员工资料管理", u"基础资料列表", 0, 0, B::Window, 2, "TFrmYuanGonZiLiaoGuanLi", "", ""},
+    {4, "btn209", u"商品出入库记录报表", u"统计报表", 0, 0, B::Window, 107, "TFrmSangPinCuRuKuTonJi", "", ""},
+    {4, "btn210", u"应收应付统计报表", u"统计报表", 0, 0, B::Window, 106, "TFrmYinSouYinFuTonJiBaoBiao", "", ""},
+    {4, "btn212", u"按时间统计", u"商品销售情况统计", 0, 0, B::Window, 112, "TFrmSangPinXiaoSouQingKuangTonJiAnShiJian", "", ""},
+    {4, "btn211", u"按商品统计", u"商品销售情况统计", 0, 0, B::Window, 112, "TFrmSangPinXiaoSouQingKuangTonJiAnSangPin", "", ""},
+    {4, "btn215", u"按时间统计", u"采购情况统计", 0, 0, B::Window, 113, "TFrmSangPinCaiGouQingKuangTonJiAnShiJian", "", ""},
+    {4, "btn214", u"按商品统计", u"采购情况统计", 0, 0, B::Window, 113, "TFrmSangPinCaiGouQingKuangTonJiAnSangPin", "", ""},
+    // 对账统计
+    {5, "btn172", u"应收单据结算对账", nullptr, 0, 0, B::Window, 100, "TFrmYinSouJieSuanDuiZang", "", "statement"},
+    {5, "btn174", u"销售/退货明细报表", nullptr, 0, 1, B::Window, 102, "TFrmXiaoSouMinXiBaoBiao", "", "detail"},
+    {5, "btn173", u"收款单据统计报表", nullptr, 0, 2, B::Window, 104, "TFrmSouKuanDanJuBaoBiao", "", "moneyReport"},
+    {5, "btn162", u"应收应付统计报表", nullptr, 1, 0, B::Window, 106, "TFrmYinSouYinFuTonJiBaoBiao", "", "balances"},
+    {5, "btn168", u"出入库统计报表", nullptr, 1, 1, B::Window, 107, "TFrmSangPinCuRuKuTonJi", "", "stockReport"},
+    {5, "btn185", u"应付单据结算对账", nullptr, 2, 0, B::Window, 101, "TFrmYinFuJieSuanDuiZang", "", "statement"},
+    {5, "btn187", u"采购/退货明细报表", nullptr, 2, 1, B::Window, 103, "TFrmCaiGouMinXiBaoBiao", "", "detail"},
+    {5, "btn189", u"付款单据统计报表", nullptr, 2, 2, B::Window, 105, "TFrmFuKuanDanJuBaoBiao", "", "moneyReport"},
 };
-const TDanJuButton kGouXiaoButtons[] = {
-    {u"新增销售出库单", "btn12", 16, "XsdXxSname", "TFrmXiaoSouDanXinXi"},
-    {u"新增销售退货单", "btn23", 22, "XsThdXxSname", "TFrmXiaoSouTuiHuoDanXinXi"},
-    {u"新增采购入库单", "btn20", 34, "CgdXxSname", "TFrmCaiGouRuKuDanXinXi"},
-    {u"新增采购退货单", "btn29", 40, "CgThdXxSname", "TFrmCaiGouTuiHuoDanXinXi"},
-};
+// clang-format on
+
+QString Refusal(int quanXianHao)
+{
+    return QStringLiteral("当前用户没有“") + QuanXianMin().value(quanXianHao) + QStringLiteral("”权限！");
+}
+
 } // namespace
 
 TFrmTuXinCanDan::TFrmTuXinCanDan(QWidget* parent) : TFrmBase(parent)
@@ -98,19 +186,19 @@ TFrmTuXinCanDan::TFrmTuXinCanDan(QWidget* parent) : TFrmBase(parent)
     pgc1 = new QTabWidget(client);
     pgc1->setObjectName(QStringLiteral("pgc1"));
     pgc1->setMinimumSize(458, 426);
-    for (const auto& p : kPages) {
+    for (int i = 0; i < 6; ++i) {
         auto* page = new QWidget(pgc1);
-        page->setObjectName(QString::fromUtf16(p[0]));
-        page->setStyleSheet(QStringLiteral("background: white;"));
-        pgc1->addTab(page, QString::fromUtf16(p[1]));
-        if (page->objectName() == QLatin1String("tsGouXiaoGuanLi")) AddVoucherButtons(page);
+        page->setObjectName(QString::fromUtf16(kPages[i][0]));
+        page->setStyleSheet(QStringLiteral("#%1 { background: rgb(199,213,255); }").arg(page->objectName()));
+        pgc1->addTab(page, QString::fromUtf16(kPages[i][1]));
+        FillPage(page, i);
     }
     clientLay->addWidget(pgc1);
     body->addWidget(client, 1);
     root->addLayout(body, 1);
 
     connect(pgc1, &QTabWidget::currentChanged, this, &TFrmTuXinCanDan::MarkActivePanel);
-    MarkActivePanel(0);
+    ActivePage(1);
 }
 
 void TFrmTuXinCanDan::ChuShiZhi()
@@ -131,6 +219,14 @@ void TFrmTuXinCanDan::LoadLogo(const QString& fileName)
     if (pic.load(fileName)) img1->setPixmap(pic);
 }
 
+void TFrmTuXinCanDan::FormShow()
+{
+    TFrmBase::FormShow();
+    ActivePage(1);   // 购销管理
+    lbl5->setText(QStringLiteral("V") + AppInfo.Version);
+    lbl5->adjustSize();
+}
+
 bool TFrmTuXinCanDan::FormCloseQuery()
 {
     return MainHost() && MainHost()->IsClosing();
@@ -140,51 +236,148 @@ bool TFrmTuXinCanDan::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonRelease)
         for (int i = 0; i < 6; ++i)
-            if (watched == pnlM[i]) pgc1->setCurrentIndex(i);
+            if (watched == pnlM[i]) ActivePage(i);
     return TFrmBase::eventFilter(watched, event);
+}
+
+void TFrmTuXinCanDan::ActivePage(int index)
+{
+    pgc1->setCurrentIndex(index);
+    MarkActivePanel(pgc1->currentIndex());
 }
 
 void TFrmTuXinCanDan::MarkActivePanel(int index)
 {
+    const QString page = pgc1->tabText(index);
     for (int i = 0; i < 6; ++i)
-        pnlM[i]->setStyleSheet((i == index ? kPanelActive : kPanelIdle) +
+        pnlM[i]->setStyleSheet((!page.isEmpty() && pnlM[i]->text().contains(page) ? kPanelActive : kPanelIdle) +
                                QStringLiteral("font-weight: bold; font-size: 19px;"));
 }
 
-void TFrmTuXinCanDan::AddVoucherButtons(QWidget* page)
+void TFrmTuXinCanDan::FillPage(QWidget* page, int index)
 {
-    auto* grid = new QGridLayout(page);
+    auto* lay = new QHBoxLayout(page);
+    lay->setContentsMargins(8, 8, 8, 8);
+    auto* cells = new QWidget(page);
+    cells->setObjectName(page->objectName() + QStringLiteral("Cells"));
+    cells->setStyleSheet(QStringLiteral("#%1 { background: white; }").arg(cells->objectName()));
+    auto* grid = new QGridLayout(cells);
     grid->setContentsMargins(24, 24, 24, 24);
-    grid->setSpacing(16);
-    int i = 0;
-    for (const TDanJuButton& b : kGouXiaoButtons) {
-        auto* btn = new QPushButton(QString::fromUtf16(b.Caption), page);
+    grid->setSpacing(12);
+    lay->addWidget(cells, 1);
+    QVBoxLayout* right = nullptr;
+    QGroupBox* group = nullptr;
+    int rows = 0;
+    for (const TTuXinButton& b : kButtons) {
+        if (b.Page != index) continue;
+        const bool exists = FormRegistry::HasForm(QString::fromLatin1(b.FormClass));
+        QToolButton* btn = nullptr;
+        if (!b.Group) {
+            btn = new QToolButton(cells);
+            btn->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+            btn->setIcon(Icon(QString::fromLatin1(b.IconKey)));
+            btn->setIconSize(QSize(48, 48));
+            btn->setMinimumSize(170, 110);
+            btn->setStyleSheet(QStringLiteral("QToolButton { font-family: Tahoma; font-weight: bold; font-size: 17px; }"));
+            grid->addWidget(btn, b.Row, b.Col);
+            rows = qMax(rows, b.Row + 1);
+        } else {
+            if (!right) {
+                right = new QVBoxLayout();
+                right->setSpacing(8);
+                lay->addLayout(right);
+            }
+            if (!group || group->title() != QString::fromUtf16(b.Group)) {
+                group = new QGroupBox(QString::fromUtf16(b.Group), page);
+                group->setFixedWidth(178);
+                group->setLayout(new QVBoxLayout());
+                group->layout()->setContentsMargins(4, 4, 4, 4);
+                group->layout()->setSpacing(2);
+                right->addWidget(group);
+            }
+            btn = new QToolButton(group);
+            btn->setToolButtonStyle(Qt::ToolButtonTextOnly);
+            btn->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            group->layout()->addWidget(btn);
+        }
         btn->setObjectName(QString::fromLatin1(b.Name));
-        btn->setMinimumSize(150, 80);
-        btn->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 17px;"));
-        btn->setEnabled(FormRegistry::HasForm(QString::fromLatin1(b.FormClass)));
-        connect(btn, &QPushButton::clicked, this, [this, &b] {
-            SafeCall(kErrTuXin, [&] {
-                CreateDanJuXinXi(b.QuanXian, QString::fromLatin1(b.SName), false, QString::fromLatin1(b.FormClass));
-            });
-        });
-        grid->addWidget(btn, i / 3, i % 3);
-        ++i;
+        btn->setText(QString::fromUtf16(b.Caption));
+        btn->setAutoRaise(true);
+        btn->setCursor(Qt::PointingHandCursor);
+        // a window that is not there yet: visibly off, never silently dead
+        btn->setEnabled(exists);
+        if (!exists) btn->setToolTip(QStringLiteral("此功能尚未提供"));
+        connect(btn, &QToolButton::clicked, this, [this, &b] { SafeCall(kErrTuXin, [&] { Run(b); }); });
     }
-    grid->setRowStretch(2, 1);
+    grid->setRowStretch(rows, 1);
     grid->setColumnStretch(3, 1);
+    if (right) right->addStretch(1);
 }
 
-QPushButton* TFrmTuXinCanDan::Button(const QString& name) const
+QAbstractButton* TFrmTuXinCanDan::Button(const QString& name) const
 {
-    return findChild<QPushButton*>(name);
+    return findChild<QAbstractButton*>(name);
+}
+
+QList<QAbstractButton*> TFrmTuXinCanDan::Buttons() const
+{
+    QList<QAbstractButton*> all;
+    for (QToolButton* b : findChildren<QToolButton*>())
+        if (b->objectName().startsWith(QLatin1String("btn"))) all << b;
+    return all;
+}
+
+void TFrmTuXinCanDan::Run(const TTuXinButton& b)
+{
+    const QString cls = QString::fromLatin1(b.FormClass);
+    switch (b.Kind) {
+    case TTuXinButton::Voucher:
+    case TTuXinButton::VoucherDialog:
+        CreateDanJuXinXi(b.QuanXian, QString::fromLatin1(b.SName), b.Kind == TTuXinButton::VoucherDialog, cls);
+        return;
+    case TTuXinButton::Record:
+        OpenRecord(b.QuanXian, cls);
+        return;
+    case TTuXinButton::Dialog:
+        OpenDialog(b.QuanXian, cls);
+        return;
+    case TTuXinButton::Window:
+        if (MainHost()) MainHost()->DaKaiZiCuangKou(cls, b.QuanXian);
+        return;
+    }
+}
+
+void TFrmTuXinCanDan::OpenRecord(int quanXianHao, const QString& formClass)
+{
+    if (!CurUser.GetQuanXian(quanXianHao)) {
+        TiShiKuang(Refusal(quanXianHao));
+        return;
+    }
+    std::unique_ptr<TFrmBase> frm(FormRegistry::CreateForm(formClass, this, FormRegistry::DanJuArgs(2, QString(), Handle())));
+    if (!frm) return;
+    frm->fIsShowModal = true;
+    frm->ChuShiZhi();
+    frm->ShowModal(this);
+}
+
+void TFrmTuXinCanDan::OpenDialog(int quanXianHao, const QString& formClass)
+{
+    if (quanXianHao > 0 && !CurUser.GetQuanXian(quanXianHao)) {
+        TiShiKuang(QStringLiteral("此操作需要：“") + QuanXianMin().value(quanXianHao) + QStringLiteral("”权限"));
+        return;
+    }
+    std::unique_ptr<TFrmBase> frm(FormRegistry::CreateForm(formClass, this));
+    if (!frm) return;
+    frm->fIsShowModal = true;
+    frm->ChuShiZhi();
+    frm->ShowModal(this);
 }
 
 void TFrmTuXinCanDan::CreateDanJuXinXi(int quanXianHao, const QString& formSName, bool mustShowModal,
                                        const QString& formClass)
 {
     if (!CurUser.GetQuanXian(quanXianHao)) {
-        TiShiKuang(QStringLiteral("当前用户没有“") + QuanXianMin().value(quanXianHao) + QStringLiteral("”权限！"));
+        TiShiKuang(Refusal(quanXianHao));
         return;
     }
     const bool modal = mustShowModal || DuIniBool(QStringLiteral("IsShowModal"), formSName, ZtInfo.IniFile, true);

@@ -1,10 +1,13 @@
-// TFrmTuXinCanDan: the graphical start page, the first tab; it cannot be closed.
+// TFrmTuXinCanDan: the graphical start page, the first tab; it cannot be closed. Six pages of
+// picture buttons (and text buttons in group boxes at the right) open new vouchers, record
+// dialogs, settings dialogs, lists and reports; every button is a row of one table.
 #pragma once
 #include "ui/BaseForm.h"
 
+class QAbstractButton;
 class QLabel;
-class QPushButton;
 class QTabWidget;
+struct TTuXinButton;
 
 class TFrmTuXinCanDan : public TFrmBase {
     Q_OBJECT
@@ -22,16 +25,24 @@ public:
     void SetTitle(const QString& title);
     // A missing or bad picture leaves the image as it is.
     void LoadLogo(const QString& fileName);
+    // Makes page `index` (0 系统维护 … 5 对账统计) the active one; its panel is highlighted.
+    void ActivePage(int index);
     // A new voucher of `formClass` in add mode, as a dialog or a tab by the window's settings.
     void CreateDanJuXinXi(int quanXianHao, const QString& formSName, bool mustShowModal, const QString& formClass);
-    // The picture buttons of a page by their names ("btn12", …).
-    QPushButton* Button(const QString& name) const;
+    // The buttons by their names ("btn12", …); a name used on two pages gives the first.
+    QAbstractButton* Button(const QString& name) const;
+    // Every button of the page (both places of a button shown on two pages).
+    QList<QAbstractButton*> Buttons() const;
 
 protected:
+    void FormShow() override;
     bool FormCloseQuery() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void MarkActivePanel(int index);
-    void AddVoucherButtons(QWidget* page);
+    void FillPage(QWidget* page, int index);
+    void Run(const TTuXinButton& b);
+    void OpenRecord(int quanXianHao, const QString& formClass);
+    void OpenDialog(int quanXianHao, const QString& formClass);
 };

@@ -1,8 +1,10 @@
 // Every window class of the program, by the name the menu and the buttons use.
 #include "ui/FormRegistry.h"
 
+#include "admin/BianHaoBuiZe.h"
 #include "admin/CaoZuoYuanGuanLi.h"
 #include "admin/TuXinCuangKou.h"
+#include "admin/XiTonSeZhi.h"
 #include "core/AppInfo.h"
 #include "app/DenLu.h"
 #include "app/QinCuSuJuAction.h"
@@ -32,6 +34,20 @@ void RegisterDanJu(const char* className)
         if (args.size() > 0) frm->DanJuXianShiFangShi = args.at(0).toInt();
         if (args.size() > 1) frm->fLSH = args.at(1);
         if (args.size() > 2) frm->CmdFormHwnd = args.at(2).toInt();
+        return frm;
+    });
+}
+
+// A basic-data record dialog: mode, record id and opener's handle as for a voucher window.
+template <class T>
+void RegisterXinXi(const char* className)
+{
+    FormRegistry::RegisterForm(QString::fromLatin1(className), [](QWidget* owner, const QStringList& args) -> TFrmBase* {
+        auto* frm = new T(owner);
+        frm->DanJuXianShiFangShi = quint8(args.value(0, QStringLiteral("2")).toInt());
+        frm->IDValue = args.value(1);
+        frm->CmdFormHwnd = args.value(2).toInt();
+        if (frm->CurentLbPath.isEmpty()) frm->CurentLbPath = QStringLiteral("所有\\");
         return frm;
     });
 }
@@ -93,4 +109,16 @@ void RegisterProgramForms()
     FormRegistry::RegisterChooser(QStringLiteral("TFrmYuanGonZiLiaoGuanLi"),
                                   TFrmJiBenZiLiaoGuanLiBase::ChooseWith<TFrmYuanGonZiLiaoGuanLi>);
     RegisterFormClass<TFrmCaoZuoYuanGuanLi>(QStringLiteral("TFrmCaoZuoYuanGuanLi"));
+    RegisterXinXi<TFrmSangPinZiLiaoXinXi>("TFrmSangPinZiLiaoXinXi");
+    RegisterXinXi<TFrmWangLaiDanWeiXinXi>("TFrmWangLaiDanWeiXinXi");
+    RegisterXinXi<TFrmYuanGonZiLiaoXinXi>("TFrmYuanGonZiLiaoXinXi");
+    RegisterFormClass<TFrmXiTonSeZhi>(QStringLiteral("TFrmXiTonSeZhi"));
+    RegisterFormClass<TFrmPuTonSeZhi>(QStringLiteral("TFrmPuTonSeZhi"));
+    // the numbering rule of one kind: its key and the header text
+    FormRegistry::RegisterForm(QStringLiteral("TFrmBianHaoBuiZe"), [](QWidget* owner, const QStringList& args) -> TFrmBase* {
+        auto* frm = new TFrmBianHaoBuiZe(owner);
+        frm->RuleName = args.value(0);
+        frm->Title = args.value(1);
+        return frm;
+    });
 }

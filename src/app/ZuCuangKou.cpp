@@ -367,6 +367,7 @@ void TFrmZuCuangKou::tmr1Timer()
         FrmTuXinCanDan->fIsShowModal = false;
         FrmTuXinCanDan->ChuShiZhi();
         FrmTuXinCanDan->ShowAsMdiChild(MdiArea1);
+        Pgc1->SetClosable(FrmTuXinCanDan->TabSheetName, false);   // it cannot be closed
 
         if (!FormRegistry::RunStartupStep(QStringLiteral("ZangTaoXuanZe")) ||
             !FormRegistry::RunStartupStep(QStringLiteral("DenLu")) || !GetXtSz() || !GetDyMb()) {

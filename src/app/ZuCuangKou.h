@@ -41,7 +41,7 @@ public:
     bool GetXtSz();
     bool GetDyMb();
     // Opens `formClass` as an MDI child after checking right `quanXianHao`; nullptr when refused.
-    TFrmBase* DaKaiZiCuangKou(const QString& formClass, int quanXianHao);
+    TFrmBase* DaKaiZiCuangKou(const QString& formClass, int quanXianHao) override;
 
     QString StatusText(int panel) const;
     QList<TFrmBase*> ChildForms() const;   // windows of the MDI area, oldest first

@@ -9,6 +9,7 @@
 
 namespace {
 const QString kButtonRoom = QStringLiteral("        ");   // eight blanks leave room for the button
+const char* const kFixedPage = "fixedPage";
 }
 
 TMyPageControl::TMyPageControl(QWidget* parent) : QTabBar(parent)
@@ -151,13 +152,22 @@ void TMyPageControl::tabLayoutChange()
     PlaceButtons();
 }
 
+void TMyPageControl::SetClosable(const QString& tsName, bool closable)
+{
+    const int i = IndexOfPage(tsName);
+    if (i < 0 || i >= FCloseBtn.size()) return;
+    FCloseBtn[i]->setProperty(kFixedPage, !closable);
+    setTabText(i, PageCaption(i) + (closable ? kButtonRoom : QString()));
+    PlaceButtons();
+}
+
 void TMyPageControl::PlaceButtons()
 {
     for (int i = 0; i < FCloseBtn.size(); ++i) {
         QToolButton* b = FCloseBtn[i];
         const QRect r = tabRect(i);
         b->move(r.left() + r.width() - b->width() - 1, r.top() + (r.height() - b->height()) / 2);
-        b->setVisible(i == currentIndex());
+        b->setVisible(i == currentIndex() && !b->property(kFixedPage).toBool());
         b->raise();
     }
 }

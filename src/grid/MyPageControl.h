@@ -19,6 +19,8 @@ public:
     QString PageName(int index) const;
     QString PageCaption(int index) const;   // caption without the room left for the button
     QToolButton* CloseButton(int index) const;
+    // A page that cannot be closed shows no close button.
+    void SetClosable(const QString& tsName, bool closable);
 
     QColor ActivePageColor() const { return FActivePageColor; }
     QColor DeActivePageColor() const { return FDeActivePageColor; }

@@ -5,6 +5,7 @@
 class QMdiArea;
 class QString;
 class QWidget;
+class TFrmBase;
 
 class IMainHost {
 public:
@@ -19,6 +20,9 @@ public:
     // Enables the menu and status line for the current operator.
     virtual void SetState() = 0;
     virtual bool IsClosing() const = 0;
+    // A list or report window as a tab after the right check ("该操作需要“…”权限");
+    // nullptr when refused or unknown.
+    virtual TFrmBase* DaKaiZiCuangKou(const QString& formClass, int quanXianHao) = 0;
 };
 
 // nullptr while no main window exists (tests, start-up).

@@ -189,6 +189,16 @@ void TFrmDanJuXinXiBase::ChuShiZhi()
     fConfigPath = ZtInfo.Path;
 }
 
+void TFrmDanJuXinXiBase::ExecuteCmd(const TCommandInfo& cmd)
+{
+    if (cmd.MessageID != kCmdXtszSaved || !Kind.HasLines()) return;
+    const TLbzdSetProcedure defaults = ColSetProcedure(QString::fromLatin1(Kind.CbzdSet));
+    for (TSangPinGrid* sp : std::as_const(fSpGrids)) {
+        if (defaults) sp->Cols()->TakeDecimalsFrom(defaults);
+        sp->Reformat();
+    }
+}
+
 bool TFrmDanJuXinXiBase::IsShowModal(const QString& sName, const QString& iniFile)
 {
     return DuIniBool(QStringLiteral("IsShowModal"), sName, iniFile, true);
@@ -670,6 +680,7 @@ void TFrmDanJuXinXiBase::WatchProductGrid(TSangPinGrid* sp)
 {
     TMyStringGrid2* grid = sp->Grid();
     fProductGrids << grid;
+    fSpGrids << sp;
     grid->installEventFilter(this);
     if (!sp->OnTyping) sp->OnTyping = [this] { PostTiShi(true); };
     connect(grid, &TCustomGridMy::OnSelectCell, this, [this](int, int, bool&) {

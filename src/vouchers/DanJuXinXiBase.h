@@ -92,6 +92,8 @@ public:
     TFrmSangPinShiShiTiShi* SpSsTs = nullptr;
 
     void ChuShiZhi() override;
+    // New decimals (system settings saved): the product grids show their numbers with them.
+    void ExecuteCmd(const TCommandInfo& cmd) override;
 
     // ---- the buttons
     void Save();
@@ -216,6 +218,7 @@ private:
     void WriteShowModal();
     bool fSetUp = false;
     QList<QObject*> fProductGrids;
+    QList<TSangPinGrid*> fSpGrids;
 };
 
 // Tag of the controls that handle Enter themselves (handler, partner edits, the detail grid).

@@ -150,6 +150,20 @@ void TSangPinGrid::Clear()
     EmitTotal();
 }
 
+void TSangPinGrid::Reformat()
+{
+    for (int c = 1; c < fGrid->ColCount(); ++c) {
+        const int i = fCols->IndexOfCxXsm(fGrid->Cells(c, 0));
+        if (i < 0 || fCols->ColInfos.at(i).Sjlx != sjlxXs || fCols->ColInfos.at(i).XSWS < 0) continue;
+        const int decimals = fCols->ColInfos.at(i).XSWS;
+        for (int r = 1; r < fGrid->RowCount(); ++r) {
+            const QString cell = fGrid->Cells(c, r).trimmed();
+            if (!cell.isEmpty()) fGrid->SetCells(c, r, Fmt(decimals, Num(cell)));
+        }
+    }
+    EmitTotal();
+}
+
 QString TSangPinGrid::RowProductId(int row) const
 {
     return fGrid->Objects(0, row).toString();

@@ -65,6 +65,7 @@ public:
                  QObject* parent = nullptr);
 
     TMyStringGrid2* Grid() const { return fGrid; }
+    TCols_vo* Cols() const { return fCols; }
     const TSangPinGridOptions& Options() const { return fOptions; }
 
     // ---- callbacks the window supplies (all optional)
@@ -94,6 +95,8 @@ public:
     void SaveRowCount(const QString& iniFile, const QString& section, const QString& key = kRowCountKey) const;
     // Empties every data cell and every row's product id; recomputes the total.
     void Clear();
+    // Rewrites every number with its column's decimals (after the decimals were changed).
+    void Reformat();
 
     // Product id of a row filled from a product record; empty when typed by hand.
     QString RowProductId(int row) const;

@@ -225,7 +225,7 @@ void TstGouXiaoDanJu::startPageOpensNewVouchers()
     } cases[] = {{"btn12", "销售出库单信息 @ 添加"}, {"btn23", "销售退货单信息 @ 添加"},
                  {"btn20", "采购入库单信息 @ 添加"}, {"btn29", "采购退货单信息 @ 添加"}};
     for (const auto& c : cases) {
-        QPushButton* b = page.Button(QString::fromLatin1(c.button));
+        QAbstractButton* b = page.Button(QString::fromLatin1(c.button));
         QVERIFY2(b && b->isEnabled(), c.button);
         QString title;
         TFrmBase::ModalHook = [&](TFrmBase& f) { title = f.windowTitle(); };
