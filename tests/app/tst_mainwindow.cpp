@@ -364,7 +364,8 @@ void TstMainWindow::startUpSequence()
     QVERIFY(w.isEnabled());
     QVERIFY(rec.Shown.isEmpty());
 
-    // the start page cannot be closed through its tab
+    // the start page cannot be closed: its tab shows no close button, and pressing it does nothing
+    QVERIFY(!w.Pgc1->CloseButton(0)->isVisible());
     QTest::mouseClick(w.Pgc1->CloseButton(0), Qt::LeftButton);
     QCoreApplication::processEvents();
     QCOMPARE(w.Pgc1->count(), 1);

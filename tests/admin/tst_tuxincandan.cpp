@@ -1,0 +1,212 @@
+// The graphical start page inside the main window: pages and panels in step, the buttons of
+// every page opening their windows with their rights and open modes.
+#include "DialogRecorder.h"
+#include "TestAccountSet.h"
+
+#include "admin/TuXinCuangKou.h"
+#include "app/ZuCuangKou.h"
+#include "core/AppInfo.h"
+#include "core/Helpers.h"
+#include "core/IniFile.h"
+#include "data/SuJuMuKuai.h"
+#include "grid/MyPageControl.h"
+#include "ui/FormRegistry.h"
+#include "vouchers/DanJuXinXiBase.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTabWidget>
+#include <QtTest>
+
+namespace {
+
+bool Highlighted(const QLabel* panel)
+{
+    return panel->styleSheet().contains(QLatin1String("255,255,128"));
+}
+
+} // namespace
+
+class TstTuXinCanDan : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void pagesAndPanelsInStep();
+    void everyButtonOpensItsWindow();
+    void refusals_data();
+    void refusals();
+    void openModes();
+    void operatorWithoutRights();
+
+private:
+    // What clicking `name` opened: the title of a dialog, or of a new tab; empty when nothing.
+    QString Click(const QString& name);
+
+    std::unique_ptr<TDialogRecorder> fRec;
+    std::unique_ptr<TTestAccountSet> fZt;
+    std::unique_ptr<TFrmZuCuangKou> fMain;
+    TFrmTuXinCanDan* fPage = nullptr;
+};
+
+void TstTuXinCanDan::init()
+{
+    fRec = std::make_unique<TDialogRecorder>();
+    fZt = std::make_unique<TTestAccountSet>();
+    QVERIFY(fZt->IsValid());
+    RegisterProgramForms();
+    // the main window's start-up without account-set choice and login: the set is open already
+    for (const char* step : {"ZangTaoXuanZe", "DenLu", "XtszQuery", "ConToDyMbDb"})
+        FormRegistry::RegisterStartupStep(QString::fromLatin1(step), [] { return true; });
+    fMain = std::make_unique<TFrmZuCuangKou>(true);
+    QString message;   // a new main window starts logged out
+    QVERIFY2(fZt->Dm().dmDenLuYanZen(QStringLiteral("默认员工"), MD5Str(QString()), message), qPrintable(message));
+    fMain->show();
+    QTRY_VERIFY(fMain->FrmTuXinCanDan && fMain->FrmTuXinCanDan->isVisible());
+    fPage = fMain->FrmTuXinCanDan;
+}
+
+void TstTuXinCanDan::cleanup()
+{
+    TFrmBase::ModalHook = nullptr;
+    fMain.reset();
+    FormRegistry::Clear();
+    fZt.reset();
+    fRec.reset();
+}
+
+QString TstTuXinCanDan::Click(const QString& name)
+{
+    QAbstractButton* b = fPage->Button(name);
+    if (!b) return QStringLiteral("<no button>");
+    QString title;
+    TFrmBase::ModalHook = [&](TFrmBase& f) {
+        title = f.windowTitle().isEmpty() ? QString::fromLatin1(f.metaObject()->className()) : f.windowTitle();
+        f.Close();
+    };
+    const int tabs = fMain->ChildForms().size();
+    b->click();
+    TFrmBase::ModalHook = nullptr;
+    if (title.isEmpty() && fMain->ChildForms().size() > tabs) {
+        TFrmBase* tab = fMain->ChildForms().last();
+        title = tab->windowTitle();
+        tab->Close();
+        QTest::qWaitFor([&] { return fMain->ChildForms().size() == tabs; });
+    }
+    return title;
+}
+
+void TstTuXinCanDan::pagesAndPanelsInStep()
+{
+    QCOMPARE(fPage->pgc1->currentIndex(), 1);
+    for (int i = 0; i < 6; ++i) QCOMPARE(Highlighted(fPage->pnlM[i]), i == 1);
+    fPage->pgc1->setCurrentIndex(3);   // the operator picks a tab
+    for (int i = 0; i < 6; ++i) QCOMPARE(Highlighted(fPage->pnlM[i]), i == 3);
+    QTest::mouseClick(fPage->pnlM[5], Qt::LeftButton);
+    QCOMPARE(fPage->pgc1->currentIndex(), 5);
+    for (int i = 0; i < 6; ++i) QCOMPARE(Highlighted(fPage->pnlM[i]), i == 5);
+    QCOMPARE(fPage->lbl5->text(), QStringLiteral("V") + AppInfo.Version);
+    // closing it leaves window and tab
+    fPage->Close();
+    QCoreApplication::processEvents();
+    QVERIFY(fPage->isVisible());
+    QCOMPARE(fMain->Pgc1->count(), 1);
+}
+
+void TstTuXinCanDan::everyButtonOpensItsWindow()
+{
+    // every enabled button opens a window; a disabled one has no window class behind it yet
+    const QList<QAbstractButton*> buttons = fPage->Buttons();
+    QVERIFY(buttons.size() >= 60);
+    int opened = 0;
+    for (QAbstractButton* b : buttons) {
+        if (!b->isEnabled()) {
+            QVERIFY2(!b->toolTip().isEmpty(), qPrintable(b->objectName()));
+            continue;
+        }
+        QString title;
+        TFrmBase::ModalHook = [&](TFrmBase& f) {
+            title = f.windowTitle().isEmpty() ? QString::fromLatin1(f.metaObject()->className()) : f.windowTitle();
+            f.Close();
+        };
+        const int tabs = fMain->ChildForms().size();
+        b->click();
+        TFrmBase::ModalHook = nullptr;
+        if (title.isEmpty()) {
+            QVERIFY2(fMain->ChildForms().size() == tabs + 1, qPrintable(b->objectName() + b->text() + fRec->Texts().join(u';')));
+            title = fMain->ChildForms().last()->windowTitle();
+            fMain->ChildForms().last()->Close();
+            QTRY_COMPARE(fMain->ChildForms().size(), tabs);
+        }
+        QVERIFY2(!title.isEmpty(), qPrintable(b->objectName()));
+        ++opened;
+    }
+    QVERIFY(fRec->Texts().isEmpty());
+    // vouchers, records, settings and lists exist today
+    QVERIFY2(opened >= 3 + 4 + 4 + 4 + 4 + 4 + 4 + 3 + 3, qPrintable(QString::number(opened)));
+}
+
+void TstTuXinCanDan::refusals_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("right");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("purchase voucher") << "btn20" << 34 << "当前用户没有“采购入库单添加”权限！";
+    QTest::newRow("income voucher") << "btn67" << 10 << "当前用户没有“收入单添加”权限！";
+    QTest::newRow("product record") << "btn135" << 84 << "当前用户没有“商品添加”权限！";
+    QTest::newRow("operators") << "btn7" << 4 << "此操作需要：“操作员管理”权限";
+    QTest::newRow("system settings") << "btn1" << 3 << "此操作需要：“系统设置”权限";
+}
+
+void TstTuXinCanDan::refusals()
+{
+    QFETCH(QString, button);
+    QFETCH(int, right);
+    QFETCH(QString, message);
+    QCOMPARE(QuanXianMin().value(right).isEmpty(), false);
+    CurUser.QuanXian[right - 1] = u'0';
+    QCOMPARE(Click(button), QString());
+    QCOMPARE(fRec->Texts(), QStringList{message});
+}
+
+void TstTuXinCanDan::openModes()
+{
+    for (const char* section : {"CgdXxSname", "SrdXxSname"})
+        QVERIFY(XieIniBool(QStringLiteral("IsShowModal"), QString::fromLatin1(section), false, ZtInfo.IniFile));
+    // a purchase voucher as a tab, an income voucher still as a dialog
+    bool dialog = false;
+    TFrmBase::ModalHook = [&](TFrmBase& f) {
+        dialog = f.windowTitle().startsWith(QStringLiteral("收入单"));
+        f.Close();
+    };
+    fPage->Button(QStringLiteral("btn67"))->click();
+    QVERIFY(dialog);
+    const int tabs = fMain->ChildForms().size();   // the start page's own
+    TFrmBase::ModalHook = [](TFrmBase&) { QFAIL("a dialog opened"); };
+    fPage->Button(QStringLiteral("btn20"))->click();
+    TFrmBase::ModalHook = nullptr;
+    QTRY_COMPARE(fMain->ChildForms().size(), tabs + 1);
+    TFrmBase* tab = fMain->ChildForms().last();
+    QCOMPARE(tab->windowTitle(), QStringLiteral("采购入库单信息 @ 添加"));
+    QCOMPARE(dynamic_cast<TFrmDanJuXinXiBase*>(tab)->CmdFormHwnd, fPage->Handle());
+    tab->Close();
+    QTRY_COMPARE(fMain->ChildForms().size(), tabs);
+}
+
+void TstTuXinCanDan::operatorWithoutRights()
+{
+    CurUser.QuanXian = QString(kQuanXianCount, u'0');
+    QStringList dialogs;
+    for (QAbstractButton* b : fPage->Buttons()) {
+        if (!b->isEnabled()) continue;
+        const QString title = Click(b->objectName());
+        // lists need nothing; everything else is refused but the misc settings
+        if (!title.isEmpty() && !title.contains(QStringLiteral("管理"))) dialogs << title;
+    }
+    QCOMPARE(dialogs, QStringList{QStringLiteral("杂项设置")});
+}
+
+QTEST_MAIN(TstTuXinCanDan)
+#include "tst_tuxincandan.moc"
