@@ -82,7 +82,7 @@ TFrmBianHaoBuiZe::TFrmBianHaoBuiZe(QWidget* parent) : TFrmBase(parent)
         connect(c, &QComboBox::currentIndexChanged, this, [this] { RenewSample(); });
     OnClick(btnBaoCun, this, &TFrmBianHaoBuiZe::BaoCun, kErrBianHao);
     connect(btnQuXiao, &QPushButton::clicked, this, [this] { Close(); });
-    resize(320, 260);
+    setMinimumSize(320, 260);
 }
 
 void TFrmBianHaoBuiZe::JieXiBhw(const QString& stored, int& nian, int& yue, int& ri, int& sunXu)

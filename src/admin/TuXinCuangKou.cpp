@@ -276,8 +276,8 @@ void TFrmTuXinCanDan::FillPage(QWidget* page, int index)
             btn = new QToolButton(cells);
             btn->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
             btn->setIcon(Icon(QString::fromLatin1(b.IconKey)));
-            btn->setIconSize(QSize(48, 48));
-            btn->setMinimumSize(170, 110);
+            btn->setIconSize(QSize(64, 64));
+            btn->setMinimumSize(180, 130);
             btn->setStyleSheet(QStringLiteral("QToolButton { font-family: Tahoma; font-weight: bold; font-size: 17px; }"));
             grid->addWidget(btn, b.Row, b.Col);
             rows = qMax(rows, b.Row + 1);

@@ -98,8 +98,11 @@ TFrmXiTonSeZhi::TFrmXiTonSeZhi(QWidget* parent) : TFrmBase(parent)
     auto* digitsLay = new QVBoxLayout(digits);
     auto* form = new QFormLayout();
     SpnSuLiang = Spin(digits, "SpnSuLiang", 0, 4);
+    SpnSuLiang->setMaximumWidth(80);
     SpnDanJia = Spin(digits, "SpnDanJia", 0, 4);
+    SpnDanJia->setMaximumWidth(80);
     SpnJinE = Spin(digits, "SpnJinE", 0, 4);
+    SpnJinE->setMaximumWidth(80);
     form->addRow(QStringLiteral("数量小数位"), SpnSuLiang);
     form->addRow(QStringLiteral("单价小数位"), SpnDanJia);
     form->addRow(QStringLiteral("金额小数位"), SpnJinE);
@@ -115,7 +118,7 @@ TFrmXiTonSeZhi::TFrmXiTonSeZhi(QWidget* parent) : TFrmBase(parent)
     SaveCancel(this, root, btnBaoCun, btnQuXiao);
     OnClick(btnBaoCun, this, &TFrmXiTonSeZhi::BaoCun, kErrXiTon);
     connect(btnQuXiao, &QPushButton::clicked, this, [this] { Close(); });
-    resize(560, 300);
+    setMinimumSize(600, 300);
 }
 
 void TFrmXiTonSeZhi::FormShow()
@@ -197,7 +200,7 @@ TFrmPuTonSeZhi::TFrmPuTonSeZhi(QWidget* parent) : TFrmBase(parent)
     connect(ChkShiShiTiShi, &QCheckBox::toggled, SpnHangSu, &QSpinBox::setEnabled);
     OnClick(btnBaoCun, this, &TFrmPuTonSeZhi::BaoCun, kErrPuTon);
     connect(btnQuXiao, &QPushButton::clicked, this, [this] { Close(); });
-    resize(340, 200);
+    setMinimumSize(340, 200);
 }
 
 void TFrmPuTonSeZhi::FormShow()

@@ -5,6 +5,7 @@
 #include "ui/BaseForm.h"
 #include "core/Dialogs.h"
 #include "ui/FormRegistry.h"
+#include "ui/Icons.h"
 #include "core/IniFile.h"
 #include "ui/MainMenu.h"
 #include "core/SafeCall.h"
@@ -144,7 +145,7 @@ void TFrmZuCuangKou::BuildMenu()
             parent->addSeparator();
             continue;
         }
-        QAction* a = parent->addAction(parts.last());
+        QAction* a = parent->addAction(IconForCaption(parts.last()), parts.last());
         QString name = e.Handler;
         name.chop(5);   // "Click"
         a->setObjectName(name);

@@ -67,6 +67,12 @@ QIcon IconForCaption(const QString& caption)
         {QStringLiteral("取消"), QStringLiteral("cancel")},   {QStringLiteral("查找"), QStringLiteral("find")},
         {QStringLiteral("生成报表"), QStringLiteral("refresh")}, {QStringLiteral("保存Excel"), QStringLiteral("export")},
         {QStringLiteral("打印报表"), QStringLiteral("print")},
+        // menu items
+        {QStringLiteral("系统设置"), QStringLiteral("settings")}, {QStringLiteral("杂项设置"), QStringLiteral("misc")},
+        {QStringLiteral("操作员管理"), QStringLiteral("users")}, {QStringLiteral("账套数据备份"), QStringLiteral("backup")},
+        {QStringLiteral("账套数据恢复"), QStringLiteral("backup")}, {QStringLiteral("退出系统"), QStringLiteral("exit")},
+        {QStringLiteral("商品资料管理"), QStringLiteral("product")}, {QStringLiteral("往来单位管理"), QStringLiteral("partner")},
+        {QStringLiteral("员工资料管理"), QStringLiteral("employee")},
     };
     const QString key = keys.value(caption);
     return key.isEmpty() ? QIcon() : Icon(key);

@@ -1,5 +1,7 @@
 #include "ui/UiHelpers.h"
 
+#include "ui/Icons.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
@@ -41,7 +43,7 @@ bool SetUpApplication(const QString& name)
 
 QPushButton* AddButton(QWidget* parent, QLayout* lay, const char* name, const QString& text)
 {
-    auto* b = new QPushButton(text, parent);
+    auto* b = new QPushButton(IconForCaption(text), text, parent);
     b->setObjectName(QLatin1String(name));
     b->setAutoDefault(false);
     lay->addWidget(b);
