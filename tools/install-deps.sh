@@ -8,6 +8,7 @@ PACKAGES=(
   firebird3.0-server-core libfbclient2 firebird-dev firebird3.0-utils
   libfreexl-dev libxlsxwriter-dev
   fonts-noto-cjk fonts-noto-color-emoji qt6-translations-l10n
+  poppler-utils
 )
 
 missing=()
