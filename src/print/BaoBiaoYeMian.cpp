@@ -18,7 +18,9 @@ QFont MakeFont(const TReportFont& f, double pxPerMm)
     font.setBold(f.Bold);
     font.setItalic(f.Italic);
     font.setUnderline(f.Underline);
-    font.setStyleStrategy(QFont::PreferAntialias);
+    // Plain glyphs of the character map: shaped variants (digits in Latin runs) have no text
+    // mapping in a PDF, so copied or searched numbers would be lost.
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::PreferNoShaping));
     return font;
 }
 

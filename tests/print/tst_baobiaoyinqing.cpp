@@ -84,7 +84,7 @@ TReportTemplate ListReport()
     h.Font.Size = 16;
     h.Font.Bold = true;
     h.HAlign = THAlign::Center;
-    title.Objects << h;
+    title.Objects << h << Text(0, 12, 190, 6, "单号：XS-2026 GB/T 5783");
     TReportBand header = Band(TBandKind::Header, 8, "主表");
     header.Repeat = true;
     header.Objects << Text(0, 0, 20, 8, "序号") << Text(20, 0, 100, 8, "商品名称") << Text(120, 0, 70, 8, "金额");
@@ -319,6 +319,7 @@ void TstBaoBiaoYinQing::exports()
         QVERIFY2(text.contains("第2页 共2页"), qPrintable(text.right(300)));
         QVERIFY(text.contains("5,000.2500"));
         QVERIFY(text.contains("183,015.0000"));
+        QVERIFY(text.contains("单号：XS-2026 GB/T 5783"));   // digits of Latin runs keep their text
         QCOMPARE(text.count('\f'), 2);   // one form feed per page
         QVERIFY(!bytes.contains("/Subtype /Image"));   // text, not pictures of text
         QVERIFY(bytes.contains("/FontFile"));          // the font travels with the file
