@@ -2,7 +2,7 @@
 //
 //   oravel_render TEMPLATE.fr3 OUT.pdf|jpg|html|rtf|xls|xml [options] [数据集=PACKET ...]
 //   oravel_render --default KIND OUT.fr3          writes the default template of a kind
-//   oravel_render --sample KIND OUT.ext [ROWS]    the default template over made-up data
+//   oravel_render --sample KIND OUT.ext [ROWS] [--png DIR]   the default template over made-up data
 //
 // Options: --kind KIND (aliases of the kind's column sets), --alias 数据集=FIELD=Caption,
 // --company NAME (系统设置's company name), --png DIR (every page also as PNG, 150 dpi).
@@ -29,7 +29,7 @@ int Usage()
     std::fputs("用法：oravel_render 模板.fr3 输出文件(.pdf/.jpg/.html/.rtf/.xls/.xml) [--kind 模板类型] "
                "[--alias 数据集=字段=标题] [--company 公司名称] [--png 目录] [数据集=数据包文件 ...]\n"
                "      oravel_render --default 模板类型 输出.fr3\n"
-               "      oravel_render --sample 模板类型 输出文件 [行数]\n",
+               "      oravel_render --sample 模板类型 输出文件 [行数] [--png 目录]\n",
                stderr);
     return 1;
 }
@@ -100,9 +100,15 @@ int main(int argc, char** argv)
         XtszInfo.GonSiDiZhi = QStringLiteral("杭州市西湖区文三路 100 号");
         XtszInfo.DianHua = QStringLiteral("0571-88886666");
         XtszInfo.CuanZen = QStringLiteral("0571-88886667");
+        int rows = 5;
+        QString png;
+        for (int i = 3; i < args.size(); ++i) {
+            if (args[i] == QLatin1String("--png") && i + 1 < args.size()) png = args[++i];
+            else rows = args[i].toInt();
+        }
         TReportData data;
-        FillSampleData(args[1], data, args.size() > 3 ? args[3].toInt() : 5);
-        return Render(t, data, args[2], QString());
+        FillSampleData(args[1], data, rows);
+        return Render(t, data, args[2], png);
     }
 
     TReportTemplate t;

@@ -48,6 +48,12 @@ void TReportDataSet::AppendRow(const QVector<TReportValue>& values)
     fRows.last().resize(fFields.size());
 }
 
+void TReportDataSet::SetValue(int row, int field, const TReportValue& v)
+{
+    if (row >= 0 && row < fRows.size() && field >= 0 && field < fFields.size())
+        fRows[row][field] = v;
+}
+
 void TReportDataSet::Load(TClientDataSet& cds, const QStringList& fields)
 {
     QVector<int> source;

@@ -25,6 +25,7 @@ public:
     // Fields in code: name, then rows of values in field order.
     void SetFields(const QStringList& names);
     void AppendRow(const QVector<TReportValue>& values);
+    void SetValue(int row, int field, const TReportValue& v);
 
     // "FIELD=Caption" lines; a caption names the field in templates besides its name.
     void AddAliases(const QStringList& aliases);

@@ -4,6 +4,11 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
+#include <QSet>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -67,7 +72,31 @@ void PaintReportPage(QPainter& p, const TPreparedReport& report, int page, doubl
         pn.setCapStyle(Qt::SquareCap);
         return pn;
     };
-    QHash<QString, QFont> fonts;   // cached by the font's description
+    struct TFontInfo {
+        QFont Font;
+        QFontMetricsF Metrics;
+    };
+    QHash<QString, TFontInfo*> fonts;   // by the font's description
+    std::vector<std::unique_ptr<TFontInfo>> fontStore;
+    // Frame lines are drawn last, one call per pen; an edge two cells share is drawn once.
+    struct TFramePen {
+        QRgb Color;
+        double Mm;
+        QVector<QLineF> Lines;
+    };
+    std::vector<TFramePen> frames;
+    QSet<quint64> edges;
+    auto frameLine = [&](const QColor& c, double mm, const QPointF& a, const QPointF& b) {
+        const quint64 edge = (quint64(quint16(qRound(a.x()))) << 48) | (quint64(quint16(qRound(a.y()))) << 32) |
+                             (quint64(quint16(qRound(b.x()))) << 16) | quint64(quint16(qRound(b.y())));
+        if (edges.contains(edge))
+            return;
+        edges.insert(edge);
+        auto f = std::find_if(frames.begin(), frames.end(), [&](const TFramePen& x) { return x.Color == c.rgba() && x.Mm == mm; });
+        if (f == frames.end())
+            f = frames.insert(frames.end(), TFramePen{c.rgba(), mm, {}});
+        f->Lines.append(QLineF(a, b));
+    };
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
@@ -86,19 +115,36 @@ void PaintReportPage(QPainter& p, const TPreparedReport& report, int page, doubl
             if (it.Kind == TObjectKind::Text && !it.Text.isEmpty()) {
                 const QString key = it.Font.Family + QString::number(it.Font.Size) + QChar(u'0' + it.Font.Bold) +
                                     QChar(u'0' + it.Font.Italic) + QChar(u'0' + it.Font.Underline);
-                auto f = fonts.find(key);
-                if (f == fonts.end())
-                    f = fonts.insert(key, MakeFont(it.Font, pxPerMm));
-                p.setFont(*f);
+                TFontInfo* f = fonts.value(key);
+                if (!f) {
+                    const QFont font = MakeFont(it.Font, pxPerMm);
+                    fontStore.push_back(std::make_unique<TFontInfo>(TFontInfo{font, QFontMetricsF(font, p.device())}));
+                    f = fontStore.back().get();
+                    fonts.insert(key, f);
+                }
+                p.setFont(f->Font);
                 p.setPen(it.Color);
-                p.drawText(r.adjusted(kPadding * pxPerMm, 0, -kPadding * pxPerMm, 0), TextFlags(it), it.Text);
+                const QRectF inner = r.adjusted(kPadding * pxPerMm, 0, -kPadding * pxPerMm, 0);
+                const double advance = it.WordWrap || it.Text.contains(u'\n') ? -1 : f->Metrics.horizontalAdvance(it.Text);
+                if (advance >= 0 && advance <= inner.width() && f->Metrics.height() <= inner.height() + 0.5) {
+                    // one line that fits: placed directly, no layout pass
+                    const double x = it.HAlign == THAlign::Left     ? inner.left()
+                                     : it.HAlign == THAlign::Right ? inner.right() - advance
+                                                                   : inner.left() + (inner.width() - advance) / 2;
+                    const double h = f->Metrics.ascent() + f->Metrics.descent();
+                    const double top = it.VAlign == TVAlign::Top      ? inner.top()
+                                       : it.VAlign == TVAlign::Bottom ? inner.bottom() - h
+                                                                      : inner.top() + (inner.height() - h) / 2;
+                    p.drawText(QPointF(x, top + f->Metrics.ascent()), it.Text);
+                } else {
+                    p.drawText(inner, TextFlags(it), it.Text);
+                }
             }
             if (it.Frame) {
-                p.setPen(pen(it.FrameColor, it.LineWidth));
-                if (it.Frame & fsLeft) p.drawLine(r.topLeft(), r.bottomLeft());
-                if (it.Frame & fsTop) p.drawLine(r.topLeft(), r.topRight());
-                if (it.Frame & fsRight) p.drawLine(r.topRight(), r.bottomRight());
-                if (it.Frame & fsBottom) p.drawLine(r.bottomLeft(), r.bottomRight());
+                if (it.Frame & fsLeft) frameLine(it.FrameColor, it.LineWidth, r.topLeft(), r.bottomLeft());
+                if (it.Frame & fsTop) frameLine(it.FrameColor, it.LineWidth, r.topLeft(), r.topRight());
+                if (it.Frame & fsRight) frameLine(it.FrameColor, it.LineWidth, r.topRight(), r.bottomRight());
+                if (it.Frame & fsBottom) frameLine(it.FrameColor, it.LineWidth, r.bottomLeft(), r.bottomRight());
             }
             break;
         }
@@ -117,6 +163,10 @@ void PaintReportPage(QPainter& p, const TPreparedReport& report, int page, doubl
             }
             break;
         }
+    }
+    for (const TFramePen& f : frames) {
+        p.setPen(pen(QColor::fromRgba(f.Color), f.Mm));
+        p.drawLines(f.Lines);
     }
     p.restore();
 }

@@ -92,13 +92,13 @@ bool Summed(const TColInfo_vo& c) { return c.Sjlx == sjlxXs && !IsPrice(c); }
 double Weight(const TColInfo_vo& c)
 {
     const QString& t = c.CxXsm;
-    if (t == QLatin1String("序号") || c.DbZdm.compare(QLatin1String("XH"), Qt::CaseInsensitive) == 0) return 0.6;
+    if (t == QStringLiteral("序号") || c.DbZdm.compare(QLatin1String("XH"), Qt::CaseInsensitive) == 0) return 0.6;
     if (c.Sjlx == sjlxLj) return 0.8;
     if (c.Sjlx == sjlxZs) return 0.9;
     if (c.Sjlx == sjlxXs) return 1.4;
     if (c.Sjlx == sjlxRq) return 1.5;
     if (c.Sjlx == sjlxRqsj) return 2.2;
-    if (t.contains(QStringLiteral("名称")) || t.contains(QStringLiteral("往来单位")) || t == QLatin1String("商品")) return 2.6;
+    if (t.contains(QStringLiteral("名称")) || t.contains(QStringLiteral("往来单位")) || t == QStringLiteral("商品")) return 2.6;
     if (t.contains(QStringLiteral("备注")) || t.contains(QStringLiteral("说明")) || t.contains(QStringLiteral("地址"))) return 2.0;
     if (t.contains(QStringLiteral("规格")) || t.contains(QStringLiteral("型号"))) return 1.8;
     return 1.3;
@@ -303,6 +303,14 @@ void VoucherTemplate(const TDanJuKind& k, TReportTemplate& t)
         if (c.DbZdm.compare(QLatin1String("DJJE"), Qt::CaseInsensitive) == 0)
             amountField = c.DbZdm;
     AddFieldGrid(title, 20, fields, width, 3);
+    // amounts in the header show their decimals
+    for (TReportObject& o : title.Objects)
+        for (const TColInfo_vo& c : main)
+            if (c.Sjlx == sjlxXs && o.Text.contains(Ref(kDsZhuBiao, c.DbZdm))) {
+                o.Format.Kind = TValueFormat::TKind::Number;
+                o.Format.Decimals = c.XSWS >= 0 ? c.XSWS : 2;
+                o.Format.Grouping = true;
+            }
     t.Bands << title << PageFooter(width, false);
     if (k.HasLines())
         AddTable(t, lines, kDsConBiao, width, true);
@@ -393,8 +401,13 @@ QVariant SampleValue(const TColInfo_vo& c, int row)
     switch (c.Sjlx) {
     case sjlxZs: return qint64(row + 1);
     case sjlxXs: {
-        const qint64 raw = IsPrice(c) ? 12345 + row * 1111 : (row + 1) * 1234567 + 5000;
-        return QVariant::fromValue(TFixed::FromRaw(raw).Round(c.XSWS >= 0 ? c.XSWS : 2));
+        // lines: price x quantity = amount
+        const TFixed price = TFixed::FromRaw(125000 + row * 11000), qty = TFixed::FromInt((row + 1) * 2);
+        TFixed v = TFixed::FromRaw((row + 1) * 1234567 + 5000);
+        if (c.DbZdm.compare(QLatin1String("DJ"), Qt::CaseInsensitive) == 0) v = price;
+        else if (c.DbZdm.compare(QLatin1String("SL"), Qt::CaseInsensitive) == 0) v = qty;
+        else if (c.DbZdm.compare(QLatin1String("JE"), Qt::CaseInsensitive) == 0) v = price * qty;
+        return QVariant::fromValue(v.Round(c.XSWS >= 0 ? c.XSWS : 2));
     }
     case sjlxRq: return day.addDays(row);
     case sjlxRqsj: return QDateTime(day.addDays(row), QTime(9, 30));
@@ -402,14 +415,15 @@ QVariant SampleValue(const TColInfo_vo& c, int row)
     default: break;
     }
     const QString& t = c.CxXsm;
-    if (t.contains(QStringLiteral("商品")) || t.contains(QStringLiteral("名称")) || t == QLatin1String("品名"))
+    if (t.contains(QStringLiteral("商品")) || t.contains(QStringLiteral("名称")) || t == QStringLiteral("品名"))
         return names.at(row % names.size());
     if (t.contains(QStringLiteral("规格")) || t.contains(QStringLiteral("型号"))) return QStringLiteral("GB/T 5783");
-    if (t.contains(QStringLiteral("单位")) && !t.contains(QStringLiteral("往来"))) return QStringLiteral("个");
-    if (t.contains(QStringLiteral("往来单位"))) return QStringLiteral("宏达建材有限公司");
+    if (t == QStringLiteral("单位")) return QStringLiteral("个");
+    if (t.contains(QStringLiteral("单位"))) return QStringLiteral("宏达建材有限公司");
     if (t.contains(QStringLiteral("编号")) || t.contains(QStringLiteral("单号"))) return QStringLiteral("XS-20260301-%1").arg(row + 1, 3, 10, QChar(u'0'));
     if (t.contains(QStringLiteral("人")) || t.contains(QStringLiteral("员"))) return QStringLiteral("张三");
     if (t.contains(QStringLiteral("电话"))) return QStringLiteral("0571-88886666");
+    if (t.contains(QStringLiteral("承运"))) return QStringLiteral("顺达物流");
     if (t.contains(QStringLiteral("地址"))) return QStringLiteral("杭州市西湖区文三路 100 号");
     if (t.contains(QStringLiteral("备注")) || t.contains(QStringLiteral("说明"))) return row % 2 ? QString() : QStringLiteral("按时交货");
     if (t.contains(QStringLiteral("类型"))) return QStringLiteral("销售出库单");
@@ -509,7 +523,16 @@ void FillSampleData(const QString& kind, TReportData& data, int rows)
     if (voucher) {
         const QString lines = MuBanKindCbzdSet(kind);
         if (!lines.isEmpty()) {
-            FillSet(data.Add(kDsConBiao), lines, rows);
+            TReportDataSet& cb = data.Add(kDsConBiao);
+            FillSet(cb, lines, rows);
+            // the voucher's amount is the sum of its lines
+            TReportDataSet& zb = *data.Find(kDsZhuBiao);
+            const int je = cb.FieldIndex(QStringLiteral("JE")), djje = zb.FieldIndex(QStringLiteral("DJJE"));
+            if (je >= 0 && djje >= 0) {
+                TFixed sum;
+                for (int r = 0; r < cb.RowCount(); ++r) sum += cb.Value(r, je).ToNumber();
+                zb.SetValue(0, djje, TReportValue::FromNumber(sum));
+            }
             TReportDataSet& blank = data.Add(kDsKongHang);
             blank.SetFields({QStringLiteral("xh")});
             blank.AddAliases({QStringLiteral("xh=序号")});
