@@ -45,7 +45,32 @@ QString HtmlEscape(const QString& s)
     return out;
 }
 
-// ---- sheet grid shared by XLS and XML: one row per printed band, one column per left edge
+// Texts of a page in reading order: one line per band and top edge, each line left to right.
+struct TTextLine {
+    double Top = 0, Height = 0;
+    QVector<const TPageItem*> Items;
+};
+
+QVector<TTextLine> TextLines(const TPreparedPage& p)
+{
+    QMap<QPair<qint64, int>, TTextLine> lines;   // (top in 0.1 mm, band row)
+    for (const TPageItem& it : p.Items) {
+        if (it.Kind != TObjectKind::Text)
+            continue;
+        TTextLine& l = lines[{std::llround(it.Rect.top() * 10), it.Row}];
+        l.Top = it.Rect.top();
+        l.Height = qMax(l.Height, it.Rect.height());
+        l.Items.append(&it);
+    }
+    QVector<TTextLine> out;
+    for (TTextLine& l : lines) {
+        std::stable_sort(l.Items.begin(), l.Items.end(), [](const TPageItem* a, const TPageItem* b) { return a->Rect.left() < b->Rect.left(); });
+        out.append(l);
+    }
+    return out;
+}
+
+// ---- sheet grid shared by XLS and XML: one row per printed line, one column per left edge
 
 struct TSheetGrid {
     QVector<QVector<const TPageItem*>> Rows;
@@ -57,30 +82,25 @@ TSheetGrid SheetGrid(const TPreparedReport& r)
     QMap<int, int> columnOf;   // left edge in 0.5 mm steps -> column
     for (const TPreparedPage& p : r.Pages)
         for (const TPageItem& it : p.Items)
-            if (it.Kind == TObjectKind::Text)
+            if (it.Kind == TObjectKind::Text && !it.Text.isEmpty())
                 columnOf.insert(int(std::lround(it.Rect.left() * 2)), 0);
     int c = 0;
     for (auto it = columnOf.begin(); it != columnOf.end(); ++it)
         it.value() = c++;
     TSheetGrid g;
     g.Columns = c;
-    for (const TPreparedPage& p : r.Pages) {
-        QVector<QVector<const TPageItem*>> rows(p.Rows.size(), QVector<const TPageItem*>(c, nullptr));
-        for (const TPageItem& it : p.Items)
-            if (it.Kind == TObjectKind::Text && it.Row >= 0 && !it.Text.isEmpty()) {
-                auto& cell = rows[it.Row][columnOf.value(int(std::lround(it.Rect.left() * 2)))];
-                if (!cell) cell = &it;
-            }
-        // rows in page order, top to bottom
-        QVector<int> order(p.Rows.size());
-        for (int i = 0; i < order.size(); ++i) order[i] = i;
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return p.Rows[a].Top < p.Rows[b].Top; });
-        for (int i : order) {
+    for (const TPreparedPage& p : r.Pages)
+        for (const TTextLine& l : TextLines(p)) {
+            QVector<const TPageItem*> row(c, nullptr);
             bool any = false;
-            for (const TPageItem* it : rows[i]) any = any || it;
-            if (any) g.Rows.append(rows[i]);
+            for (const TPageItem* it : l.Items)
+                if (!it->Text.isEmpty()) {
+                    row[columnOf.value(int(std::lround(it->Rect.left() * 2)))] = it;
+                    any = true;
+                }
+            if (any)
+                g.Rows.append(row);
         }
-    }
     return g;
 }
 
@@ -303,37 +323,27 @@ bool ExportReportRtf(const TPreparedReport& r, const QString& path, QString* err
 {
     constexpr double kTwipsPerMm = 1440 / 25.4;
     auto tw = [](double mm) { return qRound(mm * kTwipsPerMm); };
+    QVector<QColor> colours;
     QString s = QStringLiteral("{\\rtf1\\ansi\\ansicpg936\\deff0\\uc1{\\fonttbl{\\f0\\fnil\\fcharset134 %1;}}\n")
                     .arg(RtfText(ReportFontFamily(QString())));
     if (!r.Pages.isEmpty()) {
         const TPreparedPage& first = r.Pages.first();
         s += QStringLiteral("\\paperw%1\\paperh%2\\margl0\\margr0\\margt0\\margb0\n").arg(tw(first.Width)).arg(tw(first.Height));
     }
-    // Every printed band is a table row; its texts are cells at their places, gaps empty cells.
+    // Every line of texts is a table row; its texts are cells at their places, gaps empty cells.
     for (int i = 0; i < r.Pages.size(); ++i) {
-        const TPreparedPage& pg = r.Pages.at(i);
         if (i > 0)
             s += QStringLiteral("\\page\n");
-        QVector<int> order(pg.Rows.size());
-        for (int k = 0; k < order.size(); ++k) order[k] = k;
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return pg.Rows[a].Top < pg.Rows[b].Top; });
-        QVector<QVector<const TPageItem*>> byRow(pg.Rows.size());
-        for (const TPageItem& it : pg.Items)
-            if (it.Kind == TObjectKind::Text && it.Row >= 0)
-                byRow[it.Row].append(&it);
         double y = 0;
-        for (int k : order) {
-            auto items = byRow[k];
-            const double top = pg.Rows[k].Top, height = pg.Rows[k].Height;
-            if (items.isEmpty() || height <= 0)
+        for (const TTextLine& l : TextLines(r.Pages.at(i))) {
+            if (l.Height <= 0)
                 continue;
-            if (top - y > 0.2)
-                s += QStringLiteral("\\pard\\plain\\sl-%1\\slmult0\\fs2\\par\n").arg(tw(top - y));
-            std::stable_sort(items.begin(), items.end(), [](const TPageItem* a, const TPageItem* b) { return a->Rect.left() < b->Rect.left(); });
-            QString defs = QStringLiteral("\\trowd\\trgaph28\\trleft0\\trrh-%1").arg(tw(height));
+            if (l.Top - y > 0.2)
+                s += QStringLiteral("\\pard\\plain\\sl-%1\\slmult0\\fs2\\par\n").arg(tw(l.Top - y));
+            QString defs = QStringLiteral("\\trowd\\trgaph28\\trleft0\\trrh-%1").arg(tw(l.Height));
             QString cells;
             double x = 0;
-            for (const TPageItem* it : items) {
+            for (const TPageItem* it : l.Items) {
                 const double left = qMax(x, it->Rect.left()), right = it->Rect.right();
                 if (right <= left + 0.1)
                     continue;
@@ -341,15 +351,20 @@ bool ExportReportRtf(const TPreparedReport& r, const QString& path, QString* err
                     defs += QStringLiteral("\\cellx%1").arg(tw(left));
                     cells += QStringLiteral("\\pard\\intbl\\cell");
                 }
-                defs += QStringLiteral("\\clvertal%1").arg(it->VAlign == TVAlign::Top ? u't' : it->VAlign == TVAlign::Bottom ? u'b' : u'c');
+                defs += QStringLiteral("\\clvertal") + QChar(it->VAlign == TVAlign::Top ? u't' : it->VAlign == TVAlign::Bottom ? u'b' : u'c');
                 const int bw = qMax(1, tw(it->LineWidth));
                 if (it->Frame & fsLeft) defs += QStringLiteral("\\clbrdrl\\brdrs\\brdrw%1").arg(bw);
                 if (it->Frame & fsTop) defs += QStringLiteral("\\clbrdrt\\brdrs\\brdrw%1").arg(bw);
                 if (it->Frame & fsRight) defs += QStringLiteral("\\clbrdrr\\brdrs\\brdrw%1").arg(bw);
                 if (it->Frame & fsBottom) defs += QStringLiteral("\\clbrdrb\\brdrs\\brdrw%1").arg(bw);
+                if (it->Fill.isValid()) {
+                    if (!colours.contains(it->Fill))
+                        colours.append(it->Fill);
+                    defs += QStringLiteral("\\clcbpat%1").arg(colours.indexOf(it->Fill) + 1);
+                }
                 defs += QStringLiteral("\\cellx%1").arg(tw(right));
-                cells += QStringLiteral("\\pard\\intbl\\q%1\\f0\\fs%2%3%4 ")
-                             .arg(it->HAlign == THAlign::Right ? u'r' : it->HAlign == THAlign::Center ? u'c' : u'l')
+                cells += QStringLiteral("\\pard\\intbl\\q") + QChar(it->HAlign == THAlign::Right ? u'r' : it->HAlign == THAlign::Center ? u'c' : u'l');
+                cells += QStringLiteral("\\f0\\fs%1%2%3 ")
                              .arg(qRound(it->Font.Size * 2))
                              .arg(it->Font.Bold ? QStringLiteral("\\b") : QStringLiteral("\\b0"))
                              .arg(it->Font.Italic ? QStringLiteral("\\i") : QStringLiteral("\\i0"));
@@ -357,9 +372,14 @@ bool ExportReportRtf(const TPreparedReport& r, const QString& path, QString* err
                 x = right;
             }
             s += defs + u'\n' + cells + QStringLiteral("\\row\n");
-            y = top + height;
+            y = l.Top + l.Height;
         }
     }
+    // the colour table goes after the font table
+    QString table = QStringLiteral("{\\colortbl;");
+    for (const QColor& c : colours)
+        table += QStringLiteral("\\red%1\\green%2\\blue%3;").arg(c.red()).arg(c.green()).arg(c.blue());
+    s.insert(s.indexOf(u'\n'), table + u'}');
     s += QStringLiteral("}\n");
     return WriteWhole(path, s.toLatin1(), error);
 }
