@@ -101,6 +101,7 @@ double Weight(const TColInfo_vo& c)
     if (t.contains(QStringLiteral("名称")) || t.contains(QStringLiteral("往来单位")) || t == QStringLiteral("商品")) return 2.6;
     if (t.contains(QStringLiteral("备注")) || t.contains(QStringLiteral("说明")) || t.contains(QStringLiteral("地址"))) return 2.0;
     if (t.contains(QStringLiteral("规格")) || t.contains(QStringLiteral("型号"))) return 1.8;
+    if (t.contains(QStringLiteral("编号")) || t.contains(QStringLiteral("单号"))) return 2.0;
     return 1.3;
 }
 
@@ -192,7 +193,7 @@ void AddTable(TReportTemplate& t, const QVector<TColInfo_vo>& cols, const QStrin
         h.HAlign = THAlign::Center;
         h.Frame = fsAll;
         h.Fill = shade;
-        h.WordWrap = true;
+        h.Stretch = true;   // a long caption in a narrow column takes two lines
         header.Objects << h;
         data.Objects << ValueCell(c, ds, x[i], w, 6.5);
         TReportObject b = Text(x[i], 0, w, 6.5, QString());

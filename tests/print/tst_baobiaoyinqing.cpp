@@ -9,6 +9,8 @@
 #include "print/BaoBiaoShuJu.h"
 #include "print/BaoBiaoYinQing.h"
 
+#include <QBuffer>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -21,6 +23,7 @@ private Q_SLOTS:
     void dataBandsInOrderAndFirstRowElsewhere();
     void unknownFieldLoggedOnce();
     void stretchGrowsTheBand();
+    void picturesAndShapesArePainted();
     void exports_data();
     void exports();
 };
@@ -270,6 +273,43 @@ void TstBaoBiaoYinQing::stretchGrowsTheBand()
     QVERIFY(items[0].Rect.height() > 6 * 4);       // many lines of text
     QCOMPARE(items[1].Rect.height(), items[0].Rect.height());   // the neighbour's frame grows too
     QVERIFY(items[2].Rect.top() >= items[0].Rect.bottom() - 1e-6);
+}
+
+void TstBaoBiaoYinQing::picturesAndShapesArePainted()
+{
+    QImage red(8, 4, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    red.save(&buf, "PNG");
+    TReportTemplate t;
+    TReportBand band = Band(TBandKind::ReportTitle, 60);
+    TReportObject pic = Text(0, 0, 40, 20, QString());
+    pic.Kind = TObjectKind::Picture;
+    pic.Picture = png;
+    TReportObject rect = Text(50, 0, 40, 20, QString());
+    rect.Kind = TObjectKind::Rect;
+    rect.Fill = QColor("#0000ff");
+    TReportObject line = Text(0, 40, 100, 0, QString());
+    line.Kind = TObjectKind::Line;
+    line.LineWidth = 1;
+    band.Objects << pic << rect << line;
+    t.Bands << band;
+    TReportData data;
+    TReportFunctions f;
+    TReportEngine e(t, data, f);
+    const TPreparedReport r = e.Prepare();
+    QImage img(210 * 4, 297 * 4, QImage::Format_RGB32);   // 4 px per mm
+    img.fill(Qt::white);
+    QPainter p(&img);
+    PaintReportPage(p, r, 0, 4);
+    p.end();
+    auto at = [&](double x, double y) { return img.pixelColor(qRound((10 + x) * 4), qRound((10 + y) * 4)); };
+    QCOMPARE(at(20, 10), QColor(Qt::red));      // picture kept its shape: centred, 40 x 20 mm
+    QCOMPARE(at(70, 10), QColor(Qt::blue));     // filled rectangle
+    QCOMPARE(at(50, 40).value() < 100, true);   // the line
+    QCOMPARE(at(50, 45), QColor(Qt::white));
 }
 
 void TstBaoBiaoYinQing::exports_data()

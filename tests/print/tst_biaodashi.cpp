@@ -16,6 +16,7 @@ private Q_SLOTS:
     void unknownNamesReadEmptyAndAreToldOnce();
     void functionRegistry();
     void badExpressionStaysText();
+    void fieldWhitelist();
 
 private:
     TReportData fData;
@@ -138,6 +139,30 @@ void TstBiaoDaShi::badExpressionStaysText()
     TExprState st;
     st.Data = &fData;
     QCOMPARE(e.Eval(st, {}), QString("合计[SUM(<从表.\"金额\">]元["));
+}
+
+void TstBiaoDaShi::fieldWhitelist()
+{
+    // "统计条件" shows templates only the fields its print window declares
+    TClientDataSet cds;
+    cds.AddField("QiRi", TFieldType::Date);
+    cds.AddField("ZonTiaoJian", TFieldType::String, 1024);
+    cds.CreateDataSet();
+    cds.Append();
+    cds.FieldByName("QiRi").SetValue(QDate(2026, 1, 2));
+    cds.FieldByName("ZonTiaoJian").SetAsString("全部");
+    cds.Post();
+    TReportDataSet& ds = fData.Add(kDsTonJiTiaoJian);
+    ds.Load(cds, {"zontiaojian"});
+    QCOMPARE(ds.FieldCount(), 1);
+    TTextExpr e;
+    e.Parse("[<统计条件.ZonTiaoJian>]|[<统计条件.QiRi>]");
+    QStringList unknown;
+    e.Bind(fData, [&](const QString& n) { unknown << n; });
+    QCOMPARE(unknown, QStringList{"统计条件.QiRi"});
+    TExprState st;
+    st.Data = &fData;
+    QCOMPARE(e.Eval(st, {}), QString("全部|"));
 }
 
 QTEST_GUILESS_MAIN(TstBiaoDaShi)
