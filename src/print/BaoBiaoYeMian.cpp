@@ -1,12 +1,14 @@
 #include "print/BaoBiaoYeMian.h"
 
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -37,10 +39,20 @@ int TextFlags(const TPageItem& it)
     return flags;
 }
 
+// Fonts can be asked about only in a program with a GUI application object (offscreen is enough).
+bool HasFonts()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
 }   // namespace
 
 QString ReportFontFamily(const QString& family)
 {
+    if (!family.isEmpty())
+        return family;
+    if (!HasFonts())
+        return QStringLiteral("Noto Sans CJK SC");
     static const QString cjk = [] {
         const QStringList families = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
         for (const char* preferred : {"Noto Sans CJK SC", "Noto Serif CJK SC", "WenQuanYi Micro Hei", "AR PL UMing CN"})
@@ -48,11 +60,16 @@ QString ReportFontFamily(const QString& family)
                 return QString::fromLatin1(preferred);
         return families.isEmpty() ? QStringLiteral("Sans Serif") : families.first();
     }();
-    return family.isEmpty() ? cjk : family;
+    return cjk;
 }
 
 double ReportTextHeight(const QString& text, const TReportFont& font, double widthMm)
 {
+    if (!HasFonts()) {   // a rough guess: CJK characters are about as wide as high
+        const double size = font.Size * kMmPerPt;
+        const double perLine = qMax(1.0, std::floor((widthMm - 2 * kPadding) / size));
+        return std::ceil(text.size() / perLine) * size * 1.4;
+    }
     const QFontMetricsF fm(MakeFont(font, kMeasurePxPerMm));
     const double w = qMax(1.0, (widthMm - 2 * kPadding) * kMeasurePxPerMm);
     const QRectF r = fm.boundingRect(QRectF(0, 0, w, 1e6), Qt::TextWordWrap, text);
