@@ -9,6 +9,7 @@ PACKAGES=(
   libfreexl-dev libxlsxwriter-dev
   fonts-noto-cjk fonts-noto-color-emoji qt6-translations-l10n
   qt6-svg-dev tango-icon-theme
+  poppler-utils
 )
 
 missing=()
