@@ -93,7 +93,7 @@ QString TstTuXinCanDan::Click(const QString& name)
         TFrmBase* tab = fMain->ChildForms().last();
         title = tab->windowTitle();
         tab->Close();
-        QTest::qWaitFor([&] { return fMain->ChildForms().size() == tabs; });
+        if (!QTest::qWaitFor([&] { return fMain->ChildForms().size() == tabs; })) return QStringLiteral("<tab not closed>");
     }
     return title;
 }
