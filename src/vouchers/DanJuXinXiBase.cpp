@@ -176,7 +176,7 @@ void TFrmDanJuXinXiBase::ChuShiZhi()
 
 bool TFrmDanJuXinXiBase::IsShowModal(const QString& sName, const QString& iniFile)
 {
-    return DuIniBool(QStringLiteral("IsShowModal"), sName, iniFile, true);
+    return DanJuIsShowModal(sName, iniFile);
 }
 
 void TFrmDanJuXinXiBase::FormShow()

@@ -1,0 +1,71 @@
+// The voucher statistics: sales and purchase detail reports, receipt and payment voucher
+// reports (one base reading one table), and the receivable/payable report per partner.
+#pragma once
+#include "stats/TonJiBase.h"
+#include "stats/TonJiTiaoJian.h"
+
+class QCheckBox;
+class QDateEdit;
+
+struct TDanJuTonJiDef {
+    const char* ClassName;       // "TFrmXiaoSouMinXiBaoBiao"
+    const char16_t* Caption;
+    const char* SName;
+    int TonJiQx;
+    const char* MuBanName;
+    const char* DaYinClass;
+    const char* Zst;             // view the rows come from
+    const char* ColSet;          // default column set
+    const char* SumFields;       // "JE,SL"
+    bool HasSangPin;             // product group shown
+    const char16_t* DanJu;       // voucher kind behind every row; nullptr: the row's DJLX2
+};
+
+// The four windows.
+const TDanJuTonJiDef* DanJuTonJiDefs(int& count);
+
+class TFrmDanJuTonJiBase : public TFrmTonJiBase {
+    Q_OBJECT
+public:
+    explicit TFrmDanJuTonJiBase(const TDanJuTonJiDef& def, QWidget* parent = nullptr);
+
+    const TDanJuTonJiDef& Def;
+    QString Zst;
+    QString fSqlTiaoJian;
+    TTonJiTiaoJian Tj;
+
+    void ChuShiZhi() override;
+
+protected:
+    bool SetSqlTiaoJian() override;
+    bool SetJieGuoCap() override;
+    bool OpenDb() override;
+    bool BeforetonJiCheck() override;
+    void FormShow() override;
+
+private:
+    bool fPeriodSet = false;
+};
+
+// "应收应付统计报表": every partner's receivable and payable balance at a cut-off date.
+class TFrmYinSouYinFuTonJiBaoBiao : public TFrmTonJiBase {
+    Q_OBJECT
+public:
+    explicit TFrmYinSouYinFuTonJiBaoBiao(QWidget* parent = nullptr);
+
+    QDateEdit* DtpZr = nullptr;        // 截止日期
+    QCheckBox* ChkYinSou = nullptr;    // 不显示应收应付都为0的记录
+    QString SqlTiaoJian;
+
+    void ChuShiZhi() override;
+
+protected:
+    bool SetSqlTiaoJian() override;
+    bool SetJieGuoCap() override;
+    bool OpenDb() override;
+    bool BeforetonJiCheck() override { return true; }
+    void FormShow() override;
+
+private:
+    bool fDateSet = false;
+};

@@ -1,0 +1,88 @@
+#include "stats/SangPinCuRuKuTonJi.h"
+
+#include "core/Dialogs.h"
+#include "data/ClientDataSet.h"
+#include "grid/DefaultColSets.h"
+
+#include <algorithm>
+
+TFrmSangPinCuRuKuTonJi::TFrmSangPinCuRuKuTonJi(QWidget* parent) : TFrmTonJiBase(parent)
+{
+    setWindowTitle(QStringLiteral("商品出入库统计报表"));
+    sName = QStringLiteral("SpCrkTjSName");
+    TonJiQx = 107;
+    DanJuMuBanName = QStringLiteral("SpCrkTjMb");
+    BaoBiaoDaYinClass = QStringLiteral("TFrmSangPinCuRuKuTonJiDaYin");
+    ZbzdSetPro = SangPinCuRuKuTonJiZbzdSet;
+    fLshField = QStringLiteral("DJLSH");
+    CdsTemp = new TClientDataSet(this);
+    CdsTemp->setObjectName(QStringLiteral("CdsTemp"));
+    btn2->show();
+    btn9->show();
+
+    Tj.pnl1 = new TRiQiDuanPanel(this);
+    Tj.pnlSangPinZiLiao = new TSangPinGroup(this);
+    AddTiaoJian(Tj.pnl1);
+    AddTiaoJian(Tj.pnlSangPinZiLiao);
+}
+
+void TFrmSangPinCuRuKuTonJi::ChuShiZhi()
+{
+    TFrmTonJiBase::ChuShiZhi();
+}
+
+void TFrmSangPinCuRuKuTonJi::FormShow()
+{
+    TFrmTonJiBase::FormShow();
+    if (fSetUp) return;
+    fSetUp = true;
+    Tj.pnl1->Cbb3Change();
+    // date, kind, number: whatever the column file says
+    SetFixedSort({QStringLiteral("YWRQ"), QStringLiteral("DJLX"), QStringLiteral("DJBH")},
+                 {QStringLiteral("asc"), QStringLiteral("ASC"), QStringLiteral("ASC")});
+}
+
+bool TFrmSangPinCuRuKuTonJi::BeforetonJiCheck()
+{
+    const QString m = Tj.Check(this);
+    if (m.isEmpty()) return true;
+    TiShiKuang(m);
+    return false;
+}
+
+bool TFrmSangPinCuRuKuTonJi::SetSqlTiaoJian()
+{
+    const QString q = SqlRiQi(Tj.pnl1->QiRi());
+    const QString product = Tj.Clause();
+    fSqlTiaoJian = QStringLiteral(" where ywrq >= ") + q + QStringLiteral(" and ywrq <=") + SqlRiQi(Tj.pnl1->ZhiRi()) + product;
+    fSqlQiQian = QStringLiteral(" where ywrq < ") + q + product;
+    // product first, as the report's heading has it
+    QVector<TTiaoJianField> fields = Tj.Fields();
+    std::rotate(fields.begin(), fields.begin() + 2, fields.end());
+    FillTiaoJianCds(*CdsTonJiTiaoJian, fields);
+    return true;
+}
+
+bool TFrmSangPinCuRuKuTonJi::OpenDb()
+{
+    const QDate qiRi = Tj.pnl1->QiRi();
+    return RunQuery(QStringLiteral("SPCRKJLST "), fSqlTiaoJian,
+                    {QStringLiteral("select sum(bds) qqs from SPCRKJLST ") + fSqlQiQian},
+                    [this, qiRi](TClientDataSet& cds, const QStringList& extra) {
+                        CdsTemp->SetXmlData(extra.value(0));
+                        CdsTemp->First();
+                        const TFixed qqs = CdsTemp->IsEmpty() ? TFixed() : CdsTemp->Fields(0).AsFixed();
+                        cds.Insert();
+                        cds.FieldByName(QStringLiteral("DJBH")).SetValue(QString());
+                        cds.FieldByName(QStringLiteral("DJLX")).SetValue(0);
+                        cds.FieldByName(QStringLiteral("DJLX2")).SetValue(QStringLiteral("期前余数"));
+                        cds.FieldByName(QStringLiteral("YWRQ")).SetValue(qiRi);
+                        cds.FieldByName(QStringLiteral("BDS")).SetAsFixed(qqs);
+                        cds.Post();
+                    });
+}
+
+bool TFrmSangPinCuRuKuTonJi::SetJieGuoCap()
+{
+    return SetFooter({QStringLiteral("BDS")});
+}

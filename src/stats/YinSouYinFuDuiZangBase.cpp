@@ -1,0 +1,124 @@
+#include "stats/YinSouYinFuDuiZangBase.h"
+
+#include "core/Dialogs.h"
+#include "data/ClientDataSet.h"
+#include "grid/DefaultColSets.h"
+
+#include <QCheckBox>
+#include <QVBoxLayout>
+
+namespace {
+
+// clang-format off
+const TDuiZangDef kDefs[] = {
+    {"TFrmYinSouJieSuanDuiZang", u"应收单据结算对账", "YsJsdzSName", 100, "YsJsdzMb", "TFrmYinSouJieSuanDuiZangDaYin",
+     "YSDJZBST", "YinSouJieSuanDuiZangZbzdSet"},
+    {"TFrmYinFuJieSuanDuiZang", u"应付单据结算对账", "YfJsdzSName", 101, "YfJsdzMb", "TFrmYinFuJieSuanDuiZangDaYin",
+     "YFDJZBST", "YinFuJieSuanDuiZangZbzdSet"},
+};
+// clang-format on
+
+} // namespace
+
+const TDuiZangDef* DuiZangDefs(int& count)
+{
+    count = int(sizeof kDefs / sizeof kDefs[0]);
+    return kDefs;
+}
+
+TFrmYinSouYinFuJieSuanDuiZangBase::TFrmYinSouYinFuJieSuanDuiZangBase(const TDuiZangDef& def, QWidget* parent)
+    : TFrmTonJiBase(parent), Def(def), Zst(QString::fromLatin1(def.Zst))
+{
+    setWindowTitle(QString::fromUtf16(def.Caption));
+    sName = QString::fromLatin1(def.SName);
+    TonJiQx = def.TonJiQx;
+    DanJuMuBanName = QString::fromLatin1(def.MuBanName);
+    BaoBiaoDaYinClass = QString::fromLatin1(def.DaYinClass);
+    ZbzdSetPro = ColSetProcedure(QString::fromLatin1(def.ColSet));
+    CdsTemp = new TClientDataSet(this);
+    CdsTemp->setObjectName(QStringLiteral("CdsTemp"));
+    btn2->show();
+    btn9->show();
+    lbl3->setText(QStringLiteral("注：\n    1、未审核的单据不列入统计。"));
+
+    Tj.pnl1 = new TRiQiDuanPanel(this);
+    Tj.pnlWangLaiDanWei = new TMinFenLeiGroup(kWangLaiDanWeiGroup, this);
+    Tj.pnlJinSouRen = new TMinFenLeiGroup(kJinSouRenGroup, this);
+    auto* pnl2 = new QWidget(this);
+    pnl2->setObjectName(QStringLiteral("pnl2"));
+    auto* l = new QVBoxLayout(pnl2);
+    l->setContentsMargins(2, 2, 2, 2);
+    ChkYiJieQing = new QCheckBox(QStringLiteral("不显示本期已结清单据"), pnl2);
+    ChkYiJieQing->setObjectName(QStringLiteral("ChkYiJieQing"));
+    l->addWidget(ChkYiJieQing);
+    AddTiaoJian(Tj.pnl1);
+    AddTiaoJian(Tj.pnlWangLaiDanWei);
+    AddTiaoJian(Tj.pnlJinSouRen);
+    AddTiaoJian(pnl2);
+}
+
+void TFrmYinSouYinFuJieSuanDuiZangBase::ChuShiZhi()
+{
+    TFrmTonJiBase::ChuShiZhi();
+}
+
+void TFrmYinSouYinFuJieSuanDuiZangBase::FormShow()
+{
+    TFrmTonJiBase::FormShow();
+    if (fSetUp) return;
+    fSetUp = true;
+    // kind, date, number: whatever the column file says
+    SetFixedSort({QStringLiteral("DJLX"), QStringLiteral("YWRQ"), QStringLiteral("DJBH")},
+                 {QStringLiteral("asc"), QStringLiteral("ASC"), QStringLiteral("ASC")});
+    Tj.pnl1->Cbb3Change();
+}
+
+bool TFrmYinSouYinFuJieSuanDuiZangBase::BeforetonJiCheck()
+{
+    const QString m = Tj.Check(this);
+    if (m.isEmpty()) return true;
+    TiShiKuang(m);
+    return false;
+}
+
+bool TFrmYinSouYinFuJieSuanDuiZangBase::SetSqlTiaoJian()
+{
+    const QString q = SqlRiQi(Tj.pnl1->QiRi());
+    const QString groups = Tj.Clause();
+    fSqlTiaoJian = QStringLiteral(" where yx = 1 and ysh = 1 and ywrq >= ") + q + QStringLiteral(" and ywrq <=") +
+                   SqlRiQi(Tj.pnl1->ZhiRi()) + groups;
+    if (ChkYiJieQing->isChecked()) fSqlTiaoJian += QStringLiteral(" and yjye <> 0");
+    QiQianTiaoJian = QStringLiteral(" where yx = 1 and ysh = 1 and ywrq <") + q + groups + QStringLiteral(" and yjye <> 0");
+    QVector<TTiaoJianField> fields = Tj.Fields();
+    fields.resize(4);   // period and partner only
+    FillTiaoJianCds(*CdsTonJiTiaoJian, fields);
+    return true;
+}
+
+bool TFrmYinSouYinFuJieSuanDuiZangBase::OpenDb()
+{
+    const QDate qiRi = Tj.pnl1->QiRi();
+    return RunQuery(Zst, fSqlTiaoJian, {QStringLiteral("select sum(yjye) zye from ") + Zst + QiQianTiaoJian},
+                    [this, qiRi](TClientDataSet& cds, const QStringList& extra) {
+                        CdsTemp->SetXmlData(extra.value(0));
+                        CdsTemp->First();
+                        const TFixed zye = CdsTemp->IsEmpty() ? TFixed() : CdsTemp->Fields(0).AsFixed();
+                        cds.Insert();
+                        cds.FieldByName(QStringLiteral("DJBH")).SetValue(QString());
+                        cds.FieldByName(QStringLiteral("DJLX")).SetValue(0);
+                        cds.FieldByName(QStringLiteral("DJLX2")).SetValue(QStringLiteral("期前余额"));
+                        cds.FieldByName(QStringLiteral("YWRQ")).SetValue(qiRi);
+                        cds.FieldByName(QStringLiteral("YSH")).SetValue(1);
+                        cds.FieldByName(QStringLiteral("YX")).SetValue(1);
+                        cds.FieldByName(QStringLiteral("DJJE")).SetAsFixed(zye);
+                        cds.FieldByName(QStringLiteral("YJJE")).SetAsFixed(TFixed());
+                        cds.FieldByName(QStringLiteral("YJYE")).SetAsFixed(zye);
+                        cds.FieldByName(QStringLiteral("YJQ")).SetValue(zye.IsZero() ? 1 : 0);
+                        cds.Post();
+                    });
+}
+
+bool TFrmYinSouYinFuJieSuanDuiZangBase::SetJieGuoCap()
+{
+    return SetFooter({QStringLiteral("DJJE"), QStringLiteral("YJJE"), QStringLiteral("YJYE")});
+}

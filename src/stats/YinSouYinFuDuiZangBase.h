@@ -1,0 +1,48 @@
+// The receivable and payable reconciliation statements: one row "期前余额" with what was open
+// before the period, then every valid, audited voucher of the period with its settled and open
+// amounts. One base reading one table.
+#pragma once
+#include "stats/TonJiBase.h"
+#include "stats/TonJiTiaoJian.h"
+
+class QCheckBox;
+
+struct TDuiZangDef {
+    const char* ClassName;
+    const char16_t* Caption;
+    const char* SName;
+    int TonJiQx;
+    const char* MuBanName;
+    const char* DaYinClass;
+    const char* Zst;
+    const char* ColSet;
+};
+
+// The receivable and the payable statement.
+const TDuiZangDef* DuiZangDefs(int& count);
+
+class TFrmYinSouYinFuJieSuanDuiZangBase : public TFrmTonJiBase {
+    Q_OBJECT
+public:
+    explicit TFrmYinSouYinFuJieSuanDuiZangBase(const TDuiZangDef& def, QWidget* parent = nullptr);
+
+    const TDuiZangDef& Def;
+    QString Zst;
+    QString fSqlTiaoJian;
+    QString QiQianTiaoJian;
+    TTonJiTiaoJian Tj;
+    QCheckBox* ChkYiJieQing = nullptr;   // 不显示本期已结清单据
+    TClientDataSet* CdsTemp = nullptr;   // the opening balance
+
+    void ChuShiZhi() override;
+
+protected:
+    bool SetSqlTiaoJian() override;
+    bool SetJieGuoCap() override;
+    bool OpenDb() override;
+    bool BeforetonJiCheck() override;
+    void FormShow() override;
+
+private:
+    bool fSetUp = false;
+};
