@@ -1,7 +1,6 @@
 #include "stats/DanJuTonJiBase.h"
 
 #include "core/Clock.h"
-#include "core/Dialogs.h"
 #include "data/ClientDataSet.h"
 #include "data/DanJuKind.h"
 #include "grid/DefaultColSets.h"
@@ -66,25 +65,12 @@ TFrmDanJuTonJiBase::TFrmDanJuTonJiBase(const TDanJuTonJiDef& def, QWidget* paren
     AddTiaoJian(Tj.pnlSangPinZiLiao);
 }
 
-void TFrmDanJuTonJiBase::ChuShiZhi()
-{
-    TFrmTonJiBase::ChuShiZhi();
-}
-
 void TFrmDanJuTonJiBase::FormShow()
 {
     TFrmTonJiBase::FormShow();
     if (fPeriodSet) return;
     fPeriodSet = true;
     Tj.pnl1->Cbb3Change();
-}
-
-bool TFrmDanJuTonJiBase::BeforetonJiCheck()
-{
-    const QString m = Tj.Check(this);
-    if (m.isEmpty()) return true;
-    TiShiKuang(m);
-    return false;
 }
 
 bool TFrmDanJuTonJiBase::SetSqlTiaoJian()
@@ -132,11 +118,6 @@ TFrmYinSouYinFuTonJiBaoBiao::TFrmYinSouYinFuTonJiBaoBiao(QWidget* parent) : TFrm
     g->addWidget(DtpZr, 0, 1);
     g->addWidget(ChkYinSou, 1, 0, 1, 2);
     AddTiaoJian(pnl);
-}
-
-void TFrmYinSouYinFuTonJiBaoBiao::ChuShiZhi()
-{
-    TFrmTonJiBase::ChuShiZhi();
 }
 
 void TFrmYinSouYinFuTonJiBaoBiao::FormShow()

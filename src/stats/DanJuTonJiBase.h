@@ -2,7 +2,6 @@
 // reports (one base reading one table), and the receivable/payable report per partner.
 #pragma once
 #include "stats/TonJiBase.h"
-#include "stats/TonJiTiaoJian.h"
 
 class QCheckBox;
 class QDateEdit;
@@ -32,15 +31,11 @@ public:
     const TDanJuTonJiDef& Def;
     QString Zst;
     QString fSqlTiaoJian;
-    TTonJiTiaoJian Tj;
-
-    void ChuShiZhi() override;
 
 protected:
     bool SetSqlTiaoJian() override;
     bool SetJieGuoCap() override;
     bool OpenDb() override;
-    bool BeforetonJiCheck() override;
     void FormShow() override;
 
 private:
@@ -56,8 +51,6 @@ public:
     QDateEdit* DtpZr = nullptr;        // 截止日期
     QCheckBox* ChkYinSou = nullptr;    // 不显示应收应付都为0的记录
     QString SqlTiaoJian;
-
-    void ChuShiZhi() override;
 
 protected:
     bool SetSqlTiaoJian() override;

@@ -1,6 +1,5 @@
 #include "stats/SangPinCuRuKuTonJi.h"
 
-#include "core/Dialogs.h"
 #include "data/ClientDataSet.h"
 #include "grid/DefaultColSets.h"
 
@@ -26,11 +25,6 @@ TFrmSangPinCuRuKuTonJi::TFrmSangPinCuRuKuTonJi(QWidget* parent) : TFrmTonJiBase(
     AddTiaoJian(Tj.pnlSangPinZiLiao);
 }
 
-void TFrmSangPinCuRuKuTonJi::ChuShiZhi()
-{
-    TFrmTonJiBase::ChuShiZhi();
-}
-
 void TFrmSangPinCuRuKuTonJi::FormShow()
 {
     TFrmTonJiBase::FormShow();
@@ -40,14 +34,6 @@ void TFrmSangPinCuRuKuTonJi::FormShow()
     // date, kind, number: whatever the column file says
     SetFixedSort({QStringLiteral("YWRQ"), QStringLiteral("DJLX"), QStringLiteral("DJBH")},
                  {QStringLiteral("asc"), QStringLiteral("ASC"), QStringLiteral("ASC")});
-}
-
-bool TFrmSangPinCuRuKuTonJi::BeforetonJiCheck()
-{
-    const QString m = Tj.Check(this);
-    if (m.isEmpty()) return true;
-    TiShiKuang(m);
-    return false;
 }
 
 bool TFrmSangPinCuRuKuTonJi::SetSqlTiaoJian()
@@ -69,16 +55,9 @@ bool TFrmSangPinCuRuKuTonJi::OpenDb()
     return RunQuery(QStringLiteral("SPCRKJLST "), fSqlTiaoJian,
                     {QStringLiteral("select sum(bds) qqs from SPCRKJLST ") + fSqlQiQian},
                     [this, qiRi](TClientDataSet& cds, const QStringList& extra) {
-                        CdsTemp->SetXmlData(extra.value(0));
-                        CdsTemp->First();
-                        const TFixed qqs = CdsTemp->IsEmpty() ? TFixed() : CdsTemp->Fields(0).AsFixed();
-                        cds.Insert();
-                        cds.FieldByName(QStringLiteral("DJBH")).SetValue(QString());
-                        cds.FieldByName(QStringLiteral("DJLX")).SetValue(0);
-                        cds.FieldByName(QStringLiteral("DJLX2")).SetValue(QStringLiteral("期前余数"));
-                        cds.FieldByName(QStringLiteral("YWRQ")).SetValue(qiRi);
-                        cds.FieldByName(QStringLiteral("BDS")).SetAsFixed(qqs);
-                        cds.Post();
+                        InsertFirstRow(cds, *CdsTemp, extra.value(0), {QStringLiteral("BDS")},
+                                       {{QStringLiteral("DJBH"), QString()}, {QStringLiteral("DJLX"), 0},
+                                        {QStringLiteral("DJLX2"), QStringLiteral("期前余数")}, {QStringLiteral("YWRQ"), qiRi}});
                     });
 }
 

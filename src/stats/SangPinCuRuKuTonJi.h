@@ -2,7 +2,6 @@
 // "期前余数" with the quantity before the period, so that the footer gives the quantity at its end.
 #pragma once
 #include "stats/TonJiBase.h"
-#include "stats/TonJiTiaoJian.h"
 
 class TFrmSangPinCuRuKuTonJi : public TFrmTonJiBase {
     Q_OBJECT
@@ -11,16 +10,12 @@ public:
 
     QString fSqlTiaoJian;
     QString fSqlQiQian;
-    TTonJiTiaoJian Tj;
     TClientDataSet* CdsTemp = nullptr;   // the quantity before the period
-
-    void ChuShiZhi() override;
 
 protected:
     bool SetSqlTiaoJian() override;
     bool SetJieGuoCap() override;
     bool OpenDb() override;
-    bool BeforetonJiCheck() override;
     void FormShow() override;
 
 private:

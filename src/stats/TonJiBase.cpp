@@ -70,7 +70,7 @@ TFrmTonJiBase::TFrmTonJiBase(QWidget* parent) : TFrmBase(parent)
     pgc1 = new QTabWidget(this);
     pgc1->setObjectName(QStringLiteral("pgc1"));
     pgc1->setMinimumWidth(200);
-    pgc1->setMaximumWidth(260);
+    pgc1->setFixedWidth(250);
     auto* ts1 = new QWidget(pgc1);
     ts1->setObjectName(QStringLiteral("ts1"));
     pgc1->addTab(ts1, QStringLiteral("查询条件"));
@@ -80,6 +80,8 @@ TFrmTonJiBase::TFrmTonJiBase(QWidget* parent) : TFrmBase(parent)
     scrlbxscrbxscrlbx1->setObjectName(QStringLiteral("scrlbxscrbxscrlbx1"));
     scrlbxscrbxscrlbx1->setWidgetResizable(true);
     scrlbxscrbxscrlbx1->setFrameShape(QFrame::NoFrame);
+    scrlbxscrbxscrlbx1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scrlbxscrbxscrlbx1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto* box = new QWidget(scrlbxscrbxscrlbx1);
     fTiaoJianLay = new QVBoxLayout(box);
     fTiaoJianLay->setContentsMargins(0, 0, 0, 0);
@@ -295,6 +297,28 @@ void TFrmTonJiBase::LoadResult(const QString& packet, const QStringList& extra, 
     MarkSort();
     fHasResult = true;
     if (!cds.IsEmpty()) DbGrdEh1->SetCurrentRow(0);
+}
+
+bool TFrmTonJiBase::BeforetonJiCheck()
+{
+    const QString m = Tj.Check(this);
+    if (m.isEmpty()) return true;
+    TiShiKuang(m);
+    return false;
+}
+
+TFixed TFrmTonJiBase::InsertFirstRow(TClientDataSet& cds, TClientDataSet& temp, const QString& sumPacket,
+                                     const QStringList& sumFields, const QVector<QPair<QString, QVariant>>& values)
+{
+    temp.SetXmlData(sumPacket);
+    temp.First();
+    const TFixed sum = temp.IsEmpty() ? TFixed() : temp.Fields(0).AsFixed();
+    cds.First();
+    cds.Insert();
+    for (const auto& v : values) cds.FieldByName(v.first).SetValue(v.second);
+    for (const QString& f : sumFields) cds.FieldByName(f).SetAsFixed(sum);
+    cds.Post();
+    return sum;
 }
 
 bool TFrmTonJiBase::SetFooter(const QStringList& fields)

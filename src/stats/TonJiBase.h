@@ -3,6 +3,7 @@
 // right, BeforetonJiCheck, SetSqlTiaoJian, OpenDb, SetJieGuoCap.
 #pragma once
 #include "grid/Cols.h"
+#include "stats/TonJiTiaoJian.h"
 #include "ui/BaseForm.h"
 
 #include <QStringList>
@@ -45,7 +46,7 @@ public:
     explicit TFrmTonJiBase(QWidget* parent = nullptr);
     ~TFrmTonJiBase() override;
 
-    // ---- set by ChuShiZhi
+    // ---- set by each window
     TLbzdSetProcedure ZbzdSetPro;
     TCols_vo Zbzd;
     int TonJiQx = 0;
@@ -54,6 +55,8 @@ public:
     // "查看单据": the voucher window and its settings section (or chosen per row, see DanJuChuangKou).
     QString DanJuXinXiClass;
     QString DanJuXinXiSname;
+    // The window's condition panels.
+    TTonJiTiaoJian Tj;
 
     // ---- components
     QTabWidget* pgc1 = nullptr;          // 查询条件
@@ -97,7 +100,8 @@ protected:
     virtual bool SetSqlTiaoJian() = 0;
     virtual bool SetJieGuoCap() = 0;
     virtual bool OpenDb() = 0;
-    virtual bool BeforetonJiCheck() = 0;
+    // The checks of the condition panels; their message stops the run.
+    virtual bool BeforetonJiCheck();
     // The voucher window behind the current row; false when the row opens nothing. By default the
     // window's own (fixed) class, else the kind named by the row's DJLX2.
     virtual bool DanJuChuangKou(QString& formClass, QString& sname);
@@ -117,6 +121,10 @@ protected:
     QString SelectSql(const QString& from, const QString& where) const;
     // Loads a result packet, formats it and marks the sort.
     void LoadResult(const QString& packet, const QStringList& extra = {}, const TAddRows& addRows = {});
+    // The first row of a result that starts with what came before the period: `sumPacket` is a
+    // one-value result read into `temp`, `field` gets that sum (0 when empty), the others as given.
+    static TFixed InsertFirstRow(TClientDataSet& cds, TClientDataSet& temp, const QString& sumPacket,
+                                 const QStringList& sumFields, const QVector<QPair<QString, QVariant>>& values);
     // Footer sums on `fields`, "合计" under the first other visible column.
     bool SetFooter(const QStringList& fields);
     // The sort of the column list set to exactly these fields and directions (fixed sort windows).

@@ -40,6 +40,8 @@ QComboBox* GuanXiCombo(QWidget* parent, const QString& name)
     auto* c = Named(new QComboBox(parent), name);
     c->addItems(GuanXiItems());
     c->setCurrentText(QStringLiteral("等于"));
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    c->setMinimumContentsLength(4);
     return c;
 }
 

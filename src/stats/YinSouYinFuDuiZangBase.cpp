@@ -1,6 +1,5 @@
 #include "stats/YinSouYinFuDuiZangBase.h"
 
-#include "core/Dialogs.h"
 #include "data/ClientDataSet.h"
 #include "grid/DefaultColSets.h"
 
@@ -57,11 +56,6 @@ TFrmYinSouYinFuJieSuanDuiZangBase::TFrmYinSouYinFuJieSuanDuiZangBase(const TDuiZ
     AddTiaoJian(pnl2);
 }
 
-void TFrmYinSouYinFuJieSuanDuiZangBase::ChuShiZhi()
-{
-    TFrmTonJiBase::ChuShiZhi();
-}
-
 void TFrmYinSouYinFuJieSuanDuiZangBase::FormShow()
 {
     TFrmTonJiBase::FormShow();
@@ -71,14 +65,6 @@ void TFrmYinSouYinFuJieSuanDuiZangBase::FormShow()
     SetFixedSort({QStringLiteral("DJLX"), QStringLiteral("YWRQ"), QStringLiteral("DJBH")},
                  {QStringLiteral("asc"), QStringLiteral("ASC"), QStringLiteral("ASC")});
     Tj.pnl1->Cbb3Change();
-}
-
-bool TFrmYinSouYinFuJieSuanDuiZangBase::BeforetonJiCheck()
-{
-    const QString m = Tj.Check(this);
-    if (m.isEmpty()) return true;
-    TiShiKuang(m);
-    return false;
 }
 
 bool TFrmYinSouYinFuJieSuanDuiZangBase::SetSqlTiaoJian()
@@ -100,19 +86,12 @@ bool TFrmYinSouYinFuJieSuanDuiZangBase::OpenDb()
     const QDate qiRi = Tj.pnl1->QiRi();
     return RunQuery(Zst, fSqlTiaoJian, {QStringLiteral("select sum(yjye) zye from ") + Zst + QiQianTiaoJian},
                     [this, qiRi](TClientDataSet& cds, const QStringList& extra) {
-                        CdsTemp->SetXmlData(extra.value(0));
-                        CdsTemp->First();
-                        const TFixed zye = CdsTemp->IsEmpty() ? TFixed() : CdsTemp->Fields(0).AsFixed();
-                        cds.Insert();
-                        cds.FieldByName(QStringLiteral("DJBH")).SetValue(QString());
-                        cds.FieldByName(QStringLiteral("DJLX")).SetValue(0);
-                        cds.FieldByName(QStringLiteral("DJLX2")).SetValue(QStringLiteral("期前余额"));
-                        cds.FieldByName(QStringLiteral("YWRQ")).SetValue(qiRi);
-                        cds.FieldByName(QStringLiteral("YSH")).SetValue(1);
-                        cds.FieldByName(QStringLiteral("YX")).SetValue(1);
-                        cds.FieldByName(QStringLiteral("DJJE")).SetAsFixed(zye);
-                        cds.FieldByName(QStringLiteral("YJJE")).SetAsFixed(TFixed());
-                        cds.FieldByName(QStringLiteral("YJYE")).SetAsFixed(zye);
+                        const TFixed zye = InsertFirstRow(
+                            cds, *CdsTemp, extra.value(0), {QStringLiteral("DJJE"), QStringLiteral("YJYE")},
+                            {{QStringLiteral("DJBH"), QString()}, {QStringLiteral("DJLX"), 0},
+                             {QStringLiteral("DJLX2"), QStringLiteral("期前余额")}, {QStringLiteral("YWRQ"), qiRi},
+                             {QStringLiteral("YSH"), 1}, {QStringLiteral("YX"), 1}, {QStringLiteral("YJJE"), 0}});
+                        cds.Edit();
                         cds.FieldByName(QStringLiteral("YJQ")).SetValue(zye.IsZero() ? 1 : 0);
                         cds.Post();
                     });

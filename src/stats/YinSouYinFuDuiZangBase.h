@@ -3,7 +3,6 @@
 // amounts. One base reading one table.
 #pragma once
 #include "stats/TonJiBase.h"
-#include "stats/TonJiTiaoJian.h"
 
 class QCheckBox;
 
@@ -30,17 +29,13 @@ public:
     QString Zst;
     QString fSqlTiaoJian;
     QString QiQianTiaoJian;
-    TTonJiTiaoJian Tj;
     QCheckBox* ChkYiJieQing = nullptr;   // 不显示本期已结清单据
     TClientDataSet* CdsTemp = nullptr;   // the opening balance
-
-    void ChuShiZhi() override;
 
 protected:
     bool SetSqlTiaoJian() override;
     bool SetJieGuoCap() override;
     bool OpenDb() override;
-    bool BeforetonJiCheck() override;
     void FormShow() override;
 
 private:

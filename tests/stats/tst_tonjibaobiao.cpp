@@ -163,7 +163,7 @@ void TstTonJiBaoBiao::salesDetail()
     if (qEnvironmentVariableIsSet("ORAVEL_SCREENSHOTS")) {
         w->findChild<QCheckBox*>("ChkWangLaiDanWei")->setChecked(false);
         w->btn5->click();
-        fArea->resize(1280, 600);
+        fArea->resize(1280, 760);
         QVERIFY(SaveScreenshot(*fArea, "sales-detail-report.png"));
     }
 }
@@ -260,7 +260,7 @@ void TstTonJiBaoBiao::receivableStatement()
     QCOMPARE(opened, QStringList{"TFrmSouRuDanXinXi/" + fS.I1});
 
     if (qEnvironmentVariableIsSet("ORAVEL_SCREENSHOTS")) {
-        fArea->resize(1280, 600);
+        fArea->resize(1280, 760);
         QVERIFY(SaveScreenshot(*fArea, "receivable-statement.png"));
     }
 
