@@ -54,8 +54,8 @@ bool TFrmSangPinCuRuKuTonJi::OpenDb()
     const QDate qiRi = Tj.pnl1->QiRi();
     return RunQuery(QStringLiteral("SPCRKJLST "), fSqlTiaoJian,
                     {QStringLiteral("select sum(bds) qqs from SPCRKJLST ") + fSqlQiQian},
-                    [this, qiRi](TClientDataSet& cds, const QStringList& extra) {
-                        InsertFirstRow(cds, *CdsTemp, extra.value(0), {QStringLiteral("BDS")},
+                    {CdsTemp}, [this, qiRi](TClientDataSet& cds) {
+                        InsertFirstRow(cds, *CdsTemp, {QStringLiteral("BDS")},
                                        {{QStringLiteral("DJBH"), QString()}, {QStringLiteral("DJLX"), 0},
                                         {QStringLiteral("DJLX2"), QStringLiteral("期前余数")}, {QStringLiteral("YWRQ"), qiRi}});
                     });

@@ -277,26 +277,21 @@ QString TFrmTonJiBase::SelectSql(const QString& from, const QString& where) cons
 }
 
 bool TFrmTonJiBase::RunQuery(const QString& zst, const QString& where, const QStringList& extraSql,
-                             const TAddRows& addRows)
+                             const QVector<TClientDataSet*>& extraSets, const std::function<void(TClientDataSet&)>& addRows)
 {
-    QStringList data;
-    if (!Dm1->dmGetSj2(QStringList{SelectSql(zst, where)} + extraSql, data, TonJiQx)) return false;
-    LoadResult(data.value(0), data.mid(1), addRows);
-    return true;
-}
-
-void TFrmTonJiBase::LoadResult(const QString& packet, const QStringList& extra, const TAddRows& addRows)
-{
+    // straight into the data sets: no packets for what may be many thousand rows
     TClientDataSet& cds = *ClientDataSetZb;
-    cds.SetXmlData(packet);
+    if (!Dm1->dmGetSj2(QStringList{SelectSql(zst, where)} + extraSql, QVector<TClientDataSet*>{&cds} + extraSets, TonJiQx))
+        return false;
     if (addRows) {
         cds.First();
-        addRows(cds, extra);
+        addRows(cds);
     }
     Zbzd.FormatCds(cds);
     MarkSort();
     fHasResult = true;
     if (!cds.IsEmpty()) DbGrdEh1->SetCurrentRow(0);
+    return true;
 }
 
 bool TFrmTonJiBase::BeforetonJiCheck()
@@ -307,18 +302,17 @@ bool TFrmTonJiBase::BeforetonJiCheck()
     return false;
 }
 
-TFixed TFrmTonJiBase::InsertFirstRow(TClientDataSet& cds, TClientDataSet& temp, const QString& sumPacket,
-                                     const QStringList& sumFields, const QVector<QPair<QString, QVariant>>& values)
+TFixed TFrmTonJiBase::InsertFirstRow(TClientDataSet& cds, TClientDataSet& sum, const QStringList& sumFields,
+                                     const QVector<QPair<QString, QVariant>>& values)
 {
-    temp.SetXmlData(sumPacket);
-    temp.First();
-    const TFixed sum = temp.IsEmpty() ? TFixed() : temp.Fields(0).AsFixed();
+    sum.First();
+    const TFixed total = sum.IsEmpty() ? TFixed() : sum.Fields(0).AsFixed();
     cds.First();
     cds.Insert();
     for (const auto& v : values) cds.FieldByName(v.first).SetValue(v.second);
-    for (const QString& f : sumFields) cds.FieldByName(f).SetAsFixed(sum);
+    for (const QString& f : sumFields) cds.FieldByName(f).SetAsFixed(total);
     cds.Post();
-    return sum;
+    return total;
 }
 
 bool TFrmTonJiBase::SetFooter(const QStringList& fields)

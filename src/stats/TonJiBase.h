@@ -113,18 +113,16 @@ protected:
     // Adds a panel to the condition page (in order).
     void AddTiaoJian(QWidget* w);
     // The standard query: select list of the columns + " from " + zst + where + " order by " +
-    // sort, run with `extraSql` after it in one batch. On success the result replaces
-    // ClientDataSetZb; `addRows` gets it first, with the packets of `extraSql`.
-    using TAddRows = std::function<void(TClientDataSet& cds, const QStringList& extra)>;
+    // sort, run with `extraSql` after it in one batch (their results into `extraSets`). Only when
+    // all succeeded the result replaces ClientDataSetZb; `addRows` may add rows to it first.
     bool RunQuery(const QString& zst, const QString& where, const QStringList& extraSql = {},
-                  const TAddRows& addRows = {});
+                  const QVector<TClientDataSet*>& extraSets = {},
+                  const std::function<void(TClientDataSet&)>& addRows = {});
     QString SelectSql(const QString& from, const QString& where) const;
-    // Loads a result packet, formats it and marks the sort.
-    void LoadResult(const QString& packet, const QStringList& extra = {}, const TAddRows& addRows = {});
-    // The first row of a result that starts with what came before the period: `sumPacket` is a
-    // one-value result read into `temp`, `field` gets that sum (0 when empty), the others as given.
-    static TFixed InsertFirstRow(TClientDataSet& cds, TClientDataSet& temp, const QString& sumPacket,
-                                 const QStringList& sumFields, const QVector<QPair<QString, QVariant>>& values);
+    // The first row of a result that starts with what came before the period: `sumFields` get
+    // the one value of `sum` (0 when empty), the others the values given. Returns the sum.
+    static TFixed InsertFirstRow(TClientDataSet& cds, TClientDataSet& sum, const QStringList& sumFields,
+                                 const QVector<QPair<QString, QVariant>>& values);
     // Footer sums on `fields`, "合计" under the first other visible column.
     bool SetFooter(const QStringList& fields);
     // The sort of the column list set to exactly these fields and directions (fixed sort windows).

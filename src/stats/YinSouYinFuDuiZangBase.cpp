@@ -85,9 +85,9 @@ bool TFrmYinSouYinFuJieSuanDuiZangBase::OpenDb()
 {
     const QDate qiRi = Tj.pnl1->QiRi();
     return RunQuery(Zst, fSqlTiaoJian, {QStringLiteral("select sum(yjye) zye from ") + Zst + QiQianTiaoJian},
-                    [this, qiRi](TClientDataSet& cds, const QStringList& extra) {
+                    {CdsTemp}, [this, qiRi](TClientDataSet& cds) {
                         const TFixed zye = InsertFirstRow(
-                            cds, *CdsTemp, extra.value(0), {QStringLiteral("DJJE"), QStringLiteral("YJYE")},
+                            cds, *CdsTemp, {QStringLiteral("DJJE"), QStringLiteral("YJYE")},
                             {{QStringLiteral("DJBH"), QString()}, {QStringLiteral("DJLX"), 0},
                              {QStringLiteral("DJLX2"), QStringLiteral("期前余额")}, {QStringLiteral("YWRQ"), qiRi},
                              {QStringLiteral("YSH"), 1}, {QStringLiteral("YX"), 1}, {QStringLiteral("YJJE"), 0}});
