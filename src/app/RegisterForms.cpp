@@ -66,13 +66,13 @@ void RegisterTonJi()
     const TDanJuTonJiDef* dj = DanJuTonJiDefs(n);
     for (int i = 0; i < n; ++i) {
         const TDanJuTonJiDef& def = dj[i];
-        FormRegistry::RegisterForm(QString::fromLatin1(def.ClassName), [&def](QWidget* owner, const QStringList&) -> TFrmBase* {
+        FormRegistry::RegisterForm(QString::fromLatin1(def.TonJi.ClassName), [&def](QWidget* owner, const QStringList&) -> TFrmBase* {
             return new TFrmDanJuTonJiBase(def, owner);
         });
     }
-    const TDuiZangDef* dz = DuiZangDefs(n);
+    const TTonJiDef* dz = DuiZangDefs(n);
     for (int i = 0; i < n; ++i) {
-        const TDuiZangDef& def = dz[i];
+        const TTonJiDef& def = dz[i];
         FormRegistry::RegisterForm(QString::fromLatin1(def.ClassName), [&def](QWidget* owner, const QStringList&) -> TFrmBase* {
             return new TFrmYinSouYinFuJieSuanDuiZangBase(def, owner);
         });

@@ -3,7 +3,6 @@
 #include "core/Clock.h"
 #include "data/ClientDataSet.h"
 #include "data/DanJuKind.h"
-#include "grid/DefaultColSets.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -15,15 +14,17 @@ namespace {
 
 // clang-format off
 const TDanJuTonJiDef kDefs[] = {
-    {"TFrmXiaoSouMinXiBaoBiao", u"销售(退货)明细报表", "XsMxDzSName", 102, "XsMxDzMb", "TFrmXiaoSouMinXiBaoBiaoDaYin",
-     "YSDJMXST", "XiaoSouMinXiZbzdSet", "JE,SL", true, nullptr},
-    {"TFrmCaiGouMinXiBaoBiao", u"采购(退货)明细报表", "CgMxDzSName", 103, "CgMxDzMb", "TFrmCaiGouMinXiBaoBiaoDaYin",
-     "YFDJMXST", "CaiGouMinXiZbzdSet", "JE,SL", true, nullptr},
-    {"TFrmSouKuanDanJuBaoBiao", u"收款单据统计报表", "SkDjDzSName", 104, "SkDjDzMb", "TFrmSouKuanDanJuBaoBiaoDaYin",
-     "SKDZBST", "SouKuanDanJuBaoBiaoZbzdSet", "SSJE,DZJE,JMJE", false, u"收款单"},
-    {"TFrmFuKuanDanJuBaoBiao", u"付款单据统计报表", "FkDjDzSName", 105, "FkDjDzMb", "TFrmFuKuanDanJuBaoBiaoDaYin",
-     "FKDZBST", "FuKuanDanJuBaoBiaoZbzdSet", "SFJE,DZJE,JMJE", false, u"付款单"},
+    {{"TFrmXiaoSouMinXiBaoBiao", u"销售(退货)明细报表", "XsMxDzSName", 102, "XsMxDzMb", "TFrmXiaoSouMinXiBaoBiaoDaYin",
+      "YSDJMXST", "XiaoSouMinXiZbzdSet"}, "JE,SL", true, nullptr},
+    {{"TFrmCaiGouMinXiBaoBiao", u"采购(退货)明细报表", "CgMxDzSName", 103, "CgMxDzMb", "TFrmCaiGouMinXiBaoBiaoDaYin",
+      "YFDJMXST", "CaiGouMinXiZbzdSet"}, "JE,SL", true, nullptr},
+    {{"TFrmSouKuanDanJuBaoBiao", u"收款单据统计报表", "SkDjDzSName", 104, "SkDjDzMb", "TFrmSouKuanDanJuBaoBiaoDaYin",
+      "SKDZBST", "SouKuanDanJuBaoBiaoZbzdSet"}, "SSJE,DZJE,JMJE", false, u"收款单"},
+    {{"TFrmFuKuanDanJuBaoBiao", u"付款单据统计报表", "FkDjDzSName", 105, "FkDjDzMb", "TFrmFuKuanDanJuBaoBiaoDaYin",
+      "FKDZBST", "FuKuanDanJuBaoBiaoZbzdSet"}, "SFJE,DZJE,JMJE", false, u"付款单"},
 };
+const TTonJiDef kYsYfDef = {"TFrmYinSouYinFuTonJiBaoBiao", u"应收应付统计报表", "YsYfTjSName", 106, "YsYfTjMb",
+                            "TFrmYinSouYinFuTonJiBaoBiaoDaYin", "", "YinSouYinFuTonJiZbzdSet"};
 // clang-format on
 
 } // namespace
@@ -35,14 +36,8 @@ const TDanJuTonJiDef* DanJuTonJiDefs(int& count)
 }
 
 TFrmDanJuTonJiBase::TFrmDanJuTonJiBase(const TDanJuTonJiDef& def, QWidget* parent)
-    : TFrmTonJiBase(parent), Def(def), Zst(QString::fromLatin1(def.Zst))
+    : TFrmTonJiBase(def.TonJi, parent), DjDef(def)
 {
-    setWindowTitle(QString::fromUtf16(def.Caption));
-    sName = QString::fromLatin1(def.SName);
-    TonJiQx = def.TonJiQx;
-    DanJuMuBanName = QString::fromLatin1(def.MuBanName);
-    BaoBiaoDaYinClass = QString::fromLatin1(def.DaYinClass);
-    ZbzdSetPro = ColSetProcedure(QString::fromLatin1(def.ColSet));
     if (def.DanJu)
         if (const TDanJuKind* kind = DanJuKindByName(QString::fromUtf16(def.DanJu))) {
             DanJuXinXiClass = QString::fromLatin1(kind->FormClass);
@@ -65,14 +60,6 @@ TFrmDanJuTonJiBase::TFrmDanJuTonJiBase(const TDanJuTonJiDef& def, QWidget* paren
     AddTiaoJian(Tj.pnlSangPinZiLiao);
 }
 
-void TFrmDanJuTonJiBase::FormShow()
-{
-    TFrmTonJiBase::FormShow();
-    if (fPeriodSet) return;
-    fPeriodSet = true;
-    Tj.pnl1->Cbb3Change();
-}
-
 bool TFrmDanJuTonJiBase::SetSqlTiaoJian()
 {
     fSqlTiaoJian = QStringLiteral(" where yx = 1 and ysh = 1 and ywrq >= ") + SqlRiQi(Tj.pnl1->QiRi()) +
@@ -88,19 +75,13 @@ bool TFrmDanJuTonJiBase::OpenDb()
 
 bool TFrmDanJuTonJiBase::SetJieGuoCap()
 {
-    return SetFooter(QString::fromLatin1(Def.SumFields).split(u','));
+    return SetFooter(QString::fromLatin1(DjDef.SumFields).split(u','));
 }
 
 // ---- receivable/payable report
 
-TFrmYinSouYinFuTonJiBaoBiao::TFrmYinSouYinFuTonJiBaoBiao(QWidget* parent) : TFrmTonJiBase(parent)
+TFrmYinSouYinFuTonJiBaoBiao::TFrmYinSouYinFuTonJiBaoBiao(QWidget* parent) : TFrmTonJiBase(kYsYfDef, parent)
 {
-    setWindowTitle(QStringLiteral("应收应付统计报表"));
-    sName = QStringLiteral("YsYfTjSName");
-    TonJiQx = 106;
-    DanJuMuBanName = QStringLiteral("YsYfTjMb");
-    BaoBiaoDaYinClass = QStringLiteral("TFrmYinSouYinFuTonJiBaoBiaoDaYin");
-    ZbzdSetPro = YinSouYinFuTonJiZbzdSet;
     fCanSort = true;
 
     auto* pnl = new QWidget(this);

@@ -7,14 +7,7 @@ class QCheckBox;
 class QDateEdit;
 
 struct TDanJuTonJiDef {
-    const char* ClassName;       // "TFrmXiaoSouMinXiBaoBiao"
-    const char16_t* Caption;
-    const char* SName;
-    int TonJiQx;
-    const char* MuBanName;
-    const char* DaYinClass;
-    const char* Zst;             // view the rows come from
-    const char* ColSet;          // default column set
+    TTonJiDef TonJi;
     const char* SumFields;       // "JE,SL"
     bool HasSangPin;             // product group shown
     const char16_t* DanJu;       // voucher kind behind every row; nullptr: the row's DJLX2
@@ -28,18 +21,12 @@ class TFrmDanJuTonJiBase : public TFrmTonJiBase {
 public:
     explicit TFrmDanJuTonJiBase(const TDanJuTonJiDef& def, QWidget* parent = nullptr);
 
-    const TDanJuTonJiDef& Def;
-    QString Zst;
-    QString fSqlTiaoJian;
+    const TDanJuTonJiDef& DjDef;
 
 protected:
     bool SetSqlTiaoJian() override;
     bool SetJieGuoCap() override;
     bool OpenDb() override;
-    void FormShow() override;
-
-private:
-    bool fPeriodSet = false;
 };
 
 // "应收应付统计报表": every partner's receivable and payable balance at a cut-off date.

@@ -1,18 +1,21 @@
 #include "stats/SangPinCuRuKuTonJi.h"
 
 #include "data/ClientDataSet.h"
-#include "grid/DefaultColSets.h"
 
 #include <algorithm>
 
-TFrmSangPinCuRuKuTonJi::TFrmSangPinCuRuKuTonJi(QWidget* parent) : TFrmTonJiBase(parent)
+namespace {
+
+const TTonJiDef kDef = {"TFrmSangPinCuRuKuTonJi", u"商品出入库统计报表", "SpCrkTjSName", 107, "SpCrkTjMb",
+                        "TFrmSangPinCuRuKuTonJiDaYin", "SPCRKJLST ", "SangPinCuRuKuTonJiZbzdSet"};
+
+} // namespace
+
+TFrmSangPinCuRuKuTonJi::TFrmSangPinCuRuKuTonJi(QWidget* parent) : TFrmTonJiBase(kDef, parent)
 {
-    setWindowTitle(QStringLiteral("商品出入库统计报表"));
-    sName = QStringLiteral("SpCrkTjSName");
-    TonJiQx = 107;
-    DanJuMuBanName = QStringLiteral("SpCrkTjMb");
-    BaoBiaoDaYinClass = QStringLiteral("TFrmSangPinCuRuKuTonJiDaYin");
-    ZbzdSetPro = SangPinCuRuKuTonJiZbzdSet;
+    // date, kind, number, whatever the column file says
+    fFixedSortFields = QStringList{QStringLiteral("YWRQ"), QStringLiteral("DJLX"), QStringLiteral("DJBH")};
+    fFixedSortValues = QStringList{QStringLiteral("asc"), QStringLiteral("ASC"), QStringLiteral("ASC")};
     fLshField = QStringLiteral("DJLSH");
     CdsTemp = new TClientDataSet(this);
     CdsTemp->setObjectName(QStringLiteral("CdsTemp"));
@@ -23,17 +26,6 @@ TFrmSangPinCuRuKuTonJi::TFrmSangPinCuRuKuTonJi(QWidget* parent) : TFrmTonJiBase(
     Tj.pnlSangPinZiLiao = new TSangPinGroup(this);
     AddTiaoJian(Tj.pnl1);
     AddTiaoJian(Tj.pnlSangPinZiLiao);
-}
-
-void TFrmSangPinCuRuKuTonJi::FormShow()
-{
-    TFrmTonJiBase::FormShow();
-    if (fSetUp) return;
-    fSetUp = true;
-    Tj.pnl1->Cbb3Change();
-    // date, kind, number: whatever the column file says
-    SetFixedSort({QStringLiteral("YWRQ"), QStringLiteral("DJLX"), QStringLiteral("DJBH")},
-                 {QStringLiteral("asc"), QStringLiteral("ASC"), QStringLiteral("ASC")});
 }
 
 bool TFrmSangPinCuRuKuTonJi::SetSqlTiaoJian()
@@ -52,7 +44,7 @@ bool TFrmSangPinCuRuKuTonJi::SetSqlTiaoJian()
 bool TFrmSangPinCuRuKuTonJi::OpenDb()
 {
     const QDate qiRi = Tj.pnl1->QiRi();
-    return RunQuery(QStringLiteral("SPCRKJLST "), fSqlTiaoJian,
+    return RunQuery(Zst, fSqlTiaoJian,
                     {QStringLiteral("select sum(bds) qqs from SPCRKJLST ") + fSqlQiQian},
                     {CdsTemp}, [this, qiRi](TClientDataSet& cds) {
                         InsertFirstRow(cds, *CdsTemp, {QStringLiteral("BDS")},

@@ -8,7 +8,6 @@ class TFrmSangPinCuRuKuTonJi : public TFrmTonJiBase {
 public:
     explicit TFrmSangPinCuRuKuTonJi(QWidget* parent = nullptr);
 
-    QString fSqlTiaoJian;
     QString fSqlQiQian;
     TClientDataSet* CdsTemp = nullptr;   // the quantity before the period
 
@@ -16,8 +15,4 @@ protected:
     bool SetSqlTiaoJian() override;
     bool SetJieGuoCap() override;
     bool OpenDb() override;
-    void FormShow() override;
-
-private:
-    bool fSetUp = false;
 };

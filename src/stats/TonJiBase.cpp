@@ -9,6 +9,7 @@
 #include "data/DanJuKind.h"
 #include "data/SuJuMuKuai.h"
 #include "grid/ColInfoSet.h"
+#include "grid/DefaultColSets.h"
 #include "grid/ListGrid.h"
 #include "grid/PaiXuSeZhi.h"
 #include "grid/SheetData.h"
@@ -51,9 +52,13 @@ TTonJiDaYinHooks& TonJiDaYinHooks()
     return gDaYin.Get();
 }
 
-TFrmTonJiBase::TFrmTonJiBase(QWidget* parent) : TFrmBase(parent)
+TFrmTonJiBase::TFrmTonJiBase(const TTonJiDef& def, QWidget* parent)
+    : TFrmBase(parent), Def(def), ZbzdSetPro(ColSetProcedure(QString::fromLatin1(def.ColSet))), TonJiQx(def.TonJiQx),
+      DanJuMuBanName(QString::fromLatin1(def.MuBanName)), BaoBiaoDaYinClass(QString::fromLatin1(def.DaYinClass)),
+      Zst(QString::fromLatin1(def.Zst))
 {
-    setWindowTitle(QStringLiteral("统计基础窗口"));
+    setWindowTitle(QString::fromUtf16(def.Caption));
+    sName = QString::fromLatin1(def.SName);
     setMinimumSize(1024, 600);
     fIniFile = ZtInfo.IniFile;
     fConfigPath = ZtInfo.Path;
@@ -210,8 +215,14 @@ void TFrmTonJiBase::FormShow()
     fShown = true;
     if (ZbzdSetPro) ZbzdSetPro(Zbzd);
     Zbzd.SetFromFile(ColumnFile());
+    if (!fFixedSortFields.isEmpty()) {
+        Zbzd.SortType = MuiltFieldSort;
+        Zbzd.SortFields = fFixedSortFields;
+        Zbzd.SortValues = fFixedSortValues;
+    }
     Zbzd.FillDbgrdCol(DbGrdEh1);
     MarkSort();
+    if (Tj.pnl1) Tj.pnl1->Cbb3Change();
     pgc1->setFocus();
 }
 
@@ -328,14 +339,6 @@ bool TFrmTonJiBase::SetFooter(const QStringList& fields)
     DbGrdEh1->SetFooterFields(sums);
     DbGrdEh1->SetFooterCaption(caption, QStringLiteral("合计"));
     return true;
-}
-
-void TFrmTonJiBase::SetFixedSort(const QStringList& fields, const QStringList& values)
-{
-    Zbzd.SortType = MuiltFieldSort;
-    Zbzd.SortFields = fields;
-    Zbzd.SortValues = values;
-    MarkSort();
 }
 
 void TFrmTonJiBase::MarkSort()

@@ -40,18 +40,32 @@ public:
 TTonJiDaYinHooks* SetTonJiDaYinHooks(TTonJiDaYinHooks* hooks);
 TTonJiDaYinHooks& TonJiDaYinHooks();
 
+// What sets one statistics window apart: its row of its family's table.
+struct TTonJiDef {
+    const char* ClassName;       // "TFrmXiaoSouMinXiBaoBiao"
+    const char16_t* Caption;
+    const char* SName;           // settings name, stem of the column file
+    int TonJiQx;                 // right a run needs
+    const char* MuBanName;       // print template kind
+    const char* DaYinClass;      // report print window
+    const char* Zst;             // view the rows come from ("" for a statement of its own)
+    const char* ColSet;          // default column set
+};
+
 class TFrmTonJiBase : public TFrmBase {
     Q_OBJECT
 public:
-    explicit TFrmTonJiBase(QWidget* parent = nullptr);
+    explicit TFrmTonJiBase(const TTonJiDef& def, QWidget* parent = nullptr);
     ~TFrmTonJiBase() override;
 
-    // ---- set by each window
+    const TTonJiDef& Def;
     TLbzdSetProcedure ZbzdSetPro;
     TCols_vo Zbzd;
     int TonJiQx = 0;
     QString DanJuMuBanName;
     QString BaoBiaoDaYinClass;
+    QString Zst;
+    QString fSqlTiaoJian;        // " where …" of the period's rows
     // "查看单据": the voucher window and its settings section (or chosen per row, see DanJuChuangKou).
     QString DanJuXinXiClass;
     QString DanJuXinXiSname;
@@ -109,6 +123,8 @@ protected:
     QString fLshField = QStringLiteral("LSH");
     // Column titles sort (and the sort button is shown).
     bool fCanSort = false;
+    // A sort the window always has, whatever the column file says (empty: none).
+    QStringList fFixedSortFields, fFixedSortValues;
 
     // Adds a panel to the condition page (in order).
     void AddTiaoJian(QWidget* w);
@@ -125,8 +141,6 @@ protected:
                                  const QVector<QPair<QString, QVariant>>& values);
     // Footer sums on `fields`, "合计" under the first other visible column.
     bool SetFooter(const QStringList& fields);
-    // The sort of the column list set to exactly these fields and directions (fixed sort windows).
-    void SetFixedSort(const QStringList& fields, const QStringList& values);
     void MarkSort();
 
     void FormShow() override;

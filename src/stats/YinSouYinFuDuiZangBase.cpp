@@ -1,7 +1,6 @@
 #include "stats/YinSouYinFuDuiZangBase.h"
 
 #include "data/ClientDataSet.h"
-#include "grid/DefaultColSets.h"
 
 #include <QCheckBox>
 #include <QVBoxLayout>
@@ -9,7 +8,7 @@
 namespace {
 
 // clang-format off
-const TDuiZangDef kDefs[] = {
+const TTonJiDef kDefs[] = {
     {"TFrmYinSouJieSuanDuiZang", u"应收单据结算对账", "YsJsdzSName", 100, "YsJsdzMb", "TFrmYinSouJieSuanDuiZangDaYin",
      "YSDJZBST", "YinSouJieSuanDuiZangZbzdSet"},
     {"TFrmYinFuJieSuanDuiZang", u"应付单据结算对账", "YfJsdzSName", 101, "YfJsdzMb", "TFrmYinFuJieSuanDuiZangDaYin",
@@ -19,21 +18,18 @@ const TDuiZangDef kDefs[] = {
 
 } // namespace
 
-const TDuiZangDef* DuiZangDefs(int& count)
+const TTonJiDef* DuiZangDefs(int& count)
 {
     count = int(sizeof kDefs / sizeof kDefs[0]);
     return kDefs;
 }
 
-TFrmYinSouYinFuJieSuanDuiZangBase::TFrmYinSouYinFuJieSuanDuiZangBase(const TDuiZangDef& def, QWidget* parent)
-    : TFrmTonJiBase(parent), Def(def), Zst(QString::fromLatin1(def.Zst))
+TFrmYinSouYinFuJieSuanDuiZangBase::TFrmYinSouYinFuJieSuanDuiZangBase(const TTonJiDef& def, QWidget* parent)
+    : TFrmTonJiBase(def, parent)
 {
-    setWindowTitle(QString::fromUtf16(def.Caption));
-    sName = QString::fromLatin1(def.SName);
-    TonJiQx = def.TonJiQx;
-    DanJuMuBanName = QString::fromLatin1(def.MuBanName);
-    BaoBiaoDaYinClass = QString::fromLatin1(def.DaYinClass);
-    ZbzdSetPro = ColSetProcedure(QString::fromLatin1(def.ColSet));
+    // kind, date, number, whatever the column file says
+    fFixedSortFields = QStringList{QStringLiteral("DJLX"), QStringLiteral("YWRQ"), QStringLiteral("DJBH")};
+    fFixedSortValues = QStringList{QStringLiteral("asc"), QStringLiteral("ASC"), QStringLiteral("ASC")};
     CdsTemp = new TClientDataSet(this);
     CdsTemp->setObjectName(QStringLiteral("CdsTemp"));
     btn2->show();
@@ -54,17 +50,6 @@ TFrmYinSouYinFuJieSuanDuiZangBase::TFrmYinSouYinFuJieSuanDuiZangBase(const TDuiZ
     AddTiaoJian(Tj.pnlWangLaiDanWei);
     AddTiaoJian(Tj.pnlJinSouRen);
     AddTiaoJian(pnl2);
-}
-
-void TFrmYinSouYinFuJieSuanDuiZangBase::FormShow()
-{
-    TFrmTonJiBase::FormShow();
-    if (fSetUp) return;
-    fSetUp = true;
-    // kind, date, number: whatever the column file says
-    SetFixedSort({QStringLiteral("DJLX"), QStringLiteral("YWRQ"), QStringLiteral("DJBH")},
-                 {QStringLiteral("asc"), QStringLiteral("ASC"), QStringLiteral("ASC")});
-    Tj.pnl1->Cbb3Change();
 }
 
 bool TFrmYinSouYinFuJieSuanDuiZangBase::SetSqlTiaoJian()

@@ -6,28 +6,14 @@
 
 class QCheckBox;
 
-struct TDuiZangDef {
-    const char* ClassName;
-    const char16_t* Caption;
-    const char* SName;
-    int TonJiQx;
-    const char* MuBanName;
-    const char* DaYinClass;
-    const char* Zst;
-    const char* ColSet;
-};
-
 // The receivable and the payable statement.
-const TDuiZangDef* DuiZangDefs(int& count);
+const TTonJiDef* DuiZangDefs(int& count);
 
 class TFrmYinSouYinFuJieSuanDuiZangBase : public TFrmTonJiBase {
     Q_OBJECT
 public:
-    explicit TFrmYinSouYinFuJieSuanDuiZangBase(const TDuiZangDef& def, QWidget* parent = nullptr);
+    explicit TFrmYinSouYinFuJieSuanDuiZangBase(const TTonJiDef& def, QWidget* parent = nullptr);
 
-    const TDuiZangDef& Def;
-    QString Zst;
-    QString fSqlTiaoJian;
     QString QiQianTiaoJian;
     QCheckBox* ChkYiJieQing = nullptr;   // 不显示本期已结清单据
     TClientDataSet* CdsTemp = nullptr;   // the opening balance
@@ -36,8 +22,4 @@ protected:
     bool SetSqlTiaoJian() override;
     bool SetJieGuoCap() override;
     bool OpenDb() override;
-    void FormShow() override;
-
-private:
-    bool fSetUp = false;
 };

@@ -16,13 +16,21 @@
 // Partner categories: 华东 (K1) > 上海 (K2) > 浦东 (K3), and 华北 (K4); O'Neil商行 is in 浦东,
 // 老王店 in 上海, 小李店 in 华北.
 #pragma once
+#include "DialogRecorder.h"
 #include "TestAccountSet.h"
 #include "VoucherDesk.h"
 
+#include "core/AppInfo.h"
 #include "core/Clock.h"
 #include "core/Fixed.h"
 #include "core/SqlText.h"
 #include "data/SuJuMuKuai.h"
+#include "stats/TonJiBase.h"
+#include "ui/FormRegistry.h"
+
+#include <QDir>
+#include <QMdiArea>
+#include <memory>
 
 #include <QtTest>
 
@@ -96,5 +104,51 @@ inline bool Fill(TTestAccountSet& zt, TSerials& s)
         if (l.isEmpty()) return false;
     return true;
 }
+
+// What both statistics test programs set up: the account set above once, then for every case a
+// fresh dialog recorder, the registered windows and an MDI area to show them in.
+struct TTonJiFixture {
+    std::unique_ptr<TTestAccountSet> fZt;
+    std::unique_ptr<TDialogRecorder> fRec;
+    std::unique_ptr<QMdiArea> fArea;
+    TSerials fS;
+
+    bool SetUpAccountSet()
+    {
+        SetToday();
+        fZt = std::make_unique<TTestAccountSet>();
+        return fZt->IsValid() && Fill(*fZt, fS);
+    }
+    void SetUpCase()
+    {
+        SetToday();
+        fRec = std::make_unique<TDialogRecorder>();
+        RegisterProgramForms();
+        fArea = std::make_unique<QMdiArea>();
+        fArea->resize(1280, 760);
+        fArea->show();
+    }
+    void CleanUpCase()
+    {
+        TFrmBase::ModalHook = nullptr;
+        if (fArea) fArea->closeAllSubWindows();
+        fArea.reset();
+        FormRegistry::Clear();
+        fRec.reset();
+        // a window's column file must not carry over into the next case
+        for (const QString& f : QDir(ZtInfo.Path).entryList({QStringLiteral("*_db1.db")})) QFile::remove(ZtInfo.Path + f);
+        TClock::Reset();
+    }
+    // A statistics window by class, shown as a tab the way the menu shows it.
+    template <class T = TFrmTonJiBase>
+    T* Open(const char* cls)
+    {
+        auto* w = dynamic_cast<T*>(FormRegistry::CreateForm(QString::fromLatin1(cls), nullptr));
+        if (!w) return nullptr;
+        w->ChuShiZhi();
+        w->ShowAsMdiChild(fArea.get());
+        return w;
+    }
+};
 
 } // namespace TonJiData

@@ -51,7 +51,7 @@ QStringList Rows(TFrmTonJiBase* w, const QStringList& fields)
 
 } // namespace
 
-class TstTonJiBaoBiao : public QObject {
+class TstTonJiBaoBiao : public QObject, TTonJiFixture {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
@@ -66,53 +66,23 @@ private Q_SLOTS:
     void stockRecordFixedSort();
 
 private:
-    template <class T = TFrmTonJiBase>
-    T* Open(const char* cls);
     void SetPartner(TFrmTonJiBase* w, const QString& name, const QString& guanXi = QStringLiteral("等于"));
 
-    std::unique_ptr<TTestAccountSet> fZt;
-    std::unique_ptr<TDialogRecorder> fRec;
-    std::unique_ptr<QMdiArea> fArea;
-    TSerials fS;
 };
 
 void TstTonJiBaoBiao::initTestCase()
 {
-    SetToday();
-    fZt = std::make_unique<TTestAccountSet>();
-    QVERIFY(fZt->IsValid());
-    QVERIFY(Fill(*fZt, fS));
+    QVERIFY(SetUpAccountSet());
 }
 
 void TstTonJiBaoBiao::init()
 {
-    SetToday();
-    fRec = std::make_unique<TDialogRecorder>();
-    RegisterProgramForms();
-    fArea = std::make_unique<QMdiArea>();
-    fArea->resize(1280, 720);
-    fArea->show();
+    SetUpCase();
 }
 
 void TstTonJiBaoBiao::cleanup()
 {
-    TFrmBase::ModalHook = nullptr;
-    if (fArea) fArea->closeAllSubWindows();
-    fArea.reset();
-    FormRegistry::Clear();
-    fRec.reset();
-    // a window's column file must not carry over into the next case
-    for (const QString& f : QDir(ZtInfo.Path).entryList({QStringLiteral("*_db1.db")})) QFile::remove(ZtInfo.Path + f);
-}
-
-template <class T>
-T* TstTonJiBaoBiao::Open(const char* cls)
-{
-    auto* w = dynamic_cast<T*>(FormRegistry::CreateForm(QString::fromLatin1(cls), nullptr));
-    if (!w) return nullptr;
-    w->ChuShiZhi();
-    w->ShowAsMdiChild(fArea.get());
-    return w;
+    CleanUpCase();
 }
 
 void TstTonJiBaoBiao::SetPartner(TFrmTonJiBase* w, const QString& name, const QString& guanXi)

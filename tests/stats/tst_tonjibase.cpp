@@ -34,9 +34,12 @@ namespace {
 
 const QString kNoRecord = QStringLiteral("当前没有可供操作的记录！");
 
+const TTonJiDef kProbe = {"TRunOrderWindow", u"试验", "ProbeSName", 102, "", "", "", "XiaoSouMinXiZbzdSet"};
+
 // A window that only says what the run asked of it.
 class TRunOrderWindow : public TFrmTonJiBase {
 public:
+    TRunOrderWindow() : TFrmTonJiBase(kProbe) {}
     QStringList Calls;
     bool CheckOk = true, OpenOk = true, BannerSeen = false;
 
@@ -68,7 +71,7 @@ struct TPrintRecorder : TTonJiDaYinHooks {
 
 } // namespace
 
-class TstTonJiBase : public QObject {
+class TstTonJiBase : public QObject, TTonJiFixture {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
@@ -87,55 +90,27 @@ private Q_SLOTS:
     void menuOpensEveryWindow();
 
 private:
-    TFrmDanJuTonJiBase* OpenDetail();
-
-    std::unique_ptr<TTestAccountSet> fZt;
-    std::unique_ptr<TDialogRecorder> fRec;
-    std::unique_ptr<QMdiArea> fArea;
-    TSerials fS;
+    TFrmDanJuTonJiBase* OpenDetail() { return Open<TFrmDanJuTonJiBase>("TFrmXiaoSouMinXiBaoBiao"); }
 };
 
 void TstTonJiBase::initTestCase()
 {
-    SetToday();
-    fZt = std::make_unique<TTestAccountSet>();
-    QVERIFY(fZt->IsValid());
-    QVERIFY(Fill(*fZt, fS));
+    QVERIFY(SetUpAccountSet());
 }
 
 void TstTonJiBase::init()
 {
-    SetToday();
-    fRec = std::make_unique<TDialogRecorder>();
-    RegisterProgramForms();
-    fArea = std::make_unique<QMdiArea>();
-    fArea->resize(1280, 720);
-    fArea->show();
+    SetUpCase();
 }
 
 void TstTonJiBase::cleanup()
 {
-    TFrmBase::ModalHook = nullptr;
-    if (fArea) fArea->closeAllSubWindows();
-    fArea.reset();
-    FormRegistry::Clear();
-    fRec.reset();
-    TClock::Reset();
-}
-
-TFrmDanJuTonJiBase* TstTonJiBase::OpenDetail()
-{
-    auto* w = dynamic_cast<TFrmDanJuTonJiBase*>(FormRegistry::CreateForm(QStringLiteral("TFrmXiaoSouMinXiBaoBiao"), nullptr));
-    if (!w) return nullptr;
-    w->ChuShiZhi();
-    w->ShowAsMdiChild(fArea.get());
-    return w;
+    CleanUpCase();
 }
 
 void TstTonJiBase::runOrder()
 {
     auto* w = new TRunOrderWindow;
-    w->TonJiQx = 102;
     w->ShowAsMdiChild(fArea.get());
     w->btn5->click();
     QCOMPARE(w->Calls, QStringList({"check", "where", "open", "footer"}));
@@ -157,7 +132,6 @@ void TstTonJiBase::runOrder()
 void TstTonJiBase::rightClearedByNotification()
 {
     auto* probe = new TRunOrderWindow;
-    probe->TonJiQx = 102;
     probe->ShowAsMdiChild(fArea.get());
     TFrmDanJuTonJiBase* w = OpenDetail();
     QVERIFY(w);
