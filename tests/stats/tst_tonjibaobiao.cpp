@@ -11,7 +11,10 @@
 #include "core/IniFile.h"
 #include "data/ClientDataSet.h"
 #include "data/DanJuKind.h"
+#include "grid/ColInfoSet.h"
 #include "grid/DefaultColSets.h"
+#include "grid/MyStringGrid2.h"
+#include "grid/PaiXuSeZhi.h"
 #include "grid/ListGrid.h"
 #include "stats/DanJuTonJiBase.h"
 #include "stats/SangPinCuRuKuTonJi.h"
@@ -24,7 +27,11 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QHeaderView>
+#include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
 #include <QtTest>
 
 using namespace TonJiData;
@@ -59,6 +66,7 @@ private Q_SLOTS:
     void cleanup();
     void salesDetail();
     void salesDetailSortAndView();
+    void columnAndSortDialogs();
     void receivablePayableReport();
     void receivableStatement();
     void receivableStatementBoundaries();
@@ -166,6 +174,52 @@ void TstTonJiBaoBiao::salesDetailSortAndView()
     QCOMPARE(opened, QStringList({"TFrmXiaoSouTuiHuoDanXinXi/" + fS.T1 + "/1", "TFrmXiaoSouDanXinXi/" + fS.S2 + "/1"}));
     QCOMPARE(DuIniBool(QStringLiteral("IsShowModal"), QStringLiteral("XsThdXxSname"), ZtInfo.IniFile, true), false);
     QVERIFY2(fRec->Shown.isEmpty(), qPrintable(fRec->LastText()));
+}
+
+void TstTonJiBaoBiao::columnAndSortDialogs()
+{
+    auto* w = Open("TFrmXiaoSouMinXiBaoBiao");
+    QVERIFY(w);
+    w->btn5->click();
+    // a multi-column sort from the dialog reads again
+    TFrmBase::ModalHook = [&](TFrmBase& f) {
+        auto* d = dynamic_cast<TFrmPaiXuSeZhi*>(&f);
+        QVERIFY(d);
+        d->rbDuoLie->click();
+        d->lstLie->setCurrentItem(d->lstLie->findItems(QStringLiteral("金额"), Qt::MatchExactly).value(0));
+        d->btnAdd->click();
+        d->btnSave->click();
+    };
+    w->btn1->click();
+    QCOMPARE(w->Zbzd.OrderByText().toLower(), QStringLiteral("djbh desc,je desc"));
+    QCOMPARE(Rows(w, {"DJBH", "JE"}), QStringList({"T1|-20.00", "S3|1.00", "S2|30.00", "S2|20.00"}));
+    QCOMPARE(w->btn1->text(), QStringLiteral("多列排序"));
+
+    // hiding the number column moves "合计" to the next shown column; the choice outlives the window
+    TFrmBase::ModalHook = [&](TFrmBase& f) {
+        auto* d = dynamic_cast<TFrmColInfoSet*>(&f);
+        QVERIFY(d);
+        int row = 1;
+        while (row < d->StrGrd1->RowCount() && d->StrGrd1->Cells(1, row) != QStringLiteral("单据编号")) ++row;
+        QVERIFY(row < d->StrGrd1->RowCount());
+        d->StrGrd1->FocusCell(1, row);
+        d->btnFs->click();
+        d->btnSave->click();
+    };
+    w->btn2->click();
+    QCOMPARE(w->DbGrdEh1->FooterText("DJBH"), QString());
+    QCOMPARE(w->DbGrdEh1->FooterText("YWRQ"), QStringLiteral("合计"));
+    QCOMPARE(w->DbGrdEh1->FooterText("JE"), QStringLiteral("31.00"));
+    w->DbGrdEh1->View()->horizontalHeader()->resizeSection(w->ClientDataSetZb->FieldIndex("SPMC"), 173);
+    fArea->closeAllSubWindows();
+    TFrmBase::ModalHook = nullptr;
+    w = Open("TFrmXiaoSouMinXiBaoBiao");
+    QVERIFY(w);
+    w->btn5->click();
+    QCOMPARE(w->Zbzd.OrderByText().toLower(), QStringLiteral("djbh desc,je desc"));
+    QVERIFY(w->DbGrdEh1->View()->isColumnHidden(w->ClientDataSetZb->FieldIndex("DJBH")));
+    QCOMPARE(w->DbGrdEh1->View()->columnWidth(w->ClientDataSetZb->FieldIndex("SPMC")), 173);
+    QCOMPARE(w->DbGrdEh1->FooterText("YWRQ"), QStringLiteral("合计"));
 }
 
 void TstTonJiBaoBiao::receivablePayableReport()
