@@ -250,6 +250,9 @@ void TFrmTonJiBase::ExecuteCmd(const TCommandInfo& cmd)
     Zbzd.SetColSortandWidthFromDbGrd(DbGrdEh1);
     Zbzd.TakeDecimalsFrom(ZbzdSetPro);
     Zbzd.FormatCds(*ClientDataSetZb);
+    Zbzd.FillDbgrdCol(DbGrdEh1);
+    MarkSort();
+    if (fHasResult) SetJieGuoCap();
 }
 
 void TFrmTonJiBase::btn12Click()

@@ -13,8 +13,8 @@
 //   K1  stock-out                 5 Feb  芬达 3
 //   K2  stock-out                25 Feb  芬达 1
 //
-// Partner categories: 华东 (K1) > 上海 (K2) > 浦东 (K3), and 华北 (K4); O'Neil商行 is in 浦东,
-// 老王店 in 上海, 小李店 in 华北.
+// Partner categories: 华东 (K1) > 上海 (K2) > 浦东 (K3), 华东 > 浙江 (K5) > 杭州 (K6), and 华北 (K4);
+// O'Neil商行 is in 浦东, 老王店 in 上海, 小李店 in 华北.
 #pragma once
 #include "DialogRecorder.h"
 #include "TestAccountSet.h"
@@ -79,6 +79,8 @@ inline bool Fill(TTestAccountSet& zt, TSerials& s)
         "insert into wldwfl(lbbh, lbmc, flbh, cc) values ('K4', '华北', null, 1)",
         "insert into wldwfl(lbbh, lbmc, flbh, cc) values ('K2', '上海', 'K1', 2)",
         "insert into wldwfl(lbbh, lbmc, flbh, cc) values ('K3', '浦东', 'K2', 3)",
+        "insert into wldwfl(lbbh, lbmc, flbh, cc) values ('K5', '浙江', 'K1', 2)",
+        "insert into wldwfl(lbbh, lbmc, flbh, cc) values ('K6', '杭州', 'K5', 3)",
         "insert into wldwzl(id, dwmc, iskh, isgys, lbbh) values ('C1', 'O''Neil商行', 1, 1, 'K3')",
         "insert into wldwzl(id, dwmc, iskh, isgys, lbbh) values ('C2', '老王店', 1, 1, 'K2')",
         "insert into wldwzl(id, dwmc, iskh, isgys, lbbh) values ('C3', '小李店', 1, 1, 'K4')",

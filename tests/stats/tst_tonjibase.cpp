@@ -24,7 +24,9 @@
 #include <QMdiArea>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -79,6 +81,7 @@ private Q_SLOTS:
     void cleanup();
     void runOrder();
     void rightClearedByNotification();
+    void failedQueryKeepsResult();
     void validation_data();
     void validation();
     void categoryConditions();
@@ -127,6 +130,13 @@ void TstTonJiBase::runOrder()
     QCOMPARE(w->Calls, QStringList{"check"});
     QVERIFY(w->Panel1->isHidden());
     QVERIFY(fRec->Shown.isEmpty());
+    // the "<" on the strip hides the condition page and brings it back
+    w->btn12->click();
+    QVERIFY(w->pgc1->isHidden());
+    QCOMPARE(w->btn12->text(), QStringLiteral(">"));
+    w->btn12->click();
+    QVERIFY(!w->pgc1->isHidden());
+    QCOMPARE(w->btn12->text(), QStringLiteral("<"));
 }
 
 void TstTonJiBase::rightClearedByNotification()
@@ -146,6 +156,20 @@ void TstTonJiBase::rightClearedByNotification()
     QCOMPARE(fRec->Texts(), QStringList(2, QStringLiteral("当前用户没有“销售(退货)明细报表”的权限")));
     QVERIFY(!w->HasResult());
     QVERIFY(probe->Calls.isEmpty());
+    QVERIFY(w->Panel1->isHidden());
+}
+
+void TstTonJiBase::failedQueryKeepsResult()
+{
+    TFrmDanJuTonJiBase* w = OpenDetail();
+    QVERIFY(w);
+    w->btn5->click();
+    QCOMPARE(w->ClientDataSetZb->RecordCount(), 4);
+    w->Zst = QStringLiteral("NO_SUCH_VIEW");
+    w->btn5->click();
+    QCOMPARE(fRec->Texts(), QStringList{"数据库查询失败！错误号为：201101261431"});
+    QCOMPARE(w->ClientDataSetZb->RecordCount(), 4);
+    QCOMPARE(w->DbGrdEh1->FooterText("JE"), QStringLiteral("31.00"));
     QVERIFY(w->Panel1->isHidden());
 }
 
@@ -222,7 +246,10 @@ void TstTonJiBase::categoryConditions()
     w->findChild<QPushButton*>("btnDanWeiFenLei")->click();
     QCOMPARE(path->text(), QStringLiteral("(所有)\\华东"));
     QCOMPARE(code->text(), QStringLiteral("K1"));
-    QCOMPARE(list->text(), QStringLiteral("'K1','K2','K3'"));
+    // every category below it, each branch whole before the next
+    QVERIFY2(list->text() == QStringLiteral("'K1','K2','K3','K5','K6'") ||
+                 list->text() == QStringLiteral("'K1','K5','K6','K2','K3'"),
+             qPrintable(list->text()));
     // only the category itself: 华东 holds no partner directly
     w->btn5->click();
     QCOMPARE(w->ClientDataSetZb->RecordCount(), 0);
