@@ -1,6 +1,6 @@
-// The statistics windows on posted vouchers: the sales detail report, the receivable/payable
-// report, the receivable statement and the stock record report, their rows, footers and the
-// balances and stock they must agree with.
+// The statistics windows on posted vouchers: the voucher reports, the receivable/payable report,
+// the receivable statement and the stock record report, their rows, footers and the balances and
+// stock they must agree with.
 //
 // ORAVEL_SCREENSHOTS=<folder> also saves pictures of the receivable statement and the sales detail report.
 #include "DialogRecorder.h"
@@ -67,6 +67,7 @@ private Q_SLOTS:
     void salesDetail();
     void salesDetailSortAndView();
     void columnAndSortDialogs();
+    void otherVoucherReports();
     void receivablePayableReport();
     void receivableStatement();
     void receivableStatementBoundaries();
@@ -220,6 +221,44 @@ void TstTonJiBaoBiao::columnAndSortDialogs()
     QVERIFY(w->DbGrdEh1->View()->isColumnHidden(w->ClientDataSetZb->FieldIndex("DJBH")));
     QCOMPARE(w->DbGrdEh1->View()->columnWidth(w->ClientDataSetZb->FieldIndex("SPMC")), 173);
     QCOMPARE(w->DbGrdEh1->FooterText("YWRQ"), QStringLiteral("合计"));
+}
+
+void TstTonJiBaoBiao::otherVoucherReports()
+{
+    // purchases of January, by the handler's name
+    auto* cg = Open("TFrmCaiGouMinXiBaoBiao");
+    QVERIFY(cg);
+    cg->findChild<QDateEdit*>("DtpQ")->setDate(QDate(2012, 1, 1));
+    cg->findChild<QDateEdit*>("DtpZ")->setDate(QDate(2012, 1, 31));
+    cg->findChild<QCheckBox*>("ChkJinSouRen")->setChecked(true);
+    cg->findChild<QComboBox*>("CbbYuanGonXinMinGx")->setCurrentText(QStringLiteral("包含"));
+    cg->findChild<QLineEdit*>("EdtYuanGonXinMin")->setText(QStringLiteral("默认"));
+    cg->btn5->click();
+    QCOMPARE(Rows(cg, {"DJBH", "SPMC", "SL", "JE", "WLDW"}), QStringList{"G1|芬达|10.00|10.00|老王店"});
+    cg->findChild<QComboBox*>("CbbYuanGonXinMinGx")->setCurrentText(QStringLiteral("不包含"));
+    cg->btn5->click();
+    QCOMPARE(cg->ClientDataSetZb->RecordCount(), 0);
+
+    // the receipt report: one voucher, its window behind every row
+    auto* sk = Open("TFrmSouKuanDanJuBaoBiao");
+    QVERIFY(sk);
+    sk->btn5->click();
+    QCOMPARE(Rows(sk, {"DJBH", "SSJE", "DZJE", "JMJE"}), QStringList{"R1|10.00|10.00|0.00"});
+    QCOMPARE(sk->DbGrdEh1->FooterText("DZJE"), QStringLiteral("10.00"));
+    QStringList opened;
+    TFrmBase::ModalHook = [&](TFrmBase& f) {
+        if (auto* v = dynamic_cast<TFrmDanJuXinXiBase*>(&f)) opened << QString::fromLatin1(v->Kind.FormClass) + u'/' + v->fLSH;
+        f.Close();
+    };
+    sk->btn9->click();
+    QCOMPARE(opened, QStringList{"TFrmSouKuanDanXinXi/" + fS.R1});
+    // no payments at all
+    auto* fk = Open("TFrmFuKuanDanJuBaoBiao");
+    QVERIFY(fk);
+    fk->btn5->click();
+    QCOMPARE(fk->ClientDataSetZb->RecordCount(), 0);
+    QCOMPARE(fk->DbGrdEh1->FooterText("SFJE"), QStringLiteral("0.00"));
+    QVERIFY2(fRec->Shown.isEmpty(), qPrintable(fRec->LastText()));
 }
 
 void TstTonJiBaoBiao::receivablePayableReport()
