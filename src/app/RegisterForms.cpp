@@ -10,11 +10,17 @@
 #include "app/QinCuSuJuAction.h"
 #include "app/ZangTaoBeiFen.h"
 #include "app/ZangTaoXuanZe.h"
+#include "basicdata/FenLeiShu.h"
+#include "basicdata/FenLeiXuanZe.h"
 #include "basicdata/SangPinZiLiao.h"
 #include "basicdata/WangLaiDanWei.h"
 #include "basicdata/YuanGonZiLiao.h"
+#include "core/SqlText.h"
 #include "data/SuJuMuKuai.h"
 #include "vouchers/CangKuDanJuXinXiBase.h"
+#include "stats/DanJuTonJiBase.h"
+#include "stats/SangPinCuRuKuTonJi.h"
+#include "stats/YinSouYinFuDuiZangBase.h"
 #include "vouchers/DanJuGuanLiBase.h"
 #include "vouchers/GouXiaoDanJuXinXiBase.h"
 #include "vouchers/JiLuXuanZeBase.h"
@@ -50,6 +56,48 @@ void RegisterXinXi(const char* className)
         if (frm->CurentLbPath.isEmpty()) frm->CurentLbPath = QStringLiteral("所有\\");
         return frm;
     });
+}
+
+// The category chooser of table `flTb` for the statistics: preselects row["LBBH"] and gives back
+// the chosen code (empty for the root), its path and the quoted codes of it and all below it.
+void RegisterFenLeiChooser(const char* flTb)
+{
+    const QString table = QString::fromLatin1(flTb);
+    FormRegistry::RegisterChooser(QStringLiteral("TfrmFenLeiXuanZe:") + table, [table](QWidget* owner, QVariantMap& row) {
+        TfrmFenLeiXuanZe f(owner);
+        f.FlTb = table;
+        f.SelectedFenLei = row.value(QStringLiteral("LBBH")).toString();
+        f.ShowModal(owner);
+        if (!f.HadSelected || !f.SelectedNode()) return false;
+        QStringList codes;
+        for (const QString& code : FenLeiShu::SubtreeCodes(f.SelectedNode())) codes << QuotedStr(code);
+        row.insert(QStringLiteral("LBBH"), f.SelectedCode());
+        row.insert(QStringLiteral("PATH"), f.SelectedPath());
+        row.insert(QStringLiteral("CODES"), codes.join(u','));
+        return true;
+    });
+}
+
+void RegisterTonJi()
+{
+    int n = 0;
+    const TDanJuTonJiDef* dj = DanJuTonJiDefs(n);
+    for (int i = 0; i < n; ++i) {
+        const TDanJuTonJiDef& def = dj[i];
+        FormRegistry::RegisterForm(QString::fromLatin1(def.TonJi.ClassName), [&def](QWidget* owner, const QStringList&) -> TFrmBase* {
+            return new TFrmDanJuTonJiBase(def, owner);
+        });
+    }
+    const TTonJiDef* dz = DuiZangDefs(n);
+    for (int i = 0; i < n; ++i) {
+        const TTonJiDef& def = dz[i];
+        FormRegistry::RegisterForm(QString::fromLatin1(def.ClassName), [&def](QWidget* owner, const QStringList&) -> TFrmBase* {
+            return new TFrmYinSouYinFuJieSuanDuiZangBase(def, owner);
+        });
+    }
+    RegisterFormClass<TFrmYinSouYinFuTonJiBaoBiao>(QStringLiteral("TFrmYinSouYinFuTonJiBaoBiao"));
+    RegisterFormClass<TFrmSangPinCuRuKuTonJi>(QStringLiteral("TFrmSangPinCuRuKuTonJi"));
+    for (const char* t : {"spfl", "wldwfl", "ygfl"}) RegisterFenLeiChooser(t);
 }
 
 } // namespace
@@ -121,4 +169,5 @@ void RegisterProgramForms()
         frm->Title = args.value(1);
         return frm;
     });
+    RegisterTonJi();
 }

@@ -449,13 +449,7 @@ void TFrmJiBenZiLiaoGuanLiBase::DaoChuExcel()
         return;
     }
     if (ListEmpty(QStringLiteral("当前没有可供操作的记录！"))) return;
-    QString file = DialogHooks().SaveFileName(QStringLiteral("导出Excel"), QStringLiteral("Excel文件(*.xls)|*.xls"), Caption);
-    if (file.isEmpty()) return;
-    if (!file.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive)) file += QStringLiteral(".xls");
-    if (QFileInfo::exists(file) && !QueRenKuang(QStringLiteral("目标文件已存在，确认覆盖目标文件吗？"))) return;
-    QString error;
-    if (!WriteXls(file, List->DbGrd1->SheetData(), error)) TiShiKuang(QStringLiteral("导出失败！") + error);
-    QDir::setCurrent(AppInfo.SetPath);
+    SaveSheetAsXls(List->DbGrd1->SheetData(), QStringLiteral("导出Excel"), Caption);
 }
 
 void TFrmJiBenZiLiaoGuanLiBase::DaoRuExcel()

@@ -1164,11 +1164,24 @@ QString TClientDataSet::MakeXml(const QVector<TFieldDef>& fields, const QVector<
 void TClientDataSet::SetXmlData(const QString& xml)
 {
     TPacket p = ReadPacket(xml);
+    Load(std::move(p.Fields), std::move(p.Rows));
+}
+
+void TClientDataSet::SetData(QVector<TFieldDef> fields, QVector<QVector<QVariant>> rows)
+{
+    for (QVector<QVariant>& row : rows)
+        for (int f = 0; f < row.size() && f < fields.size(); ++f) row[f] = ConvertToFieldType(row[f], fields[f].Type);
+    for (TFieldDef& f : fields) f.DisplayFormat.clear();
+    Load(std::move(fields), std::move(rows));
+}
+
+void TClientDataSet::Load(QVector<TFieldDef> fields, QVector<QVector<QVariant>> rows)
+{
     d->Saved.clear();
     d->Modified = false;
     SetState(TDataSetState::Browse);
-    d->Fields = std::move(p.Fields);
-    d->Rows = std::move(p.Rows);
+    d->Fields = std::move(fields);
+    d->Rows = std::move(rows);
     d->Visible.clear();
     // A reload keeps the sort when its fields are still there, and the filter.
     QVector<int> idx;

@@ -138,6 +138,9 @@ public:
     QString XmlData() const;                              // the visible rows, in sort order
     // Replaces fields and rows; throws EAppError on a malformed packet. Cursor on the first row.
     void SetXmlData(const QString& xml);
+    // Replaces fields and rows with a query result as it comes from the connection, each value
+    // converted to its field's type exactly as a packet would carry it. Cursor on the first row.
+    void SetData(QVector<TFieldDef> fields, QVector<QVector<QVariant>> rows);
     // Appends the rows of a packet; fields are matched by name ignoring case, fields the
     // packet lacks stay NULL, fields only the packet has are ignored. With no fields yet it
     // behaves like SetXmlData.
@@ -172,6 +175,7 @@ private:
     friend class TField;
     void SetState(TDataSetState s);
     void CheckBrowseMode();   // posts a pending edit; an untouched new row is dropped
+    void Load(QVector<TFieldDef> fields, QVector<QVector<QVariant>> rows);
     struct Impl;
     Impl* d;
 };

@@ -1,5 +1,7 @@
 #include "data/DanJuKind.h"
 
+#include "core/IniFile.h"
+
 namespace {
 
 // clang-format off
@@ -54,4 +56,16 @@ const TDanJuKind* DanJuKindByView(const QString& zStName)
     for (const TDanJuKind& k : kKinds)
         if (zStName.compare(QLatin1String(k.ZStName), Qt::CaseInsensitive) == 0) return &k;
     return nullptr;
+}
+
+const TDanJuKind* DanJuKindByName(const QString& name)
+{
+    for (const TDanJuKind& k : kKinds)
+        if (name == QString::fromUtf16(k.Name)) return &k;
+    return nullptr;
+}
+
+bool DanJuIsShowModal(const QString& sName, const QString& iniFile)
+{
+    return DuIniBool(QStringLiteral("IsShowModal"), sName, iniFile, true);
 }

@@ -28,3 +28,7 @@ const TDanJuKind* DanJuKinds(int& count);
 // The kind of an entry window class or of a main view (ignoring case); nullptr when unknown.
 const TDanJuKind* DanJuKindByClass(const QString& formClass);
 const TDanJuKind* DanJuKindByView(const QString& zStName);
+// The kind whose name is `name` (a row's djlx2); nullptr when none.
+const TDanJuKind* DanJuKindByName(const QString& name);
+// How the entry window of settings section `sName` opens next: as a dialog (true) or as a tab.
+bool DanJuIsShowModal(const QString& sName, const QString& iniFile);

@@ -218,6 +218,25 @@ bool TDm1::dmGetSj2(const QStringList& sqlArr, QStringList& dataArr, int n)
     return GetSj(sqlArr, dataArr, n);
 }
 
+bool TDm1::dmGetSj2(const QStringList& sqlArr, const QVector<TClientDataSet*>& dataSets, int n)
+{
+    QString message;
+    TUser user = CurUser;
+    if (!dmQuanXianYanZen(message, user, n)) return false;
+    QVector<QVector<TFieldDef>> fields(sqlArr.size());
+    QVector<QVector<QVector<QVariant>>> rows(sqlArr.size());
+    for (int i = 0; i < sqlArr.size(); ++i) {
+        if (!SqlCon1().Exec(sqlArr[i], &fields[i], &rows[i])) {
+            CuoWuKuang(QStringLiteral("数据库查询失败！"), SqlCon1().LastError() + QStringLiteral(" ML:") + sqlArr[i],
+                       AppInfo.LogFile, kErrQuery);
+            return false;
+        }
+    }
+    for (int i = 0; i < sqlArr.size() && i < dataSets.size(); ++i)
+        if (dataSets[i]) dataSets[i]->SetData(std::move(fields[i]), std::move(rows[i]));
+    return true;
+}
+
 bool TExcResult::IsUniqueKey() const
 {
     return Error.Kind == TDbErrorKind::UniqueKey || IsException("E_FL_UNIQUE");

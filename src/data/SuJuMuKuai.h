@@ -60,6 +60,9 @@ public:
     // ---- reading: one result packet per statement, at the same index
     bool dmGetSj1(const QStringList& sqlArr, QStringList& dataArr, int n);
     bool dmGetSj2(const QStringList& sqlArr, QStringList& dataArr, int n);
+    // The same reads straight into data sets (one per statement, nullptr to skip), without
+    // packets: for large results. The data sets change only when every statement succeeded.
+    bool dmGetSj2(const QStringList& sqlArr, const QVector<TClientDataSet*>& dataSets, int n);
 
     // ---- writing: all statements in one transaction. tbSqlArr is a QStringList of
     // synchronisation queries whose rows travel with the notification, or anything else

@@ -66,6 +66,8 @@ public:
         setAutoFillBackground(true);
     }
     QMap<int, QString> Texts;   // by logical column
+    int CaptionColumn = -1;     // logical column of the centred caption
+    QString Caption;
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -77,7 +79,8 @@ protected:
         for (auto it = Texts.cbegin(); it != Texts.cend(); ++it) {
             if (h->isSectionHidden(it.key())) continue;
             const QRect r(x0 + h->sectionViewportPosition(it.key()), 0, h->sectionSize(it.key()), height());
-            p.drawText(r.adjusted(2, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter, it.value());
+            const Qt::Alignment a = it.key() == CaptionColumn ? Qt::AlignCenter : Qt::AlignRight | Qt::AlignVCenter;
+            p.drawText(r.adjusted(2, 0, -4, 0), a, it.value());
         }
     }
 
@@ -343,7 +346,16 @@ void TListGrid::SetFooterFields(const QStringList& fields)
         const int decimals = c >= 0 && fColumns[c].Decimals >= 0 ? fColumns[c].Decimals : 4;
         fFooter->Texts.insert(l, fDs->Sum(f).ToString(decimals));
     }
+    fFooter->CaptionColumn = LogicalOf(fFooterCaptionField);
+    if (fFooter->CaptionColumn >= 0) fFooter->Texts.insert(fFooter->CaptionColumn, fFooterCaption);
     fFooter->update();
+}
+
+void TListGrid::SetFooterCaption(const QString& field, const QString& text)
+{
+    fFooterCaptionField = field;
+    fFooterCaption = text;
+    SetFooterFields(fFooterFields);
 }
 
 QString TListGrid::FooterText(const QString& field) const

@@ -47,6 +47,8 @@ public:
     void SetSortMarks(const QString& asc, const QString& desc);
     // Fields summed in the footer strip (exact); empty hides the strip.
     void SetFooterFields(const QStringList& fields);
+    // A fixed text centred in the footer under `field` ("合计"); an empty field clears it.
+    void SetFooterCaption(const QString& field, const QString& text);
     QString FooterText(const QString& field) const;
 
     int CurrentRow() const;           // visible row of the data set, -1 when none
@@ -82,6 +84,7 @@ private:
     TFooterStrip* fFooter = nullptr;
     QVector<TGridColumn> fColumns;
     QStringList fFooterFields;
+    QString fFooterCaptionField, fFooterCaption;
     int fFrozen = 0;
     QString fMarkAsc = QStringLiteral(" ▲");
     QString fMarkDesc = QStringLiteral(" ▼");

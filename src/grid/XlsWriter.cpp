@@ -5,7 +5,11 @@
 
 #include "grid/SheetData.h"
 
+#include "core/AppInfo.h"
+#include "core/Dialogs.h"
+
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
 
@@ -499,4 +503,19 @@ bool WriteXls(const QString& path, const TSheetData& data, QString& error)
         return false;
     }
     return true;
+}
+
+bool SaveSheetAsXls(const TSheetData& data, const QString& title, const QString& proposed)
+{
+    struct TBack {
+        ~TBack() { QDir::setCurrent(AppInfo.SetPath); }
+    } back;
+    QString file = DialogHooks().SaveFileName(title, QStringLiteral("Excel文件(*.xls)|*.xls"), proposed);
+    if (file.isEmpty()) return false;
+    if (!file.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive)) file += QStringLiteral(".xls");
+    if (QFileInfo::exists(file) && !QueRenKuang(QStringLiteral("目标文件已存在，确认覆盖目标文件吗？"))) return false;
+    QString error;
+    if (WriteXls(file, data, error)) return true;
+    TiShiKuang(QStringLiteral("导出失败！") + error);
+    return false;
 }

@@ -8,3 +8,8 @@ struct TSheetData;
 // Writes beside `path` first and replaces `path` only when all went well; on failure `error`
 // tells why, and neither a new nor a changed file is left.
 bool WriteXls(const QString& path, const TSheetData& data, QString& error);
+
+// "保存Excel" of a list: asks for the file (".xls" added when missing), asks before replacing an
+// existing file, writes it and tells the operator when that failed. The current folder is the
+// settings folder again afterwards. False when nothing was written.
+bool SaveSheetAsXls(const TSheetData& data, const QString& title, const QString& proposed);

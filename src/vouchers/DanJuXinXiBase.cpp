@@ -201,7 +201,7 @@ void TFrmDanJuXinXiBase::ExecuteCmd(const TCommandInfo& cmd)
 
 bool TFrmDanJuXinXiBase::IsShowModal(const QString& sName, const QString& iniFile)
 {
-    return DuIniBool(QStringLiteral("IsShowModal"), sName, iniFile, true);
+    return DanJuIsShowModal(sName, iniFile);
 }
 
 void TFrmDanJuXinXiBase::FormShow()

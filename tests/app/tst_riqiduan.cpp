@@ -31,6 +31,7 @@ void TstRiQiDuan::presets_data()
     QTest::newRow("前3周") << wed << "前3周" << QDate(2024, 4, 28) << QDate(2024, 5, 4);
     QTest::newRow("今年") << wed << "今年" << QDate(2024, 1, 1) << wed;
     QTest::newRow("前2年") << wed << "前2年" << QDate(2022, 1, 1) << QDate(2022, 12, 31);
+    QTest::newRow("前1年 on a leap day") << QDate(2024, 2, 29) << "前1年" << QDate(2023, 1, 1) << QDate(2023, 12, 31);
 }
 
 void TstRiQiDuan::presets()

@@ -22,6 +22,7 @@ private Q_SLOTS:
     void operatorIsCheckedAgainOnEveryWrite();
     void synchronisationPackets();
     void exactDecimalsAndText();
+    void readsIntoDataSetsAsPackets();
     void systemSettings();
     void userNameList();
 
@@ -192,6 +193,34 @@ void TstDataModule::exactDecimalsAndText()
 
     QVERIFY(fZt->Exec("update spzl set kcs = kcs + -3"));
     QCOMPARE(fZt->Scalar("select kcs from spzl").value<TFixed>().ToSql(), QStringLiteral("-3.0001"));
+}
+
+// Reading straight into data sets gives what the packets give; a failing batch changes none.
+void TstDataModule::readsIntoDataSetsAsPackets()
+{
+    QVERIFY(fZt->Exec("insert into spzl(id, spmc, xhgg, dw, jj, sj, kcs) values "
+                      "('p1', '可口可乐''经典''', '330ml', '瓶', 12345.6789, 99999999999999.9999, -0.0001)"));
+    QVERIFY(fZt->Exec("insert into spzl(id, spmc, dw, jj) values ('p2', 'x', null, 1)"));
+    const QStringList sql{QStringLiteral("select a.*, date '2012-02-29' d, timestamp '2012-02-29 23:59:58.123' t, 1 = 1 b, cast(2 as smallint) s "
+                                         "from spzl a order by id"),
+                          QStringLiteral("select sum(kcs) n from spzl where id = 'none'")};
+    QStringList packets;
+    QVERIFY(fZt->Dm().dmGetSj2(sql, packets, 2));
+    TClientDataSet a, b, viaPacket;
+    QVERIFY(fZt->Dm().dmGetSj2(sql, QVector<TClientDataSet*>{&a, &b}, 2));
+    for (int i = 0; i < 2; ++i) {
+        viaPacket.SetXmlData(packets[i]);
+        TClientDataSet& direct = i == 0 ? a : b;
+        QCOMPARE(direct.XmlData(), viaPacket.XmlData());
+        for (int r = 0; r < direct.RecordCount(); ++r)
+            for (int f = 0; f < direct.FieldCount(); ++f)
+                QCOMPARE(direct.CellValue(r, f).metaType(), viaPacket.CellValue(r, f).metaType());
+    }
+    QVERIFY(fRec->Shown.isEmpty());
+    QVERIFY(!fZt->Dm().dmGetSj2({sql[1], QStringLiteral("select nothing from nowhere")}, QVector<TClientDataSet*>{&a, &b}, 2));
+    QCOMPARE(fRec->Texts(), QStringList{"数据库查询失败！错误号为：201101261431"});
+    QCOMPARE(a.RecordCount(), 2);
+    QCOMPARE(a.FieldByName("SPMC").AsString(), QStringLiteral("可口可乐'经典'"));
 }
 
 void TstDataModule::systemSettings()

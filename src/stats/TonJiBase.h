@@ -1,0 +1,155 @@
+// TFrmTonJiBase: every statistics window. A condition page on the left, "生成报表", the result
+// grid with its footer sums, saving as a spreadsheet, printing, and the fixed order of a run:
+// right, BeforetonJiCheck, SetSqlTiaoJian, OpenDb, SetJieGuoCap.
+#pragma once
+#include "grid/Cols.h"
+#include "stats/TonJiTiaoJian.h"
+#include "ui/BaseForm.h"
+
+#include <QStringList>
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QTabWidget;
+class QToolButton;
+class QVBoxLayout;
+class QHBoxLayout;
+class TClientDataSet;
+class TListGrid;
+
+// What "打印报表" hands to printing.
+struct TTonJiDaYinJob {
+    QString BaoBiaoDaYinClass;   // report print window
+    QString MuBanLeiXin;         // template kind ("XsMxDzMb")
+    QString Caption;             // window caption (the report's title)
+    const TCols_vo* Zbzd = nullptr;
+    QString JieGuo;              // the whole result, data packet
+    QString TiaoJian;            // the conditions row, data packet
+};
+
+// Printing a statistics result: choosing the template, then printing or previewing. The print
+// windows replace the default, which only says that printing is not there yet; tests replace it too.
+class TTonJiDaYinHooks {
+public:
+    virtual ~TTonJiDaYinHooks() = default;
+    virtual void DaYin(QWidget* owner, const TTonJiDaYinJob& job);
+};
+// Installs other hooks (nullptr = the default); returns the previous ones. Not owned.
+TTonJiDaYinHooks* SetTonJiDaYinHooks(TTonJiDaYinHooks* hooks);
+TTonJiDaYinHooks& TonJiDaYinHooks();
+
+// What sets one statistics window apart: its row of its family's table.
+struct TTonJiDef {
+    const char* ClassName;       // "TFrmXiaoSouMinXiBaoBiao"
+    const char16_t* Caption;
+    const char* SName;           // settings name, stem of the column file
+    int TonJiQx;                 // right a run needs
+    const char* MuBanName;       // print template kind
+    const char* DaYinClass;      // report print window
+    const char* Zst;             // view the rows come from ("" for a statement of its own)
+    const char* ColSet;          // default column set
+};
+
+class TFrmTonJiBase : public TFrmBase {
+    Q_OBJECT
+public:
+    explicit TFrmTonJiBase(const TTonJiDef& def, QWidget* parent = nullptr);
+    ~TFrmTonJiBase() override;
+
+    const TTonJiDef& Def;
+    TLbzdSetProcedure ZbzdSetPro;
+    TCols_vo Zbzd;
+    int TonJiQx = 0;
+    QString DanJuMuBanName;
+    QString BaoBiaoDaYinClass;
+    QString Zst;
+    QString fSqlTiaoJian;        // " where …" of the period's rows
+    // "查看单据": the voucher window and its settings section (or chosen per row, see DanJuChuangKou).
+    QString DanJuXinXiClass;
+    QString DanJuXinXiSname;
+    // The window's condition panels.
+    TTonJiTiaoJian Tj;
+
+    // ---- components
+    QTabWidget* pgc1 = nullptr;          // 查询条件
+    QScrollArea* scrlbxscrbxscrlbx1 = nullptr;
+    QLabel* lbl3 = nullptr;              // red note at the bottom
+    QPushButton* btn5 = nullptr;         // 生成报表
+    QWidget* tlb1 = nullptr;
+    QPushButton* btn4 = nullptr;         // 保存Excel
+    QPushButton* btn3 = nullptr;         // 打印报表
+    QPushButton* btn9 = nullptr;         // 查看单据 (shown by the windows that have it)
+    QPushButton* btn2 = nullptr;         // 置列显示 (likewise)
+    QPushButton* btn1 = nullptr;         // 排序设置, hidden unless the window sorts
+    QWidget* spl4 = nullptr;             // the strip between the pages
+    QToolButton* btn12 = nullptr;        // "<" / ">"
+    QTabWidget* pgc2 = nullptr;          // 报表
+    TListGrid* DbGrdEh1 = nullptr;
+    QLabel* pnl4 = nullptr;              // title
+    QLabel* Panel1 = nullptr;            // busy banner
+    TClientDataSet* CdsTonJiTiaoJian = nullptr;
+    TClientDataSet* ClientDataSetZb = nullptr;
+
+    void ChuShiZhi() override;
+    void ExecuteCmd(const TCommandInfo& cmd) override;
+
+    // ---- commands
+    void btn5Click();    // 生成报表
+    void btn4Click();    // 保存Excel
+    void btn3Click();    // 打印报表
+    void btn1Click();    // 排序设置
+    void btn2Click();    // 置列显示
+    void btn9Click();    // 查看单据
+    void btn12Click();
+    void DbGrdEh1TitleBtnClick(const QString& field);
+
+    // True once a query succeeded.
+    bool HasResult() const { return fHasResult; }
+    // The column settings file.
+    QString ColumnFile() const;
+
+protected:
+    virtual bool SetSqlTiaoJian() = 0;
+    virtual bool SetJieGuoCap() = 0;
+    virtual bool OpenDb() = 0;
+    // The checks of the condition panels; their message stops the run.
+    virtual bool BeforetonJiCheck();
+    // The voucher window behind the current row; false when the row opens nothing. By default the
+    // window's own (fixed) class, else the kind named by the row's DJLX2.
+    virtual bool DanJuChuangKou(QString& formClass, QString& sname);
+    // Field of the row holding the voucher's serial.
+    QString fLshField = QStringLiteral("LSH");
+    // Column titles sort (and the sort button is shown).
+    bool fCanSort = false;
+    // A sort the window always has, whatever the column file says (empty: none).
+    QStringList fFixedSortFields, fFixedSortValues;
+
+    // Adds a panel to the condition page (in order).
+    void AddTiaoJian(QWidget* w);
+    // The standard query: select list of the columns + " from " + zst + where + " order by " +
+    // sort, run with `extraSql` after it in one batch (their results into `extraSets`). Only when
+    // all succeeded the result replaces ClientDataSetZb; `addRows` may add rows to it first.
+    bool RunQuery(const QString& zst, const QString& where, const QStringList& extraSql = {},
+                  const QVector<TClientDataSet*>& extraSets = {},
+                  const std::function<void(TClientDataSet&)>& addRows = {});
+    QString SelectSql(const QString& from, const QString& where) const;
+    // The first row of a result that starts with what came before the period: `sumFields` get
+    // the one value of `sum` (0 when empty), the others the values given. Returns the sum.
+    static TFixed InsertFirstRow(TClientDataSet& cds, TClientDataSet& sum, const QStringList& sumFields,
+                                 const QVector<QPair<QString, QVariant>>& values);
+    // Footer sums on `fields`, "合计" under the first other visible column.
+    bool SetFooter(const QStringList& fields);
+    void MarkSort();
+
+    void FormShow() override;
+    void FormClose() override;
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    bool NoRecord() const;
+    QVBoxLayout* fTiaoJianLay = nullptr;
+    bool fHasResult = false;
+    bool fShown = false;
+};

@@ -1,0 +1,429 @@
+// The statistics windows on posted vouchers: the voucher reports, the receivable/payable report,
+// the receivable statement and the stock record report, their rows, footers and the balances and
+// stock they must agree with.
+//
+// ORAVEL_SCREENSHOTS=<folder> also saves pictures of the receivable statement and the sales detail report.
+#include "DialogRecorder.h"
+#include "Screenshot.h"
+#include "TonJiData.h"
+
+#include "core/AppInfo.h"
+#include "core/IniFile.h"
+#include "data/ClientDataSet.h"
+#include "data/DanJuKind.h"
+#include "grid/ColInfoSet.h"
+#include "grid/DefaultColSets.h"
+#include "grid/MyStringGrid2.h"
+#include "grid/PaiXuSeZhi.h"
+#include "grid/ListGrid.h"
+#include "stats/DanJuTonJiBase.h"
+#include "stats/SangPinCuRuKuTonJi.h"
+#include "stats/YinSouYinFuDuiZangBase.h"
+#include "ui/FormRegistry.h"
+#include "vouchers/DanJuXinXiBase.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QtTest>
+
+using namespace TonJiData;
+
+namespace {
+
+QString Text(TFrmTonJiBase* w, int row, const char* field)
+{
+    const TClientDataSet* cds = w->ClientDataSetZb;
+    return cds->DisplayText(row, cds->FieldIndex(QString::fromLatin1(field)));
+}
+
+// One line per row: the fields asked for, joined by '|'.
+QStringList Rows(TFrmTonJiBase* w, const QStringList& fields)
+{
+    QStringList out;
+    for (int r = 0; r < w->ClientDataSetZb->RecordCount(); ++r) {
+        QStringList cells;
+        for (const QString& f : fields) cells << Text(w, r, f.toLatin1().constData());
+        out << cells.join(u'|');
+    }
+    return out;
+}
+
+} // namespace
+
+class TstTonJiBaoBiao : public QObject, TTonJiFixture {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void salesDetail();
+    void salesDetailSortAndView();
+    void columnAndSortDialogs();
+    void otherVoucherReports();
+    void receivablePayableReport();
+    void receivableStatement();
+    void receivableStatementBoundaries();
+    void stockRecord();
+    void stockRecordFixedSort();
+
+private:
+    void SetPartner(TFrmTonJiBase* w, const QString& name, const QString& guanXi = QStringLiteral("等于"));
+
+};
+
+void TstTonJiBaoBiao::initTestCase()
+{
+    QVERIFY(SetUpAccountSet());
+}
+
+void TstTonJiBaoBiao::init()
+{
+    SetUpCase();
+}
+
+void TstTonJiBaoBiao::cleanup()
+{
+    CleanUpCase();
+}
+
+void TstTonJiBaoBiao::SetPartner(TFrmTonJiBase* w, const QString& name, const QString& guanXi)
+{
+    w->findChild<QCheckBox*>("ChkWangLaiDanWei")->setChecked(true);
+    w->findChild<QComboBox*>("CbbDanWeiMinGx")->setCurrentText(guanXi);
+    w->findChild<QLineEdit*>("EdtDanWeiMin")->setText(name);
+}
+
+void TstTonJiBaoBiao::salesDetail()
+{
+    auto* w = Open("TFrmXiaoSouMinXiBaoBiao");
+    QVERIFY(w);
+    // the previous month on opening
+    QCOMPARE(w->findChild<QDateEdit*>("DtpQ")->date(), QDate(2012, 2, 1));
+    QCOMPARE(w->findChild<QDateEdit*>("DtpZ")->date(), QDate(2012, 2, 29));
+    w->btn5->click();
+    QVERIFY2(fRec->Shown.isEmpty(), qPrintable(fRec->LastText()));
+    // audited lines of the period only, returns negative, the last day included; number descending
+    QStringList rows = Rows(w, {"DJBH", "SPMC", "SL", "JE", "DJLX2"});
+    QCOMPARE(rows.first(), QStringLiteral("T1|可乐|-2.00|-20.00|销售退货入库单"));
+    rows.sort();
+    QCOMPARE(rows, QStringList({"S2|可乐|3.00|30.00|销售出库单", "S2|雪碧|2.00|20.00|销售出库单", "S3|雪碧|1.00|1.00|销售出库单",
+                                "T1|可乐|-2.00|-20.00|销售退货入库单"}));
+    QCOMPARE(w->DbGrdEh1->FooterText("SL"), QStringLiteral("4.00"));
+    QCOMPARE(w->DbGrdEh1->FooterText("JE"), QStringLiteral("31.00"));
+    // LSH is hidden: the caption goes under the number
+    QCOMPARE(w->DbGrdEh1->FooterText("DJBH"), QStringLiteral("合计"));
+    QCOMPARE(w->DbGrdEh1->FooterText("LSH"), QString());
+    QCOMPARE(w->DbGrdEh1->FooterText("DJ"), QString());
+
+    // the quoted partner name finds its rows with every relation, and nothing goes wrong
+    const QString log = AppInfo.LogFile;
+    const qint64 logSize = QFileInfo(log).size();
+    for (const char* guanXi : {"等于", "包含"}) {
+        SetPartner(w, QString::fromUtf8(guanXi) == QStringLiteral("包含") ? QStringLiteral("'Neil") : QStringLiteral("O'Neil商行"),
+                   QString::fromUtf8(guanXi));
+        w->btn5->click();
+        QVERIFY2(fRec->Shown.isEmpty(), qPrintable(fRec->LastText()));
+        QCOMPARE(w->ClientDataSetZb->RecordCount(), 3);
+        QCOMPARE(w->DbGrdEh1->FooterText("JE"), QStringLiteral("30.00"));
+    }
+    QCOMPARE(QFileInfo(log).size(), logSize);
+    SetPartner(w, QStringLiteral("O'Neil商行"), QStringLiteral("不等于"));
+    w->btn5->click();
+    QCOMPARE(Rows(w, {"DJBH"}), QStringList{"S3"});
+
+    if (qEnvironmentVariableIsSet("ORAVEL_SCREENSHOTS")) {
+        w->findChild<QCheckBox*>("ChkWangLaiDanWei")->setChecked(false);
+        w->btn5->click();
+        fArea->resize(1280, 760);
+        QVERIFY(SaveScreenshot(*fArea, "sales-detail-report.png"));
+    }
+}
+
+void TstTonJiBaoBiao::salesDetailSortAndView()
+{
+    auto* w = Open("TFrmXiaoSouMinXiBaoBiao");
+    QVERIFY(w);
+    w->btn5->click();
+    // a title click sorts by that column and reads again; a second click turns it round
+    w->DbGrdEh1TitleBtnClick(QStringLiteral("JE"));
+    QCOMPARE(Rows(w, {"JE"}), QStringList({"-20.00", "1.00", "20.00", "30.00"}));
+    w->DbGrdEh1TitleBtnClick(QStringLiteral("JE"));
+    QCOMPARE(Rows(w, {"JE"}), QStringList({"30.00", "20.00", "1.00", "-20.00"}));
+    QCOMPARE(w->DbGrdEh1->FooterText("JE"), QStringLiteral("31.00"));
+
+    // "查看单据" opens the row's kind in view mode; the voucher window's own way of opening stays
+    XieIniBool(QStringLiteral("IsShowModal"), QStringLiteral("XsThdXxSname"), false, ZtInfo.IniFile);
+    QStringList opened;
+    TFrmBase::ModalHook = [&](TFrmBase& f) {
+        auto* v = dynamic_cast<TFrmDanJuXinXiBase*>(&f);
+        QVERIFY(v);
+        opened << QString::fromLatin1(v->Kind.FormClass) + u'/' + v->fLSH + u'/' + QString::number(v->DanJuXianShiFangShi);
+        f.Close();
+    };
+    w->DbGrdEh1->SetCurrentRow(3);   // T1
+    w->btn9->click();
+    w->DbGrdEh1->SetCurrentRow(0);   // S2
+    w->btn9->click();
+    QCOMPARE(opened, QStringList({"TFrmXiaoSouTuiHuoDanXinXi/" + fS.T1 + "/1", "TFrmXiaoSouDanXinXi/" + fS.S2 + "/1"}));
+    QCOMPARE(DuIniBool(QStringLiteral("IsShowModal"), QStringLiteral("XsThdXxSname"), ZtInfo.IniFile, true), false);
+    QVERIFY2(fRec->Shown.isEmpty(), qPrintable(fRec->LastText()));
+}
+
+void TstTonJiBaoBiao::columnAndSortDialogs()
+{
+    auto* w = Open("TFrmXiaoSouMinXiBaoBiao");
+    QVERIFY(w);
+    w->btn5->click();
+    // a multi-column sort from the dialog reads again
+    TFrmBase::ModalHook = [&](TFrmBase& f) {
+        auto* d = dynamic_cast<TFrmPaiXuSeZhi*>(&f);
+        QVERIFY(d);
+        d->rbDuoLie->click();
+        d->lstLie->setCurrentItem(d->lstLie->findItems(QStringLiteral("金额"), Qt::MatchExactly).value(0));
+        d->btnAdd->click();
+        d->btnSave->click();
+    };
+    w->btn1->click();
+    QCOMPARE(w->Zbzd.OrderByText().toLower(), QStringLiteral("djbh desc,je desc"));
+    QCOMPARE(Rows(w, {"DJBH", "JE"}), QStringList({"T1|-20.00", "S3|1.00", "S2|30.00", "S2|20.00"}));
+    QCOMPARE(w->btn1->text(), QStringLiteral("多列排序"));
+
+    // hiding the number column moves "合计" to the next shown column; the choice outlives the window
+    TFrmBase::ModalHook = [&](TFrmBase& f) {
+        auto* d = dynamic_cast<TFrmColInfoSet*>(&f);
+        QVERIFY(d);
+        int row = 1;
+        while (row < d->StrGrd1->RowCount() && d->StrGrd1->Cells(1, row) != QStringLiteral("单据编号")) ++row;
+        QVERIFY(row < d->StrGrd1->RowCount());
+        d->StrGrd1->FocusCell(1, row);
+        d->btnFs->click();
+        d->btnSave->click();
+    };
+    w->btn2->click();
+    QCOMPARE(w->DbGrdEh1->FooterText("DJBH"), QString());
+    QCOMPARE(w->DbGrdEh1->FooterText("YWRQ"), QStringLiteral("合计"));
+    QCOMPARE(w->DbGrdEh1->FooterText("JE"), QStringLiteral("31.00"));
+    w->DbGrdEh1->View()->horizontalHeader()->resizeSection(w->ClientDataSetZb->FieldIndex("SPMC"), 173);
+    fArea->closeAllSubWindows();
+    TFrmBase::ModalHook = nullptr;
+    w = Open("TFrmXiaoSouMinXiBaoBiao");
+    QVERIFY(w);
+    w->btn5->click();
+    QCOMPARE(w->Zbzd.OrderByText().toLower(), QStringLiteral("djbh desc,je desc"));
+    QVERIFY(w->DbGrdEh1->View()->isColumnHidden(w->ClientDataSetZb->FieldIndex("DJBH")));
+    QCOMPARE(w->DbGrdEh1->View()->columnWidth(w->ClientDataSetZb->FieldIndex("SPMC")), 173);
+    QCOMPARE(w->DbGrdEh1->FooterText("YWRQ"), QStringLiteral("合计"));
+}
+
+void TstTonJiBaoBiao::otherVoucherReports()
+{
+    // purchases of January, by the handler's name
+    auto* cg = Open("TFrmCaiGouMinXiBaoBiao");
+    QVERIFY(cg);
+    cg->findChild<QDateEdit*>("DtpQ")->setDate(QDate(2012, 1, 1));
+    cg->findChild<QDateEdit*>("DtpZ")->setDate(QDate(2012, 1, 31));
+    cg->findChild<QCheckBox*>("ChkJinSouRen")->setChecked(true);
+    cg->findChild<QComboBox*>("CbbYuanGonXinMinGx")->setCurrentText(QStringLiteral("包含"));
+    cg->findChild<QLineEdit*>("EdtYuanGonXinMin")->setText(QStringLiteral("默认"));
+    cg->btn5->click();
+    QCOMPARE(Rows(cg, {"DJBH", "SPMC", "SL", "JE", "WLDW"}), QStringList{"G1|芬达|10.00|10.00|老王店"});
+    cg->findChild<QComboBox*>("CbbYuanGonXinMinGx")->setCurrentText(QStringLiteral("不包含"));
+    cg->btn5->click();
+    QCOMPARE(cg->ClientDataSetZb->RecordCount(), 0);
+
+    // the receipt report: one voucher, its window behind every row
+    auto* sk = Open("TFrmSouKuanDanJuBaoBiao");
+    QVERIFY(sk);
+    sk->btn5->click();
+    QCOMPARE(Rows(sk, {"DJBH", "SSJE", "DZJE", "JMJE"}), QStringList{"R1|10.00|10.00|0.00"});
+    QCOMPARE(sk->DbGrdEh1->FooterText("DZJE"), QStringLiteral("10.00"));
+    QStringList opened;
+    TFrmBase::ModalHook = [&](TFrmBase& f) {
+        if (auto* v = dynamic_cast<TFrmDanJuXinXiBase*>(&f)) opened << QString::fromLatin1(v->Kind.FormClass) + u'/' + v->fLSH;
+        f.Close();
+    };
+    sk->btn9->click();
+    QCOMPARE(opened, QStringList{"TFrmSouKuanDanXinXi/" + fS.R1});
+    // no payments at all
+    auto* fk = Open("TFrmFuKuanDanJuBaoBiao");
+    QVERIFY(fk);
+    fk->btn5->click();
+    QCOMPARE(fk->ClientDataSetZb->RecordCount(), 0);
+    QCOMPARE(fk->DbGrdEh1->FooterText("SFJE"), QStringLiteral("0.00"));
+    QVERIFY2(fRec->Shown.isEmpty(), qPrintable(fRec->LastText()));
+}
+
+void TstTonJiBaoBiao::receivablePayableReport()
+{
+    auto* w = Open<TFrmYinSouYinFuTonJiBaoBiao>("TFrmYinSouYinFuTonJiBaoBiao");
+    QVERIFY(w);
+    QCOMPARE(w->DtpZr->date(), QDate(2012, 3, 15));
+    w->btn5->click();
+    QVERIFY2(fRec->Shown.isEmpty(), qPrintable(fRec->LastText()));
+    // every partner, name descending; the balances are the stored ones
+    QCOMPARE(Rows(w, {"WLDW", "YSYE", "YFYE"}),
+             QStringList({"老王店|3.00|10.00", "小李店|0.00|0.00", "O'Neil商行|100.00|0.00"}));
+    for (const QVariantList& r : fZt->Rows("select dwmc, ysye, yfye from wldwzl")) {
+        QVERIFY(w->ClientDataSetZb->Locate(QStringLiteral("WLDW"), {r.at(0)}));
+        QCOMPARE(w->ClientDataSetZb->FieldByName(QStringLiteral("YSYE")).AsFixed(), r.at(1).value<TFixed>());
+        QCOMPARE(w->ClientDataSetZb->FieldByName(QStringLiteral("YFYE")).AsFixed(), r.at(2).value<TFixed>());
+    }
+    QCOMPARE(w->DbGrdEh1->FooterText("YSYE"), QStringLiteral("103.00"));
+    QCOMPARE(w->DbGrdEh1->FooterText("YFYE"), QStringLiteral("10.00"));
+    QCOMPARE(w->DbGrdEh1->FooterText("WLDW"), QStringLiteral("合计"));
+    QCOMPARE(w->CdsTonJiTiaoJian->FieldCount(), 1);
+
+    w->ChkYinSou->setChecked(true);
+    w->btn5->click();
+    QCOMPARE(Rows(w, {"WLDW"}), QStringList({"老王店", "O'Neil商行"}));
+    // a cut-off date before the day after the period leaves S4 out, and the day before the period S2 … T1
+    w->DtpZr->setDate(QDate(2012, 2, 29));
+    w->btn5->click();
+    QCOMPARE(Rows(w, {"WLDW", "YSYE"}), QStringList({"老王店|1.00", "O'Neil商行|100.00"}));
+    w->DtpZr->setDate(QDate(2012, 1, 31));
+    w->btn5->click();
+    QCOMPARE(Rows(w, {"WLDW", "YSYE", "YFYE"}), QStringList({"老王店|0.00|10.00", "O'Neil商行|70.00|0.00"}));
+}
+
+void TstTonJiBaoBiao::receivableStatement()
+{
+    auto* w = Open<TFrmYinSouYinFuJieSuanDuiZangBase>("TFrmYinSouJieSuanDuiZang");
+    QVERIFY(w);
+    SetPartner(w, QStringLiteral("O'Neil商行"));
+    w->btn5->click();
+    QVERIFY2(fRec->Shown.isEmpty(), qPrintable(fRec->LastText()));
+    const QStringList fields{"DJLX2", "DJBH", "DJJE", "YJJE", "YJYE", "YJQ"};
+    QCOMPARE(Rows(w, fields), QStringList({"期前余额||70.00|0.00|70.00|0", "销售出库单|S2|50.00|0.00|50.00|0",
+                                           "销售退货入库单|T1|-20.00|0.00|-20.00|0", "收入单|I1|10.00|10.00|0.00|1"}));
+    QCOMPARE(w->DbGrdEh1->FooterText("DJJE"), QStringLiteral("110.00"));
+    QCOMPARE(w->DbGrdEh1->FooterText("YJJE"), QStringLiteral("10.00"));
+    QCOMPARE(w->DbGrdEh1->FooterText("YJYE"), QStringLiteral("100.00"));
+    QCOMPARE(w->DbGrdEh1->FooterText("DJBH"), QStringLiteral("合计"));
+    QCOMPARE(fZt->Scalar("select ysye from wldwzl where id = 'C1'").value<TFixed>(), Fx("100"));
+    QCOMPARE(w->ClientDataSetZb->FieldByName(QStringLiteral("YWRQ")).AsDate(), QDate(2012, 2, 1));
+
+    // "查看单据": the income voucher opens its window, the opening row nothing
+    QStringList opened;
+    TFrmBase::ModalHook = [&](TFrmBase& f) {
+        if (auto* v = dynamic_cast<TFrmDanJuXinXiBase*>(&f)) opened << QString::fromLatin1(v->Kind.FormClass) + u'/' + v->fLSH;
+        f.Close();
+    };
+    w->DbGrdEh1->SetCurrentRow(3);
+    w->btn9->click();
+    w->DbGrdEh1->SetCurrentRow(0);
+    w->btn9->click();
+    QCOMPARE(opened, QStringList{"TFrmSouRuDanXinXi/" + fS.I1});
+
+    if (qEnvironmentVariableIsSet("ORAVEL_SCREENSHOTS")) {
+        fArea->resize(1280, 760);
+        QVERIFY(SaveScreenshot(*fArea, "receivable-statement.png"));
+    }
+
+    // settled vouchers of the period go; the opening balance stays
+    w->ChkYiJieQing->setChecked(true);
+    w->btn5->click();
+    QCOMPARE(Rows(w, {"DJBH", "YJYE"}), QStringList({"|70.00", "S2|50.00", "T1|-20.00"}));
+    QCOMPARE(w->DbGrdEh1->FooterText("YJYE"), QStringLiteral("100.00"));
+}
+
+void TstTonJiBaoBiao::receivableStatementBoundaries()
+{
+    auto* w = Open<TFrmYinSouYinFuJieSuanDuiZangBase>("TFrmYinSouJieSuanDuiZang");
+    QVERIFY(w);
+    SetPartner(w, QStringLiteral("O'Neil商行"));
+    auto* q = w->findChild<QDateEdit*>("DtpQ");
+    auto* z = w->findChild<QDateEdit*>("DtpZ");
+    // S0 on the day before the start is in the opening balance, S2 on the start a row of its own
+    q->setDate(QDate(2012, 2, 1));
+    z->setDate(QDate(2012, 2, 1));
+    w->btn5->click();
+    QCOMPARE(Rows(w, {"DJBH", "YJYE"}), QStringList({"|70.00", "S2|50.00"}));
+    q->setDate(QDate(2012, 2, 2));
+    z->setDate(QDate(2012, 2, 28));
+    w->btn5->click();
+    QCOMPARE(Rows(w, {"DJBH", "YJYE"}), QStringList({"|120.00", "I1|0.00"}));
+    q->setDate(QDate(2012, 1, 31));
+    z->setDate(QDate(2012, 1, 31));
+    w->btn5->click();
+    QCOMPARE(Rows(w, {"DJBH", "YJYE"}), QStringList({"|0.00", "S0|70.00"}));
+    // a partner with nothing at all: one row, zero, settled
+    SetPartner(w, QStringLiteral("小李店"));
+    w->btn5->click();
+    QCOMPARE(Rows(w, {"DJLX2", "DJJE", "YJYE", "YJQ"}), QStringList{"期前余额|0.00|0.00|1"});
+    QCOMPARE(w->DbGrdEh1->FooterText("YJYE"), QStringLiteral("0.00"));
+    QVERIFY2(fRec->Shown.isEmpty(), qPrintable(fRec->LastText()));
+}
+
+void TstTonJiBaoBiao::stockRecord()
+{
+    auto* w = Open<TFrmSangPinCuRuKuTonJi>("TFrmSangPinCuRuKuTonJi");
+    QVERIFY(w);
+    w->findChild<QCheckBox*>("ChkSangPinZiLiao")->setChecked(true);
+    w->findChild<QCheckBox*>("ChkPinMin")->setChecked(true);
+    w->findChild<QLineEdit*>("EdtSangPinMin")->setText(QStringLiteral("芬达"));
+    w->btn5->click();
+    QVERIFY2(fRec->Shown.isEmpty(), qPrintable(fRec->LastText()));
+    QCOMPARE(Rows(w, {"DJLX2", "DJBH", "YWRQ", "BDS"}),
+             QStringList({"期前余数||2012-02-01|10.00", "商品出库单|K1|2012-02-05|-3.00", "商品出库单|K2|2012-02-25|-1.00"}));
+    QCOMPARE(w->DbGrdEh1->FooterText("BDS"), QStringLiteral("6.00"));
+    QCOMPARE(fZt->Scalar("select kcs from spzl where id = 'P3'").value<TFixed>(), Fx("6"));
+    // the opening row opens nothing
+    bool opened = false;
+    TFrmBase::ModalHook = [&](TFrmBase& f) {
+        opened = true;
+        f.Close();
+    };
+    w->DbGrdEh1->SetCurrentRow(0);
+    w->btn9->click();
+    QVERIFY(!opened);
+
+    // a period without movements: the quantity before it alone
+    w->findChild<QDateEdit*>("DtpQ")->setDate(QDate(2012, 3, 2));
+    w->findChild<QDateEdit*>("DtpZ")->setDate(QDate(2012, 3, 10));
+    w->btn5->click();
+    QCOMPARE(Rows(w, {"DJLX2", "BDS"}), QStringList{"期前余数|6.00"});
+    // without product conditions every product counts: 可乐 and 雪碧 moved by the sales
+    w->findChild<QCheckBox*>("ChkSangPinZiLiao")->setChecked(false);
+    w->btn5->click();
+    const TFixed all = fZt->Scalar("select sum(bds) from spcrkjl where ywrq < '2012-03-02'").value<TFixed>();
+    QCOMPARE(w->ClientDataSetZb->FieldByName(QStringLiteral("BDS")).AsFixed(), all);
+    QVERIFY2(fRec->Shown.isEmpty(), qPrintable(fRec->LastText()));
+}
+
+void TstTonJiBaoBiao::stockRecordFixedSort()
+{
+    // a sort saved in the column file does not count
+    TCols_vo saved;
+    SangPinCuRuKuTonJiZbzdSet(saved);
+    saved.SortType = SingleFieldSort;
+    saved.SortField = QStringLiteral("BDS");
+    saved.SortValue = QStringLiteral("desc");
+    saved.SaveToFile(ZtInfo.Path + QStringLiteral("SpCrkTjSName_db1.db"));
+    auto* w = Open<TFrmSangPinCuRuKuTonJi>("TFrmSangPinCuRuKuTonJi");
+    QVERIFY(w);
+    QCOMPARE(w->Zbzd.OrderByText(), QStringLiteral("YWRQ asc,DJLX ASC,DJBH ASC"));
+    QVERIFY(w->btn1->isHidden());
+    w->btn5->click();
+    w->DbGrdEh1TitleBtnClick(QStringLiteral("BDS"));
+    QCOMPARE(w->Zbzd.OrderByText(), QStringLiteral("YWRQ asc,DJLX ASC,DJBH ASC"));
+    // date first, then kind
+    const QStringList kinds = Rows(w, {"YWRQ", "DJLX"});
+    QStringList sorted = kinds.mid(1);
+    std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
+        const QStringList x = a.split(u'|'), y = b.split(u'|');
+        return x[0] != y[0] ? x[0] < y[0] : x[1].toInt() < y[1].toInt();
+    });
+    QCOMPARE(kinds.mid(1), sorted);
+    QCOMPARE(kinds.first(), QStringLiteral("2012-02-01|0"));
+}
+
+QTEST_MAIN(TstTonJiBaoBiao)
+#include "tst_tonjibaobiao.moc"
