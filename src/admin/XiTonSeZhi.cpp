@@ -195,6 +195,16 @@ TFrmPuTonSeZhi::TFrmPuTonSeZhi(QWidget* parent) : TFrmBase(parent)
     lay->addLayout(rows);
     lay->addStretch(1);
     tabs->addTab(page, QStringLiteral("实时提示"));
+    auto* stock = new QWidget(tabs);
+    auto* stockLay = new QVBoxLayout(stock);
+    ChkFuKuCun = new QCheckBox(QStringLiteral("允许负库存"), stock);
+    ChkFuKuCun->setObjectName(QStringLiteral("ChkFuKuCun"));
+    auto* stockNote = new QLabel(QStringLiteral("不勾选时，审核后会使商品库存小于0的单据将被拒绝审核。"), stock);
+    stockNote->setWordWrap(true);
+    stockLay->addWidget(ChkFuKuCun);
+    stockLay->addWidget(stockNote);
+    stockLay->addStretch(1);
+    tabs->addTab(stock, QStringLiteral("库存"));
     root->addWidget(tabs, 1);
     SaveCancel(this, root, btnBaoCun, btnQuXiao);
     connect(ChkShiShiTiShi, &QCheckBox::toggled, SpnHangSu, &QSpinBox::setEnabled);
@@ -209,17 +219,20 @@ void TFrmPuTonSeZhi::FormShow()
     ChkShiShiTiShi->setChecked(XtszInfo.QiYonShiShiTiShi);
     SpnHangSu->setValue(XtszInfo.ShiShiTiShiHs);
     SpnHangSu->setEnabled(ChkShiShiTiShi->isChecked());
+    ChkFuKuCun->setChecked(XtszInfo.YunXuFuKuCun);
 }
 
 void TFrmPuTonSeZhi::BaoCun()
 {
     const QString sys = QStringLiteral("sys");
     if (!XieIniBool(QStringLiteral("QiYonShiShiTiShi"), sys, ChkShiShiTiShi->isChecked(), ZtInfo.IniFile) ||
-        !XieIniInt(QStringLiteral("ShiShiTiShiHangSu"), sys, SpnHangSu->value(), ZtInfo.IniFile)) {
+        !XieIniInt(QStringLiteral("ShiShiTiShiHangSu"), sys, SpnHangSu->value(), ZtInfo.IniFile) ||
+        !XieIniBool(QStringLiteral("YunXuFuKuCun"), sys, ChkFuKuCun->isChecked(), ZtInfo.IniFile)) {
         TiShiKuang(QStringLiteral("杂项设置保存失败！"));
         return;
     }
     XtszInfo.QiYonShiShiTiShi = ChkShiShiTiShi->isChecked();
     XtszInfo.ShiShiTiShiHs = SpnHangSu->value();
+    XtszInfo.YunXuFuKuCun = ChkFuKuCun->isChecked();
     Close();
 }

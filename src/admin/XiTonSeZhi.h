@@ -1,6 +1,6 @@
 // TFrmXiTonSeZhi ("系统设置"): the company data and the decimals of prices, quantities and
 // amounts (table xtsz and XtszInfo). TFrmPuTonSeZhi ("杂项设置"): the lookup hints of the voucher
-// windows (the account set's ini file, section "sys").
+// windows and whether stock may go below zero (the account set's ini file, section "sys").
 #pragma once
 #include "ui/BaseForm.h"
 
@@ -43,6 +43,7 @@ public:
 
     QCheckBox* ChkShiShiTiShi = nullptr;   // 启用实时提示
     QSpinBox* SpnHangSu = nullptr;         // 实时提示时显示的行数
+    QCheckBox* ChkFuKuCun = nullptr;       // 允许负库存
     QPushButton* btnBaoCun = nullptr;
     QPushButton* btnQuXiao = nullptr;
 

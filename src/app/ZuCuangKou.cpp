@@ -323,6 +323,7 @@ bool TFrmZuCuangKou::GetXtSz()
     if (ok && !ZtInfo.IniFile.isEmpty()) {
         XtszInfo.QiYonShiShiTiShi = DuIniBool(QStringLiteral("QiYonShiShiTiShi"), QStringLiteral("sys"), ZtInfo.IniFile, true);
         XtszInfo.ShiShiTiShiHs = DuIniInt(QStringLiteral("ShiShiTiShiHangSu"), QStringLiteral("sys"), ZtInfo.IniFile, 10);
+        XtszInfo.YunXuFuKuCun = DuIniBool(QStringLiteral("YunXuFuKuCun"), QStringLiteral("sys"), ZtInfo.IniFile, true);
     }
     HideBusy();
     return ok;

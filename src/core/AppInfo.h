@@ -35,6 +35,7 @@ struct TXtszInfo {
     QString YouJian;
     bool QiYonShiShiTiShi = true;
     int ShiShiTiShiHs = 10;
+    bool YunXuFuKuCun = true;   // stock may go below zero (Set.Ini [sys] "YunXuFuKuCun")
 
     // Values used when table xtsz has no row.
     void SetDefaults();

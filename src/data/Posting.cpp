@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 
 namespace {
 
@@ -20,6 +21,8 @@ const QString kMsgMainQuery = QStringLiteral("查询这张单据时失败！");
 const QString kMsgNoVoucher = QStringLiteral("此单据不存在！");
 const QString kMsgLinesQuery = QStringLiteral("查询本单据明细时失败！");
 const QString kMsgStock = QStringLiteral("在更改库存变动时失败！");
+// Stock changes by product of the posting in progress (DjShenHeXiaoGuo), for the negative-stock rule.
+QHash<QString, TFixed>* gStockChanges = nullptr;
 
 void Log(const QString& error, const QString& sql, qint64 errNo, const char* sqlWord = " sql:")
 {
@@ -368,6 +371,7 @@ bool GengGaiKuCun(TFbConnection& con, const QString& spid, const QString& djlsh,
         Log(con.LastError(), stock, kErrStock);
         return false;
     }
+    if (gStockChanges) (*gStockChanges)[spid] += bds;
     if (!shenHe) return true;   // the voucher's records go at once: ShanChuCrkJl
     const QString record =
         QStringLiteral("insert into SPCRKJL(spid, djlsh, djbh, ywrq, djlx, bds, dj, je, jsrid, wldwid) values (") +
@@ -460,9 +464,41 @@ bool DjShenHeXiaoGuo(TFbConnection& con, const QString& table, const QString& ls
         {"ckpddzb", CangKuPanDianDanShenHe},  {"spczdzb", SangPinCaiZhuangDanShenHe},
     };
     const QString name = table.toLower();
-    for (const auto& e : kEffects)
-        if (name == QLatin1String(e.Table)) return e.Routine(con, lsh, shenHe, reStr);
+    for (const auto& e : kEffects) {
+        if (name != QLatin1String(e.Table)) continue;
+        QHash<QString, TFixed> changes;
+        gStockChanges = &changes;
+        const bool posted = e.Routine(con, lsh, shenHe, reStr);
+        gStockChanges = nullptr;
+        return posted && (XtszInfo.YunXuFuKuCun || FuKuCunJianCa(con, changes, reStr));
+    }
     return true;
+}
+
+bool FuKuCunJianCa(TFbConnection& con, const QHash<QString, TFixed>& changes, QString& reStr)
+{
+    QStringList lowered;
+    for (auto it = changes.cbegin(); it != changes.cend(); ++it)
+        if (it.value() < TFixed()) lowered << QuotedStr(it.key());
+    if (lowered.isEmpty()) return true;
+    const QString sql = QStringLiteral("select id, spmc, xhgg, kcs from spzl where kcs < 0 and id in (") +
+                        lowered.join(u',') + QStringLiteral(") order by spmc, xhgg");
+    QVector<QVector<QVariant>> rows;
+    if (!con.Exec(sql, nullptr, &rows)) {
+        Log(con.LastError(), sql, kErrStock);
+        reStr = kMsgStock;
+        return false;
+    }
+    if (rows.isEmpty()) return true;
+    const QVector<QVariant>& r = rows.first();
+    const TFixed after = r.value(3).value<TFixed>();
+    const TFixed change = changes.value(r.value(0).toString());
+    const int n = XtszInfo.SuLiangXiaoSu;
+    const QString model = r.value(2).toString();
+    reStr = QStringLiteral("商品“") + r.value(1).toString() + (model.isEmpty() ? QString() : u'/' + model) +
+            QStringLiteral("”库存不足：现有库存 ") + (after - change).ToString(n) + QStringLiteral("，本次需出库 ") +
+            (TFixed() - change).ToString(n) + QStringLiteral("。当前设置不允许负库存，单据未审核。");
+    return false;
 }
 
 QString XinLsh(const QDateTime& now)

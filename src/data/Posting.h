@@ -9,6 +9,7 @@ class QDate;
 class QDateTime;
 class TFbConnection;
 class TFixed;
+template <class K, class V> class QHash;
 
 // ysye += ysChange, yfye += yfChange of partner `wldwid`.
 bool GengGaiYingSouYingFu(TFbConnection& con, const QString& wldwid, const TFixed& yfChange, const TFixed& ysChange);
@@ -38,8 +39,13 @@ bool SouKuanDanShenHe(TFbConnection& con, const QString& lsh, bool shenHe, QStri
 bool FuKuanDanShenHe(TFbConnection& con, const QString& lsh, bool shenHe, QString& reStr);
 
 // The effects of the voucher kind whose main table is `table` (any case); tables without
-// effects succeed at once.
+// effects succeed at once. With negative stock forbidden (XtszInfo.YunXuFuKuCun false) a posting
+// that leaves a product it lowered below zero fails with a message naming the product.
 bool DjShenHeXiaoGuo(TFbConnection& con, const QString& table, const QString& lsh, bool shenHe, QString& reStr);
+
+// False with the message when a product of `changes` (stock change by product id) that went down is
+// now below zero.
+bool FuKuCunJianCa(TFbConnection& con, const QHash<QString, TFixed>& changes, QString& reStr);
 
 // A new voucher serial number "yyyyMMddhhmmsszzz" from `now`, strictly greater than every one
 // this program gave before (a millisecond later than the last when the clock has not moved on).

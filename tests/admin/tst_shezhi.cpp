@@ -204,6 +204,9 @@ void TstSheZhi::systemSettingsFailureKeepsMemory()
 
 void TstSheZhi::miscSettings()
 {
+    struct TRestore {
+        ~TRestore() { XtszInfo.YunXuFuKuCun = true; }
+    } restore;
     XtszInfo.QiYonShiShiTiShi = true;
     XtszInfo.ShiShiTiShiHs = 10;
     Play<TFrmPuTonSeZhi>(QStringLiteral("TFrmPuTonSeZhi"), {}, [&](TFrmPuTonSeZhi& d) {
@@ -211,6 +214,8 @@ void TstSheZhi::miscSettings()
         QVERIFY(d.SpnHangSu->isEnabled());
         QCOMPARE(d.SpnHangSu->value(), 10);
         QCOMPARE(d.SpnHangSu->maximum(), 100);
+        QVERIFY(d.ChkFuKuCun->isChecked());   // negative stock allowed, as always before
+        d.ChkFuKuCun->setChecked(false);
         d.SpnHangSu->setValue(25);
         d.ChkShiShiTiShi->setChecked(false);
         QVERIFY(!d.SpnHangSu->isEnabled());
@@ -218,12 +223,15 @@ void TstSheZhi::miscSettings()
     });
     QVERIFY(!XtszInfo.QiYonShiShiTiShi);
     QCOMPARE(XtszInfo.ShiShiTiShiHs, 25);
+    QVERIFY(!XtszInfo.YunXuFuKuCun);
+    QVERIFY(!DuIniBool(QStringLiteral("YunXuFuKuCun"), QStringLiteral("sys"), ZtInfo.IniFile, true));
     QVERIFY(!DuIniBool(QStringLiteral("QiYonShiShiTiShi"), QStringLiteral("sys"), ZtInfo.IniFile, true));
     QCOMPARE(DuIniInt(QStringLiteral("ShiShiTiShiHangSu"), QStringLiteral("sys"), ZtInfo.IniFile, 0), 25);
     Play<TFrmPuTonSeZhi>(QStringLiteral("TFrmPuTonSeZhi"), {}, [&](TFrmPuTonSeZhi& d) {
         QVERIFY(!d.ChkShiShiTiShi->isChecked());
         QVERIFY(!d.SpnHangSu->isEnabled());
         QCOMPARE(d.SpnHangSu->value(), 25);
+        QVERIFY(!d.ChkFuKuCun->isChecked());
         d.btnQuXiao->click();
     });
 }
