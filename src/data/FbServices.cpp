@@ -3,6 +3,7 @@
 #include "data/FbConnection.h"
 #include "data/FbDatabase.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <QVector>
 #include <fcntl.h>
@@ -204,6 +205,32 @@ bool Restore(const QString& backupFile, const QString& dbPath, bool replace, QSt
         return false;
     }
     return true;
+}
+
+bool Validate(const QString& dbPath, QStringList& findings, QString& error, const TLineHandler& onLine)
+{
+    findings.clear();
+    QByteArray req;
+    req += char(isc_action_svc_validate);
+    AddText(req, isc_spb_dbname, dbPath.toUtf8(), true);
+    QStringList damage;
+    static const QRegularExpression time(QStringLiteral("^\\d+:\\d+:\\d+\\.\\d+\\s+"));
+    const bool ran = RunService(req, error, [&](const QString& raw) {
+        // "12:00:01.25 Error: Page 197 wrong type …", "… Relation 132 (WLDWZL) : 4 ERRORS found"
+        const QString line = QString(raw).remove(time);
+        if (line.startsWith(QLatin1String("Error"), Qt::CaseInsensitive) ||
+            line.contains(QLatin1String("ERRORS found"), Qt::CaseInsensitive))
+            damage << line;
+        if (onLine) onLine(line);
+    });
+    findings = damage;
+    if (ran) return true;
+    // error lines of the output are findings, not a failure of the check itself
+    if (!damage.isEmpty()) {
+        error.clear();
+        return true;
+    }
+    return false;
 }
 
 } // namespace FbServices

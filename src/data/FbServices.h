@@ -1,6 +1,7 @@
 // Backup and restore through the Firebird services manager ("service_mgr", as sysdba).
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace FbServices {
@@ -22,5 +23,10 @@ bool Backup(const QString& dbPath, const QString& backupFile, QString& error, co
 // half-way (a truncated backup file) all count as failure.
 bool Restore(const QString& backupFile, const QString& dbPath, bool replace, QString& error,
              const TLineHandler& onLine = {});
+
+// Firebird's own check of database file `dbPath` (online validation: the file may be in use).
+// True when the check ran; `findings` then holds the lines that tell of damage (empty: none).
+// False with `error` when the check could not run at all (a file too damaged to open included).
+bool Validate(const QString& dbPath, QStringList& findings, QString& error, const TLineHandler& onLine = {});
 
 } // namespace FbServices
