@@ -1,5 +1,7 @@
 #include "data/LedgerCheck.h"
 
+#include "data/TransactionGuard.h"
+
 #include "data/FbConnection.h"
 #include "core/Fixed.h"
 
@@ -78,7 +80,14 @@ private:
 
     void Add(const QString& what, const QString& key, const QString& text)
     {
-        Report.Problems.append(TLedgerProblem{what, key, text});
+        Report.Problems.append(TLedgerProblem{what, key, text, {}, {}, {}, {}});
+    }
+    // A problem with amounts: `object` stores `stored` where the audited vouchers say `expected`.
+    void Add(const QString& what, const QString& key, const QString& text, const QString& object, const TFixed& stored,
+             const TFixed& expected)
+    {
+        Report.Problems.append(
+            TLedgerProblem{what, key, text, object, Num(stored), Num(expected), Num(stored - expected)});
     }
 
     // Each line of an audited voucher that moves stock has one stock record row with its signed
@@ -123,7 +132,8 @@ private:
             Add(QStringLiteral("出入库记录"), lsh + u'/' + spid,
                 VoucherLabel(kind, r[3].toString(), lsh) + QStringLiteral("商品 ") + spid
                     + QStringLiteral("：应有出入库记录 %1 条、变动数 %2，实有 %3 条、变动数 %4")
-                          .arg(wantN).arg(Num(want)).arg(haveN).arg(Num(have)));
+                          .arg(wantN).arg(Num(want)).arg(haveN).arg(Num(have)),
+                VoucherLabel(kind, r[3].toString(), lsh) + QStringLiteral(" 商品 ") + spid, have, want);
         }
     }
 
@@ -151,7 +161,8 @@ private:
             } else if (kcs - qcs != bds) {
                 Add(QStringLiteral("商品库存"), id,
                     QStringLiteral("商品 %1（%2）：库存数应为 %3（期初数 %4 加出入库变动 %5），实为 %6")
-                        .arg(id, r[1].toString(), Num(qcs + bds), Num(qcs), Num(bds), Num(kcs)));
+                        .arg(id, r[1].toString(), Num(qcs + bds), Num(qcs), Num(bds), Num(kcs)),
+                    QStringLiteral("商品 %1（%2）").arg(id, r[1].toString()), kcs, qcs + bds);
             }
         }
     }
@@ -202,7 +213,8 @@ private:
                 } else if (known && bal - qc != moved) {
                     Add(what, id,
                         QStringLiteral("往来单位 %1（%2）：%3余额应为 %4（期初 %5 加已审核单据 %6），实为 %7")
-                            .arg(id, r[1].toString(), name, Num(qc + moved), Num(qc), Num(moved), Num(bal)));
+                            .arg(id, r[1].toString(), name, Num(qc + moved), Num(qc), Num(moved), Num(bal)),
+                        QStringLiteral("往来单位 %1（%2）").arg(id, r[1].toString()), bal, qc + moved);
                 }
             }
         }
@@ -243,10 +255,12 @@ private:
             if (yjje != want)
                 Add(QStringLiteral("已结金额"), lsh,
                     label + QStringLiteral("：已结金额应为 %1（%2 条已审核%3明细），实为 %4")
-                                .arg(Num(want)).arg(r[7].toLongLong()).arg(payName, Num(yjje)));
+                                .arg(Num(want)).arg(r[7].toLongLong()).arg(payName, Num(yjje)),
+                    label, yjje, want);
             if (yjje < TFixed() || yjje > djje)
                 Add(QStringLiteral("已结金额范围"), lsh,
                     label + QStringLiteral("：已结金额 %1 不在 0 到单据金额 %2 之间").arg(Num(yjje), Num(djje)));
+            if (yjje < TFixed() || yjje > djje) Report.Problems.last().Object = label;
         }
     }
 
@@ -285,10 +299,15 @@ private:
             const QString kind = t.name ? QString::fromUtf16(t.name) : KindName(djlx);
             const QString label = VoucherLabel(kind, r[2].toString(), lsh);
             if (t.kinds && !QString::fromLatin1(t.kinds).split(QStringLiteral(", ")).contains(QString::number(djlx)))
+            {
                 Add(QStringLiteral("单据类型"), lsh,
                     label + QStringLiteral("记在 %1 中，此表不存放这类单据").arg(QLatin1String(t.table)));
-            if (r[4].toInt() == 1 && r[5].toInt() == 0)
+                Report.Problems.last().Object = label;
+            }
+            if (r[4].toInt() == 1 && r[5].toInt() == 0) {
                 Add(QStringLiteral("单据状态"), lsh, label + QStringLiteral("已审核，却已作废"));
+                Report.Problems.last().Object = label;
+            }
         }
     }
 
@@ -317,4 +336,57 @@ TLedgerReport CheckLedger(TFbConnection& con)
         c.Report.Error += QString::fromLocal8Bit(e.what());
     }
     return c.Report;
+}
+
+bool RepairLedger(TFbConnection& con, QString& error)
+{
+    // the stock record of every audited line, as the posting engine writes it
+    const QString record = QStringLiteral("insert into spcrkjl(spid, djlsh, djbh, ywrq, djlx, bds, dj, je, jsrid, wldwid) ");
+    const QStringList sqls{
+        QStringLiteral("delete from spcrkjl"),
+        record + QStringLiteral("select c.spid, z.lsh, z.djbh, z.ywrq, z.djlx, iif(z.djlx = 4, -c.sl, c.sl), c.dj,"
+                                " cast(iif(z.djlx = 4, -c.sl, c.sl) * c.dj as numeric(18,4)), z.jsrid, z.wldwid"
+                                " from xsdcb c join xsdzb z on z.lsh = c.lsh where z.ysh = 1 and z.djlx in (4, 5)"),
+        record + QStringLiteral("select c.spid, z.lsh, z.djbh, z.ywrq, z.djlx, iif(z.djlx = 2, -c.sl, c.sl), c.dj,"
+                                " cast(iif(z.djlx = 2, -c.sl, c.sl) * c.dj as numeric(18,4)), z.jsrid, z.wldwid"
+                                " from cgdcb c join cgdzb z on z.lsh = c.lsh where z.ysh = 1 and z.djlx in (1, 2)"),
+        record + QStringLiteral("select c.spid, z.lsh, z.djbh, z.ywrq, 7, c.sl, 0, 0, z.jsrid, null"
+                                " from sprkdcb c join sprkdzb z on z.lsh = c.lsh where z.ysh = 1"),
+        record + QStringLiteral("select c.spid, z.lsh, z.djbh, z.ywrq, 8, -c.sl, 0, 0, z.jsrid, null"
+                                " from spckdcb c join spckdzb z on z.lsh = c.lsh where z.ysh = 1"),
+        record + QStringLiteral("select c.spid, z.lsh, z.djbh, z.ywrq, 9, c.sysl, 0, 0, z.jsrid, null"
+                                " from ckpddcb c join ckpddzb z on z.lsh = c.lsh where z.ysh = 1"),
+        record + QStringLiteral("select c.spid, z.lsh, z.djbh, z.ywrq, 10, iif(c.lx = 1, c.sl, -c.sl), 0, 0, z.jsrid, null"
+                                " from spczdcb c join spczdzb z on z.lsh = c.lsh where z.ysh = 1 and c.lx in (1, 2)"),
+        QStringLiteral("update spzl p set kcs = coalesce(p.qcs, 0)"
+                       " + coalesce((select sum(r.bds) from spcrkjl r where r.spid = p.id), 0)"),
+        QStringLiteral("update wldwzl w set"
+                       " ysye = coalesce(w.qcys, 0)"
+                       " + coalesce((select sum(iif(x.djlx = 5, -x.djje, x.djje)) from xsdzb x"
+                       "   where x.ysh = 1 and x.djlx in (4, 5, 6) and x.wldwid = w.id), 0)"
+                       " - coalesce((select sum(k.dzje) from skdzb k where k.ysh = 1 and k.wldwid = w.id), 0),"
+                       " yfye = coalesce(w.qcyf, 0)"
+                       " + coalesce((select sum(iif(x.djlx = 2, -x.djje, x.djje)) from cgdzb x"
+                       "   where x.ysh = 1 and x.djlx in (1, 2, 3) and x.wldwid = w.id), 0)"
+                       " - coalesce((select sum(k.dzje) from fkdzb k where k.ysh = 1 and k.wldwid = w.id), 0)"),
+        QStringLiteral("update xsdzb z set yjje = iif(z.djlx = 5, -1, 1) * coalesce((select sum(c.skje) from skdcb c"
+                       " join skdzb k on k.lsh = c.lsh where k.ysh = 1 and c.xsdlsh = z.lsh), 0)"),
+        QStringLiteral("update cgdzb z set yjje = iif(z.djlx = 2, -1, 1) * coalesce((select sum(c.fkje) from fkdcb c"
+                       " join fkdzb k on k.lsh = c.lsh where k.ysh = 1 and c.cgdlsh = z.lsh), 0)"),
+    };
+    TTransactionGuard tr(con);
+    if (!tr.Begin()) {
+        error = con.LastError();
+        return false;
+    }
+    for (const QString& sql : sqls)
+        if (!con.Exec(sql)) {
+            error = con.LastError();
+            return false;   // the guard rolls back
+        }
+    if (!tr.Commit()) {
+        error = con.LastError();
+        return false;
+    }
+    return true;
 }

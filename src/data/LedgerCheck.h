@@ -12,6 +12,9 @@ struct TLedgerProblem {
     QString What;   // which rule: "出入库记录", "商品库存", "应收余额", "应付余额", "已结金额", "已结金额范围", "单据状态", "单据类型"
     QString Key;    // product id, partner id, voucher lsh, or "lsh/spid" for a stock record group
     QString Text;   // for the operator: what was expected and what was found
+    // For an owner's list: the product, partner or voucher; what is stored; what the audited
+    // vouchers say; the difference (stored − expected). Empty where a rule has no amounts.
+    QString Object, Stored, Expected, Difference;
 };
 
 struct TLedgerReport {
@@ -25,3 +28,11 @@ struct TLedgerReport {
 };
 
 TLedgerReport CheckLedger(TFbConnection& con);
+
+// Makes stock and balances agree with the audited vouchers again, in one transaction: the stock
+// record is written anew from the audited vouchers' lines, every product's stock is its opening
+// stock plus its record, every partner's receivable and payable its opening balance plus his
+// audited vouchers, receipts and payments, and the settled amount of every voucher what the
+// audited receipt and payment lines settled. Audited vouchers that are voided or sit in the wrong
+// table are left for a person. False with `error` when anything failed (nothing is changed then).
+bool RepairLedger(TFbConnection& con, QString& error);

@@ -2,6 +2,7 @@
 // reported under the right rule and key, and nothing else is.
 #include "TestAccountSet.h"
 
+#include "core/Fixed.h"
 #include "data/FbConnection.h"
 #include "data/LedgerCheck.h"
 
@@ -103,6 +104,8 @@ private Q_SLOTS:
     void corruptions_data();
     void corruptions();
     void failedQueryIsNotOk();
+    void repairMends_data();
+    void repairMends();
 
 private:
     std::unique_ptr<TTestAccountSet> fZt;
@@ -226,6 +229,40 @@ void TstLedgerCheck::failedQueryIsNotOk()
     QVERIFY(!r.Ok());
     QVERIFY(r.Error.contains(QStringLiteral("出入库记录")));
     QVERIFY(r.Text().contains(r.Error));
+}
+
+void TstLedgerCheck::repairMends_data()
+{
+    QTest::addColumn<QStringList>("sql");
+    QTest::newRow("nothing wrong") << QStringList{};
+    QTest::newRow("stock off") << QStringList{"update spzl set kcs = kcs + 0.0001 where id = 'p1'"};
+    QTest::newRow("record row missing") << QStringList{"delete from spcrkjl where djlsh = 'R1'"};
+    QTest::newRow("row for unaudited voucher") << QStringList{Rec("S4", "p2", 4, "-1")};
+    QTest::newRow("row for missing voucher") << QStringList{Rec("X9", "p1", 7, "1"), "update spzl set kcs = kcs + 1 where id = 'p1'"};
+    QTest::newRow("two lines merged") << QStringList{"delete from spcrkjl where djlsh = 'S1' and bds = -2",
+                                                     "update spcrkjl set bds = -5 where djlsh = 'S1'"};
+    QTest::newRow("return with the sign of an issue") << QStringList{"update spcrkjl set bds = -1 where djlsh = 'S2'"};
+    QTest::newRow("balances off") << QStringList{"update wldwzl set ysye = 0, yfye = -7"};
+    QTest::newRow("settled off") << QStringList{"update xsdzb set yjje = 119 where lsh = 'S1'",
+                                                "update cgdzb set yjje = -10 where lsh = 'C2'"};
+}
+
+// The repair rebuilds stock, records, balances and settled amounts from the audited vouchers.
+void TstLedgerCheck::repairMends()
+{
+    QFETCH(QStringList, sql);
+    for (const QString& s : sql) QVERIFY2(fZt->Exec(s), qPrintable(s));
+    QString error;
+    QVERIFY2(RepairLedger(fZt->Db(), error), qPrintable(error));
+    const TLedgerReport r = CheckLedger(fZt->Db());
+    QVERIFY2(r.Ok(), qPrintable(r.Text()));
+    // the figures of the consistent ledger come back exactly
+    QCOMPARE(fZt->Scalar("select kcs from spzl where id = 'p1'").value<TFixed>(), *TFixed::Parse(QStringLiteral("16.5")));
+    QCOMPARE(fZt->Scalar("select kcs from spzl where id = 'p2'").value<TFixed>(), TFixed::FromInt(6));
+    QCOMPARE(fZt->Scalar("select ysye from wldwzl").value<TFixed>(), TFixed::FromInt(95));
+    QCOMPARE(fZt->Scalar("select yfye from wldwzl").value<TFixed>(), TFixed::FromInt(60));
+    QCOMPARE(fZt->Scalar("select count(*) from spcrkjl").toInt(), 11);
+    QCOMPARE(fZt->Scalar("select je from spcrkjl where djlsh = 'C1' and spid = 'p2'").value<TFixed>(), TFixed::FromInt(100));
 }
 
 QTEST_MAIN(TstLedgerCheck)
