@@ -3,6 +3,7 @@
 
 #include "admin/BianHaoBuiZe.h"
 #include "admin/CaoZuoYuanGuanLi.h"
+#include "admin/SuJuJianCa.h"
 #include "admin/TuXinCuangKou.h"
 #include "admin/XiTonSeZhi.h"
 #include "core/AppInfo.h"
@@ -161,6 +162,7 @@ void RegisterProgramForms()
     RegisterXinXi<TFrmWangLaiDanWeiXinXi>("TFrmWangLaiDanWeiXinXi");
     RegisterXinXi<TFrmYuanGonZiLiaoXinXi>("TFrmYuanGonZiLiaoXinXi");
     RegisterFormClass<TFrmXiTonSeZhi>(QStringLiteral("TFrmXiTonSeZhi"));
+    RegisterFormClass<TFrmSuJuJianCa>(QStringLiteral("TFrmSuJuJianCa"));
     RegisterFormClass<TFrmPuTonSeZhi>(QStringLiteral("TFrmPuTonSeZhi"));
     // the numbering rule of one kind: its key and the header text
     FormRegistry::RegisterForm(QStringLiteral("TFrmBianHaoBuiZe"), [](QWidget* owner, const QStringList& args) -> TFrmBase* {

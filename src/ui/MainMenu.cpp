@@ -59,6 +59,7 @@ QVector<TMenuEntry> Build()
       << Act(xt + QStringLiteral("|账套数据恢复"), QStringLiteral("N19Click"))
       << Sep(xt)
       << Act(xt + QStringLiteral("|清除所有数据"), QStringLiteral("N46Click"))
+      << Mdi(xt + QStringLiteral("|数据检查"), QStringLiteral("NSjjcClick"), QStringLiteral("TFrmSuJuJianCa"), 9)
       << Sep(xt)
       << Act(xt + QStringLiteral("|在线升级"), QStringLiteral("N75Click"))
       << Act(xt + QStringLiteral("|退出系统"), QStringLiteral("N12Click"));

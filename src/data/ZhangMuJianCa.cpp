@@ -1,0 +1,34 @@
+#include "data/ZhangMuJianCa.h"
+
+#include "core/AppInfo.h"
+#include "core/Log.h"
+#include "data/SuJuMuKuai.h"
+
+namespace {
+constexpr qint64 kErrRepair = 202612131401;
+}
+
+namespace ZhangMuJianCa {
+
+bool WenJian(QStringList& findings, QString& error, const FbServices::TLineHandler& onLine)
+{
+    return FbServices::Validate(ZtInfo.Path + QStringLiteral("data.mdb"), findings, error, onLine);
+}
+
+TLedgerReport ZhangMu(TDm1& dm)
+{
+    return CheckLedger(dm.SqlCon1());
+}
+
+bool XiuFu(TDm1& dm, QString& message, int n)
+{
+    TUser user = CurUser;
+    if (!dm.dmQuanXianYanZen(message, user, n)) return false;
+    QString error;
+    if (RepairLedger(dm.SqlCon1(), error)) return true;
+    XieCuoWuRiZhi(error, AppInfo.LogFile, kErrRepair);
+    message = QString::number(kErrRepair) + error;
+    return false;
+}
+
+} // namespace ZhangMuJianCa
