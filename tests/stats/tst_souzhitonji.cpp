@@ -394,6 +394,7 @@ void TstSouZhiTonJi::chartFollowsResultAndSort()
     if (qEnvironmentVariableIsSet("ORAVEL_SCREENSHOTS")) {
         w->pgc2->setCurrentIndex(0);
         fArea->resize(1280, 760);
+        QTest::qWait(200);   // the chart lays itself out on the event loop
         QVERIFY(SaveScreenshot(*fArea, "money-flow-chart.png"));
     }
     w->Chk1->click();
