@@ -439,10 +439,14 @@ void TstSouZhiTonJi::printCopyInGridOrder()
     TPrintRecorder printer;
     auto* w = ReceiptsByMonth();
     QVERIFY(w);
-    w->DbGrdEh1TitleBtnClick(QStringLiteral("SSJE1"));
-    w->DbGrdEh1TitleBtnClick(QStringLiteral("SSJE1"));
+    // several columns: amount ascending, then the month descending (only an exact "desc" is descending)
+    w->Zbzd.SortType = MuiltFieldSort;
+    w->Zbzd.SortFields = QStringList{"SSJE1", "RQ"};
+    w->Zbzd.SortValues = QStringList{"ASC", "desc"};
+    w->Setsort();
     const QStringList shown = Rows(*w->ClientDataSetZb, {"RQ", "SSJE1"});
-    QCOMPARE(shown.first(), QStringLiteral("2024年01月|100.00"));
+    QCOMPARE(shown, QStringList({"2024年04月|0.00", "2024年02月|0.00", "2024年03月|20.00", "2024年01月|100.00"}));
+    QCOMPARE(w->DbChart1->Labels().first(), QStringLiteral("2024年04月"));
     w->btn3->click();
     QCOMPARE(printer.Jobs.size(), 1);
     const TTonJiDaYinJob& job = printer.Jobs.first();
