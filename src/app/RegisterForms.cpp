@@ -21,6 +21,7 @@
 #include "vouchers/CangKuDanJuXinXiBase.h"
 #include "stats/DanJuTonJiBase.h"
 #include "stats/SangPinCuRuKuTonJi.h"
+#include "stats/SouZhiTonJiBase.h"
 #include "stats/YinSouYinFuDuiZangBase.h"
 #include "vouchers/DanJuGuanLiBase.h"
 #include "vouchers/GouXiaoDanJuXinXiBase.h"
@@ -98,6 +99,14 @@ void RegisterTonJi()
     }
     RegisterFormClass<TFrmYinSouYinFuTonJiBaoBiao>(QStringLiteral("TFrmYinSouYinFuTonJiBaoBiao"));
     RegisterFormClass<TFrmSangPinCuRuKuTonJi>(QStringLiteral("TFrmSangPinCuRuKuTonJi"));
+    const TSouZhiTonJiDef* sz = SouZhiTonJiDefs(n);
+    for (int i = 0; i < n; ++i) {
+        const TSouZhiTonJiDef& def = sz[i];
+        FormRegistry::RegisterForm(QString::fromLatin1(def.TonJi.ClassName), [&def](QWidget* owner, const QStringList&) -> TFrmBase* {
+            if (def.FenZu == TSouZhiFenZu::ShiJian) return new TFrmSouZhiTonJiAnShiJianBase(def, owner);
+            return new TFrmSouZhiTonJiBase(def, owner);
+        });
+    }
     for (const char* t : {"spfl", "wldwfl", "ygfl"}) RegisterFenLeiChooser(t);
 }
 

@@ -65,3 +65,50 @@ bool RiQiDuan(const QString& item, const QDate& today, QDate& from, QDate& to)
     }
     }
 }
+
+int SouZhiRiQiDuan(const QString& item, const QDate& today, QDate& from, QDate& to)
+{
+    if (!today.isValid()) return 0;
+    const QDate month(today.year(), today.month(), 1);
+    if (item.startsWith(QStringLiteral("最近"))) {
+        const bool years = item.endsWith(u'年');
+        const bool months = item.endsWith(QStringLiteral("个月"));
+        if (!years && !months) return 0;
+        const int len = int(item.size()) - (years ? 4 : 5);
+        if (len != 0 && len != 1) return -1;
+        bool ok = false;
+        const int n = item.mid(2, len + 1).toInt(&ok);
+        if (!ok || n < 1) return -1;
+        if (years) {
+            from = QDate(today.year() - (n - 1), 1, 1);
+            to = QDate(today.year(), 12, 31);
+        } else {
+            from = month.addMonths(-(n - 1));
+            to = month.addMonths(1).addDays(-1);
+        }
+        return 1;
+    }
+    const QDate sunday = Sunday(today);
+    if (item == QStringLiteral("本周")) {
+        from = sunday;
+        to = sunday.addDays(6);
+    } else if (item == QStringLiteral("上周")) {
+        from = sunday.addDays(-7);
+        to = sunday.addDays(-1);
+    } else if (item == QStringLiteral("本月")) {
+        from = month;
+        to = month.addMonths(1).addDays(-1);
+    } else if (item == QStringLiteral("上月")) {
+        from = month.addMonths(-1);
+        to = month.addDays(-1);
+    } else if (item == QStringLiteral("今年")) {
+        from = QDate(today.year(), 1, 1);
+        to = QDate(today.year(), 12, 31);
+    } else if (item == QStringLiteral("去年")) {
+        from = QDate(today.year() - 1, 1, 1);
+        to = QDate(today.year() - 1, 12, 31);
+    } else {
+        return RiQiDuan(item, today, from, to) ? 1 : 0;
+    }
+    return 1;
+}

@@ -293,10 +293,15 @@ QString TFrmTonJiBase::SelectSql(const QString& from, const QString& where) cons
 bool TFrmTonJiBase::RunQuery(const QString& zst, const QString& where, const QStringList& extraSql,
                              const QVector<TClientDataSet*>& extraSets, const std::function<void(TClientDataSet&)>& addRows)
 {
+    return RunStatement(QStringList{SelectSql(zst, where)} + extraSql, extraSets, addRows);
+}
+
+bool TFrmTonJiBase::RunStatement(const QStringList& sql, const QVector<TClientDataSet*>& extraSets,
+                                 const std::function<void(TClientDataSet&)>& addRows)
+{
     // straight into the data sets: no packets for what may be many thousand rows
     TClientDataSet& cds = *ClientDataSetZb;
-    if (!Dm1->dmGetSj2(QStringList{SelectSql(zst, where)} + extraSql, QVector<TClientDataSet*>{&cds} + extraSets, TonJiQx))
-        return false;
+    if (!Dm1->dmGetSj2(sql, QVector<TClientDataSet*>{&cds} + extraSets, TonJiQx)) return false;
     if (addRows) {
         cds.First();
         addRows(cds);
@@ -384,14 +389,14 @@ void TFrmTonJiBase::btn1Click()
     TFrmPaiXuSeZhi d;
     d.Lbzd = &Zbzd;
     d.ShowModal(this);
-    if (d.HadSave && fHasResult) OpenDb();
+    if (d.HadSave && fHasResult) SortAgain();
     MarkSort();
 }
 
 void TFrmTonJiBase::DbGrdEh1TitleBtnClick(const QString& field)
 {
     if (!fCanSort) return;
-    if (Zbzd.SetSort(field) && fHasResult) OpenDb();
+    if (Zbzd.SetSort(field) && fHasResult) SortAgain();
     MarkSort();
 }
 

@@ -135,6 +135,13 @@ protected:
                   const QVector<TClientDataSet*>& extraSets = {},
                   const std::function<void(TClientDataSet&)>& addRows = {});
     QString SelectSql(const QString& from, const QString& where) const;
+    // Runs `sql` in one batch, the first result into ClientDataSetZb (the others into `extraSets`);
+    // only when all succeeded the result replaces the old one, `addRows` may change it first.
+    bool RunStatement(const QStringList& sql, const QVector<TClientDataSet*>& extraSets = {},
+                      const std::function<void(TClientDataSet&)>& addRows = {});
+    // After the sort changed (title click, sort dialog): the query runs again unless the window
+    // sorts its result in memory.
+    virtual void SortAgain() { OpenDb(); }
     // The first row of a result that starts with what came before the period: `sumFields` get
     // the one value of `sum` (0 when empty), the others the values given. Returns the sum.
     static TFixed InsertFirstRow(TClientDataSet& cds, TClientDataSet& sum, const QStringList& sumFields,

@@ -53,6 +53,35 @@ QPushButton* PickButton(QWidget* parent, const QString& name)
     return b;
 }
 
+// The category chooser on `table`: path, code and the quoted codes of it and all below it.
+void PickCategory(QWidget* window, const QString& table, QLineEdit* path, QLineEdit* code, QLineEdit* codes)
+{
+    QVariantMap row;
+    row.insert(QStringLiteral("LBBH"), code->text());
+    if (!FormRegistry::RunChooser(QStringLiteral("TfrmFenLeiXuanZe:") + table, window, row)) return;
+    const QString lbbh = row.value(QStringLiteral("LBBH")).toString();
+    if (lbbh.isEmpty()) {
+        TiShiKuang(QStringLiteral("所选择分类为：(所有) ，请选择一个有效的分类，在为所有分类时，则无须选择按分类查看！"));
+        return;
+    }
+    path->setText(row.value(QStringLiteral("PATH")).toString());
+    code->setText(lbbh);
+    codes->setText(row.value(QStringLiteral("CODES")).toString());
+}
+
+// " and <column> <relation>", the column through upper() when names compare upper-cased.
+QString MinClause(const char* column, bool daXie, const QString& guanXi, const QString& text)
+{
+    const QString c = QString::fromLatin1(column);
+    return QStringLiteral(" and ") + (daXie ? QStringLiteral("upper(") + c + u')' : c) + u' ' + GuanXiText(guanXi, text);
+}
+
+void DaXieEdit(QLineEdit* e)
+{
+    const QString t = e->text().toUpper();
+    if (t != e->text()) e->setText(t);
+}
+
 } // namespace
 
 const QStringList& GuanXiItems()
@@ -106,7 +135,7 @@ TRiQiDuanPanel::TRiQiDuanPanel(QWidget* parent) : QWidget(parent)
 void TRiQiDuanPanel::Cbb3Change()
 {
     QDate from, to;
-    if (!RiQiDuan(Cbb3->currentText(), TClock::Today(), from, to)) return;
+    if (!(Preset ? Preset : RiQiDuan)(Cbb3->currentText(), TClock::Today(), from, to)) return;
     DtpQ->setDate(from);
     DtpZ->setDate(to);
 }
@@ -210,9 +239,7 @@ QString TMinFenLeiGroup::Check() const
 QString TMinFenLeiGroup::Clause() const
 {
     if (!On()) return QString();
-    if (ByName())
-        return QStringLiteral(" and ") + QString::fromLatin1(Def.MinColumn) + u' ' +
-               GuanXiText(CbbMinGx->currentText(), EdtMin->text());
+    if (ByName()) return MinClause(Def.MinColumn, DaXie, CbbMinGx->currentText(), EdtMin->text());
     const QString column = QStringLiteral(" and ") + QString::fromLatin1(Def.LbbhColumn);
     if (ChkHanZiLei->isChecked()) return column + QStringLiteral(" in (") + EdtFenLeiQuan->text() + u')';
     return column + QStringLiteral(" = ") + QuotedStr(EdtLbbh->text());
@@ -237,18 +264,7 @@ void TMinFenLeiGroup::PickMin()
 
 void TMinFenLeiGroup::PickFenLei()
 {
-    QVariantMap row;
-    row.insert(QStringLiteral("LBBH"), EdtLbbh->text());
-    if (!FormRegistry::RunChooser(QStringLiteral("TfrmFenLeiXuanZe:") + QString::fromLatin1(Def.FlTb), window(), row))
-        return;
-    const QString code = row.value(QStringLiteral("LBBH")).toString();
-    if (code.isEmpty()) {
-        TiShiKuang(QStringLiteral("所选择分类为：(所有) ，请选择一个有效的分类，在为所有分类时，则无须选择按分类查看！"));
-        return;
-    }
-    EdtFenLei->setText(row.value(QStringLiteral("PATH")).toString());
-    EdtLbbh->setText(code);
-    EdtFenLeiQuan->setText(row.value(QStringLiteral("CODES")).toString());
+    PickCategory(window(), QString::fromLatin1(Def.FlTb), EdtFenLei, EdtLbbh, EdtFenLeiQuan);
 }
 
 // ---- product group
@@ -280,6 +296,45 @@ TSangPinGroup::TSangPinGroup(QWidget* parent) : QWidget(parent)
     SetSangPinZiLiaoCtrlState();
 }
 
+void TSangPinGroup::AddFenLei()
+{
+    auto* g = static_cast<QGridLayout*>(layout());
+    RBtnSangPinMin = Named(new QRadioButton(QStringLiteral("商品"), this), QStringLiteral("RBtnSangPinMin"));
+    RBtnSangPinMin->setChecked(true);
+    RBtnSangPinFenLei = Named(new QRadioButton(QStringLiteral("商品分类"), this), QStringLiteral("RBtnSangPinFenLei"));
+    EdtSangPinFenLei = Named(new QLineEdit(this), QStringLiteral("EdtSangPinFenLei"));
+    EdtSangPinFenLei->setReadOnly(true);
+    BtnSangPinFenLei = PickButton(this, QStringLiteral("BtnSangPinFenLei"));
+    ChkSangPinHanZiLei = Named(new QCheckBox(QStringLiteral("含子分类"), this), QStringLiteral("ChkSangPinHanZiLei"));
+    EdtSangPinLbbh = Named(new QLineEdit(this), QStringLiteral("EdtSangPinLbbh"));
+    EdtSangPinFenLeiQuan = Named(new QLineEdit(this), QStringLiteral("EdtSangPinFenLeiQuan"));
+    EdtSangPinLbbh->hide();
+    EdtSangPinFenLeiQuan->hide();
+    ChkPinMin->setText(QStringLiteral("品名"));
+    ChkXinHao->setText(QStringLiteral("型号"));
+    // laid out again with the two choices
+    const QVector<QPair<QWidget*, QWidget*>> rows{
+        {ChkSangPinZiLiao, btnSangPinZiLiao}, {RBtnSangPinMin, nullptr},   {ChkPinMin, CbbSangPinMinGx},
+        {EdtSangPinMin, nullptr},             {ChkXinHao, CbbSangPinXinHaoGx}, {EdtSangPinXinHao, nullptr},
+        {RBtnSangPinFenLei, nullptr},          {EdtSangPinFenLei, BtnSangPinFenLei}, {ChkSangPinHanZiLei, nullptr}};
+    for (int r = 0; r < rows.size(); ++r) {
+        for (QWidget* w : {rows[r].first, rows[r].second})
+            if (w) g->removeWidget(w);
+        g->addWidget(rows[r].first, r, 0, 1, rows[r].second ? 1 : 2);
+        if (rows[r].second) g->addWidget(rows[r].second, r, 1);
+    }
+    for (QRadioButton* r : {RBtnSangPinMin, RBtnSangPinFenLei})
+        connect(r, &QRadioButton::toggled, this, [this] { SetSangPinZiLiaoCtrlState(); });
+    connect(RBtnSangPinFenLei, &QRadioButton::clicked, ChkSangPinHanZiLei, [this] { ChkSangPinHanZiLei->setChecked(true); });
+    OnClick(BtnSangPinFenLei, this, &TSangPinGroup::PickFenLei, kErrTiaoJian);
+    SetSangPinZiLiaoCtrlState();
+}
+
+bool TSangPinGroup::ByFenLei() const
+{
+    return RBtnSangPinFenLei && RBtnSangPinFenLei->isChecked();
+}
+
 bool TSangPinGroup::On() const
 {
     return ChkSangPinZiLiao->isChecked() && !isHidden();
@@ -287,7 +342,15 @@ bool TSangPinGroup::On() const
 
 void TSangPinGroup::SetSangPinZiLiaoCtrlState()
 {
-    const bool on = ChkSangPinZiLiao->isChecked();
+    const bool all = ChkSangPinZiLiao->isChecked();
+    if (RBtnSangPinMin) {
+        RBtnSangPinMin->setEnabled(all);
+        RBtnSangPinFenLei->setEnabled(all);
+        for (QWidget* w : {static_cast<QWidget*>(EdtSangPinFenLei), static_cast<QWidget*>(BtnSangPinFenLei),
+                           static_cast<QWidget*>(ChkSangPinHanZiLei)})
+            w->setEnabled(all && ByFenLei());
+    }
+    const bool on = all && !ByFenLei();
     ChkPinMin->setEnabled(on);
     ChkXinHao->setEnabled(on);
     btnSangPinZiLiao->setEnabled(on);
@@ -300,6 +363,8 @@ void TSangPinGroup::SetSangPinZiLiaoCtrlState()
 QString TSangPinGroup::Check() const
 {
     if (!On()) return QString();
+    if (ByFenLei())
+        return EdtSangPinLbbh->text().isEmpty() ? QStringLiteral("选择了按商品分类统计，则必须指定商品分类！") : QString();
     if (!ChkPinMin->isChecked() && !ChkXinHao->isChecked())
         return QStringLiteral("选择了商品资料，则商品名和型号至少需要一个条件。");
     if (ChkPinMin->isChecked() && EdtSangPinMin->text().trimmed().isEmpty())
@@ -310,22 +375,33 @@ QString TSangPinGroup::Check() const
 QString TSangPinGroup::Clause() const
 {
     if (!On()) return QString();
+    if (ByFenLei())
+        return ChkSangPinHanZiLei->isChecked() ? QString(QStringLiteral(" and SPLBBH in (") + EdtSangPinFenLeiQuan->text() + u')')
+                                               : QString(QStringLiteral(" and SPLBBH = ") + QuotedStr(EdtSangPinLbbh->text()));
     QString s;
-    if (ChkPinMin->isChecked())
-        s += QStringLiteral(" and spmc ") + GuanXiText(CbbSangPinMinGx->currentText(), EdtSangPinMin->text());
-    if (ChkXinHao->isChecked())
-        s += QStringLiteral(" and xhgg ") + GuanXiText(CbbSangPinXinHaoGx->currentText(), EdtSangPinXinHao->text());
+    if (ChkPinMin->isChecked()) s += MinClause("spmc", DaXie, CbbSangPinMinGx->currentText(), EdtSangPinMin->text());
+    if (ChkXinHao->isChecked()) s += MinClause("xhgg", DaXie, CbbSangPinXinHaoGx->currentText(), EdtSangPinXinHao->text());
     return s;
 }
 
 QString TSangPinGroup::PinMinText() const
 {
-    return On() && ChkPinMin->isChecked() ? EdtSangPinMin->text() : kBuXian;
+    return On() && !ByFenLei() && ChkPinMin->isChecked() ? EdtSangPinMin->text() : kBuXian;
 }
 
 QString TSangPinGroup::XinHaoText() const
 {
-    return On() && ChkXinHao->isChecked() ? EdtSangPinXinHao->text() : kBuXian;
+    return On() && !ByFenLei() && ChkXinHao->isChecked() ? EdtSangPinXinHao->text() : kBuXian;
+}
+
+QString TSangPinGroup::FenLeiText() const
+{
+    return On() && ByFenLei() ? EdtSangPinFenLei->text() : kBuXian;
+}
+
+void TSangPinGroup::PickFenLei()
+{
+    PickCategory(window(), QStringLiteral("spfl"), EdtSangPinFenLei, EdtSangPinLbbh, EdtSangPinFenLeiQuan);
 }
 
 void TSangPinGroup::Pick()
@@ -376,6 +452,16 @@ QString TTonJiTiaoJian::Clause() const
     if (pnlJinSouRen) s += pnlJinSouRen->Clause();
     if (pnlSangPinZiLiao) s += pnlSangPinZiLiao->Clause();
     return s;
+}
+
+void TTonJiTiaoJian::DaXieEdits() const
+{
+    for (TMinFenLeiGroup* g : {pnlWangLaiDanWei, pnlJinSouRen})
+        if (g && g->DaXie) DaXieEdit(g->EdtMin);
+    if (pnlSangPinZiLiao && pnlSangPinZiLiao->DaXie) {
+        DaXieEdit(pnlSangPinZiLiao->EdtSangPinMin);
+        DaXieEdit(pnlSangPinZiLiao->EdtSangPinXinHao);
+    }
 }
 
 QVector<TTiaoJianField> TTonJiTiaoJian::Fields() const

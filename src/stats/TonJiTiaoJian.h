@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QVector>
 #include <QWidget>
+#include <functional>
 
 #include "data/ClientDataSet.h"
 
@@ -35,6 +36,8 @@ public:
     QComboBox* Cbb3 = nullptr;
     QDateEdit* DtpQ = nullptr;
     QDateEdit* DtpZ = nullptr;
+    // The presets; RiQiDuan unless a window has its own. False leaves the dates.
+    std::function<bool(const QString& item, const QDate& today, QDate& from, QDate& to)> Preset;
 
     // Sets both dates from the chosen preset, seen from today.
     void Cbb3Change();
@@ -84,6 +87,9 @@ public:
     QCheckBox* ChkHanZiLei = nullptr;
     QLineEdit* EdtLbbh = nullptr;       // hidden: the category's code
     QLineEdit* EdtFenLeiQuan = nullptr; // hidden: codes of the category and all below it, quoted
+    // Names compared upper-cased: the edit is shown upper-cased (DaXieEdits), the column goes
+    // through upper() so that stored lower-case letters match.
+    bool DaXie = false;
 
     bool On() const;
     bool ByName() const;
@@ -115,14 +121,28 @@ public:
     QComboBox* CbbSangPinXinHaoGx = nullptr;
     QLineEdit* EdtSangPinXinHao = nullptr;
     QPushButton* btnSangPinZiLiao = nullptr;
+    // With AddFenLei: "商品" (name and model) or "商品分类" (category, "含子分类").
+    QRadioButton* RBtnSangPinMin = nullptr;
+    QRadioButton* RBtnSangPinFenLei = nullptr;
+    QLineEdit* EdtSangPinFenLei = nullptr;
+    QPushButton* BtnSangPinFenLei = nullptr;
+    QCheckBox* ChkSangPinHanZiLei = nullptr;
+    QLineEdit* EdtSangPinLbbh = nullptr;
+    QLineEdit* EdtSangPinFenLeiQuan = nullptr;
+    bool DaXie = false;   // as in TMinFenLeiGroup
 
+    // Adds the choice between the product and a product category.
+    void AddFenLei();
+    bool ByFenLei() const;
     bool On() const;
     void SetSangPinZiLiaoCtrlState();
     QString Check() const;
     QString Clause() const;
     QString PinMinText() const;
     QString XinHaoText() const;
+    QString FenLeiText() const;
     void Pick();
+    void PickFenLei();
 };
 
 // One field of a conditions row and its value.
@@ -149,6 +169,8 @@ struct TTonJiTiaoJian {
     QString Check(QWidget* window) const;
     // " and …" of the partner, handler and product conditions in force.
     QString Clause() const;
+    // Upper-cases the name edits of the groups that compare upper-cased.
+    void DaXieEdits() const;
     // The conditions row: QiRi, ZhiRi, WangLaiDanWei, WangLaiDanWeiFenLei, JinSouRen,
     // JinSouRenFenLei, PinMin, XinHao as far as the panels exist (the product group only while shown).
     QVector<TTiaoJianField> Fields() const;

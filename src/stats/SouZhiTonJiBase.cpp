@@ -1,0 +1,551 @@
+#include "stats/SouZhiTonJiBase.h"
+
+#include "core/Dialogs.h"
+#include "core/RiQiDuan.h"
+#include "core/SqlText.h"
+#include "data/ClientDataSet.h"
+#include "data/SuJuMuKuai.h"
+#include "grid/ListGrid.h"
+#include "ui/UiHelpers.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <QMap>
+
+namespace {
+
+constexpr qint64 kErrSouZhi = 202612140901;
+
+using F = TSouZhiFenZu;
+
+// clang-format off
+#define SK "sum(ssje) ssje1, sum(dzje) dzje1, sum(jmje) jmje1", "SSJE1,DZJE1,JMJE1", u"实收金额:ssje1,减免金额:jmje1,抵账金额:dzje1", nullptr
+#define FK "sum(sfje) sfje1, sum(dzje) dzje1, sum(jmje) jmje1", "SFJE1,DZJE1,JMJE1", u"实付金额:sfje1,减免金额:jmje1,抵账金额:dzje1", nullptr
+#define SR(series) "sum(djje) srje", "SRJE", u"" series ":srje", u"包含销售单:4,包含收入单:6,包含退货单:5"
+#define ZC(series) "sum(djje) zcje", "ZCJE", u"" series ":zcje", u"包含采购单:1,包含支出单:3,包含退货单:2"
+#define SP "sum(bds) zsl, sum(je) zje, sum(je) / nullif(sum(bds), 0) pjj", "ZSL,ZJE"
+#define SPXS SP, u"销售数量:zsl,平均价:pjj,销售金额:zje", u"包含销售单:4,包含退货单:5"
+#define SPCG SP, u"采购数量:zsl,平均价:pjj,采购金额:zje", u"包含采购单:1,包含退货单:2"
+const char16_t* const kJinE = u"显示金额为0的记录";
+const char16_t* const kWeiLin = u"显示为0的记录";
+
+const TSouZhiTonJiDef kDefs[] = {
+    {{"TFrmSouKuanQingKuangTonJiAnShiJian", u"按时间统计收款情况", "SkQkTjAnSjSName", 108, "SkQkTjAnSjMb", "TFrmSouKuanQingKuangTonJiAnShiJianDaYin", "skdzbst", "SouKuanAnShiJianZbzdSet"}, F::ShiJian, SK, kJinE, false},
+    {{"TFrmSouKuanQingKuangTonJiAnDanWei", u"按往来单位统计收款情况", "SkQkTjAnDwSName", 108, "SkQkTjAnDwMb", "TFrmSouKuanQingKuangTonJiAnDanWeiDaYin", "skdzbst", "SouKuanAnDanWeiZbzdSet"}, F::DanWei, SK, kJinE, false},
+    {{"TFrmSouKuanQingKuangTonJiAnJinSouRen", u"按经手人统计收款情况", "SkQkTjAnJsrSName", 108, "SkQkTjAnJsrMb", "TFrmSouKuanQingKuangTonJiAnJinSouRenDaYin", "skdzbst", "SouKuanAnJinSouRenZbzdSet"}, F::JinSouRen, SK, kJinE, false},
+    {{"TFrmFuKuanQingKuangTonJiAnShiJian", u"按时间统计付款情况", "FkQkTjAnSjSName", 109, "FkQkTjAnSjMb", "TFrmFuKuanQingKuangTonJiAnShiJianDaYin", "fkdzbst", "FuKuanAnShiJianZbzdSet"}, F::ShiJian, FK, kWeiLin, false},
+    {{"TFrmFuKuanQingKuangTonJiAnDanWei", u"按往来单位统计付款情况", "FkQkTjAnDwSName", 109, "FkQkTjAnDwMb", "TFrmFuKuanQingKuangTonJiAnDanWeiDaYin", "fkdzbst", "FuKuanAnDanWeiZbzdSet"}, F::DanWei, FK, kJinE, false},
+    {{"TFrmFuKuanQingKuangTonJiAnJinSouRen", u"按经手人统计付款情况", "FkQkTjAnJsrSName", 109, "FkQkTjAnJsrMb", "TFrmFuKuanQingKuangTonJiAnJinSouRenDaYin", "fkdzbst", "FuKuanAnJinSouRenZbzdSet"}, F::JinSouRen, FK, kJinE, false},
+    {{"TFrmSouRuQingKuangTonJiAnShiJian", u"按时间统计销售情况", "SrQkTjAnSjSName", 110, "SrQkTjAnSjMb", "TFrmSouRuQingKuangTonJiAnShiJianDaYin", "YSDJZBST", "SouRuAnShiJianZbzdSet"}, F::ShiJian, SR("收入金额"), kWeiLin, false},
+    {{"TFrmSouRuQingKuangTonJiAnDanWei", u"按往来单位统计销售情况", "SrQkTjAnDwSName", 110, "SrQkTjAnDwMb", "TFrmSouRuQingKuangTonJiAnDanWeiDaYin", "YSDJZBST", "SouRuAnDanWeiZbzdSet"}, F::DanWei, SR("实收金额"), kJinE, false},
+    {{"TFrmSouRuQingKuangTonJiAnJinSouRen", u"按经手人统计销售情况", "SrQkTjAnJsrSName", 110, "SrQkTjAnJsrMb", "TFrmSouRuQingKuangTonJiAnJinSouRenDaYin", "YSDJZBST", "SouRuAnJinSouRenZbzdSet"}, F::JinSouRen, SR("收入金额"), kJinE, false},
+    {{"TFrmZhiChuQingKuangTonJiAnShiJian", u"按时间统计采购情况", "ZcQkTjAnSjSName", 111, "ZcQkTjAnSjMb", "TFrmZhiChuQingKuangTonJiAnShiJianDaYin", "YFDJZBST", "ZhiChuAnShiJianZbzdSet"}, F::ShiJian, ZC("收入金额"), kWeiLin, false},
+    {{"TFrmZhiChuQingKuangTonJiAnDanWei", u"按往来单位统计采购情况", "ZcQkTjAnDwSName", 111, "ZcQkTjAnDwMb", "TFrmZhiChuQingKuangTonJiAnDanWeiDaYin", "YFDJZBST", "ZhiChuAnDanWeiZbzdSet"}, F::DanWei, ZC("实收金额"), kJinE, false},
+    {{"TFrmZhiChuQingKuangTonJiAnJinSouRen", u"按经手人统计采购情况", "ZcQkTjAnJsrSName", 111, "ZcQkTjAnJsrMb", "TFrmZhiChuQingKuangTonJiAnJinSouRenDaYin", "YFDJZBST", "ZhiChuAnJinSouRenZbzdSet"}, F::JinSouRen, ZC("收入金额"), kJinE, false},
+    {{"TFrmSangPinXiaoSouQingKuangTonJiAnShiJian", u"按时间统计商品销售情况", "SpXsQkTjAnSjSName", 112, "SpXsQkTjAnSjMb", "TFrmSangPinXiaoSouQingKuangTonJiAnShiJianDaYin", "SPXSQKST", "SangPinXiaoSouAnShiJianZbzdSet"}, F::ShiJian, SPXS, kWeiLin, true},
+    {{"TFrmSangPinXiaoSouQingKuangTonJiAnSangPin", u"按商品统计商品销售情况", "SpXsQkTjAnSpSName", 112, "SpXsQkTjAnSpMb", "TFrmSangPinXiaoSouQingKuangTonJiAnSangPinDaYin", "SPXSQKST", "SangPinXiaoSouAnSangPinZbzdSet"}, F::SangPin, SPXS, kJinE, true},
+    {{"TFrmSangPinCaiGouQingKuangTonJiAnShiJian", u"按时间统计商品采购情况", "SpCgQkTjAnSjSName", 113, "SpCgQkTjAnSjMb", "TFrmSangPinCaiGouQingKuangTonJiAnShiJianDaYin", "SPCGQKST", "SangPinCaiGouAnShiJianZbzdSet"}, F::ShiJian, SPCG, kWeiLin, true},
+    {{"TFrmSangPinCaiGouQingKuangTonJiAnSangPin", u"按商品统计商品采购情况", "SpCgQkTjAnSpSName", 113, "SpCgQkTjAnSpMb", "TFrmSangPinCaiGouQingKuangTonJiAnSangPinDaYin", "SPCGQKST", "SangPinCaiGouAnSangPinZbzdSet"}, F::SangPin, SPCG, kJinE, true},
+};
+#undef SK
+#undef FK
+#undef SR
+#undef ZC
+#undef SP
+#undef SPXS
+#undef SPCG
+// clang-format on
+
+// The partner group of this family words its checks its own way.
+const TMinFenLeiGroupDef kDanWeiGroup = [] {
+    TMinFenLeiGroupDef d = kWangLaiDanWeiGroup;
+    d.Title = u"往来单位信息";
+    d.NoName = u"选择了按客户名称统计，则客户名称不能为空！";
+    d.NoFenLei = u"选择了按客户分类统计，则必须指定客户分类！";
+    return d;
+}();
+
+// "名称:值,名称:值" of the table.
+QVector<QPair<QString, QString>> Pairs(const char16_t* text)
+{
+    QVector<QPair<QString, QString>> out;
+    if (!text) return out;
+    for (const QString& item : QString::fromUtf16(text).split(u',')) {
+        const int colon = int(item.indexOf(u':'));
+        out.append({item.left(colon), item.mid(colon + 1)});
+    }
+    return out;
+}
+
+QString Words(const QString& what, const QString& text)
+{
+    return what + u'“' + text + QStringLiteral("” 且 ");
+}
+
+QString FenLeiWords(const QString& what, bool hanZiLei, const QString& path)
+{
+    return Words(what + (hanZiLei ? QStringLiteral("包含于") : QStringLiteral("等于")), path);
+}
+
+// Only the category part of a group is offered (the name controls hidden, the category chosen).
+void FenLeiOnly(TMinFenLeiGroup* g)
+{
+    for (QWidget* w : {static_cast<QWidget*>(g->RBtnMin), static_cast<QWidget*>(g->CbbMinGx),
+                       static_cast<QWidget*>(g->EdtMin), static_cast<QWidget*>(g->btnMin)})
+        w->hide();
+    g->RBtnFenLei->setChecked(true);
+}
+
+// The year-month label of the statements: 2024年05月.
+QString YueSql()
+{
+    return QStringLiteral("cast(extract(year from ywrq) as varchar(4)) || ") + QuotedStr(QStringLiteral("年")) +
+           QStringLiteral("|| iif(extract(month from ywrq) < 10, '0' || cast(extract(month from ywrq) as varchar(2)), "
+                          "cast(extract(month from ywrq) as varchar(2))) ||") +
+           QuotedStr(QStringLiteral("月"));
+}
+
+bool SouZhiPreset(const QString& item, const QDate& today, QDate& from, QDate& to)
+{
+    const int r = SouZhiRiQiDuan(item, today, from, to);
+    if (r < 0) TiShiKuang(QStringLiteral("自动时间段错误，不过不影响您的正常使用！"));
+    return r > 0;
+}
+
+} // namespace
+
+const TSouZhiTonJiDef* SouZhiTonJiDefs(int& count)
+{
+    count = int(sizeof kDefs / sizeof kDefs[0]);
+    return kDefs;
+}
+
+const QStringList& LiDuItems(TLiDu liDu)
+{
+    static const QStringList nian{u"最近2年"_qs,  u"最近3年"_qs,  u"最近4年"_qs,  u"最近5年"_qs,  u"最近6年"_qs,
+                                  u"最近7年"_qs,  u"最近8年"_qs,  u"最近9年"_qs,  u"最近10年"_qs, u"最近15年"_qs,
+                                  u"最近20年"_qs, u"最近25年"_qs, u"最近30年"_qs};
+    static const QStringList yue{u"今年"_qs,       u"去年"_qs,       u"最近2个月"_qs,  u"最近3个月"_qs,  u"最近4个月"_qs,
+                                 u"最近5个月"_qs,  u"最近6个月"_qs,  u"最近7个月"_qs,  u"最近8个月"_qs,  u"最近9个月"_qs,
+                                 u"最近10个月"_qs, u"最近11个月"_qs, u"最近12个月"_qs, u"最近18个月"_qs, u"最近24个月"_qs};
+    static const QStringList ri{u"今年"_qs, u"去年"_qs, u"本月"_qs, u"上月"_qs, u"本周"_qs, u"上周"_qs};
+    return liDu == TLiDu::AnNian ? nian : liDu == TLiDu::AnYue ? yue : ri;
+}
+
+QString LiDuDefault(TLiDu liDu)
+{
+    return liDu == TLiDu::AnNian ? u"最近5年"_qs : liDu == TLiDu::AnYue ? u"今年"_qs : u"上月"_qs;
+}
+
+// ---- by partner, handler or product
+
+TFrmSouZhiTonJiBase::TFrmSouZhiTonJiBase(const TSouZhiTonJiDef& def, QWidget* parent)
+    : TFrmTonJiBase(def.TonJi, parent), SzDef(def)
+{
+    fCanSort = true;
+    btn1->show();
+    lbl3->setText(QStringLiteral("注： \n1、未审核的单据不列入统计。"));
+
+    // the chart page before the grid
+    ts2 = new QWidget(pgc2);
+    ts2->setObjectName(QStringLiteral("ts2"));
+    auto* chartLay = new QVBoxLayout(ts2);
+    chartLay->setContentsMargins(2, 2, 2, 2);
+    Chk1 = new QCheckBox(QStringLiteral("3D"), ts2);
+    Chk1->setObjectName(QStringLiteral("Chk1"));
+    DbChart1 = new TTonJiChart(ts2);
+    DbChart1->setObjectName(QStringLiteral("DbChart1"));
+    chartLay->addWidget(Chk1);
+    chartLay->addWidget(DbChart1, 1);
+    pgc2->insertTab(0, ts2, QStringLiteral("折线图"));
+    pgc2->setCurrentIndex(0);
+    connect(Chk1, &QCheckBox::toggled, this, [this] { SafeCall(kErrSouZhi, [&] { Chk1Click(); }); });
+    QVector<TTonJiChart::TSeriesDef> series;
+    for (const auto& p : Pairs(def.Series)) series.append({p.first, p.second});
+    DbChart1->Bind(ClientDataSetZb, LabelField(), series);
+
+    Tj.pnl1 = new TRiQiDuanPanel(this);
+    Tj.pnl1->Preset = SouZhiPreset;
+    ChkWeiLinJiLuXianShi = new QCheckBox(QString::fromUtf16(def.ZeroText), Tj.pnl1);
+    ChkWeiLinJiLuXianShi->setObjectName(QStringLiteral("ChkWeiLinJiLuXianShi"));
+    static_cast<QGridLayout*>(Tj.pnl1->layout())->addWidget(ChkWeiLinJiLuXianShi, 4, 0, 1, 2);
+    Tj.pnlWangLaiDanWei = new TMinFenLeiGroup(kDanWeiGroup, this);
+    Tj.pnlJinSouRen = new TMinFenLeiGroup(kJinSouRenGroup, this);
+    Tj.pnlWangLaiDanWei->DaXie = true;
+    Tj.pnlJinSouRen->DaXie = true;
+    AddTiaoJian(Tj.pnl1);
+    AddTiaoJian(Tj.pnlWangLaiDanWei);
+    AddTiaoJian(Tj.pnlJinSouRen);
+    // choosing a category ticks "含子分类"
+    for (TMinFenLeiGroup* g : {Tj.pnlWangLaiDanWei, Tj.pnlJinSouRen})
+        connect(g->RBtnFenLei, &QRadioButton::toggled, g->ChkHanZiLei, [g](bool on) {
+            if (on) g->ChkHanZiLei->setChecked(true);
+        });
+    // by partner the partner group only takes a category, and the zero rows exclude the handler
+    // group (by handler the other way round)
+    if (def.FenZu == F::DanWei || def.FenZu == F::JinSouRen) {
+        TMinFenLeiGroup* own = def.FenZu == F::DanWei ? Tj.pnlWangLaiDanWei : Tj.pnlJinSouRen;
+        TMinFenLeiGroup* other = def.FenZu == F::DanWei ? Tj.pnlJinSouRen : Tj.pnlWangLaiDanWei;
+        FenLeiOnly(own);
+        connect(ChkWeiLinJiLuXianShi, &QCheckBox::toggled, other, [other](bool on) {
+            if (on) other->Chk->setChecked(false);
+            other->Chk->setEnabled(!on);
+        });
+        connect(other->Chk, &QCheckBox::toggled, ChkWeiLinJiLuXianShi, [this](bool on) {
+            if (on) ChkWeiLinJiLuXianShi->setChecked(false);
+            ChkWeiLinJiLuXianShi->setEnabled(!on);
+        });
+    }
+
+    if (def.Kinds) {
+        pnl5 = new QWidget(this);
+        pnl5->setObjectName(QStringLiteral("pnl5"));
+        auto* lay = new QVBoxLayout(pnl5);
+        lay->setContentsMargins(2, 2, 2, 2);
+        for (const auto& p : Pairs(def.Kinds)) {
+            auto* c = new QCheckBox(p.first, pnl5);
+            c->setObjectName(QStringLiteral("ChkDjlx") + p.second);
+            c->setProperty("djlx", p.second);
+            c->setChecked(true);
+            lay->addWidget(c);
+            DjlxChks << c;
+        }
+        AddTiaoJian(pnl5);
+    }
+}
+
+QString TFrmSouZhiTonJiBase::LabelField() const
+{
+    switch (SzDef.FenZu) {
+    case F::ShiJian: return QStringLiteral("RQ");
+    case F::DanWei: return QStringLiteral("DWM");
+    case F::JinSouRen: return QStringLiteral("JSR");
+    case F::SangPin: return QStringLiteral("SP");
+    }
+    return QString();
+}
+
+bool TFrmSouZhiTonJiBase::ZeroRows() const
+{
+    return ChkWeiLinJiLuXianShi->isChecked();
+}
+
+void TFrmSouZhiTonJiBase::Chk1Click()
+{
+    DbChart1->Set3D(Chk1->isChecked());
+}
+
+bool TFrmSouZhiTonJiBase::BeforetonJiCheck()
+{
+    return TFrmTonJiBase::BeforetonJiCheck() && BeforeTonJiCheckChild();
+}
+
+bool TFrmSouZhiTonJiBase::BeforeTonJiCheckChild()
+{
+    if (DjlxChks.isEmpty()) return true;
+    for (QCheckBox* c : DjlxChks)
+        if (c->isChecked()) return true;
+    TiShiKuang(QStringLiteral("至少要统计一种单据类型！"));
+    return false;
+}
+
+bool TFrmSouZhiTonJiBase::SetSqlTiaoJian()
+{
+    Tj.DaXieEdits();
+    QString w = QStringLiteral(" where ywrq >= ") + SqlRiQi(Tj.pnl1->QiRi()) + QStringLiteral(" and ywrq <=") +
+                SqlRiQi(Tj.pnl1->ZhiRi());
+    // the product views hold audited lines only; the vouchers' views hold every voucher
+    if (!SzDef.SangPin) w += QStringLiteral(" and yx = 1 and ysh = 1");
+    w += Tj.Clause();
+    QStringList codes;
+    for (QCheckBox* c : DjlxChks)
+        if (c->isChecked()) codes << c->property("djlx").toString();
+    if (!codes.isEmpty()) w += QStringLiteral(" and djlx in (") + codes.join(u',') + u')';
+    fSqlTiaoJian = w;
+    fCaXunTiaoJian = TiaoJianText();
+    SetTonJiTiaoJianCds();
+    return true;
+}
+
+QString TFrmSouZhiTonJiBase::TiaoJianText() const
+{
+    const QString d = QStringLiteral("yyyy/M/d");
+    QString t = Words(QStringLiteral("“日期范围”在"), Tj.pnl1->QiRi().toString(d) + QStringLiteral("至") + Tj.pnl1->ZhiRi().toString(d));
+    const struct {
+        TMinFenLeiGroup* Group;
+        const char16_t* Min;
+        const char16_t* FenLei;
+    } groups[] = {{Tj.pnlWangLaiDanWei, u"“往来单位”", u"“单位分类”"}, {Tj.pnlJinSouRen, u"“经手人”", u"“经手人分类”"}};
+    for (const auto& g : groups) {
+        if (!g.Group->On()) continue;
+        if (g.Group->ByName())
+            t += Words(QString::fromUtf16(g.Min) + g.Group->CbbMinGx->currentText(), g.Group->EdtMin->text());
+        else
+            t += FenLeiWords(QString::fromUtf16(g.FenLei), g.Group->ChkHanZiLei->isChecked(), g.Group->EdtFenLei->text());
+    }
+    if (const TSangPinGroup* sp = Tj.pnlSangPinZiLiao; sp && sp->On()) {
+        if (sp->ByFenLei()) {
+            t += FenLeiWords(QStringLiteral("“商品分类”"), sp->ChkSangPinHanZiLei->isChecked(), sp->EdtSangPinFenLei->text());
+        } else {
+            if (sp->ChkPinMin->isChecked())
+                t += Words(QStringLiteral("“商品名称”") + sp->CbbSangPinMinGx->currentText(), sp->EdtSangPinMin->text());
+            if (sp->ChkXinHao->isChecked())
+                t += Words(QStringLiteral("“型号规格”") + sp->CbbSangPinXinHaoGx->currentText(), sp->EdtSangPinXinHao->text());
+        }
+    }
+    t.chop(3);
+    return t + ReportType();
+}
+
+void TFrmSouZhiTonJiBase::SetTonJiTiaoJianCds()
+{
+    const auto S = TFieldType::String;
+    const TMinFenLeiGroup* dw = Tj.pnlWangLaiDanWei;
+    const TMinFenLeiGroup* jsr = Tj.pnlJinSouRen;
+    auto gx = [](const TMinFenLeiGroup* g) { return g->On() && g->ByName() ? g->CbbMinGx->currentText() : QStringLiteral("无"); };
+    auto hanZiLei = [](const TMinFenLeiGroup* g) { return g->ChkHanZiLei->isChecked(); };
+    FillTiaoJianCds(*CdsTonJiTiaoJian,
+                    {{QStringLiteral("QiRi"), TFieldType::Date, 0, Tj.pnl1->QiRi()},
+                     {QStringLiteral("ZhiRi"), TFieldType::Date, 0, Tj.pnl1->ZhiRi()},
+                     {QStringLiteral("ZangKuanZuangTai"), S, 6, QString()},
+                     {QStringLiteral("SenHeZuangTai"), S, 6, QString()},
+                     {QStringLiteral("WangLaiDanWeiMinGx"), S, 10, gx(dw)},
+                     {QStringLiteral("WangLaiDanWeiMin"), S, 200, dw->MinText()},
+                     {QStringLiteral("WangLaiDanWeiFenLei"), S, 500, dw->FenLeiText()},
+                     {QStringLiteral("WangLaiDanWeiHanZiLei"), TFieldType::Boolean, 0, hanZiLei(dw)},
+                     {QStringLiteral("JinSouRenMin"), S, 20, jsr->MinText()},
+                     {QStringLiteral("JinSouRenMinGx"), S, 10, gx(jsr)},
+                     {QStringLiteral("JinSouRenFenLei"), S, 200, jsr->FenLeiText()},
+                     {QStringLiteral("JinSouRenHanZiLei"), TFieldType::Boolean, 0, hanZiLei(jsr)},
+                     {QStringLiteral("ZonTiaoJian"), S, 1024, fCaXunTiaoJian}});
+}
+
+QString TFrmSouZhiTonJiBase::GroupSelect() const
+{
+    switch (SzDef.FenZu) {
+    case F::DanWei: return QStringLiteral("wldw DWM");
+    case F::JinSouRen: return QStringLiteral("jsr");
+    default: return QStringLiteral("spid");
+    }
+}
+
+QString TFrmSouZhiTonJiBase::GroupBy() const
+{
+    switch (SzDef.FenZu) {
+    case F::DanWei: return QStringLiteral(" group by wldw");
+    case F::JinSouRen: return QStringLiteral(" group by jsr");
+    default: return QStringLiteral(" group by spid");
+    }
+}
+
+QString TFrmSouZhiTonJiBase::OrderBy() const
+{
+    return GroupBy().replace(QStringLiteral("group"), QStringLiteral("order")) + QStringLiteral(" asc");
+}
+
+QString TFrmSouZhiTonJiBase::Statement() const
+{
+    const QString grouped = QStringLiteral("select ") + GroupSelect() + QStringLiteral(", ") + QString::fromLatin1(SzDef.Sums) +
+                            QStringLiteral(" from  ") + Zst + fSqlTiaoJian + GroupBy();
+    const QString sep = QStringLiteral("\\");
+    if (SzDef.FenZu == F::SangPin) {
+        if (ZeroRows())
+            return QStringLiteral("select a.id, a.spmc || ") + QuotedStr(sep) +
+                   QStringLiteral(" || a.xhgg sp, coalesce(b.zsl, 0) zsl, coalesce(b.zje, 0) zje, b.pjj from spzl a "
+                                  " left join (") +
+                   grouped + QStringLiteral(") b on a.id = b.spid order by a.id");
+        return QStringLiteral("select a.spid, a.zsl, a.zje, a.pjj, b.spmc || ") + QuotedStr(sep) +
+               QStringLiteral(" || b.xhgg sp from (") + grouped +
+               QStringLiteral(")  a  left join spzl b on a.spid = b.id order by a.spid");
+    }
+    if (SzDef.FenZu == F::ShiJian || !ZeroRows()) return grouped + OrderBy();
+
+    // every partner (handler) of the category, with 0 where nothing was booked
+    const bool dw = SzDef.FenZu == F::DanWei;
+    const TMinFenLeiGroup* g = dw ? Tj.pnlWangLaiDanWei : Tj.pnlJinSouRen;
+    const QString name = dw ? QStringLiteral("dwmc") : QStringLiteral("ygxm");
+    QString all = QStringLiteral("select ") + name + QStringLiteral(" from ") + (dw ? QStringLiteral("wldwzl") : QStringLiteral("ygzl"));
+    if (g->On() && !g->ByName())
+        all += g->ChkHanZiLei->isChecked() ? QString(QStringLiteral(" where lbbh in(") + g->EdtFenLeiQuan->text() + u')')
+                                           : QString(QStringLiteral(" where lbbh = ") + QuotedStr(g->EdtLbbh->text()));
+    QString list = QStringLiteral("select a.") + name + u' ' + (dw ? QStringLiteral("dwm") : QStringLiteral("jsr"));
+    for (const QString& f : QString::fromLatin1(SzDef.SumFields).toLower().split(u','))
+        list += QStringLiteral(", coalesce(b.") + f + QStringLiteral(", 0) ") + f;
+    return list + QStringLiteral(" from (") + all + QStringLiteral(") a left join (") + grouped + QStringLiteral(") b on a.") +
+           name + QStringLiteral(" = b.") + (dw ? QStringLiteral("dwm") : QStringLiteral("jsr")) + QStringLiteral(" order by a.") + name;
+}
+
+bool TFrmSouZhiTonJiBase::OpenDb()
+{
+    const bool zero = ZeroRows();
+    return RunStatement({Statement()}, {}, [this, zero](TClientDataSet& cds) {
+        if (zero) AddZeroRows(cds);
+        Setsort();
+    });
+}
+
+void TFrmSouZhiTonJiBase::Setsort()
+{
+    QStringList fields;
+    QList<bool> desc;
+    if (Zbzd.SortType == MuiltFieldSort) {
+        fields = Zbzd.SortFields;
+        for (int i = 0; i < fields.size(); ++i) desc << (Zbzd.SortValues.value(i) == QStringLiteral("desc"));
+    } else if (!Zbzd.SortField.isEmpty()) {
+        fields << Zbzd.SortField;
+        desc << (Zbzd.SortValue != QStringLiteral("asc"));
+    }
+    // fields the result lacks are left out; without any the statement's order stays
+    for (int i = int(fields.size()) - 1; i >= 0; --i)
+        if (ClientDataSetZb->FieldIndex(fields[i]) < 0) {
+            fields.removeAt(i);
+            desc.removeAt(i);
+        }
+    if (!fields.isEmpty()) ClientDataSetZb->SortBy(fields, desc);
+}
+
+void TFrmSouZhiTonJiBase::SortAgain()
+{
+    Setsort();
+    MarkSort();
+}
+
+bool TFrmSouZhiTonJiBase::SetJieGuoCap()
+{
+    SetFooter(QString::fromLatin1(SzDef.SumFields).split(u','));
+    QVector<TTonJiChart::TSeriesDef> series;
+    for (const auto& p : Pairs(SzDef.Series)) series.append({p.first, p.second});
+    DbChart1->Bind(ClientDataSetZb, LabelField(), series);
+    return true;
+}
+
+// ---- by time
+
+TFrmSouZhiTonJiAnShiJianBase::TFrmSouZhiTonJiAnShiJianBase(const TSouZhiTonJiDef& def, QWidget* parent)
+    : TFrmSouZhiTonJiBase(def, parent)
+{
+    auto* radios = new QWidget(Tj.pnl1);
+    auto* lay = new QHBoxLayout(radios);
+    lay->setContentsMargins(0, 0, 0, 0);
+    auto radio = [&](const char* name, const char* text, TLiDu liDu) {
+        auto* r = new QRadioButton(QString::fromUtf8(text), radios);
+        r->setObjectName(QString::fromLatin1(name));
+        lay->addWidget(r);
+        connect(r, &QRadioButton::clicked, this, [this, liDu] { SafeCall(kErrSouZhi, [&] { SetLiDu(liDu); }); });
+        return r;
+    };
+    RBtnAnNian = radio("RBtnAnNian", "按年", TLiDu::AnNian);
+    RBtnAnYue = radio("RBtnAnYue", "按月", TLiDu::AnYue);
+    RBtnAnRi = radio("RBtnAnRi", "按日", TLiDu::AnRi);
+    static_cast<QGridLayout*>(Tj.pnl1->layout())->addWidget(radios, 3, 0, 1, 2);
+    if (def.SangPin) {
+        Tj.pnlSangPinZiLiao = new TSangPinGroup(this);
+        Tj.pnlSangPinZiLiao->AddFenLei();
+        Tj.pnlSangPinZiLiao->DaXie = true;
+        AddTiaoJian(Tj.pnlSangPinZiLiao);
+    }
+    // the month list until another is chosen; FormShow applies its default
+    RBtnAnYue->setChecked(true);
+    SetLiDu(TLiDu::AnYue);
+}
+
+TLiDu TFrmSouZhiTonJiAnShiJianBase::LiDu() const
+{
+    return RBtnAnNian->isChecked() ? TLiDu::AnNian : RBtnAnRi->isChecked() ? TLiDu::AnRi : TLiDu::AnYue;
+}
+
+void TFrmSouZhiTonJiAnShiJianBase::SetLiDu(TLiDu liDu)
+{
+    (liDu == TLiDu::AnNian ? RBtnAnNian : liDu == TLiDu::AnRi ? RBtnAnRi : RBtnAnYue)->setChecked(true);
+    QComboBox* c = Tj.pnl1->Cbb3;
+    {
+        const QSignalBlocker quiet(c);
+        c->clear();
+        c->addItems(LiDuItems(liDu));
+        c->setMaxVisibleItems(int(c->count()));
+        c->setCurrentText(LiDuDefault(liDu));
+    }
+    Tj.pnl1->Cbb3Change();
+}
+
+QString TFrmSouZhiTonJiAnShiJianBase::GroupSelect() const
+{
+    switch (LiDu()) {
+    case TLiDu::AnRi: return QStringLiteral("ywrq rq");
+    case TLiDu::AnYue: return YueSql() + QStringLiteral(" rq");
+    case TLiDu::AnNian: break;
+    }
+    return QStringLiteral("cast(extract(year from ywrq) as varchar(4)) || ") + QuotedStr(QStringLiteral("年")) + QStringLiteral(" rq");
+}
+
+QString TFrmSouZhiTonJiAnShiJianBase::GroupBy() const
+{
+    switch (LiDu()) {
+    case TLiDu::AnRi: return QStringLiteral(" group by ywrq");
+    case TLiDu::AnYue: return QStringLiteral(" group by extract(year from ywrq), extract(month from ywrq)");
+    case TLiDu::AnNian: break;
+    }
+    return QStringLiteral(" group by extract(year from ywrq)");
+}
+
+QString TFrmSouZhiTonJiAnShiJianBase::OrderBy() const
+{
+    return TFrmSouZhiTonJiBase::OrderBy();
+}
+
+QString TFrmSouZhiTonJiAnShiJianBase::ReportType() const
+{
+    switch (LiDu()) {
+    case TLiDu::AnRi: return QStringLiteral("“报表类型：日报表”");
+    case TLiDu::AnYue: return QStringLiteral("“报表类型：月报表”");
+    case TLiDu::AnNian: break;
+    }
+    return QStringLiteral("“报表类型：年报表”");
+}
+
+void TFrmSouZhiTonJiAnShiJianBase::AddZeroRows(TClientDataSet& cds)
+{
+    const TLiDu liDu = LiDu();
+    const QDate q = Tj.pnl1->QiRi(), z = Tj.pnl1->ZhiRi();
+    const int rq = cds.FieldIndex(QStringLiteral("RQ"));
+    if (rq < 0) return;
+    auto key = [liDu](const QVariant& v) { return liDu == TLiDu::AnRi ? v.toDate().toString(Qt::ISODate) : v.toString(); };
+    // the rows as returned, by their label
+    QMap<QString, QVector<QVariant>> rows;
+    for (int r = 0; r < cds.RecordCount(); ++r) {
+        QVector<QVariant> values;
+        for (int f = 0; f < cds.FieldCount(); ++f) values << cds.CellValue(r, f);
+        rows.insert(key(values[rq]), values);
+    }
+    // every day, month or year of the period, in order
+    QVector<QVariant> labels;
+    if (liDu == TLiDu::AnRi) {
+        for (QDate d = q; d <= z; d = d.addDays(1)) labels << d;
+    } else if (liDu == TLiDu::AnYue) {
+        for (QDate m(q.year(), q.month(), 1); m <= z; m = m.addMonths(1)) labels << m.toString(QStringLiteral("yyyy年MM月"));
+    } else {
+        for (int y = q.year(); y <= z.year(); ++y) labels << QVariant(QString::number(y) + QStringLiteral("年"));
+    }
+    cds.EmptyDataSet();
+    for (const QVariant& label : labels) {
+        const auto found = rows.constFind(key(label));
+        cds.Append();
+        for (int f = 0; f < cds.FieldCount(); ++f) {
+            if (found != rows.constEnd())
+                cds.Fields(f).SetValue(found.value()[f]);
+            else if (f == rq)
+                cds.Fields(f).SetValue(label);
+            else
+                cds.Fields(f).SetValue(QVariant::fromValue(TFixed()));
+        }
+        cds.Post();
+    }
+    cds.First();
+}

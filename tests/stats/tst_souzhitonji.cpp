@@ -1,0 +1,500 @@
+// The money-flow and product statistics: sums by month with the missing months, the period lists
+// of the granularities, the kind boxes, names compared upper-cased, every partner with zero rows,
+// averages over quantities that cancel out, the chart, the in-memory sort and the hand-over to printing.
+//
+// ORAVEL_SCREENSHOTS=<folder> also saves pictures of a by-month chart and a by-product grid.
+#include "DialogRecorder.h"
+#include "Screenshot.h"
+#include "TonJiData.h"
+
+#include "core/RiQiDuan.h"
+#include "data/ClientDataSet.h"
+#include "grid/ListGrid.h"
+#include "stats/SouZhiTonJiBase.h"
+#include "ui/MainMenu.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QImage>
+#include <QPushButton>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace TonJiData;
+
+namespace {
+
+// Records what "打印报表" hands over.
+struct TPrintRecorder : TTonJiDaYinHooks {
+    TTonJiDaYinHooks* Previous = SetTonJiDaYinHooks(this);
+    ~TPrintRecorder() override { SetTonJiDaYinHooks(Previous); }
+    QVector<TTonJiDaYinJob> Jobs;
+    void DaYin(QWidget*, const TTonJiDaYinJob& job) override { Jobs << job; }
+};
+
+// One line per row of `cds`: the fields asked for as shown, joined by '|'.
+QStringList Rows(const TClientDataSet& cds, const QStringList& fields)
+{
+    QStringList out;
+    for (int r = 0; r < cds.RecordCount(); ++r) {
+        QStringList cells;
+        for (const QString& f : fields) cells << cds.DisplayText(r, cds.FieldIndex(f));
+        out << cells.join(u'|');
+    }
+    return out;
+}
+
+} // namespace
+
+class TstSouZhiTonJi : public QObject, TTonJiFixture {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void byMonthWithZeroRows();
+    void periodPresets_data();
+    void periodPresets();
+    void kindBoxes();
+    void namesComparedUpperCased();
+    void byPartnerWithZeroRows();
+    void productByProduct();
+    void productByTime();
+    void chartFollowsResultAndSort();
+    void printCopyInGridOrder();
+    void menuOpensAndRunsEveryWindow();
+
+private:
+    TFrmSouZhiTonJiBase* OpenSz(const char* cls) { return Open<TFrmSouZhiTonJiBase>(cls); }
+    void SetPeriod(TFrmSouZhiTonJiBase* w, const QDate& from, const QDate& to);
+    void Run(TFrmSouZhiTonJiBase* w);
+    // Receipts by month, 15 January to 10 April 2024, the months without receipts shown.
+    TFrmSouZhiTonJiBase* ReceiptsByMonth();
+};
+
+void TstSouZhiTonJi::initTestCase()
+{
+    QVERIFY(SetUpAccountSet());
+    // 2024: receipts (two audited, one not; the waived amount is what was credited beyond the
+    // money received, kept by the database), a partner and a handler written in lower case, and
+    // two products whose sales and returns partly or wholly cancel out
+    const char* setup[] = {
+        "insert into wldwzl(id, dwmc, iskh, isgys, lbbh) values ('C4', 'abc公司', 1, 1, 'K4')",
+        "insert into ygzl(id, ygxm) values ('E1', 'tom')",
+        "insert into ygzl(id, ygxm) values ('E2', '张三')",
+        "insert into skdzb(lsh, djbh, wldwid, jsrid, ssje, dzje, jmje, ywrq, yx, ysh) "
+        "values ('R100', 'R100', 'C4', 'E1', 100, 101, 0, '2024-01-20', 1, 1)",
+        "insert into skdzb(lsh, djbh, wldwid, jsrid, ssje, dzje, jmje, ywrq, yx, ysh) "
+        "values ('R101', 'R101', 'C2', 'E1', 20, 20, 0, '2024-03-05', 1, 1)",
+        "insert into skdzb(lsh, djbh, wldwid, jsrid, ssje, dzje, jmje, ywrq, yx, ysh) "
+        "values ('R102', 'R102', 'C2', 'E1', 50.5, 50.5, 0, '2024-03-10', 1, 0)",
+        "insert into spzl(id, spmc, xhgg, dw, jj, sj, kcs) values ('P4', '橙汁', 'b', '瓶', 2, 3, 100)",
+        "insert into spzl(id, spmc, xhgg, dw, jj, sj, kcs) values ('P5', '酸奶', 'c', '盒', 2, 3, 100)",
+    };
+    for (const char* sql : setup) QVERIFY2(fZt->Exec(QString::fromUtf8(sql)), sql);
+    QVERIFY(!Post(*fZt, 4, "C2", {{"P4", Fx("10"), Fx("2.5")}, {"P5", Fx("5"), Fx("3")}}, "S100", {2024, 5, 6}).isEmpty());
+    QVERIFY(!Post(*fZt, 5, "C2", {{"P4", Fx("4"), Fx("2.5")}, {"P5", Fx("5"), Fx("3")}}, "T100", {2024, 5, 20}).isEmpty());
+}
+
+void TstSouZhiTonJi::init()
+{
+    SetUpCase();
+}
+
+void TstSouZhiTonJi::cleanup()
+{
+    CleanUpCase();
+}
+
+void TstSouZhiTonJi::SetPeriod(TFrmSouZhiTonJiBase* w, const QDate& from, const QDate& to)
+{
+    w->findChild<QDateEdit*>("DtpQ")->setDate(from);
+    w->findChild<QDateEdit*>("DtpZ")->setDate(to);
+}
+
+void TstSouZhiTonJi::Run(TFrmSouZhiTonJiBase* w)
+{
+    w->btn5->click();
+    QVERIFY2(fRec->Shown.isEmpty(), qPrintable(fRec->LastText()));
+    QVERIFY(w->HasResult());
+}
+
+TFrmSouZhiTonJiBase* TstSouZhiTonJi::ReceiptsByMonth()
+{
+    auto* w = OpenSz("TFrmSouKuanQingKuangTonJiAnShiJian");
+    if (!w) return nullptr;
+    SetPeriod(w, {2024, 1, 15}, {2024, 4, 10});
+    w->ChkWeiLinJiLuXianShi->setChecked(true);
+    w->btn5->click();
+    return w;
+}
+
+void TstSouZhiTonJi::byMonthWithZeroRows()
+{
+    auto* w = ReceiptsByMonth();
+    QVERIFY(w);
+    QVERIFY(w->findChild<QRadioButton*>("RBtnAnYue")->isChecked());
+    QVERIFY2(fRec->Shown.isEmpty(), qPrintable(fRec->LastText()));
+    // the unaudited 50.50 of March is not counted
+    QCOMPARE(Rows(*w->ClientDataSetZb, {"RQ", "SSJE1", "DZJE1", "JMJE1"}),
+             QStringList({"2024年01月|100.00|101.00|1.00", "2024年02月|0.00|0.00|0.00", "2024年03月|20.00|20.00|0.00",
+                          "2024年04月|0.00|0.00|0.00"}));
+    QCOMPARE(w->DbGrdEh1->FooterText("SSJE1"), QStringLiteral("120.00"));
+    QCOMPARE(w->DbGrdEh1->FooterText("RQ"), QStringLiteral("合计"));
+    // without the box only the months with receipts, the same total
+    w->ChkWeiLinJiLuXianShi->setChecked(false);
+    Run(w);
+    QCOMPARE(Rows(*w->ClientDataSetZb, {"RQ", "SSJE1"}), QStringList({"2024年01月|100.00", "2024年03月|20.00"}));
+    QCOMPARE(w->DbGrdEh1->FooterText("SSJE1"), QStringLiteral("120.00"));
+    // by day and by year the missing days and years are filled in the same way
+    w->ChkWeiLinJiLuXianShi->setChecked(true);
+    w->findChild<QRadioButton*>("RBtnAnRi")->click();
+    SetPeriod(w, {2024, 3, 4}, {2024, 3, 6});
+    Run(w);
+    QCOMPARE(Rows(*w->ClientDataSetZb, {"RQ", "SSJE1"}),
+             QStringList({"2024-03-04|0.00", "2024-03-05|20.00", "2024-03-06|0.00"}));
+    w->findChild<QRadioButton*>("RBtnAnNian")->click();
+    SetPeriod(w, {2023, 6, 1}, {2024, 2, 1});
+    Run(w);
+    QCOMPARE(Rows(*w->ClientDataSetZb, {"RQ", "SSJE1"}), QStringList({"2023年|0.00", "2024年|100.00"}));
+    QVERIFY(w->fCaXunTiaoJian.endsWith(QStringLiteral("“报表类型：年报表”")));
+}
+
+void TstSouZhiTonJi::periodPresets_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("radio");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    const QString sj = QStringLiteral("TFrmSouKuanQingKuangTonJiAnShiJian");
+    const QString dw = QStringLiteral("TFrmSouKuanQingKuangTonJiAnDanWei");
+    // the radio's default first (empty item), then items chosen from its list
+    QTest::newRow("按年 default 最近5年") << sj << "RBtnAnNian" << "" << QDate(2024, 3, 15) << QDate(2020, 1, 1) << QDate(2024, 12, 31);
+    QTest::newRow("最近2年") << sj << "RBtnAnNian" << "最近2年" << QDate(2024, 3, 15) << QDate(2023, 1, 1) << QDate(2024, 12, 31);
+    QTest::newRow("最近10年") << sj << "RBtnAnNian" << "最近10年" << QDate(2024, 3, 15) << QDate(2015, 1, 1) << QDate(2024, 12, 31);
+    QTest::newRow("按月 default 今年") << sj << "RBtnAnYue" << "" << QDate(2024, 3, 15) << QDate(2024, 1, 1) << QDate(2024, 12, 31);
+    QTest::newRow("最近12个月") << sj << "RBtnAnYue" << "最近12个月" << QDate(2024, 3, 15) << QDate(2023, 4, 1) << QDate(2024, 3, 31);
+    QTest::newRow("最近3个月 over new year") << sj << "RBtnAnYue" << "最近3个月" << QDate(2024, 1, 31) << QDate(2023, 11, 1) << QDate(2024, 1, 31);
+    QTest::newRow("去年") << sj << "RBtnAnYue" << "去年" << QDate(2024, 3, 15) << QDate(2023, 1, 1) << QDate(2023, 12, 31);
+    QTest::newRow("按日 default 上月, leap February") << sj << "RBtnAnRi" << "" << QDate(2024, 3, 31) << QDate(2024, 2, 1) << QDate(2024, 2, 29);
+    QTest::newRow("上周 on a Wednesday") << sj << "RBtnAnRi" << "上周" << QDate(2024, 3, 13) << QDate(2024, 3, 3) << QDate(2024, 3, 9);
+    QTest::newRow("上周 on a Sunday") << sj << "RBtnAnRi" << "上周" << QDate(2024, 3, 10) << QDate(2024, 3, 3) << QDate(2024, 3, 9);
+    QTest::newRow("本月 whole") << sj << "RBtnAnRi" << "本月" << QDate(2024, 2, 10) << QDate(2024, 2, 1) << QDate(2024, 2, 29);
+    // the by-partner windows: the common list, but whole weeks, months and years
+    QTest::newRow("本周 whole week") << dw << "" << "本周" << QDate(2024, 3, 13) << QDate(2024, 3, 10) << QDate(2024, 3, 16);
+    QTest::newRow("今年 whole year") << dw << "" << "今年" << QDate(2024, 3, 13) << QDate(2024, 1, 1) << QDate(2024, 12, 31);
+    QTest::newRow("前1月 as everywhere") << dw << "" << "前1月" << QDate(2024, 3, 31) << QDate(2024, 2, 1) << QDate(2024, 2, 29);
+}
+
+void TstSouZhiTonJi::periodPresets()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, radio);
+    QFETCH(QString, item);
+    QFETCH(QDate, today);
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    TClock::Set(QDateTime(today, QTime(10, 0)));
+    auto* w = OpenSz(window.toLatin1().constData());
+    QVERIFY(w);
+    auto* cbb = w->findChild<QComboBox*>("Cbb3");
+    if (!radio.isEmpty()) w->findChild<QRadioButton*>(radio)->click();
+    if (!item.isEmpty()) {
+        QVERIFY2(cbb->findText(item) >= 0, qPrintable(item));
+        cbb->setCurrentText(item);
+    }
+    QCOMPARE(w->findChild<QDateEdit*>("DtpQ")->date(), from);
+    QCOMPARE(w->findChild<QDateEdit*>("DtpZ")->date(), to);
+    QVERIFY(fRec->Shown.isEmpty());
+    // a 最近… text of another length is refused and changes nothing
+    QDate f = from, t = to;
+    QCOMPARE(SouZhiRiQiDuan(QStringLiteral("最近123年"), today, f, t), -1);
+    QCOMPARE(f, from);
+}
+
+void TstSouZhiTonJi::kindBoxes()
+{
+    auto* w = OpenSz("TFrmSouRuQingKuangTonJiAnDanWei");
+    QVERIFY(w);
+    QCOMPARE(w->DjlxChks.size(), 3);
+    // February 2012: S2 50 + S3 1 + I1 10 - T1 20; S5 is not audited
+    Run(w);
+    QCOMPARE(w->DbGrdEh1->FooterText("SRJE"), QStringLiteral("41.00"));
+    QVERIFY(w->fSqlTiaoJian.endsWith(QStringLiteral(" and djlx in (4,6,5)")));
+    // returns only: one negative total
+    w->findChild<QCheckBox*>("ChkDjlx4")->setChecked(false);
+    w->findChild<QCheckBox*>("ChkDjlx6")->setChecked(false);
+    Run(w);
+    QCOMPARE(Rows(*w->ClientDataSetZb, {"DWM", "SRJE"}), QStringList{"O'Neil商行|-20.00"});
+    QCOMPARE(w->DbGrdEh1->FooterText("SRJE"), QStringLiteral("-20.00"));
+    // none: refused before anything runs
+    w->findChild<QCheckBox*>("ChkDjlx5")->setChecked(false);
+    w->btn5->click();
+    QCOMPARE(fRec->Texts(), QStringList{"至少要统计一种单据类型！"});
+    QCOMPARE(w->DbGrdEh1->FooterText("SRJE"), QStringLiteral("-20.00"));
+    // the purchase windows: purchases, expenses, returns
+    auto* p = OpenSz("TFrmZhiChuQingKuangTonJiAnJinSouRen");
+    QVERIFY(p);
+    QStringList captions;
+    for (QCheckBox* c : p->DjlxChks) captions << c->text();
+    QCOMPARE(captions, QStringList({"包含采购单", "包含支出单", "包含退货单"}));
+}
+
+void TstSouZhiTonJi::namesComparedUpperCased()
+{
+    auto* w = OpenSz("TFrmSouKuanQingKuangTonJiAnShiJian");
+    QVERIFY(w);
+    SetPeriod(w, {2024, 1, 1}, {2024, 12, 31});
+    w->findChild<QCheckBox*>("ChkWangLaiDanWei")->setChecked(true);
+    auto* edt = w->findChild<QLineEdit*>("EdtDanWeiMin");
+    for (const char* guanXi : {"等于", "包含"}) {
+        w->findChild<QComboBox*>("CbbDanWeiMinGx")->setCurrentText(QString::fromUtf8(guanXi));
+        edt->setText(QString::fromUtf8(guanXi) == QStringLiteral("等于") ? QStringLiteral("abc公司") : QStringLiteral("bc"));
+        Run(w);
+        QCOMPARE(Rows(*w->ClientDataSetZb, {"RQ", "SSJE1"}), QStringList{"2024年01月|100.00"});
+    }
+    w->findChild<QComboBox*>("CbbDanWeiMinGx")->setCurrentText(QStringLiteral("等于"));
+    edt->setText(QStringLiteral("abc"));
+    Run(w);
+    QCOMPARE(edt->text(), QStringLiteral("ABC"));
+    QCOMPARE(w->fCaXunTiaoJian,
+             QStringLiteral("“日期范围”在“2024/1/1至2024/12/31” 且 “往来单位”等于“ABC”“报表类型：月报表”"));
+    QCOMPARE(w->ClientDataSetZb->RecordCount(), 0);
+    // the handler the same way; the conditions row says what was asked
+    w->findChild<QCheckBox*>("ChkWangLaiDanWei")->setChecked(false);
+    w->findChild<QCheckBox*>("ChkJinSouRen")->setChecked(true);
+    w->findChild<QLineEdit*>("EdtYuanGonXinMin")->setText(QStringLiteral("Tom"));
+    Run(w);
+    QCOMPARE(w->DbGrdEh1->FooterText("SSJE1"), QStringLiteral("120.00"));
+    TClientDataSet& tj = *w->CdsTonJiTiaoJian;
+    QCOMPARE(tj.FieldByName("JinSouRenMin").AsString(), QStringLiteral("TOM"));
+    QCOMPARE(tj.FieldByName("JinSouRenMinGx").AsString(), QStringLiteral("等于"));
+    QCOMPARE(tj.FieldByName("WangLaiDanWeiMinGx").AsString(), QStringLiteral("无"));
+    QCOMPARE(tj.FieldByName("WangLaiDanWeiMin").AsString(), QStringLiteral("不限"));
+    QCOMPARE(tj.FieldByName("ZonTiaoJian").AsString(), w->fCaXunTiaoJian);
+    // the family's own wording of the partner checks
+    w->findChild<QCheckBox*>("ChkWangLaiDanWei")->setChecked(true);
+    edt->clear();
+    w->btn5->click();
+    QCOMPARE(fRec->LastText(), QStringLiteral("选择了按客户名称统计，则客户名称不能为空！"));
+}
+
+void TstSouZhiTonJi::byPartnerWithZeroRows()
+{
+    auto* w = OpenSz("TFrmSouKuanQingKuangTonJiAnDanWei");
+    QVERIFY(w);
+    // by partner the partner group only takes a category
+    QVERIFY(w->findChild<QRadioButton*>("RBtnDanWeiFenLei")->isChecked());
+    QVERIFY(w->findChild<QLineEdit*>("EdtDanWeiMin")->isHidden());
+    SetPeriod(w, {2024, 1, 1}, {2024, 12, 31});
+    Run(w);
+    QCOMPARE(Rows(*w->ClientDataSetZb, {"DWM", "SSJE1"}), QStringList({"abc公司|100.00", "老王店|20.00"}));
+    QCOMPARE(w->DbGrdEh1->FooterText("SSJE1"), QStringLiteral("120.00"));
+
+    auto* jsr = w->findChild<QCheckBox*>("ChkJinSouRen");
+    jsr->setChecked(true);
+    w->ChkWeiLinJiLuXianShi->setChecked(true);
+    QVERIFY(!jsr->isChecked());
+    QVERIFY(!jsr->isEnabled());
+    Run(w);
+    QStringList rows = Rows(*w->ClientDataSetZb, {"DWM", "SSJE1"});
+    rows.sort();
+    QCOMPARE(rows, QStringList({"O'Neil商行|0.00", "abc公司|100.00", "小李店|0.00", "老王店|20.00"}));
+    QCOMPARE(w->DbGrdEh1->FooterText("SSJE1"), QStringLiteral("120.00"));
+    w->ChkWeiLinJiLuXianShi->setChecked(false);
+    QVERIFY(jsr->isEnabled());
+    // by handler: every employee once, the partner group excluded the same way
+    auto* h = OpenSz("TFrmSouKuanQingKuangTonJiAnJinSouRen");
+    QVERIFY(h);
+    SetPeriod(h, {2024, 1, 1}, {2024, 12, 31});
+    h->ChkWeiLinJiLuXianShi->setChecked(true);
+    QVERIFY(!h->findChild<QCheckBox*>("ChkWangLaiDanWei")->isEnabled());
+    Run(h);
+    QVERIFY(Rows(*h->ClientDataSetZb, {"JSR", "SSJE1"}).contains(QStringLiteral("tom|120.00")));
+    QVERIFY(Rows(*h->ClientDataSetZb, {"JSR", "SSJE1"}).contains(QStringLiteral("张三|0.00")));
+    QCOMPARE(h->DbGrdEh1->FooterText("SSJE1"), QStringLiteral("120.00"));
+}
+
+void TstSouZhiTonJi::productByProduct()
+{
+    auto* w = OpenSz("TFrmSangPinXiaoSouQingKuangTonJiAnSangPin");
+    QVERIFY(w);
+    SetPeriod(w, {2024, 5, 1}, {2024, 5, 31});
+    // 10 sold and 4 returned at 2.50; 5 sold and 5 returned: no average, and the run goes through
+    Run(w);
+    QCOMPARE(Rows(*w->ClientDataSetZb, {"SP", "ZSL", "ZJE", "PJJ"}),
+             QStringList({"橙汁\\b|6.00|15.00|2.50", "酸奶\\c|0.00|0.00|"}));
+    QCOMPARE(w->DbGrdEh1->FooterText("ZSL"), QStringLiteral("6.00"));
+    QCOMPARE(w->DbGrdEh1->FooterText("ZJE"), QStringLiteral("15.00"));
+    QCOMPARE(w->DbGrdEh1->FooterText("PJJ"), QString());
+    QCOMPARE(w->DbGrdEh1->FooterText("SP"), QStringLiteral("合计"));
+    // with zero rows every product, those without lines with 0 and no average
+    w->ChkWeiLinJiLuXianShi->setChecked(true);
+    Run(w);
+    QStringList rows = Rows(*w->ClientDataSetZb, {"SP", "ZSL", "ZJE", "PJJ"});
+    QCOMPARE(rows.size(), 5);
+    QVERIFY(rows.contains(QStringLiteral("可乐\\500ml|0.00|0.00|")));
+    QVERIFY(rows.contains(QStringLiteral("橙汁\\b|6.00|15.00|2.50")));
+    QCOMPARE(w->DbGrdEh1->FooterText("ZJE"), QStringLiteral("15.00"));
+    QCOMPARE(w->DbGrdEh1->FooterText("PJJ"), QString());
+    if (qEnvironmentVariableIsSet("ORAVEL_SCREENSHOTS")) {
+        w->pgc2->setCurrentIndex(1);
+        fArea->resize(1280, 760);
+        QVERIFY(SaveScreenshot(*fArea, "product-sales-statistics.png"));
+    }
+}
+
+void TstSouZhiTonJi::productByTime()
+{
+    auto* w = OpenSz("TFrmSangPinXiaoSouQingKuangTonJiAnShiJian");
+    QVERIFY(w);
+    SetPeriod(w, {2024, 4, 1}, {2024, 5, 31});
+    w->ChkWeiLinJiLuXianShi->setChecked(true);
+    Run(w);
+    QCOMPARE(Rows(*w->ClientDataSetZb, {"RQ", "ZSL", "ZJE", "PJJ"}),
+             QStringList({"2024年04月|0.00|0.00|0.00", "2024年05月|6.00|15.00|2.50"}));
+    // the product group by name compares upper-cased ('b' is the model of 橙汁)
+    w->findChild<QCheckBox*>("ChkSangPinZiLiao")->setChecked(true);
+    w->findChild<QCheckBox*>("ChkXinHao")->setChecked(true);
+    auto* xh = w->findChild<QLineEdit*>("EdtSangPinXinHao");
+    xh->setText(QStringLiteral("b"));
+    w->ChkWeiLinJiLuXianShi->setChecked(false);
+    Run(w);
+    QCOMPARE(xh->text(), QStringLiteral("B"));
+    QCOMPARE(Rows(*w->ClientDataSetZb, {"RQ", "ZSL", "ZJE"}), QStringList{"2024年05月|6.00|15.00"});
+    QVERIFY(w->fCaXunTiaoJian.contains(QStringLiteral("“型号规格”等于“B”")));
+    // by category: one has to be chosen
+    w->findChild<QRadioButton*>("RBtnSangPinFenLei")->click();
+    QVERIFY(w->findChild<QCheckBox*>("ChkSangPinHanZiLei")->isChecked());
+    QVERIFY(!xh->isEnabled());
+    w->btn5->click();
+    QCOMPARE(fRec->LastText(), QStringLiteral("选择了按商品分类统计，则必须指定商品分类！"));
+}
+
+void TstSouZhiTonJi::chartFollowsResultAndSort()
+{
+    auto* w = ReceiptsByMonth();
+    QVERIFY(w);
+    TTonJiChart* chart = w->DbChart1;
+    QCOMPARE(chart->SeriesNames(), QStringList({"实收金额", "减免金额", "抵账金额"}));
+    for (int s = 0; s < 3; ++s) QCOMPARE(chart->PointCount(s), 4);
+    QCOMPARE(chart->Labels(), Rows(*w->ClientDataSetZb, {"RQ"}));
+    QCOMPARE(chart->Value(0, 0), 100.0);
+    QCOMPARE(chart->Value(1, 0), 1.0);   // 减免金额 is jmje1
+    // the 3-D look follows its box
+    QVERIFY(!chart->Is3D());
+    w->Chk1->click();
+    QVERIFY(chart->Is3D());
+    if (qEnvironmentVariableIsSet("ORAVEL_SCREENSHOTS")) {
+        w->pgc2->setCurrentIndex(0);
+        fArea->resize(1280, 760);
+        QTest::qWait(200);   // the chart lays itself out on the event loop
+        QVERIFY(SaveScreenshot(*fArea, "money-flow-chart.png"));
+    }
+    w->Chk1->click();
+    QVERIFY(!chart->Is3D());
+
+    // a title click sorts the grid in memory (no new query) and the chart follows
+    // (the stored amount changes meanwhile: a new query would show it)
+    QVERIFY(fZt->Exec(QStringLiteral("update skdzb set ssje = 999 where lsh = 'R101'")));
+    struct TBack {
+        TTestAccountSet& zt;
+        ~TBack() { zt.Exec(QStringLiteral("update skdzb set ssje = 20 where lsh = 'R101'")); }
+    } back{*fZt};
+    w->DbGrdEh1TitleBtnClick(QStringLiteral("SSJE1"));
+    QCOMPARE(Rows(*w->ClientDataSetZb, {"RQ", "SSJE1"}),
+             QStringList({"2024年02月|0.00", "2024年04月|0.00", "2024年03月|20.00", "2024年01月|100.00"}));
+    QCOMPARE(chart->Labels(), Rows(*w->ClientDataSetZb, {"RQ"}));
+    QCOMPARE(chart->Value(0, 3), 100.0);
+    w->DbGrdEh1TitleBtnClick(QStringLiteral("SSJE1"));
+    QCOMPARE(Rows(*w->ClientDataSetZb, {"RQ"}).first(), QStringLiteral("2024年01月"));
+    QCOMPARE(chart->Labels().first(), QStringLiteral("2024年01月"));
+
+    // many points: every label in the tooltips, only some under the axis
+    w->findChild<QRadioButton*>("RBtnAnRi")->click();
+    SetPeriod(w, {2024, 1, 1}, {2024, 3, 31});
+    Run(w);
+    QCOMPARE(chart->PointCount(0), 91);
+    QCOMPARE(chart->Labels().size(), 91);
+    QVERIFY(chart->ShownLabels().size() <= TTonJiChart::kMaxLabels);
+    QCOMPARE(chart->ShownLabels().first(), chart->Labels().first());
+
+    // the picture through the file dialog
+    QTemporaryDir dir;
+    fRec->FileAnswers << dir.filePath(QStringLiteral("chart"));
+    chart->ExportPng();
+    QImage png(dir.filePath(QStringLiteral("chart.png")));
+    QVERIFY(!png.isNull());
+    QVERIFY(png.width() > 100);
+}
+
+void TstSouZhiTonJi::printCopyInGridOrder()
+{
+    TPrintRecorder printer;
+    auto* w = ReceiptsByMonth();
+    QVERIFY(w);
+    // several columns: amount ascending, then the month descending (only an exact "desc" is descending)
+    w->Zbzd.SortType = MuiltFieldSort;
+    w->Zbzd.SortFields = QStringList{"SSJE1", "RQ"};
+    w->Zbzd.SortValues = QStringList{"ASC", "desc"};
+    w->Setsort();
+    const QStringList shown = Rows(*w->ClientDataSetZb, {"RQ", "SSJE1"});
+    QCOMPARE(shown, QStringList({"2024年04月|0.00", "2024年02月|0.00", "2024年03月|20.00", "2024年01月|100.00"}));
+    QCOMPARE(w->DbChart1->Labels().first(), QStringLiteral("2024年04月"));
+    w->btn3->click();
+    QCOMPARE(printer.Jobs.size(), 1);
+    const TTonJiDaYinJob& job = printer.Jobs.first();
+    QCOMPARE(job.BaoBiaoDaYinClass, QStringLiteral("TFrmSouKuanQingKuangTonJiAnShiJianDaYin"));
+    QCOMPARE(job.MuBanLeiXin, QStringLiteral("SkQkTjAnSjMb"));
+    TClientDataSet zhuBiao, tiaoJian;
+    zhuBiao.SetXmlData(job.JieGuo);
+    tiaoJian.SetXmlData(job.TiaoJian);
+    QStringList copied;
+    for (zhuBiao.First(); !zhuBiao.Eof(); zhuBiao.Next())
+        copied << zhuBiao.FieldByName("RQ").AsString() + u'|' + zhuBiao.FieldByName("SSJE1").AsFixed().ToString(2);
+    QCOMPARE(copied, shown);
+    QCOMPARE(tiaoJian.FieldByName("ZonTiaoJian").AsString(),
+             QStringLiteral("“日期范围”在“2024/1/15至2024/4/10”“报表类型：月报表”"));
+    QCOMPARE(tiaoJian.FieldByName("QiRi").AsDate(), QDate(2024, 1, 15));
+}
+
+void TstSouZhiTonJi::menuOpensAndRunsEveryWindow()
+{
+    // every window of rights 108 to 113 opens from the menu and runs each of its statements
+    QStringList opened;
+    for (const TMenuEntry& e : MainMenuEntries()) {
+        if (e.Right < 108 || e.Right > 113) continue;
+        auto* w = OpenSz(e.ClassName.toLatin1().constData());
+        QVERIFY2(w, qPrintable(e.ClassName));
+        QCOMPARE(w->TonJiQx, e.Right);
+        QCOMPARE(w->windowTitle(), QString::fromUtf16(w->SzDef.TonJi.Caption));
+        SetPeriod(w, {2012, 1, 1}, {2024, 12, 31});
+        const QStringList radios{"RBtnAnNian", "RBtnAnYue", "RBtnAnRi"};
+        for (bool zero : {false, true}) {
+            w->ChkWeiLinJiLuXianShi->setChecked(zero);
+            for (const QString& r : radios) {
+                if (auto* b = w->findChild<QRadioButton*>(r)) {
+                    b->click();
+                    SetPeriod(w, {2012, 1, 1}, r == QStringLiteral("RBtnAnRi") ? QDate(2012, 3, 31) : QDate(2024, 12, 31));
+                }
+                Run(w);
+                // with zero rows never empty (there are no payments at all)
+                if (zero) QVERIFY2(w->ClientDataSetZb->RecordCount() > 0, qPrintable(e.ClassName + u' ' + r));
+                QCOMPARE(w->DbChart1->PointCount(0), w->ClientDataSetZb->RecordCount());
+                if (!w->findChild<QRadioButton*>(r)) break;
+            }
+        }
+        opened << e.ClassName;
+        w->parentWidget()->close();
+    }
+    QCOMPARE(opened.size(), 16);
+}
+
+QTEST_MAIN(TstSouZhiTonJi)
+#include "tst_souzhitonji.moc"
