@@ -121,7 +121,7 @@ void TstMainWindow::menuIsComplete()
                                 "联系我们"}));
     QMenu* xt = TopMenu(w, "系统维护");
     QCOMPARE(MenuTexts(xt), (QStringList{"相关设置", "操作员管理", "修改当前用户密码", "单据编号规则设置", "-",
-                                         "账套数据备份", "账套数据恢复", "-", "清除所有数据", "-", "在线升级",
+                                         "账套数据备份", "账套数据恢复", "-", "清除所有数据", "数据检查", "-", "在线升级",
                                          "退出系统"}));
     QCOMPARE(MenuTexts(SubMenu(xt, "相关设置")), (QStringList{"系统设置", "杂项设置"}));
     QCOMPARE(MenuTexts(SubMenu(xt, "单据编号规则设置")),
