@@ -1,5 +1,7 @@
 #include "app/ZangTaoXuanZe.h"
 
+#include "app/ZangTaoBeiFen.h"
+
 #include "core/AppInfo.h"
 #include "core/Dialogs.h"
 #include "core/Helpers.h"
@@ -51,6 +53,8 @@ TFrmZangTaoXuanZe::TFrmZangTaoXuanZe(QWidget* parent) : TFrmBase(parent)
     button(btn2, "btn2", QStringLiteral("建立新的账套"));
     button(btn3, "btn3", QStringLiteral("删除所选账套"));
     button(btn4, "btn4", QStringLiteral("修改管理密码"));
+    button(btn6, "btn6", QStringLiteral("从备份恢复"));
+    btn6->setToolTip(QStringLiteral("账套损坏无法进入时，用备份文件恢复所选账套（需要管理密码）"));
     buttons->addStretch();
     button(btn5, "btn5", QStringLiteral("关闭"));
     button(Button1, "Button1", QStringLiteral("刷新"));
@@ -68,6 +72,7 @@ TFrmZangTaoXuanZe::TFrmZangTaoXuanZe(QWidget* parent) : TFrmBase(parent)
     OnClick(btn2, this, &TFrmZangTaoXuanZe::btn2Click, kErrZtxz);
     OnClick(btn3, this, &TFrmZangTaoXuanZe::btn3Click, kErrZtxz);
     OnClick(btn4, this, &TFrmZangTaoXuanZe::btn4Click, kErrZtxz);
+    OnClick(btn6, this, &TFrmZangTaoXuanZe::btn6Click, kErrZtxz);
     connect(btn5, &QPushButton::clicked, this, [this] { Close(); });
     connect(Button1, &QPushButton::clicked, this, [this] { SafeCall(kErrZtxz, [this] { FillDbGrd1(); }); });
     connect(DbGrd1, &TListGrid::TitleBtnClick, this, [this](const QString& field) {
@@ -85,7 +90,7 @@ void TFrmZangTaoXuanZe::ChuShiZhi()
     sName = QStringLiteral("ztxzSname");
     fIniFile = AppInfo.IniFile;
     fConfigPath = AppInfo.SetPath;
-    for (QPushButton* b : {btn2, btn3, btn4}) b->setVisible(true);
+    for (QPushButton* b : {btn2, btn3, btn4, btn6}) b->setVisible(true);
 }
 
 QString TFrmZangTaoXuanZe::ColumnFile() const
@@ -171,6 +176,27 @@ void TFrmZangTaoXuanZe::btn3Click()
 void TFrmZangTaoXuanZe::btn4Click()
 {
     dmXiuGaiGuanLiMiMa();
+}
+
+void TFrmZangTaoXuanZe::btn6Click()
+{
+    if (Cds1->IsEmpty()) {
+        TiShiKuang(QStringLiteral("请先选择要恢复的账套。"));
+        return;
+    }
+    if (DbGrd1->CurrentRow() >= 0) Cds1->SetRecNo(DbGrd1->CurrentRow() + 1);
+    if (!ZangTaoGuanLiMiMaYanZen()) return;
+    const QString name = Cds1->FieldByName(QStringLiteral("ztm")).AsString();
+    const QString dir = Cds1->FieldByName(QStringLiteral("ztdir")).AsString();
+    if (!QDir().mkpath(AppInfo.DataPath + dir)) {
+        TiShiKuang(QStringLiteral("写入文件失败，请查看软件是否具有当前目录读写权限！"));
+        return;
+    }
+    // the same restore as from the menu: into a file beside, data.mdb replaced only when complete
+    if (HuiFuSuJuKu(name, dir))
+        TiShiKuang(QStringLiteral("账套数据恢复成功！现在可以进入该账套。"));
+    else
+        TiShiKuang(QStringLiteral("账套数据恢复失败！"));
 }
 
 void TFrmZangTaoXuanZe::FormClose()

@@ -21,6 +21,7 @@ public:
     QPushButton* btn3 = nullptr;
     QPushButton* btn4 = nullptr;
     QPushButton* btn5 = nullptr;
+    QPushButton* btn6 = nullptr;   // 从备份恢复: a set that cannot be entered any more
     QPushButton* Button1 = nullptr;
     QTimer* tmr1 = nullptr;
     bool HadSelect = false;
@@ -33,6 +34,8 @@ public:
     void btn2Click();
     void btn3Click();
     void btn4Click();
+    // Restores the chosen account set from a backup, behind the administration password.
+    void btn6Click();
 
 protected:
     void FormShow() override;

@@ -11,6 +11,7 @@
 #include "app/ZangTaoXuanZe.h"
 #include "data/ClientDataSet.h"
 #include "data/FbConnection.h"
+#include "data/FbServices.h"
 #include "data/SuJuMuKuai.h"
 #include "data/TemplateDb.h"
 #include "grid/ListGrid.h"
@@ -65,6 +66,7 @@ private Q_SLOTS:
     void missingListKeepsEveryAccountSet();
     void failedCreationLeavesNothing();
     void unwritableSettingsDoNotStopEntering();
+    void damagedSetRestoredFromSelection();
 };
 
 void TstZangTao::createEnterDelete()
@@ -331,6 +333,65 @@ void TstZangTao::unwritableSettingsDoNotStopEntering()
     QVERIFY(rec.Shown.isEmpty());
     QString message;
     QVERIFY2(pf.dm->dmDenLuYanZen("默认员工", MD5Str(QString()), message), qPrintable(message));
+}
+
+// A set whose database was overwritten in the middle and cut to half cannot be entered; the
+// selection window restores it from a backup behind the administration password.
+void TstZangTao::damagedSetRestoredFromSelection()
+{
+    TProgramFolder pf;
+    TDialogRecorder rec;
+    TFrmBase::ModalHook = [&](TFrmBase& f) { FillXinXi(f, QStringLiteral("一号店"), QStringLiteral("shop1")); };
+    rec.TextAnswers = {QStringLiteral("639")};
+    QVERIFY(dmXinJianZangTao());
+    TFrmBase::ModalHook = nullptr;
+    const QString db = AppInfo.DataPath + "shop1/data.mdb";
+    {
+        TFbConnection con;
+        QVERIFY(con.Open(db));
+        QVERIFY(con.Exec("insert into spfl(lbbh, lbmc) values ('01', '饮料')"));
+    }
+    const QString backup = AppInfo.AppPath + "shop1.VoBak";
+    QString error;
+    QVERIFY2(FbServices::Backup(db, backup, error), qPrintable(error));
+
+    // damage: bytes overwritten in the middle, then the file cut to half
+    QFile f(db);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    const qint64 size = f.size();
+    QVERIFY(f.seek(size / 3));
+    QVERIFY(f.write(QByteArray(64 * 1024, '\x5A')) == 64 * 1024);
+    QVERIFY(f.resize(size / 2));
+    f.close();
+    SetZtInfo(QStringLiteral("一号店"), QStringLiteral("shop1"));
+    QString message;
+    QVERIFY(!pf.dm->dmDenLuYanZen(QStringLiteral("默认员工"), MD5Str(QString()), message));
+    pf.dm->CloseDm();
+
+    TFrmZangTaoXuanZe sel;
+    sel.ChuShiZhi();
+    QVERIFY(sel.FillDbGrd1());
+    sel.DbGrd1->SetCurrentRow(0);
+    rec.Clear();
+    rec.TextAnswers = {QStringLiteral("638")};   // a wrong password restores nothing
+    sel.btn6->click();
+    QCOMPARE(rec.LastText(), QStringLiteral("输入密码错误！"));
+    rec.TextAnswers = {QStringLiteral("639")};
+    rec.YesNoAnswers = {true, true};
+    rec.FileAnswers = {backup};
+    sel.btn6->click();
+    QCOMPARE(rec.LastText(), QStringLiteral("账套数据恢复成功！现在可以进入该账套。"));
+    QVERIFY(!QFile::exists(db + ".restore"));
+
+    TDm1 dm;
+    QVERIFY2(dm.dmDenLuYanZen(QStringLiteral("默认员工"), MD5Str(QString()), message), qPrintable(message));
+    TFbConnection con;
+    QVERIFY(con.Open(db));
+    QVector<QVector<QVariant>> rows;
+    QVERIFY(con.Exec("select lbmc from spfl", nullptr, &rows));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0][0].toString(), QStringLiteral("饮料"));
+    dm.CloseDm();
 }
 
 QTEST_MAIN(TstZangTao)
