@@ -6,9 +6,9 @@
 #include "core/Log.h"
 #include "app/ZangTaoXinXi.h"
 #include "data/FbConnection.h"
-#include "data/QinCuSuJu.h"
 #include "core/SqlText.h"
 #include "data/SuJuMuKuai.h"
+#include "data/ZangTaoLieBiao.h"
 
 #include <QDir>
 #include <memory>
@@ -18,11 +18,7 @@ namespace {
 constexpr qint64 kErrZtList = 201101201346;
 constexpr qint64 kErrPasswordRead = 201011111719;
 constexpr qint64 kErrPasswordWrite = 201011120109;
-constexpr qint64 kErrZtList2 = 201105100812;
-constexpr qint64 kErrCreateDb = 201102231628;
-constexpr qint64 kErrInitDb = 201102231629;
 constexpr qint64 kErrDelete = 201011111812;
-constexpr qint64 kErrInsertZt = 202612131002;
 
 TFbConnection* MainDb()
 {
@@ -102,18 +98,10 @@ bool dmXiuGaiGuanLiMiMa()
 
 bool ChuShiHuaSuJuKu(const QString& dbPath)
 {
-    TFbConnection con;
-    if (!con.Open(dbPath)) {
-        CuoWuKuang(QStringLiteral("创建数据库时失败002"), con.LastError(), AppInfo.LogFile, kErrCreateDb);
-        return false;
-    }
-    for (const QString& sql : QinCuSuJuSql())
-        if (!con.Exec(sql)) {
-            CuoWuKuang(QStringLiteral("初始数据库时失败002"), con.LastError() + QStringLiteral(" sql:") + sql, AppInfo.LogFile,
-                       kErrInitDb);
-            return false;
-        }
-    return true;
+    QString error;
+    if (ZangTaoLieBiao::ChuShiHua(dbPath, error)) return true;
+    TiShiKuang(error);
+    return false;
 }
 
 bool dmXinJianZangTao()
@@ -121,57 +109,14 @@ bool dmXinJianZangTao()
     if (!ZangTaoGuanLiMiMaYanZen()) return false;
     TFbConnection* db = MainDb();
     if (!db) return false;
-    QVector<QVector<QVariant>> rows;
-    QString error;
-    if (!Query(*db, QStringLiteral("select ztm, ztdir from ztlb"), rows, error)) {
-        CuoWuKuang(QStringLiteral("取得账套列表时失败！"), error, AppInfo.LogFile, kErrZtList2);
-        return false;
-    }
-
     auto frm = std::make_unique<TFrmZangTaoXinXi>();
     frm->fIsShowModal = true;
     frm->ChuShiZhi();
     frm->ShowModal();
     if (!frm->HadSave) return false;
-    const QString name = frm->Edtztm->text();
-    const QString folder = frm->EdtZtwjj->text();
-    const QString remark = frm->EdtBeiZu->text();
-
-    for (const auto& r : std::as_const(rows)) {
-        if (r.value(0).toString().compare(name, Qt::CaseInsensitive) == 0) {
-            TiShiKuang(QStringLiteral("已存在名为：") + name + QStringLiteral(" 的账套！"));
-            return false;
-        }
-    }
-    for (const auto& r : std::as_const(rows)) {
-        if (r.value(1).toString().compare(folder, Qt::CaseInsensitive) == 0) {
-            TiShiKuang(QStringLiteral("文件夹：") + folder + QStringLiteral(" 已被其他账套占用！"));
-            return false;
-        }
-    }
-    const QString path = AppInfo.DataPath + folder;
-    // an empty leftover folder goes; one with files in it belongs to someone and stays untouched
-    if (QDir(path).exists() && !QDir().rmdir(path)) {
-        TiShiKuang(QStringLiteral("账套文件夹被占用！"));
-        return false;
-    }
-    // all or nothing: whatever this creation made goes again when a later step fails
-    const auto undo = [&] { QDir(path).removeRecursively(); };
-    if (!FuZhiWenJianJia(AppInfo.AppPath + QStringLiteral("defzt"), path)) {
-        undo();
-        TiShiKuang(QStringLiteral("创建账套数据库失败！"));
-        return false;
-    }
-    if (!ChuShiHuaSuJuKu(path + QStringLiteral("/data.mdb"))) {
-        undo();
-        return false;
-    }
-    const QString sql = QStringLiteral("insert into ztlb(ztm, ztdir, bz, jlrq) values (") + QuotedStr(name) + u',' +
-                        QuotedStr(folder) + u',' + QuotedStr(remark) + u',' + QStringLiteral("current_timestamp)");
-    if (!db->Exec(sql)) {
-        XieCuoWuRiZhi(db->LastError() + QStringLiteral(" sql:") + sql, AppInfo.LogFile, kErrInsertZt);
-        undo();
-        TiShiKuang(QStringLiteral("创建失败！"));
+    QString error;
+    if (!ZangTaoLieBiao::ChuangJian(*db, frm->Edtztm->text(), frm->EdtZtwjj->text(), frm->EdtBeiZu->text(), error)) {
+        TiShiKuang(error);
         return false;
     }
     TiShiKuang(QStringLiteral("创建成功！"));

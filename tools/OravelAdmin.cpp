@@ -1,0 +1,329 @@
+// oravel-admin: administration of the account sets from the command line, without a display —
+// list, back up (with a date in the name, keeping the newest N), verify a backup, restore, check
+// and create. Meant for scripts and nightly jobs; see --help for the exit codes.
+#include "core/AppInfo.h"
+#include "core/Clock.h"
+#include "core/Dialogs.h"
+#include "data/DbError.h"
+#include "data/FbConnection.h"
+#include "data/FbServices.h"
+#include "data/LedgerCheck.h"
+#include "data/ZangTaoLieBiao.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+enum TExit { kOk = 0, kUsage = 1, kFindings = 2, kFailed = 3 };
+
+QTextStream& Out()
+{
+    static QTextStream s(stdout);
+    return s;
+}
+
+QTextStream& Err()
+{
+    static QTextStream s(stderr);
+    return s;
+}
+
+const char* const kHelp = R"(用法：oravel-admin [--app 程序目录] 命令 [参数]
+
+命令：
+  list                                  列出全部账套（名称、文件夹、建立时间、备注）
+  backup <账套名|--all> <目录> [--keep N]
+                                        备份账套到目录，文件名为 <文件夹>_<年月日_时分秒_毫秒>.VoBak；
+                                        给出 --keep N 时每个账套只保留最新的 N 个备份
+  verify <备份文件>                     把备份恢复到临时文件以验证它完整可用
+  restore <备份文件> <账套名>           用备份恢复账套（先恢复到临时文件，完整后才替换）；
+                                        账套正被程序使用时拒绝
+  check <账套名>                        检查数据库文件和账目（库存、往来余额、已结金额）
+  create <账套名> <文件夹> [备注]       用账套模板建立新账套
+  --help                                显示本说明
+
+程序目录默认为 oravel-admin 所在的目录（其中有 data/ 和 defzt/）。
+单机版的程序运行时独占它打开的账套文件，所以请在程序关闭时运行本命令（例如夜间）。
+
+退出码：
+  0  成功；check 没有发现问题
+  1  用法错误（命令或参数不对，账套不存在）
+  2  check 发现了问题；verify 的备份不能用
+  3  操作失败（备份、恢复、建立失败，账套列表或数据库打不开）
+
+每天凌晨 2:30 备份全部账套并保留 14 份的 crontab 行：
+  30 2 * * * /opt/oravel/oravel-admin backup --all /var/backups/oravel --keep 14 >> /var/log/oravel-admin.log 2>&1
+)";
+
+// Nothing may wait for an answer here: every question is answered No and told on stderr.
+class TNoDialogs : public TDialogHooks {
+public:
+    void ShowInfo(const QString&, const QString& text) override { Err() << text << Qt::endl; }
+    bool AskYesNo(const QString&, const QString& text) override
+    {
+        Err() << text << QStringLiteral("（命令行下按“否”处理）") << Qt::endl;
+        return false;
+    }
+    bool AskYesNoDefaultNo(const QString& c, const QString& text) override { return AskYesNo(c, text); }
+    void ShowError(const QString&, const QString& text) override { Err() << text << Qt::endl; }
+    bool AskText(const QString&, const QString&, QString&, QChar, int) override { return false; }
+    QString OpenFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString SaveFileName(const QString&, const QString&, const QString&) override { return {}; }
+};
+
+const QString kInUse = QStringLiteral("程序正在运行，它打开的文件被占用；请在程序关闭时运行（例如夜间）。");
+
+bool OpenMain(TFbConnection& db)
+{
+    const QString path = AppInfo.DataPath + QStringLiteral("main.mdb");
+    if (QFileInfo::exists(path) && db.Open(path)) return true;
+    if (db.LastDbError().Kind == TDbErrorKind::InUse)
+        Err() << kInUse << Qt::endl;
+    else
+        Err() << QStringLiteral("打不开账套列表 ") << path << QStringLiteral("：") << db.LastError() << Qt::endl;
+    return false;
+}
+
+bool Sets(QVector<TZangTao>& sets)
+{
+    TFbConnection db;
+    QString error;
+    if (!OpenMain(db)) return false;
+    if (ZangTaoLieBiao::LieChu(db, sets, error)) return true;
+    Err() << QStringLiteral("读取账套列表失败：") << error << Qt::endl;
+    return false;
+}
+
+// The account set called `name`; false (after saying so) when there is none.
+bool Find(const QVector<TZangTao>& sets, const QString& name, TZangTao& set)
+{
+    for (const TZangTao& z : sets)
+        if (z.Name.compare(name, Qt::CaseInsensitive) == 0) {
+            set = z;
+            return true;
+        }
+    Err() << QStringLiteral("没有名为“") << name << QStringLiteral("”的账套。") << Qt::endl;
+    return false;
+}
+
+int List()
+{
+    QVector<TZangTao> sets;
+    if (!Sets(sets)) return kFailed;
+    for (const TZangTao& z : sets)
+        Out() << z.Name << '\t' << z.Folder << '\t' << z.Created.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) << '\t'
+              << z.Remark << Qt::endl;
+    return kOk;
+}
+
+// Removes the oldest backups of `folder` in `dir` beyond the newest `keep`.
+void Prune(QDir dir, const QString& folder, int keep)
+{
+    const QStringList files = dir.entryList({folder + QStringLiteral("_*.VoBak")}, QDir::Files, QDir::Name | QDir::Reversed);
+    for (int i = keep; i < files.size(); ++i) {
+        if (dir.remove(files.at(i)))
+            Out() << QStringLiteral("删除旧备份 ") << dir.filePath(files.at(i)) << Qt::endl;
+        else
+            Err() << QStringLiteral("删不掉旧备份 ") << dir.filePath(files.at(i)) << Qt::endl;
+    }
+}
+
+int Backup(const QStringList& args)
+{
+    if (args.size() < 2) return kUsage;
+    int keep = 0;
+    const int k = args.indexOf(QStringLiteral("--keep"));
+    if (k >= 0) {
+        bool ok = false;
+        keep = args.value(k + 1).toInt(&ok);
+        if (!ok || keep < 1) {
+            Err() << QStringLiteral("--keep 后面要写一个正整数。") << Qt::endl;
+            return kUsage;
+        }
+    }
+    QVector<TZangTao> sets;
+    if (!Sets(sets)) return kFailed;
+    QVector<TZangTao> chosen;
+    if (args.at(0) == QLatin1String("--all")) {
+        chosen = sets;
+    } else {
+        TZangTao z;
+        if (!Find(sets, args.at(0), z)) return kUsage;
+        chosen << z;
+    }
+    QDir dir(args.at(1));
+    if (!QDir().mkpath(dir.absolutePath())) {
+        Err() << QStringLiteral("建不了备份目录 ") << dir.absolutePath() << Qt::endl;
+        return kFailed;
+    }
+    int result = kOk;
+    for (const TZangTao& z : std::as_const(chosen)) {
+        const QString file =
+            dir.filePath(z.Folder + u'_' + TClock::Now().toString(QStringLiteral("yyyyMMdd_HHmmss_zzz")) + QStringLiteral(".VoBak"));
+        QString error;
+        if (FbServices::Backup(ZangTaoLieBiao::ShuJuKu(z.Folder), file, error)) {
+            Out() << QStringLiteral("已备份 ") << z.Name << QStringLiteral(" → ") << file << Qt::endl;
+            if (keep > 0) Prune(dir, z.Folder, keep);
+        } else {
+            QFile::remove(file);   // no half-written backup
+            Err() << QStringLiteral("备份 ") << z.Name << QStringLiteral(" 失败：") << error << Qt::endl;
+            result = kFailed;
+        }
+    }
+    return result;
+}
+
+int Verify(const QStringList& args)
+{
+    if (args.size() != 1) return kUsage;
+    if (!QFileInfo(args.at(0)).isFile()) {
+        Err() << QStringLiteral("备份文件不存在：") << args.at(0) << Qt::endl;
+        return kUsage;
+    }
+    QTemporaryDir scratch;
+    QString error;
+    if (!scratch.isValid() || !FbServices::Restore(args.at(0), scratch.filePath(QStringLiteral("verify.fdb")), true, error)) {
+        Err() << QStringLiteral("备份不能用：") << error << Qt::endl;
+        return kFindings;
+    }
+    Out() << QStringLiteral("备份完好：") << args.at(0) << Qt::endl;
+    return kOk;
+}
+
+int Restore(const QStringList& args)
+{
+    if (args.size() != 2) return kUsage;
+    QVector<TZangTao> sets;
+    if (!Sets(sets)) return kFailed;
+    TZangTao z;
+    if (!Find(sets, args.at(1), z)) return kUsage;
+    const QString db = ZangTaoLieBiao::ShuJuKu(z.Folder);
+    {
+        // the program holds the file of the set it works on: never pull it away underneath
+        TFbConnection con;
+        if (!con.Open(db) && con.LastDbError().Kind == TDbErrorKind::InUse) {
+            Err() << QStringLiteral("账套“") << z.Name << QStringLiteral("”正在被使用，请先退出程序再恢复。") << Qt::endl;
+            return kFailed;
+        }
+    }
+    QDir().mkpath(QFileInfo(db).absolutePath());
+    const QString tmp = db + QStringLiteral(".restore");
+    QFile::remove(tmp);
+    QString error;
+    if (!FbServices::Restore(args.at(0), tmp, true, error)) {
+        QFile::remove(tmp);
+        Err() << QStringLiteral("恢复失败，账套没有改动：") << error << Qt::endl;
+        return kFailed;
+    }
+    if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(db).constData()) != 0) {
+        Err() << QStringLiteral("替换账套数据库失败：") << QString::fromLocal8Bit(std::strerror(errno)) << Qt::endl;
+        QFile::remove(tmp);
+        return kFailed;
+    }
+    Out() << QStringLiteral("已用 ") << args.at(0) << QStringLiteral(" 恢复账套 ") << z.Name << Qt::endl;
+    return kOk;
+}
+
+int Check(const QStringList& args)
+{
+    if (args.size() != 1) return kUsage;
+    QVector<TZangTao> sets;
+    if (!Sets(sets)) return kFailed;
+    TZangTao z;
+    if (!Find(sets, args.at(0), z)) return kUsage;
+    const QString db = ZangTaoLieBiao::ShuJuKu(z.Folder);
+    int findings = 0;
+    QStringList damage;
+    QString error;
+    if (!FbServices::Validate(db, damage, error)) {
+        Err() << QStringLiteral("数据库文件检查未能进行：") << error << Qt::endl;
+        return kFindings;
+    }
+    for (const QString& line : std::as_const(damage)) {
+        Out() << QStringLiteral("数据库文件\t") << line << Qt::endl;
+        ++findings;
+    }
+    TFbConnection con;
+    if (!con.Open(db)) {
+        Err() << QStringLiteral("打不开账套数据库：") << con.LastError() << Qt::endl;
+        return kFindings;
+    }
+    const TLedgerReport report = CheckLedger(con);
+    for (const TLedgerProblem& p : report.Problems) {
+        Out() << p.What << '\t' << (p.Object.isEmpty() ? p.Key : p.Object) << '\t' << p.Text << Qt::endl;
+        ++findings;
+    }
+    if (report.Failed) {
+        Err() << QStringLiteral("账目检查未完成：") << report.Error << Qt::endl;
+        return kFindings;
+    }
+    if (findings == 0) {
+        Out() << QStringLiteral("账套“") << z.Name << QStringLiteral("”检查完毕，没有发现问题。") << Qt::endl;
+        return kOk;
+    }
+    Out() << QStringLiteral("账套“") << z.Name << QStringLiteral("”发现 ") << findings << QStringLiteral(" 处问题。") << Qt::endl;
+    return kFindings;
+}
+
+int Create(const QStringList& args)
+{
+    if (args.size() < 2 || args.size() > 3) return kUsage;
+    TFbConnection db;
+    if (!OpenMain(db)) return kFailed;
+    QString error;
+    if (!ZangTaoLieBiao::ChuangJian(db, args.at(0), args.at(1).toLower(), args.value(2), error)) {
+        Err() << error << Qt::endl;
+        return error.contains(QStringLiteral("已存在")) || error.contains(QStringLiteral("占用")) ? kUsage : kFailed;
+    }
+    Out() << QStringLiteral("已建立账套 ") << args.at(0) << Qt::endl;
+    return kOk;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    QString appDir = QCoreApplication::applicationDirPath();
+    const int a = args.indexOf(QStringLiteral("--app"));
+    if (a >= 0) {
+        appDir = args.value(a + 1);
+        args.remove(a, qMin(2, int(args.size()) - a));
+    }
+    if (args.isEmpty() || args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+        Out() << QString::fromUtf8(kHelp);
+        return args.isEmpty() ? kUsage : kOk;
+    }
+    SetAppInfo(appDir);
+    TNoDialogs noDialogs;
+    SetDialogHooks(&noDialogs);
+    const QString command = args.takeFirst();
+    int result = kUsage;
+    if (command == QLatin1String("list"))
+        result = List();
+    else if (command == QLatin1String("backup"))
+        result = Backup(args);
+    else if (command == QLatin1String("verify"))
+        result = Verify(args);
+    else if (command == QLatin1String("restore"))
+        result = Restore(args);
+    else if (command == QLatin1String("check"))
+        result = Check(args);
+    else if (command == QLatin1String("create"))
+        result = Create(args);
+    else
+        Err() << QStringLiteral("不认识的命令：") << command << QStringLiteral("（oravel-admin --help 查看用法）") << Qt::endl;
+    if (result == kUsage && command != QLatin1String("list"))
+        Err() << QStringLiteral("用法见 oravel-admin --help") << Qt::endl;
+    SetDialogHooks(nullptr);
+    return result;
+}
