@@ -252,10 +252,8 @@ bool TExcResult::IsException(const char* name) const
     return Error.Kind == TDbErrorKind::Exception && Error.Name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
 }
 
-TExcResult TDm1::dmExcSql(const QStringList& sqlArr, const QVariant& tbSqlArr, QString& message, TCommandInfo& cmd, int n)
+TExcResult TDm1::ExecInTransaction(const QStringList& sqlArr, QString& message)
 {
-    TUser user = CurUser;
-    if (!dmQuanXianYanZen(message, user, n)) return TExcResult::Failed;
     TFbConnection& db = SqlCon1();
     TTransactionGuard tr(db);
     if (!tr.Begin()) {
@@ -284,6 +282,15 @@ TExcResult TDm1::dmExcSql(const QStringList& sqlArr, const QVariant& tbSqlArr, Q
         XieCuoWuRiZhi(error + QStringLiteral(" ML:commit"), AppInfo.LogFile, kErrQuery);
         return failed;
     }
+    return TExcResult::Done;
+}
+
+TExcResult TDm1::dmExcSql(const QStringList& sqlArr, const QVariant& tbSqlArr, QString& message, TCommandInfo& cmd, int n)
+{
+    TUser user = CurUser;
+    if (!dmQuanXianYanZen(message, user, n)) return TExcResult::Failed;
+    const TExcResult written = ExecInTransaction(sqlArr, message);
+    if (!written) return written;
     bool readBack = false;
     try {
         readBack = dmGetTbSj(cmd, tbSqlArr);
@@ -297,6 +304,22 @@ TExcResult TDm1::dmExcSql(const QStringList& sqlArr, const QVariant& tbSqlArr, Q
         return TExcResult::SavedReadBackFailed;
     }
     return TExcResult::Done;
+}
+
+bool TDm1::dmExcSqlEach(const QVector<QStringList>& batches, QString& message, TCommandInfo& cmd, int n, int& written,
+                        const std::function<bool(int, const TExcResult&)>& afterBatch)
+{
+    written = 0;
+    TUser user = CurUser;
+    if (!dmQuanXianYanZen(message, user, n)) return false;
+    for (int i = 0; i < batches.size(); ++i) {
+        QString why;
+        const TExcResult result = ExecInTransaction(batches[i], why);
+        if (result) ++written;
+        if (afterBatch && !afterBatch(i, result)) break;
+    }
+    if (written > 0) fCmdList.AddCommand(cmd);
+    return true;
 }
 
 bool TDm1::dmGetTbSj(TCommandInfo& cmd, const QVariant& tbSqlArr)

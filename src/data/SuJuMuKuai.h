@@ -73,6 +73,12 @@ public:
     // Told when another running copy of the program holds the account set.
     static const QString kZaiYong;
     TExcResult dmExcSql(const QStringList& sqlArr, const QVariant& tbSqlArr, QString& message, TCommandInfo& cmd, int n);
+    // A bulk write (spreadsheet import): every batch in a transaction of its own, the right checked
+    // once before the first. `afterBatch(i, result)` runs after batch i; false stops. `cmd` is queued
+    // once at the end when a batch was written (no rows read back). False, with the refusal in
+    // `message`, when the right is missing; `written` counts the committed batches.
+    bool dmExcSqlEach(const QVector<QStringList>& batches, QString& message, TCommandInfo& cmd, int n, int& written,
+                      const std::function<bool(int, const TExcResult&)>& afterBatch);
     // False when a synchronisation query failed (logged; the command is marked -1).
     bool dmGetTbSj(TCommandInfo& cmd, const QVariant& tbSqlArr);
 
@@ -117,6 +123,8 @@ private:
     bool DjOperation(int n, QString& reStr, const QVariant& tbSqlArr, TCommandInfo& cmd, const QString& stateTable,
                      const QString& lsh, const TDjBody& body);
     bool GetSj(const QStringList& sqlArr, QStringList& dataArr, int n);
+    // The statements in one transaction on the account set; the failure logged and in `message`.
+    TExcResult ExecInTransaction(const QStringList& sqlArr, QString& message);
     TCommandList fCmdList;
     std::unique_ptr<TFbConnection> fSqlCon1;
     std::unique_ptr<TFbConnection> fSqlConXiangGuanSeZhi;
