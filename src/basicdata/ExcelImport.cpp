@@ -29,7 +29,7 @@ constexpr qint64 kErrDaKai = 201202061010;    // opening the workbook
 constexpr qint64 kErrZiDuan = 201202061115;   // reading the sheet's columns
 constexpr qint64 kErrDaoRu = 201202061414;    // the import
 constexpr int kMinRows = 5;
-constexpr qint64 kPaintMs = 100;              // progress and events at most this often
+constexpr qint64 kPaintMs = 30;               // progress and events at most this often
 
 // Digits of a number cell as an operator would type them: 13800138000, 12.5.
 QString NumberText(double d)
@@ -391,7 +391,6 @@ void TFrmExcelImport::Import()
     const QString base = start.toString(QStringLiteral("yyyyMMdd"));
     qint64 counter = start.toString(QStringLiteral("hhmmsszzz")).toLongLong();
 
-    int failed = 0;
     QVector<QStringList> batches;
     QVector<int> rowOf;
     batches.reserve(count);
@@ -406,10 +405,7 @@ void TFrmExcelImport::Import()
             ok = CellToSql(row[columns[i]], YinSeArr[i].Sjlx, YinSeArr[i].XSWS, value);
             sql += u',' + value;
         }
-        if (!ok) {
-            ++failed;   // a cell that is no value of its column: the row is not written
-            continue;
-        }
+        if (!ok) continue;   // a cell that is no value of its column: the row is not written
         batches.push_back({sql + u')'});
         rowOf.push_back(r);
     }
@@ -421,16 +417,10 @@ void TFrmExcelImport::Import()
     QString message;
     int written = 0;
     const bool allowed = Dm1->dmExcSqlEach(batches, message, cmd, ZlTjQx, written,
-                                           [&](int i, const TExcResult& result) {
-                                               if (!result) ++failed;
-                                               ShowProgress(rowOf[i] + 1, false);
-                                               return true;
-                                           });
-    if (!allowed) {
-        TiShiKuang(message);
-        return;
-    }
+                                           [&](int i, bool) { ShowProgress(rowOf[i] + 1, false); });
+    if (!allowed) TiShiKuang(message);
     ShowProgress(count, true);
+    // rows not written: cells that were no values, refused or failed writes, rows not reached
     TiShiKuang(QStringLiteral("Excel文件共有：") + QString::number(count) + QStringLiteral(" 条数据，其中导入失败：") +
-               QString::number(failed) + QStringLiteral(" 条。"));
+               QString::number(count - written) + QStringLiteral(" 条。"));
 }

@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QPointer>
+#include <QElapsedTimer>
 #include <QTimer>
 
 TDm1* Dm1 = nullptr;
@@ -307,19 +308,59 @@ TExcResult TDm1::dmExcSql(const QStringList& sqlArr, const QVariant& tbSqlArr, Q
 }
 
 bool TDm1::dmExcSqlEach(const QVector<QStringList>& batches, QString& message, TCommandInfo& cmd, int n, int& written,
-                        const std::function<bool(int, const TExcResult&)>& afterBatch)
+                        const std::function<void(int, bool)>& afterBatch)
 {
     written = 0;
-    TUser user = CurUser;
-    if (!dmQuanXianYanZen(message, user, n)) return false;
-    for (int i = 0; i < batches.size(); ++i) {
-        QString why;
-        const TExcResult result = ExecInTransaction(batches[i], why);
-        if (result) ++written;
-        if (afterBatch && !afterBatch(i, result)) break;
+    bool allowed = true;
+    TFbConnection& db = SqlCon1();
+    int next = 0;
+    while (next < batches.size()) {
+        TUser user = CurUser;
+        if (!dmQuanXianYanZen(message, user, n)) {
+            allowed = false;
+            break;
+        }
+        const int first = next;
+        QVector<bool> saved;
+        TTransactionGuard tr(db);
+        bool whole = tr.Begin();
+        QElapsedTimer group;
+        group.start();
+        while (whole && next < batches.size() && next - first < kGroupRows && group.elapsed() < kGroupMs) {
+            if (!db.Exec(QStringLiteral("savepoint import_row"))) {
+                whole = false;
+                break;
+            }
+            bool ok = true;
+            QString failedSql;
+            for (const QString& sql : batches[next])
+                if (!db.Exec(sql)) {
+                    ok = false;
+                    failedSql = sql;
+                    break;
+                }
+            if (!ok) XieCuoWuRiZhi(db.LastError() + QStringLiteral(" ML:") + failedSql, AppInfo.LogFile, kErrQuery);
+            // a batch undone alone; when even that fails the whole group goes
+            whole = db.Exec(ok ? QStringLiteral("release savepoint import_row only")
+                               : QStringLiteral("rollback to savepoint import_row"));
+            saved << ok;
+            ++next;
+        }
+        if (whole) whole = tr.Commit();
+        if (!whole) {
+            XieCuoWuRiZhi(db.LastError() + QStringLiteral(" ML:import group"), AppInfo.LogFile, kErrQuery);
+            tr.Rollback();
+            saved.fill(false);
+            if (next == first) ++next;   // the group never started: its first batch fails
+            saved.resize(next - first);
+        }
+        for (int k = 0; k < saved.size(); ++k) {
+            if (saved[k]) ++written;
+            if (afterBatch) afterBatch(first + k, saved[k]);
+        }
     }
     if (written > 0) fCmdList.AddCommand(cmd);
-    return true;
+    return allowed;
 }
 
 bool TDm1::dmGetTbSj(TCommandInfo& cmd, const QVariant& tbSqlArr)

@@ -558,8 +558,10 @@ void TstExcelImport::addRight()
     };
     w->btnDr->click();
     QVERIFY(fZt->Exec(QStringLiteral("update ygzl set qx = '%1' where id = '%2'").arg(stored, CurUser.ID)));
-    QCOMPARE(Messages(rec).size(), 1);
-    QVERIFY2(Messages(rec).last().startsWith("该操作需要："), qPrintable(Messages(rec).last()));
+    const QStringList told = Messages(rec);
+    QCOMPARE(told.size(), 2);
+    QVERIFY2(told[0].startsWith("该操作需要："), qPrintable(told[0]));
+    QCOMPARE(told[1], Summary(1, 1));
     QCOMPARE(fZt->Scalar("select count(*) from ygzl where kdl = 0").toInt(), 0);
     area.closeAllSubWindows();
 }
