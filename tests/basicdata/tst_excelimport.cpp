@@ -566,7 +566,7 @@ void TstExcelImport::addRight()
     area.closeAllSubWindows();
 }
 
-// A thousand rows queue one notification, after the last row.
+// A thousand rows queue one notification, after the last row; the dialog is disabled meanwhile.
 void TstExcelImport::oneNotification()
 {
     TSheetData data;
@@ -579,7 +579,14 @@ void TstExcelImport::oneNotification()
     const bool ticking = Dm1->tmr1->isActive();
     Dm1->tmr1->stop();
     TDialogRecorder rec;
-    RunImport("product", [&](TFrmExcelImport& f) { OpenAndImport(f, rec, path); });
+    QVector<bool> enabledWhileMoving;   // the dialog's state at every step of the progress bar
+    RunImport("product", [&](TFrmExcelImport& f) {
+        connect(f.pbImport, &QProgressBar::valueChanged, this,
+                [&] { enabledWhileMoving << f.pnlMain->isEnabled(); });
+        OpenAndImport(f, rec, path);
+    });
+    QVERIFY(!enabledWhileMoving.isEmpty());
+    QVERIFY(!enabledWhileMoving.contains(true));
     const int queued = Dm1->CmdList().CmdCount();
     const TCommandInfo cmd = TCommandList::CmdInfoFromOle(Dm1->CmdList().ToOlle(0));
     if (ticking) Dm1->tmr1->start();
@@ -606,6 +613,7 @@ void TstExcelImport::screenshot()
         f.setParent(nullptr);
         f.resize(460, 400);
         f.show();
+        f.StrGrd1->FocusCell(2, 4);
         QTest::qWait(50);
         QVERIFY(SaveScreenshot(f, "excel-import.png"));
         f.hide();
