@@ -386,10 +386,14 @@ void TFrmExcelImport::Import()
     }
     const QString head = QStringLiteral("insert into ") + TbName + QStringLiteral("(id,") + fields.join(u',') +
                          QStringLiteral(") values (");
-    // keys: today's date and a counter started at the time of day, one step per row
+    // keys: today's date and a counter started at the time of day, one step per row; an import
+    // soon after another goes on after the other's last key
+    static QString lastBase;
+    static qint64 lastCounter = 0;
     const QDateTime start = TClock::Now();
     const QString base = start.toString(QStringLiteral("yyyyMMdd"));
     qint64 counter = start.toString(QStringLiteral("hhmmsszzz")).toLongLong();
+    if (base == lastBase) counter = std::max(counter, lastCounter);
 
     QVector<QStringList> batches;
     QVector<int> rowOf;
@@ -409,6 +413,8 @@ void TFrmExcelImport::Import()
         batches.push_back({sql + u')'});
         rowOf.push_back(r);
     }
+    lastBase = base;
+    lastCounter = counter;
 
     TCommandInfo cmd;
     cmd.MessageID = kCmdImportDone;

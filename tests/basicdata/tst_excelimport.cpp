@@ -8,6 +8,7 @@
 #include "TestAccountSet.h"
 
 #include "core/AppInfo.h"
+#include "core/Clock.h"
 #include "basicdata/ExcelImport.h"
 #include "basicdata/SangPinZiLiao.h"
 #include "basicdata/SheetReader.h"
@@ -218,6 +219,7 @@ private Q_SLOTS:
     void roundTrip_data();
     void roundTrip();
     void failingRowAlone();
+    void keysNeverRepeat();
     void cells_data();
     void cells();
     void notAWorkbook_data();
@@ -415,6 +417,25 @@ void TstExcelImport::failingRowAlone()
     QCOMPARE(Messages(rec), QStringList{Summary(3, 1)});
     QCOMPARE(fZt->Rows("select ygxm from ygzl where kdl = 0 order by ygxm"),
              (QList<QVariantList>{{"张三"}, {"李四"}}));
+}
+
+// Keys are the date and the time of day counted on per row: an import right after another
+// (here: in the same millisecond) goes on after the other's keys.
+void TstExcelImport::keysNeverRepeat()
+{
+    TSheetData data;
+    data.Captions = ImportCaptions(SangPinLbzdSet);
+    data.Rows = {{QStringLiteral("甲")}, {QStringLiteral("乙")}, {QStringLiteral("丙")}};
+    const QString path = fDir.filePath("keys.xlsx");
+    QVERIFY(WriteSheet(path, data));
+    TClock::Set(QDateTime(QDate(2012, 5, 4), QTime(9, 30, 0, 5)));
+    TDialogRecorder rec;
+    for (int i = 0; i < 2; ++i) RunImport("product", [&](TFrmExcelImport& f) { OpenAndImport(f, rec, path); });
+    TClock::Reset();
+    QCOMPARE(Messages(rec), (QStringList{Summary(3, 0), Summary(3, 0)}));
+    QCOMPARE(fZt->Rows("select id from spzl order by id"),
+             (QList<QVariantList>{{"2012050493000006"}, {"2012050493000007"}, {"2012050493000008"},
+                                  {"2012050493000009"}, {"2012050493000010"}, {"2012050493000011"}}));
 }
 
 void TstExcelImport::cells_data()
