@@ -6,7 +6,7 @@ PACKAGES=(
   g++ cmake ninja-build ccache pkgconf zlib1g-dev
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libqt6sql6-ibase qt6-charts-dev
   firebird3.0-server-core libfbclient2 firebird-dev firebird3.0-utils
-  libfreexl-dev libxlsxwriter-dev
+  libfreexl-dev libxlsxwriter-dev libminizip-dev
   fonts-noto-cjk fonts-noto-color-emoji qt6-translations-l10n
   qt6-svg-dev tango-icon-theme
   poppler-utils

@@ -7,6 +7,7 @@
 #include "core/Log.h"
 #include "core/SafeCall.h"
 #include "ui/UiHelpers.h"
+#include "basicdata/ExcelImport.h"
 #include "basicdata/FenLeiShu.h"
 #include "basicdata/JiBenZiLiaoXinXiBase.h"
 #include "data/ClientDataSet.h"
@@ -223,7 +224,6 @@ void TFrmJiBenZiLiaoGuanLiBase::ChuShiZhi()
 {
     sName = fIsShowModal ? XzSName : GlSName;
     btnXz->setVisible(fIsShowModal);
-    btnDr->setEnabled(FormRegistry::HasForm(QStringLiteral("TFrmExcelImport")));
     setWindowTitle(Caption);
 }
 
@@ -454,12 +454,17 @@ void TFrmJiBenZiLiaoGuanLiBase::DaoChuExcel()
 
 void TFrmJiBenZiLiaoGuanLiBase::DaoRuExcel()
 {
-    std::unique_ptr<TFrmBase> f(FormRegistry::CreateForm(QStringLiteral("TFrmExcelImport"), this,
-                                                         {ZlTb, ZlSt, QString::number(Handle()), sName}));
-    if (!f) return;
-    f->fIsShowModal = true;
-    f->ChuShiZhi();
-    f->ShowModal(this);
+    // every imported row is written with the add right
+    if (!Right(ZlTjQx, QStringLiteral("添加"))) return;
+    TFrmExcelImport f(this);
+    f.Lbzd = Lbzd;
+    f.TbName = ZlTb;
+    f.StName = ZlSt;
+    f.CmdFormHwnd = Handle();
+    f.ZlTjQx = ZlTjQx;
+    f.fIsShowModal = true;
+    f.ChuShiZhi();
+    f.ShowModal(this);
 }
 
 void TFrmJiBenZiLiaoGuanLiBase::XuanZe()

@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QPointer>
+#include <QElapsedTimer>
 #include <QTimer>
 
 TDm1* Dm1 = nullptr;
@@ -252,10 +253,8 @@ bool TExcResult::IsException(const char* name) const
     return Error.Kind == TDbErrorKind::Exception && Error.Name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
 }
 
-TExcResult TDm1::dmExcSql(const QStringList& sqlArr, const QVariant& tbSqlArr, QString& message, TCommandInfo& cmd, int n)
+TExcResult TDm1::ExecInTransaction(const QStringList& sqlArr, QString& message)
 {
-    TUser user = CurUser;
-    if (!dmQuanXianYanZen(message, user, n)) return TExcResult::Failed;
     TFbConnection& db = SqlCon1();
     TTransactionGuard tr(db);
     if (!tr.Begin()) {
@@ -284,6 +283,15 @@ TExcResult TDm1::dmExcSql(const QStringList& sqlArr, const QVariant& tbSqlArr, Q
         XieCuoWuRiZhi(error + QStringLiteral(" ML:commit"), AppInfo.LogFile, kErrQuery);
         return failed;
     }
+    return TExcResult::Done;
+}
+
+TExcResult TDm1::dmExcSql(const QStringList& sqlArr, const QVariant& tbSqlArr, QString& message, TCommandInfo& cmd, int n)
+{
+    TUser user = CurUser;
+    if (!dmQuanXianYanZen(message, user, n)) return TExcResult::Failed;
+    const TExcResult written = ExecInTransaction(sqlArr, message);
+    if (!written) return written;
     bool readBack = false;
     try {
         readBack = dmGetTbSj(cmd, tbSqlArr);
@@ -297,6 +305,62 @@ TExcResult TDm1::dmExcSql(const QStringList& sqlArr, const QVariant& tbSqlArr, Q
         return TExcResult::SavedReadBackFailed;
     }
     return TExcResult::Done;
+}
+
+bool TDm1::dmExcSqlEach(const QVector<QStringList>& batches, QString& message, TCommandInfo& cmd, int n, int& written,
+                        const std::function<void(int, bool)>& afterBatch)
+{
+    written = 0;
+    bool allowed = true;
+    TFbConnection& db = SqlCon1();
+    int next = 0;
+    while (next < batches.size()) {
+        TUser user = CurUser;
+        if (!dmQuanXianYanZen(message, user, n)) {
+            allowed = false;
+            break;
+        }
+        const int first = next;
+        QVector<bool> saved;
+        TTransactionGuard tr(db);
+        bool whole = tr.Begin();
+        QElapsedTimer group;
+        group.start();
+        while (whole && next < batches.size() && next - first < kGroupRows && group.elapsed() < kGroupMs) {
+            if (!db.Exec(QStringLiteral("savepoint import_row"))) {
+                whole = false;
+                break;
+            }
+            bool ok = true;
+            QString failedSql;
+            for (const QString& sql : batches[next])
+                if (!db.Exec(sql)) {
+                    ok = false;
+                    failedSql = sql;
+                    break;
+                }
+            if (!ok) XieCuoWuRiZhi(db.LastError() + QStringLiteral(" ML:") + failedSql, AppInfo.LogFile, kErrQuery);
+            // a batch undone alone; when even that fails the whole group goes
+            whole = db.Exec(ok ? QStringLiteral("release savepoint import_row only")
+                               : QStringLiteral("rollback to savepoint import_row"));
+            saved << ok;
+            ++next;
+        }
+        if (whole) whole = tr.Commit();
+        if (!whole) {
+            XieCuoWuRiZhi(db.LastError() + QStringLiteral(" ML:import group"), AppInfo.LogFile, kErrQuery);
+            tr.Rollback();
+            saved.fill(false);
+            if (next == first) ++next;   // the group never started: its first batch fails
+            saved.resize(next - first);
+        }
+        for (int k = 0; k < saved.size(); ++k) {
+            if (saved[k]) ++written;
+            if (afterBatch) afterBatch(first + k, saved[k]);
+        }
+    }
+    if (written > 0) fCmdList.AddCommand(cmd);
+    return allowed;
 }
 
 bool TDm1::dmGetTbSj(TCommandInfo& cmd, const QVariant& tbSqlArr)

@@ -73,6 +73,16 @@ public:
     // Told when another running copy of the program holds the account set.
     static const QString kZaiYong;
     TExcResult dmExcSql(const QStringList& sqlArr, const QVariant& tbSqlArr, QString& message, TCommandInfo& cmd, int n);
+    // A bulk write (spreadsheet import). Each batch runs under a savepoint of its own, so a failing
+    // batch is undone alone; batches are committed in groups (at most kGroupRows, or what ran in
+    // kGroupMs), the right checked again before each group. `afterBatch(i, saved)` runs for every
+    // batch once its group has been committed (or has failed), outside any transaction. `cmd` is
+    // queued once at the end when a batch was saved (no rows read back). False, with the refusal
+    // in `message`, when the right was missing; batches not reached are not reported.
+    static constexpr int kGroupRows = 500;
+    static constexpr int kGroupMs = 50;
+    bool dmExcSqlEach(const QVector<QStringList>& batches, QString& message, TCommandInfo& cmd, int n, int& written,
+                      const std::function<void(int, bool)>& afterBatch);
     // False when a synchronisation query failed (logged; the command is marked -1).
     bool dmGetTbSj(TCommandInfo& cmd, const QVariant& tbSqlArr);
 
@@ -117,6 +127,8 @@ private:
     bool DjOperation(int n, QString& reStr, const QVariant& tbSqlArr, TCommandInfo& cmd, const QString& stateTable,
                      const QString& lsh, const TDjBody& body);
     bool GetSj(const QStringList& sqlArr, QStringList& dataArr, int n);
+    // The statements in one transaction on the account set; the failure logged and in `message`.
+    TExcResult ExecInTransaction(const QStringList& sqlArr, QString& message);
     TCommandList fCmdList;
     std::unique_ptr<TFbConnection> fSqlCon1;
     std::unique_ptr<TFbConnection> fSqlConXiangGuanSeZhi;

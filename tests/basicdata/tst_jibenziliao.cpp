@@ -739,9 +739,11 @@ void TstJiBenZiLiao::rights_data()
     QTest::newRow("修改") << "product" << 85 << "修改" << "当前用户没有“商品资料修改”权限！" << "1111";
     QTest::newRow("删除") << "product" << 86 << "删除" << "当前用户没有“商品资料删除”权限！" << "1110";
     QTest::newRow("导出") << "product" << 87 << "导出Excel" << "当前用户没有“商品资料导出”权限！" << "1111";
+    QTest::newRow("导入") << "product" << 84 << "Excel导入" << "当前用户没有“商品资料添加”权限！" << "1111";
     QTest::newRow("partner 添加") << "partner" << 90 << "添加" << "当前用户没有“往来单位添加”权限！" << "1111";
     QTest::newRow("partner 删除") << "partner" << 92 << "删除" << "当前用户没有“往来单位删除”权限！" << "1110";
     QTest::newRow("partner 导出") << "partner" << 93 << "导出Excel" << "当前用户没有“往来单位导出”权限！" << "1111";
+    QTest::newRow("partner 导入") << "partner" << 90 << "Excel导入" << "当前用户没有“往来单位添加”权限！" << "1111";
     QTest::newRow("category add") << "product" << 82 << "" << "" << "0011";
     QTest::newRow("category modify") << "product" << 83 << "" << "" << "1101";
     QTest::newRow("partner category add") << "partner" << 88 << "" << "" << "0011";
