@@ -22,7 +22,6 @@ protected:
     void paintEvent(QPaintEvent* e) override
     {
         QPainter p(this);
-        p.fillRect(e->rect(), QColor(0x80, 0x80, 0x80));
         const TPreparedReport& r = fOwner->fReport;
         const double px = fOwner->PxPerMm();
         for (int i = 0; i < r.Pages.size(); ++i) {
@@ -73,6 +72,7 @@ TReportPreview::TReportPreview(QWidget* parent) : QWidget(parent)
     fScroll->setWidgetResizable(false);
     fScroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     fScroll->setFocusPolicy(Qt::NoFocus);
+    fScroll->setBackgroundRole(QPalette::Dark);
     fCanvas = new TPreviewCanvas(this);
     fScroll->setWidget(fCanvas);
     v->addWidget(fScroll, 1);

@@ -70,6 +70,7 @@ TfrmDanJuMuBanXuanZe::TfrmDanJuMuBanXuanZe(QWidget* parent) : TFrmBase(parent)
     DbGrd1->setHorizontalHeaderLabels({QStringLiteral("模板名")});
     DbGrd1->setColumnWidth(0, 200);
     DbGrd1->horizontalHeader()->setStretchLastSection(true);
+    DbGrd1->verticalHeader()->hide();
     DbGrd1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DbGrd1->setSelectionMode(QAbstractItemView::SingleSelection);
     DbGrd1->setEditTriggers(QAbstractItemView::NoEditTriggers);

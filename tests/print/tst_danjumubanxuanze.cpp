@@ -1,17 +1,23 @@
 // The template chooser on the account set's template store: the default templates, choosing a
 // template and a printer, adding, renaming and deleting templates.
 #include "DialogRecorder.h"
+#include "Screenshot.h"
 #include "StubPrinters.h"
 #include "TestAccountSet.h"
+#include "VoucherDesk.h"
 
 #include "core/AppInfo.h"
 #include "core/IniFile.h"
+#include "data/DanJuKind.h"
 #include "data/FbConnection.h"
+#include "grid/DefaultColSets.h"
+#include "print/BaoBiaoYuLan.h"
 #include "data/QinCuSuJu.h"
 #include "data/SuJuMuKuai.h"
 #include "print/DaYinBase.h"
 #include "print/DanJuMuBanXuanZe.h"
 #include "print/MoRenMuBan.h"
+#include "vouchers/DanJuXinXiBase.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -37,6 +43,7 @@ private Q_SLOTS:
     void cancel();
     void renameAndDelete();
     void managementRight();
+    void voucherPreview();
 
 private:
     // Opens the chooser on `kind`, waits for its list and plays the operator.
@@ -318,6 +325,60 @@ void TstDanJuMuBanXuanZe::managementRight()
         QCOMPARE(f.DbGrd1->rowCount(), 1);
     });
     QCOMPARE(Store(QStringLiteral("select bh, mbm from dymb order by bh")), before);
+}
+
+void TstDanJuMuBanXuanZe::voucherPreview()
+{
+    // an audited sales voucher printed the way its window prints it: chooser, then the print window
+    XtszInfo.GonSiMin = QStringLiteral("前进五金批发部");
+    XtszInfo.GonSiDiZhi = QStringLiteral("东风路 18 号");
+    XtszInfo.DianHua = QStringLiteral("0571-8888 6666");
+    fPrinters->Names = {QStringLiteral("办公室激光打印机"), QStringLiteral("PDF 虚拟打印机")};
+    fPrinters->Default = fPrinters->Names.first();
+    QVERIFY(fZt->Exec("insert into wldwzl(id, dwmc, iskh, jm) values ('C1', '老王店', 1, 'lwd')"));
+    QVERIFY(fZt->Exec("insert into spzl(id, spmc, xhgg, dw, jj, sj, kcs) values ('P1', '可乐', '500ml', '瓶', 2, 3, 1000)"));
+    QVERIFY(fZt->Exec("insert into spzl(id, spmc, xhgg, dw, jj, sj, kcs) values ('P2', '矿泉水', '550ml', '瓶', 1, 2, 1000)"));
+    TVoucherDesk desk(fZt->Dm());
+    QString reStr;
+    const QString lsh = desk.Save(4, QStringLiteral("C1"),
+                                  {{QStringLiteral("P1"), TFixed::FromInt(24), TFixed::FromInt(3)},
+                                   {QStringLiteral("P2"), TFixed::FromInt(12), TFixed::FromInt(2)}},
+                                  &reStr);
+    QVERIFY2(!lsh.isEmpty(), qPrintable(reStr));
+    QVERIFY(desk.Audit(4, lsh));
+    const TDanJuKind* kind = DanJuKindByName(QStringLiteral("销售出库单"));
+    QVERIFY(kind);
+    TCols_vo zbzd, cbzd;
+    QVERIFY(ApplyColSet(QString::fromLatin1(kind->ZbzdSet), zbzd));
+    QVERIFY(ApplyColSet(QString::fromLatin1(kind->CbzdSet), cbzd));
+    QWidget owner;
+    bool chooser = false, previewed = false;
+    TFrmBase::ModalHook = [&](TFrmBase& f) {
+        if (auto* c = dynamic_cast<TfrmDanJuMuBanXuanZe*>(&f)) {
+            QTRY_VERIFY(!c->tmr1->isActive());
+            chooser = true;
+            c->resize(360, 420);
+            QVERIFY(SaveScreenshot(*c, "template-chooser.png"));
+            c->btn3->click();
+            return;
+        }
+        auto* w = dynamic_cast<TFrmDaYinBase*>(&f);
+        QVERIFY(w);
+        previewed = true;
+        QVERIFY(w->frxprvw1->PageCount() >= 1);
+        QStringList texts;
+        for (const TPageItem& it : w->Prepared().Pages.first().Items) texts << it.Text;
+        const QString all = texts.join(u'|');
+        QVERIFY2(all.contains(QStringLiteral("可乐")) && all.contains(QStringLiteral("老王店")), qPrintable(all));
+        QVERIFY2(all.contains(QStringLiteral("玖拾陆元整")), qPrintable(all));   // 24 × 3 + 12 × 2
+        w->resize(1100, 820);
+        w->Cbb1->setCurrentText(QStringLiteral("75%"));
+        QVERIFY(SaveScreenshot(*w, "print-preview.png"));
+    };
+    DaYinDanJu(&owner, *kind, zbzd, cbzd, lsh);
+    QVERIFY(chooser);
+    QVERIFY(previewed);
+    QVERIFY(fRec->Shown.isEmpty());
 }
 
 QTEST_MAIN(TstDanJuMuBanXuanZe)
