@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -22,13 +23,14 @@ public:
     using TFrmDaYinBase::TFrmDaYinBase;
     int FuChuZhiCalls = 0, SetZhiCalls = 0;
     int Rows = 5;
+    QString Kind = QStringLiteral("XsdMb");
 
 protected:
     void FuChuZhi() override { ++FuChuZhiCalls; }
     bool SetZhi() override
     {
         ++SetZhiCalls;
-        FillSampleData(QStringLiteral("XsdMb"), Data(), Rows);
+        FillSampleData(Kind, Data(), Rows);
         return true;
     }
 };
@@ -49,6 +51,7 @@ private Q_SLOTS:
     void printFromPreview_data();
     void printFromPreview();
     void directPrint();
+    void landscapePaper();
     void exports_data();
     void exports();
 
@@ -209,6 +212,35 @@ void TstDaYinBase::directPrint()
     stub.Names = {QStringLiteral("P1")};
     QVERIFY(w->ZhiJieDaYin());
     QVERIFY(QFile::exists(stub.PdfOf(QStringLiteral("P1"))));
+}
+
+void TstDaYinBase::landscapePaper()
+{
+    // a wide report is printed on landscape paper
+    QString kind;
+    TReportTemplate t;
+    for (const QString& k : MuBanKinds())
+        if (kind.isEmpty() && MakeDefaultTemplate(k, t) && t.Page.Landscape) kind = k;
+    QVERIFY(!kind.isEmpty());
+    QTemporaryDir out;
+    const QString file = out.filePath(QStringLiteral("wide.fr3"));
+    QVERIFY(t.SaveFile(file));
+    TDialogRecorder rec;
+    TStubPrinters stub;
+    stub.Names = {QStringLiteral("P1")};
+    stub.PdfFolder = out.path();
+    TTestDaYin w;
+    w.Kind = kind;
+    w.MuBanFile = file;
+    QVERIFY(w.ZhiJieDaYin());
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {stub.PdfOf(QStringLiteral("P1"))});
+    QVERIFY(info.waitForFinished(30000));
+    const QString text = QString::fromUtf8(info.readAllStandardOutput());
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+)")).match(text);
+    QVERIFY2(m.hasMatch(), qPrintable(text));
+    QCOMPARE(qRound(m.captured(1).toDouble()), 842);   // A4 across, in points
+    QCOMPARE(qRound(m.captured(2).toDouble()), 595);
 }
 
 void TstDaYinBase::exports_data()
