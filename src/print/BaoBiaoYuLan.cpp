@@ -10,6 +10,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 constexpr int kGap = 12;   // pixels around and between pages
 }
@@ -24,7 +26,7 @@ protected:
         QPainter p(this);
         const TPreparedReport& r = fOwner->fReport;
         const double px = fOwner->PxPerMm();
-        for (int i = 0; i < r.Pages.size(); ++i) {
+        for (int i = qMax(0, fOwner->PageAt(e->rect().top()) - 1); i < r.Pages.size(); ++i) {
             const TPreparedPage& pg = r.Pages.at(i);
             const QRect page(kGap, fOwner->PageTop(i), qRound(pg.Width * px), qRound(pg.Height * px));
             if (page.top() > e->rect().bottom()) break;
@@ -108,19 +110,19 @@ double TReportPreview::PxPerMm() const
 
 int TReportPreview::PageTop(int page) const
 {
-    const double px = PxPerMm();
-    int top = kGap;
-    for (int i = 0; i < page && i < fReport.Pages.size(); ++i) top += qRound(fReport.Pages.at(i).Height * px) + kGap;
-    return top;
+    return fTops.value(qBound(0, page, int(fTops.size()) - 1), kGap);
 }
 
 int TReportPreview::CurrentPage() const
 {
-    const int y = fScroll->verticalScrollBar()->value() + kGap;
-    int page = 0;
-    for (int i = 1; i < PageCount(); ++i)
-        if (PageTop(i) <= y) page = i;
-    return page;
+    return PageAt(fScroll->verticalScrollBar()->value() + kGap);
+}
+
+int TReportPreview::PageAt(int y) const
+{
+    if (fTops.size() < 2) return 0;
+    const auto it = std::upper_bound(fTops.begin(), fTops.end() - 1, y);
+    return qMax(0, int(it - fTops.begin()) - 1);
 }
 
 void TReportPreview::GoToPage(int page)
@@ -134,6 +136,13 @@ void TReportPreview::Relayout()
 {
     const double px = PxPerMm();
     double w = 0;
+    fTops.resize(fReport.Pages.size() + 1);
+    int top = kGap;
+    for (int i = 0; i < fReport.Pages.size(); ++i) {
+        fTops[i] = top;
+        top += qRound(fReport.Pages.at(i).Height * px) + kGap;
+    }
+    fTops.last() = top;
     for (const TPreparedPage& p : fReport.Pages) w = qMax(w, p.Width);
     fCanvas->resize(qRound(w * px) + 2 * kGap + 3, PageTop(PageCount()) + 3);
     fCanvas->update();

@@ -32,12 +32,15 @@ protected:
 private:
     friend class TPreviewCanvas;
     double PxPerMm() const;
-    // Top of page `page` in the canvas, in pixels.
+    // Top of page `page` in the canvas, in pixels (PageCount(): the end of the last page).
     int PageTop(int page) const;
+    // The page at canvas height `y`: the last one whose top is not below it.
+    int PageAt(int y) const;
     void Relayout();
     void UpdateNav();
 
     TPreparedReport fReport;
+    QVector<int> fTops;   // page tops in the canvas, then the end of the last page
     double fZoom = 1;
     TPreviewCanvas* fCanvas = nullptr;
     QScrollArea* fScroll = nullptr;
