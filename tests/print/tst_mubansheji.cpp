@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -216,11 +217,24 @@ void TstMuBanSheJi::objects()
     QCOMPARE(t.Frame, quint8(fsBottom));
     QCOMPARE(t.Format.Kind, TValueFormat::TKind::Number);
     QCOMPARE(t.Width, 55.0);
-    // a line and a rectangle; the picture asks for a file and takes nothing when cancelled
+    // a picture from a file, its height from the picture's proportions; nothing when cancelled
+    // or not a picture
+    QImage logo(200, 100, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    const QString png = fDir.filePath(QStringLiteral("logo.png"));
+    QVERIFY(logo.save(png));
+    fRec->FileAnswers = {png, fDir.filePath(QStringLiteral("d.fr3"))};
+    d->btnPicture->click();
+    QCOMPARE(d->MuBan().Bands[1].Objects.last().Kind, TObjectKind::Picture);
+    QCOMPARE(d->MuBan().Bands[1].Objects.last().Height, 15.0);
+    QVERIFY(!d->MuBan().Bands[1].Objects.last().Picture.isEmpty());
+    d->btnPicture->click();
+    QCOMPARE(fRec->LastText(), QStringLiteral("不是可用的图片文件！"));
+    d->btnPicture->click();
+    // a line and a rectangle
     d->btnLine->click();
     d->btnRect->click();
-    d->btnPicture->click();
-    QCOMPARE(d->MuBan().Bands[1].Objects.size(), original.Bands[1].Objects.size() + 3);
+    QCOMPARE(d->MuBan().Bands[1].Objects.size(), original.Bands[1].Objects.size() + 4);
     QCOMPARE(d->MuBan().Bands[1].Objects.last().Kind, TObjectKind::Rect);
     // each step undoes on its own, back to the file's template
     d->btnDelete->click();
@@ -232,9 +246,9 @@ void TstMuBanSheJi::objects()
     while (d->CanUndo()) d->Undo();
     QCOMPARE(d->MuBan().Serialise(), original.Serialise());
     QVERIFY(!d->Modified());
-    // what is saved loads back the same
-    d->Redo();
-    d->Redo();
+    // what is saved loads back the same, the picture too
+    for (int i = 0; i < 8; ++i) d->Redo();   // the text, its six properties, the picture
+    QCOMPARE(d->MuBan().Bands[1].Objects.last().Kind, TObjectKind::Picture);
     QVERIFY(d->Save());
     TReportTemplate back;
     QVERIFY(back.LoadFile(fDir.filePath(QStringLiteral("d.fr3"))));
