@@ -3,7 +3,7 @@
   bh    template number (17-digit time stamp when added by the chooser)
   xgsj  last change time
   mblx  template kind, e.g. XsdMb
-  mbm   template name shown to the operator
+  mbm   template name shown to the operator (room for a long file name)
   mb    template file bytes
 */
 
@@ -11,7 +11,7 @@ CREATE TABLE dymb (
   bh   VARCHAR(30)  NOT NULL,
   xgsj TIMESTAMP,
   mblx VARCHAR(50),
-  mbm  VARCHAR(100),
+  mbm  VARCHAR(255),
   mb   BLOB SUB_TYPE BINARY,
   CONSTRAINT PK_DYMB PRIMARY KEY (bh)
 );

@@ -1,16 +1,19 @@
-// Build step: makes defzt/data.mdb and defzt/dymb.mdb anew from the schema scripts, and
-// data/main.mdb when it is missing (an existing account-set list is never replaced).
+// Build step: makes defzt/data.mdb and defzt/dymb.mdb anew from the schema scripts, with the
+// default print templates in dymb.mdb, and data/main.mdb when it is missing (an existing
+// account-set list is never replaced).
 //   oravel_maketemplates <folder of the program>
+#include "data/FbConnection.h"
 #include "data/TemplateDb.h"
+#include "print/MoRenMuBan.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <cstdio>
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    QGuiApplication app(argc, argv);   // the default templates measure text
     if (argc != 2) {
         std::fprintf(stderr, "usage: oravel_maketemplates <program folder>\n");
         return 2;
@@ -26,6 +29,13 @@ int main(int argc, char* argv[])
         if (!CreateTemplateDb(which, temp, error)) {
             std::fprintf(stderr, "%s: %s\n", qPrintable(target), qPrintable(error));
             return 1;
+        }
+        if (which == TTemplateDb::DyMb) {
+            TFbConnection db;
+            if (!db.Open(temp) || !StoreDefaultTemplates(db, error)) {
+                std::fprintf(stderr, "%s: %s %s\n", qPrintable(target), qPrintable(db.LastError()), qPrintable(error));
+                return 1;
+            }
         }
         QFile::remove(target);
         if (!QFile::rename(temp, target)) {

@@ -1,6 +1,8 @@
 #include "print/MoRenMuBan.h"
 
 #include "core/AppInfo.h"
+#include "core/SqlText.h"
+#include "data/FbConnection.h"
 #include "data/ClientDataSet.h"
 #include "data/DanJuKind.h"
 #include "grid/Cols.h"
@@ -556,4 +558,25 @@ void FillSampleData(const QString& kind, TReportData& data, int rows)
             }
     cond.SetFields(names);
     cond.AppendRow(row);
+}
+
+bool StoreDefaultTemplates(TFbConnection& dymb, QString& error)
+{
+    const QStringList kinds = MuBanKinds();
+    for (int i = 0; i < kinds.size(); ++i) {
+        TReportTemplate t;
+        if (!MakeDefaultTemplate(kinds.at(i), t)) {
+            error = QStringLiteral("没有默认模板：") + kinds.at(i);
+            return false;
+        }
+        const QString bh = QStringLiteral("%1").arg(i + 1, 17, 10, QLatin1Char('0'));
+        if (!dymb.ExecParams(QStringLiteral("insert into dymb(bh, xgsj, mblx, mbm, mb) values (") + QuotedStr(bh) +
+                                 QStringLiteral(", '1899-12-30 00:00:00',") + QuotedStr(kinds.at(i)) + u',' +
+                                 QuotedStr(MuBanKindTitle(kinds.at(i))) + QStringLiteral(", ?)"),
+                             {t.Serialise()})) {
+            error = dymb.LastError();
+            return false;
+        }
+    }
+    return true;
 }

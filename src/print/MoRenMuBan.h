@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+class TFbConnection;
 class TReportData;
 
 // Every template kind: the twelve voucher kinds, then the reports.
@@ -28,3 +29,7 @@ bool MakeDefaultTemplate(const QString& kind, TReportTemplate& out);
 // Datasets of the kind filled with `rows` made-up rows (one for "主表" of vouchers), with
 // aliases and "系统设置".
 void FillSampleData(const QString& kind, TReportData& data, int rows);
+
+// Stores the default template of every kind in the template store `dymb` (dymb.mdb), named after
+// the document, numbered "00000000000000001" on, before any template added later.
+bool StoreDefaultTemplates(TFbConnection& dymb, QString& error);

@@ -12,6 +12,8 @@
 #include "data/SuJuMuKuai.h"
 #include "grid/DefaultColSets.h"
 #include "grid/MyStringGrid2.h"
+#include "print/DaYinBase.h"
+#include "print/MoRenMuBan.h"
 #include "ui/FormRegistry.h"
 #include "ui/UiHelpers.h"
 #include "data/DanJuKind.h"
@@ -70,15 +72,52 @@ QString ShiJianId()
 
 } // namespace
 
-TMuBanXuanZeJieGuo TDanJuDaYinHooks::XuanZeMuBan(QWidget*, const QString&, QString&, QString&)
+TMuBanXuanZeJieGuo TDanJuDaYinHooks::XuanZeMuBan(QWidget* owner, const QString& muBanLeiXin, QString& muBanMin,
+                                                  QString& muBanFile)
 {
-    TiShiKuang(QStringLiteral("打印功能尚未提供，敬请期待。"));
-    return MbXzQx;
+    return XuanZeDaYinMuBan(owner, muBanLeiXin, muBanMin, muBanFile);
 }
 
-void TDanJuDaYinHooks::DaYin(QWidget*, const TDanJuKind&, TMuBanXuanZeJieGuo, const QString&, const QString&,
-                             const QString&, const QString&)
+namespace {
+
+// The voucher in a print window: "主表", "从表" with the captions of the kind's column sets as
+// aliases, and an empty "空行".
+class TDanJuDaYin : public TFrmDaYinBase {
+public:
+    using TFrmDaYinBase::TFrmDaYinBase;
+
+protected:
+    void FuChuZhi() override {}
+    bool SetZhi() override { return true; }
+};
+
+} // namespace
+
+void TDanJuDaYinHooks::DaYin(QWidget* owner, const TDanJuKind& kind, TMuBanXuanZeJieGuo how, const QString& muBanMin,
+                             const QString& muBanFile, const QString& zb, const QString& cb)
 {
+    TDanJuDaYin frm(owner);
+    frm.MuBanLeiXin = QString::fromLatin1(kind.MuBanName);
+    frm.MuBanMin = muBanMin;
+    frm.MuBanFile = muBanFile;
+    frm.ChuShiZhi();
+    TReportDataSet& zhu = frm.Data().Add(kDsZhuBiao);
+    zhu.LoadXml(zb);
+    zhu.AddAliases(ColSetAliases(QString::fromLatin1(kind.ZbzdSet)));
+    if (kind.HasLines()) {
+        TReportDataSet& cong = frm.Data().Add(kDsConBiao);
+        cong.LoadXml(cb);
+        cong.AddAliases(ColSetAliases(QString::fromLatin1(kind.CbzdSet)));
+        TReportDataSet& kong = frm.Data().Add(kDsKongHang);
+        kong.SetFields({QStringLiteral("xh")});
+        kong.SetAlias(QStringLiteral("xh"), QStringLiteral("序号"));
+    }
+    if (how == MbXzDy) {
+        frm.ZhiJieDaYin();
+        return;
+    }
+    frm.fIsShowModal = true;
+    frm.ShowModal(owner);
 }
 
 TDanJuDaYinHooks* SetDanJuDaYinHooks(TDanJuDaYinHooks* hooks)

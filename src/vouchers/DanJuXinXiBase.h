@@ -4,6 +4,7 @@
 // work, the kind itself comes from the voucher kinds' table.
 #pragma once
 #include "grid/Cols.h"
+#include "print/DanJuMuBanXuanZe.h"
 #include "ui/BaseForm.h"
 
 #include <functional>
@@ -32,11 +33,8 @@ struct TWldwInfo {
     bool iskh = false, iswlgs = false, isgys = false;
 };
 
-// What the template chooser answered.
-enum TMuBanXuanZeJieGuo { MbXzDy, MbXzYl, MbXzQx };
-
-// Printing a voucher: choosing the template, then printing or previewing. Replaced by the print
-// windows once they exist, and by tests.
+// Printing a voucher: choosing the template (the template chooser), then printing or previewing
+// it in a print window. Tests replace it.
 class TDanJuDaYinHooks {
 public:
     virtual ~TDanJuDaYinHooks() = default;

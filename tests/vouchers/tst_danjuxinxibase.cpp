@@ -148,6 +148,7 @@ private Q_SLOTS:
 private:
     // Opens the window in `mode` and runs `play` once it has loaded.
     void Open(int mode, const std::function<void(TTestDanJu&)>& play, const QString& lsh = QString());
+    QStringList fChooserKinds;   // kinds the template chooser was opened for
     QString SaveOne(const QString& remark);
 
     std::unique_ptr<TTestAccountSet> fZt;
@@ -180,6 +181,10 @@ void TstDanJuXinXiBase::Open(int mode, const std::function<void(TTestDanJu&)>& p
     w.ChuShiZhi();
     bool played = false;
     TFrmBase::ModalHook = [&](TFrmBase& f) {
+        if (auto* chooser = dynamic_cast<TfrmDanJuMuBanXuanZe*>(&f)) {   // cancelled
+            fChooserKinds << chooser->MuBanLeiXin;
+            return;
+        }
         auto& d = static_cast<TTestDanJu&>(f);
         // loading runs after the window shows
         QTest::qWait(20);
@@ -419,11 +424,13 @@ void TstDanJuXinXiBase::printing()
     Open(1, [&](TTestDanJu& d) { d.btn4->click(); }, fZt->Scalar("select lsh from xsdzb where ysh = 1").toString());
     QCOMPARE(printer.Printed.size(), 1);
 
-    // without print hooks the program says printing is not there yet
+    // without print hooks the template chooser asks for the template
     SetDanJuDaYinHooks(nullptr);
     fRec->Clear();
+    fChooserKinds.clear();
     Open(1, [&](TTestDanJu& d) { d.btn4->click(); }, lsh);
-    QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("打印功能尚未提供，敬请期待。")});
+    QCOMPARE(fChooserKinds, QStringList{QStringLiteral("SrdMb")});
+    QVERIFY(fRec->Texts().isEmpty());
     SetDanJuDaYinHooks(&printer);
 }
 
