@@ -18,6 +18,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -325,5 +326,11 @@ int main(int argc, char* argv[])
     if (result == kUsage && command != QLatin1String("list"))
         Err() << QStringLiteral("用法见 oravel-admin --help") << Qt::endl;
     SetDialogHooks(nullptr);
-    return result;
+    Out().flush();
+    Err().flush();
+    std::fflush(nullptr);
+    // Every attachment and service is closed by now. The embedded engine's own threads may still
+    // be winding down, and tearing the process down normally can race with them (a crash after the
+    // work was done); leave at once instead.
+    std::_Exit(result);
 }

@@ -9,6 +9,7 @@
 #include "admin/SuJuJianCa.h"
 #include "core/AppInfo.h"
 #include "core/Fixed.h"
+#include "data/SuJuMuKuai.h"
 #include "ui/FormRegistry.h"
 
 #include <QLabel>
@@ -35,6 +36,7 @@ private Q_SLOTS:
     void soundSetInOneSentence();
     void findingsListedAndRepaired();
     void repairCancelledWritesNothing();
+    void overwrittenFileReported();
 
 private:
     TFixed Stock() { return fZt->Scalar("select kcs from spzl where id = 'P1'").value<TFixed>(); }
@@ -125,6 +127,27 @@ void TstSuJuJianCa::repairCancelledWritesNothing()
     QCOMPARE(Stock(), *TFixed::Parse(QStringLiteral("9.5")));
     QCOMPARE(fRec->Shown.size(), 2);
     QVERIFY(fRec->Shown.at(1).DefaultNo);   // the repair is asked with No as the default
+}
+
+// Bytes overwritten in the middle of data.mdb: the set still opens and counts its rows, and only
+// the file check sees the damage; the repair is not offered on a damaged file.
+void TstSuJuJianCa::overwrittenFileReported()
+{
+    fZt->Dm().CloseDm();
+    QFile f(ZtInfo.Path + QStringLiteral("data.mdb"));
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.seek(f.size() / 2));
+    QVERIFY(f.write(QByteArray(256 * 1024, '\xA5')) == 256 * 1024);
+    f.close();
+    QVERIFY(fZt->Dm().dmConToZtDb());
+    QVERIFY(fZt->Scalar("select count(*) from spzl").toInt() >= 1);
+    fW->btnJianCa->click();
+    const QTableWidget* g = fW->GrdJieGuo;
+    QVERIFY(g->rowCount() > 0);
+    QCOMPARE(Cell(g, 0, 0), QStringLiteral("数据库文件"));
+    QVERIFY2(Cell(g, 0, 5).startsWith(QStringLiteral("文件损坏：")), qPrintable(Cell(g, 0, 5)));
+    QVERIFY(fW->lblJieGuo->text().contains(QStringLiteral("数据库文件")));
+    QVERIFY(!fW->btnXiuFu->isEnabled());
 }
 
 QTEST_MAIN(TstSuJuJianCa)

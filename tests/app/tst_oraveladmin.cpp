@@ -73,7 +73,7 @@ void TstOravelAdmin::helpAndUsage()
 void TstOravelAdmin::createListBackupVerifyCheckRestore()
 {
     TRun r = Admin({QStringLiteral("create"), QStringLiteral("一号店"), QStringLiteral("Shop1"), QStringLiteral("总店")});
-    QVERIFY2(r.Code == 0, qPrintable(r.Err));
+    QVERIFY2(r.Code == 0, qPrintable(QString::number(r.Code) + u' ' + r.Err + r.Out));
     QCOMPARE(Admin({QStringLiteral("create"), QStringLiteral("二号店"), QStringLiteral("shop2")}).Code, 0);
     QCOMPARE(Admin({QStringLiteral("create"), QStringLiteral("一号店"), QStringLiteral("shop3")}).Code, 1);   // name in use
     r = Admin({QStringLiteral("list")});
@@ -88,7 +88,7 @@ void TstOravelAdmin::createListBackupVerifyCheckRestore()
     QStringList first;
     for (int night = 0; night < 3; ++night) {
         r = Admin({QStringLiteral("backup"), QStringLiteral("--all"), dir, QStringLiteral("--keep"), QStringLiteral("2")});
-        QVERIFY2(r.Code == 0, qPrintable(r.Err));
+        QVERIFY2(r.Code == 0, qPrintable(QString::number(r.Code) + u' ' + r.Err + r.Out));
         if (night == 0) first = QDir(dir).entryList({QStringLiteral("*.VoBak")}, QDir::Files, QDir::Name);
     }
     const QStringList kept = QDir(dir).entryList({QStringLiteral("*.VoBak")}, QDir::Files, QDir::Name);
@@ -122,7 +122,7 @@ void TstOravelAdmin::createListBackupVerifyCheckRestore()
 
     // restore the backup made before the product came: the check passes again
     r = Admin({QStringLiteral("restore"), good, QStringLiteral("一号店")});
-    QVERIFY2(r.Code == 0, qPrintable(r.Err));
+    QVERIFY2(r.Code == 0, qPrintable(QString::number(r.Code) + u' ' + r.Err + r.Out));
     QVERIFY(!QFile::exists(db + QStringLiteral(".restore")));
     QCOMPARE(Admin({QStringLiteral("check"), QStringLiteral("一号店")}).Code, 0);
     // a damaged backup leaves the set as it is
