@@ -7,6 +7,7 @@
 #include "admin/TuXinCuangKou.h"
 #include "admin/XiTonSeZhi.h"
 #include "core/AppInfo.h"
+#include "core/Log.h"
 #include "app/DenLu.h"
 #include "app/QinCuSuJuAction.h"
 #include "app/ZangTaoBeiFen.h"
@@ -18,6 +19,7 @@
 #include "basicdata/YuanGonZiLiao.h"
 #include "core/SqlText.h"
 #include "data/SuJuMuKuai.h"
+#include "print/MoRenMuBan.h"
 #include "vouchers/CangKuDanJuXinXiBase.h"
 #include "stats/DanJuTonJiBase.h"
 #include "stats/SangPinCuRuKuTonJi.h"
@@ -116,7 +118,14 @@ void RegisterDataStartupSteps()
 {
     FormRegistry::RegisterStartupStep(QStringLiteral("EnsureTemplateDbs"), [] { return TDm1::EnsureTemplates(); });
     FormRegistry::RegisterStartupStep(QStringLiteral("XtszQuery"), [] { return Dm1 && Dm1->LoadXtsz(); });
-    FormRegistry::RegisterStartupStep(QStringLiteral("ConToDyMbDb"), [] { return Dm1 && Dm1->ConToDyMbDb(); });
+    FormRegistry::RegisterStartupStep(QStringLiteral("ConToDyMbDb"), [] {
+        if (!Dm1 || !Dm1->ConToDyMbDb()) return false;
+        // account sets made before the default templates existed get them now; not fatal
+        QString error;
+        if (!EnsureDefaultTemplates(Dm1->SqlConXiangGuanSeZhi(), error))
+            XieCuoWuRiZhi(error, AppInfo.LogFile, 202612131501);
+        return true;
+    });
     FormRegistry::RegisterStartupStep(QStringLiteral("CloseDm"), [] {
         if (Dm1) Dm1->CloseDm();
         return true;

@@ -580,3 +580,42 @@ bool StoreDefaultTemplates(TFbConnection& dymb, QString& error)
     }
     return true;
 }
+
+bool EnsureDefaultTemplates(TFbConnection& dymb, QString& error)
+{
+    QVector<QVector<QVariant>> rows;
+    if (!dymb.Exec(QStringLiteral("select f.rdb$character_length from rdb$relation_fields r join rdb$fields f"
+                                  " on f.rdb$field_name = r.rdb$field_source"
+                                  " where r.rdb$relation_name = 'DYMB' and r.rdb$field_name = 'MBM'"),
+                   nullptr, &rows)) {
+        error = dymb.LastError();
+        return false;
+    }
+    if (!rows.isEmpty() && rows.first().value(0).toInt() < 255 &&
+        !dymb.Exec(QStringLiteral("alter table dymb alter column mbm type varchar(255)"))) {
+        error = dymb.LastError();
+        return false;
+    }
+    rows.clear();
+    if (!dymb.Exec(QStringLiteral("select distinct mblx from dymb"), nullptr, &rows)) {
+        error = dymb.LastError();
+        return false;
+    }
+    QStringList present;
+    for (const auto& r : std::as_const(rows)) present << r.value(0).toString().trimmed();
+    const QStringList kinds = MuBanKinds();
+    for (int i = 0; i < kinds.size(); ++i) {
+        if (present.contains(kinds.at(i), Qt::CaseInsensitive)) continue;
+        TReportTemplate t;
+        if (!MakeDefaultTemplate(kinds.at(i), t)) continue;
+        const QString bh = QStringLiteral("%1").arg(i + 1, 17, 10, QLatin1Char('0'));
+        if (!dymb.ExecParams(QStringLiteral("insert into dymb(bh, xgsj, mblx, mbm, mb) values (") + QuotedStr(bh) +
+                                 QStringLiteral(", '1899-12-30 00:00:00',") + QuotedStr(kinds.at(i)) + u',' +
+                                 QuotedStr(MuBanKindTitle(kinds.at(i))) + QStringLiteral(", ?)"),
+                             {t.Serialise()})) {
+            error = dymb.LastError();
+            return false;
+        }
+    }
+    return true;
+}
