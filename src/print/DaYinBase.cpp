@@ -1,5 +1,7 @@
 #include "print/DaYinBase.h"
 
+#include <QScreen>
+
 #include "core/AppInfo.h"
 #include "core/Dialogs.h"
 #include "core/Helpers.h"
@@ -142,7 +144,11 @@ void TFrmDaYinBase::EnsureCreated()
 void TFrmDaYinBase::FormShow()
 {
     TFrmBase::FormShow();
-    if (QWidget* host = HostWindow(); host && host != this) host->setWindowState(host->windowState() | Qt::WindowMaximized);
+    if (QWidget* host = HostWindow(); host && host != this) {
+        // the whole screen also where no window manager maximises
+        if (host->screen()) host->setGeometry(host->screen()->availableGeometry());
+        host->setWindowState(host->windowState() | Qt::WindowMaximized);
+    }
     ShowReport();
 }
 
