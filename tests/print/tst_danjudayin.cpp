@@ -17,10 +17,15 @@
 #include "print/DanJuDaYinBase.h"
 #include "print/DaYinJi.h"
 #include "print/MoRenMuBan.h"
+#include "grid/ListGrid.h"
+#include "grid/PagedList.h"
+#include "ui/FormRegistry.h"
+#include "vouchers/DanJuGuanLiBase.h"
 #include "vouchers/DanJuXinXiBase.h"
 
 #include <QComboBox>
 #include <QFile>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -93,11 +98,14 @@ private:
     // Prints voucher `lsh` of `kind` the way its window does; the chooser answers with preview
     // (btn3) or print (btn1), `onWindow` sees any other window that is shown.
     void Print(const TDanJuKind& kind, const QString& lsh, bool preview, const std::function<void(TFrmBase&)>& onWindow);
+    // The same through `print` (a list's print button).
+    void Choose(bool preview, const std::function<void(TFrmBase&)>& onWindow, const std::function<void()>& print);
     QString SaveAudited(int deskKind, int lines);
 
     std::unique_ptr<TDialogRecorder> fRec;
     std::unique_ptr<TTestAccountSet> fZt;
     std::unique_ptr<TStubPrinters> fPrinters;
+    std::unique_ptr<QMdiArea> fArea;
     QTemporaryDir fDir;
 };
 
@@ -113,6 +121,10 @@ void TstDanJuDaYin::init()
     fPrinters->PdfFolder = fDir.path();
     SetCurrentPrinterIndex(-1);
     QFile::remove(fPrinters->PdfOf(kPdf));
+    RegisterProgramForms();
+    fArea = std::make_unique<QMdiArea>();
+    fArea->resize(1200, 600);
+    fArea->show();
     XtszInfo.GonSiMin = QStringLiteral("前进五金");
     QVERIFY(fZt->Exec("insert into wldwzl(id, dwmc, iskh, isgys) values ('C1', '老王店', 1, 1)"));
     for (int i = 1; i <= 12; ++i)
@@ -123,6 +135,9 @@ void TstDanJuDaYin::init()
 void TstDanJuDaYin::cleanup()
 {
     TFrmBase::ModalHook = nullptr;
+    fArea->closeAllSubWindows();
+    fArea.reset();
+    FormRegistry::Clear();
     fPrinters.reset();
     fZt.reset();
     fRec.reset();
@@ -154,6 +169,12 @@ void TstDanJuDaYin::Print(const TDanJuKind& kind, const QString& lsh, bool previ
     TCols_vo zbzd, cbzd;
     QVERIFY(ApplyColSet(QString::fromLatin1(kind.ZbzdSet), zbzd));
     if (kind.HasLines()) QVERIFY(ApplyColSet(QString::fromLatin1(kind.CbzdSet), cbzd));
+    QWidget owner;
+    Choose(preview, onWindow, [&] { DaYinDanJu(&owner, kind, zbzd, cbzd, lsh); });
+}
+
+void TstDanJuDaYin::Choose(bool preview, const std::function<void(TFrmBase&)>& onWindow, const std::function<void()>& print)
+{
     bool chosen = false;
     TFrmBase::ModalHook = [&](TFrmBase& f) {
         if (auto* c = dynamic_cast<TfrmDanJuMuBanXuanZe*>(&f)) {
@@ -164,8 +185,7 @@ void TstDanJuDaYin::Print(const TDanJuKind& kind, const QString& lsh, bool previ
         }
         onWindow(f);
     };
-    QWidget owner;
-    DaYinDanJu(&owner, kind, zbzd, cbzd, lsh);
+    print();
     TFrmBase::ModalHook = nullptr;
     QVERIFY(chosen);
 }
@@ -311,18 +331,19 @@ void TstDanJuDaYin::everyKind_data()
     QTest::addColumn<int>("lines");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<bool>("panel");
-    QTest::newRow("收入单") << 6 << 0 << "收入单据打印" << false;
-    QTest::newRow("销售出库单") << 4 << 3 << "销售出库单据打印" << true;
-    QTest::newRow("销售退货入库单") << 5 << 3 << "销售退货入库单打印" << true;
-    QTest::newRow("支出单") << 3 << 0 << "支出单据打印" << false;
-    QTest::newRow("采购入库单") << 1 << 3 << "采购入库单据打印" << true;
-    QTest::newRow("采购退货出库单") << 2 << 3 << "采购退货出库单打印" << true;
-    QTest::newRow("商品出库单") << 8 << 3 << "商品出库单据打印" << true;
-    QTest::newRow("商品入库单") << 7 << 3 << "商品入库单据打印" << true;
-    QTest::newRow("仓库盘点单") << 9 << 3 << "仓库盘点单据打印" << true;
-    QTest::newRow("商品拆装单") << 10 << 3 << "商品拆装单据打印" << false;
-    QTest::newRow("收款单") << int(kReceipt) << 1 << "收款单打印" << true;
-    QTest::newRow("付款单") << int(kPayment) << 1 << "付款单据打印" << true;
+    QTest::addColumn<QString>("list");
+    QTest::newRow("收入单") << 6 << 0 << "收入单据打印" << false << "TFrmSouRuDanGuanLi";
+    QTest::newRow("销售出库单") << 4 << 3 << "销售出库单据打印" << true << "TFrmXiaoSouDanGuanLi";
+    QTest::newRow("销售退货入库单") << 5 << 3 << "销售退货入库单打印" << true << "TFrmXiaoSouTuiHuoDanGuanLi";
+    QTest::newRow("支出单") << 3 << 0 << "支出单据打印" << false << "TFrmZhiChuDanGuanLi";
+    QTest::newRow("采购入库单") << 1 << 3 << "采购入库单据打印" << true << "TFrmCaiGouDanGuanLi";
+    QTest::newRow("采购退货出库单") << 2 << 3 << "采购退货出库单打印" << true << "TFrmCaiGouTuiHuoDanGuanLi";
+    QTest::newRow("商品出库单") << 8 << 3 << "商品出库单据打印" << true << "TFrmSangPinCuKuDanGuanLi";
+    QTest::newRow("商品入库单") << 7 << 3 << "商品入库单据打印" << true << "TFrmSangPinRuKuDanGuanLi";
+    QTest::newRow("仓库盘点单") << 9 << 3 << "仓库盘点单据打印" << true << "TFrmCangKuPanDianDanGuanLi";
+    QTest::newRow("商品拆装单") << 10 << 3 << "商品拆装单据打印" << false << "TFrmSangPinCaiZhuangDanGuanLi";
+    QTest::newRow("收款单") << int(kReceipt) << 1 << "收款单打印" << true << "TFrmSouKuanDanGuanLi";
+    QTest::newRow("付款单") << int(kPayment) << 1 << "付款单据打印" << true << "TFrmFuKuanDanGuanLi";
 }
 
 void TstDanJuDaYin::everyKind()
@@ -331,6 +352,7 @@ void TstDanJuDaYin::everyKind()
     QFETCH(int, lines);
     QFETCH(QString, caption);
     QFETCH(bool, panel);
+    QFETCH(QString, list);
     const TDanJuKind& kind = KindOf(deskKind);
     const QString lsh = SaveAudited(deskKind, lines);
     QVERIFY(!lsh.isEmpty());
@@ -358,9 +380,16 @@ void TstDanJuDaYin::everyKind()
     });
     QVERIFY(seen);
 
-    // directly: no window, the PDF printer's file
+    // directly from the kind's list: no window, the PDF printer's file
+    auto* l = dynamic_cast<TFrmDanJuGuanLiBase*>(FormRegistry::CreateForm(list, nullptr));
+    QVERIFY(l);
+    l->ChuShiZhi();
+    l->ShowAsMdiChild(fArea.get());
+    QTRY_VERIFY(l->List->Loaded());
+    QCOMPARE(l->List->DbGrd1->DataSet()->RecordCount(), 1);
+    l->List->DbGrd1->SetCurrentRow(0);
     QStringList windows;
-    Print(kind, lsh, false, [&](TFrmBase& f) { windows << f.objectName(); });
+    Choose(false, [&](TFrmBase& f) { windows << f.objectName(); }, [&] { l->btn9->click(); });
     QVERIFY(windows.isEmpty());
     const QString text = NoSpace(PdfText(fPrinters->PdfOf(kPdf)));
     QVERIFY2(text.contains(NoSpace(QString::fromUtf16(kind.Name))), qPrintable(text));
