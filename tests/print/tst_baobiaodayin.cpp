@@ -169,6 +169,8 @@ void TstBaoBiaoDaYin::statement()
         QVERIFY(SaveScreenshot(p, "report-print-preview.png"));
     });
     QVERIFY(seen);
+    Print(w, false, {});
+    QVERIFY(SavePdfScreenshot(fPrinters->PdfOf(kPdf), "statement-printed.png"));
 }
 
 void TstBaoBiaoDaYin::screenOrder()

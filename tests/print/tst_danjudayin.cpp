@@ -394,6 +394,7 @@ void TstDanJuDaYin::everyKind()
     const QString text = NoSpace(PdfText(fPrinters->PdfOf(kPdf)));
     QVERIFY2(text.contains(NoSpace(QString::fromUtf16(kind.Name))), qPrintable(text));
     if (kind.HasLines()) QVERIFY2(text.contains(NoSpace(count)), qPrintable(text));
+    if (deskKind == 4) QVERIFY(SavePdfScreenshot(fPrinters->PdfOf(kPdf), "voucher-printed.png"));
     QVERIFY(fRec->Texts().isEmpty());
 }
 
