@@ -187,6 +187,17 @@ bool TFrmDaYinBase::ZhiJieDaYin()
     return PrintReportPages(fPrepared, printer);
 }
 
+void TFrmDaYinBase::DaYinHuoYuLan(TMuBanXuanZeJieGuo how, QWidget* owner)
+{
+    if (how == MbXzDy) {
+        ZhiJieDaYin();
+        return;
+    }
+    if (how != MbXzYl) return;
+    fIsShowModal = true;
+    ShowModal(owner);
+}
+
 double TFrmDaYinBase::Zoom() const
 {
     return frxprvw1->Zoom();

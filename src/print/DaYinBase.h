@@ -4,6 +4,7 @@
 #include "print/BaoBiaoDaoChu.h"
 #include "print/BaoBiaoHanShu.h"
 #include "print/BaoBiaoShuJu.h"
+#include "print/DanJuMuBanXuanZe.h"
 #include "ui/BaseForm.h"
 
 class QAction;
@@ -40,6 +41,7 @@ public:
     // Datasets and report functions; ChuShiZhi (or the first show or print) fills "系统设置"
     // and registers the functions.
     TReportData& Data() { return fData; }
+    const TReportData& Data() const { return fData; }
     TReportFunctions& Functions() { return fFunctions; }
     const TReportValue& FunResult() const { return fFunctions.LastResult; }
     const TPreparedReport& Prepared() const { return fPrepared; }
@@ -50,6 +52,8 @@ public:
     bool ShowReport();
     // Prints on the current printer without a dialog.
     bool ZhiJieDaYin();
+    // What the template chooser said: print directly (MbXzDy) or preview in a dialog over `owner`.
+    void DaYinHuoYuLan(TMuBanXuanZeJieGuo how, QWidget* owner);
     double Zoom() const;
 
     // ---- components

@@ -493,16 +493,19 @@ QStringList MuBanKindConditionFields(const QString& kind)
     return r ? QString::fromLatin1(r->Conditions).split(u' ', Qt::SkipEmptyParts) : QStringList();
 }
 
-QStringList ColSetAliases(const QString& colSet)
+QStringList ColsAliases(const TCols_vo& cols)
 {
-    TCols_vo cols;
     QStringList out;
-    if (!ApplyColSet(colSet, cols))
-        return out;
     for (const TColInfo_vo& c : cols.ColInfos)
         if (c.XSFS != lxsBiYin)
             out << c.DbZdm + u'=' + c.CxXsm;
     return out;
+}
+
+QStringList ColSetAliases(const QString& colSet)
+{
+    TCols_vo cols;
+    return ApplyColSet(colSet, cols) ? ColsAliases(cols) : QStringList();
 }
 
 bool MakeDefaultTemplate(const QString& kind, TReportTemplate& out)

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class TFbConnection;
+class TCols_vo;
 class TReportData;
 
 // Every template kind: the twelve voucher kinds, then the reports.
@@ -23,6 +24,7 @@ QStringList MuBanKindConditionFields(const QString& kind);
 
 // "FIELD=Caption" for every column of a column set except those always hidden.
 QStringList ColSetAliases(const QString& colSet);
+QStringList ColsAliases(const TCols_vo& cols);
 
 // False for an unknown kind.
 bool MakeDefaultTemplate(const QString& kind, TReportTemplate& out);

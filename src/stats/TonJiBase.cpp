@@ -14,6 +14,7 @@
 #include "grid/PaiXuSeZhi.h"
 #include "grid/SheetData.h"
 #include "grid/XlsWriter.h"
+#include "print/BaoBiaoDaYinBase.h"
 #include "ui/FormRegistry.h"
 #include "ui/UiHelpers.h"
 
@@ -37,9 +38,22 @@ TSeam<TTonJiDaYinHooks> gDaYin;
 
 } // namespace
 
-void TTonJiDaYinHooks::DaYin(QWidget*, const TTonJiDaYinJob&)
+void TTonJiDaYinHooks::DaYin(QWidget* owner, const TTonJiDaYinJob& job)
 {
-    TiShiKuang(QStringLiteral("打印功能尚未提供，敬请期待。"));
+    QString muBanMin, muBanFile;
+    const TMuBanXuanZeJieGuo how = XuanZeDaYinMuBan(owner, job.MuBanLeiXin, muBanMin, muBanFile);
+    if (how == MbXzQx) return;
+    std::unique_ptr<TFrmBaoBiaoDaYinBase> frm = NewBaoBiaoDaYin(job.BaoBiaoDaYinClass, owner);
+    if (!frm) {
+        XieCuoWuRiZhi(QStringLiteral("没有报表打印窗口：") + job.BaoBiaoDaYinClass, AppInfo.LogFile, kErrTonJi);
+        return;
+    }
+    frm->MuBanLeiXin = job.MuBanLeiXin;
+    frm->MuBanMin = muBanMin;
+    frm->MuBanFile = muBanFile;
+    frm->SetJieGuo(job.JieGuo, job.TiaoJian);
+    frm->SetOtherCds();
+    frm->DaYinHuoYuLan(how, owner);
 }
 
 TTonJiDaYinHooks* SetTonJiDaYinHooks(TTonJiDaYinHooks* hooks)

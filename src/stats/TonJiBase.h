@@ -29,8 +29,8 @@ struct TTonJiDaYinJob {
     QString TiaoJian;            // the conditions row, data packet
 };
 
-// Printing a statistics result: choosing the template, then printing or previewing. The print
-// windows replace the default, which only says that printing is not there yet; tests replace it too.
+// Printing a statistics result: choosing the template, then printing or previewing it in the
+// window's report print window. Tests replace it.
 class TTonJiDaYinHooks {
 public:
     virtual ~TTonJiDaYinHooks() = default;

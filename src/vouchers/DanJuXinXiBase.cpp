@@ -12,8 +12,8 @@
 #include "data/SuJuMuKuai.h"
 #include "grid/DefaultColSets.h"
 #include "grid/MyStringGrid2.h"
-#include "print/DaYinBase.h"
-#include "print/MoRenMuBan.h"
+#include "print/DanJuDaYinBase.h"
+#include "core/Log.h"
 #include "ui/FormRegistry.h"
 #include "ui/UiHelpers.h"
 #include "data/DanJuKind.h"
@@ -78,46 +78,19 @@ TMuBanXuanZeJieGuo TDanJuDaYinHooks::XuanZeMuBan(QWidget* owner, const QString& 
     return XuanZeDaYinMuBan(owner, muBanLeiXin, muBanMin, muBanFile);
 }
 
-namespace {
-
-// The voucher in a print window: "主表", "从表" with the captions of the kind's column sets as
-// aliases, and an empty "空行".
-class TDanJuDaYin : public TFrmDaYinBase {
-public:
-    using TFrmDaYinBase::TFrmDaYinBase;
-
-protected:
-    void FuChuZhi() override {}
-    bool SetZhi() override { return true; }
-};
-
-} // namespace
-
 void TDanJuDaYinHooks::DaYin(QWidget* owner, const TDanJuKind& kind, TMuBanXuanZeJieGuo how, const QString& muBanMin,
                              const QString& muBanFile, const QString& zb, const QString& cb)
 {
-    TDanJuDaYin frm(owner);
-    frm.MuBanLeiXin = QString::fromLatin1(kind.MuBanName);
-    frm.MuBanMin = muBanMin;
-    frm.MuBanFile = muBanFile;
-    frm.ChuShiZhi();
-    TReportDataSet& zhu = frm.Data().Add(kDsZhuBiao);
-    zhu.LoadXml(zb);
-    zhu.AddAliases(ColSetAliases(QString::fromLatin1(kind.ZbzdSet)));
-    if (kind.HasLines()) {
-        TReportDataSet& cong = frm.Data().Add(kDsConBiao);
-        cong.LoadXml(cb);
-        cong.AddAliases(ColSetAliases(QString::fromLatin1(kind.CbzdSet)));
-        TReportDataSet& kong = frm.Data().Add(kDsKongHang);
-        kong.SetFields({QStringLiteral("xh")});
-        kong.SetAlias(QStringLiteral("xh"), QStringLiteral("序号"));
-    }
-    if (how == MbXzDy) {
-        frm.ZhiJieDaYin();
+    std::unique_ptr<TFrmDanJuDaYinBase> frm = NewDanJuDaYin(kind, owner);
+    if (!frm) {
+        XieCuoWuRiZhi(QStringLiteral("没有单据打印窗口：") + QString::fromLatin1(kind.DaYinClass), AppInfo.LogFile, kErrDanJu);
         return;
     }
-    frm.fIsShowModal = true;
-    frm.ShowModal(owner);
+    frm->MuBanLeiXin = QString::fromLatin1(kind.MuBanName);
+    frm->MuBanMin = muBanMin;
+    frm->MuBanFile = muBanFile;
+    frm->SetDanJu(zb, cb);
+    frm->DaYinHuoYuLan(how, owner);
 }
 
 TDanJuDaYinHooks* SetDanJuDaYinHooks(TDanJuDaYinHooks* hooks)

@@ -393,9 +393,13 @@ void TstTonJiBase::printHandsOverConditions()
     w->findChild<QCheckBox*>("ChkWangLaiDanWei")->setChecked(true);
     w->findChild<QLineEdit*>("EdtDanWeiMin")->setText(QStringLiteral("O'Neil商行"));
     w->btn5->click();
-    // printing is not there yet by default
+    // by default the template chooser of the window's kind asks first; cancelled, nothing more
+    QStringList shown;
+    TFrmBase::ModalHook = [&](TFrmBase& f) { shown << f.objectName(); };
     w->btn3->click();
-    QCOMPARE(fRec->Texts(), QStringList{"打印功能尚未提供，敬请期待。"});
+    TFrmBase::ModalHook = nullptr;
+    QCOMPARE(shown, QStringList{"frmDanJuMuBanXuanZe"});
+    QVERIFY(fRec->Texts().isEmpty());
 
     TPrintRecorder printer;
     w->btn3->click();

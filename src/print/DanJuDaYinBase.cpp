@@ -1,0 +1,170 @@
+#include "print/DanJuDaYinBase.h"
+
+#include "core/AppInfo.h"
+#include "core/IniFile.h"
+#include "data/DanJuKind.h"
+#include "grid/DefaultColSets.h"
+#include "print/MoRenMuBan.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSpinBox>
+#include <QToolBar>
+
+namespace {
+
+const TDanJuDaYinDef kDefs[] = {
+    {"TFrmSouRuDanDaYin", u"收入单据打印", false},
+    {"TFrmXiaoSouDanDaYin", u"销售出库单据打印", true},
+    {"TFrmXiaoSouTuiHuoDanDaYin", u"销售退货入库单打印", true},
+    {"TFrmZhiChuDanDaYin", u"支出单据打印", false},
+    {"TFrmCaiGouRuKuDanDaYin", u"采购入库单据打印", true},
+    {"TFrmCaiGouTuiHuoDanDaYin", u"采购退货出库单打印", true},
+    {"TFrmSangPinCuKuDanDaYin", u"商品出库单据打印", true},
+    {"TFrmSangPinRuKuDanDaYin", u"商品入库单据打印", true},
+    {"TFrmCangKuPanDianDanDaYin", u"仓库盘点单据打印", true},
+    {"TFrmSangPinCaiZhuangDanDaYin", u"商品拆装单据打印", false},
+    {"TFrmSouKuanDanDaYin", u"收款单打印", true},
+    {"TFrmFuKuanDanDaYin", u"付款单据打印", true},
+};
+
+constexpr int kMinNumDefault = 10;
+
+} // namespace
+
+const TDanJuDaYinDef* DanJuDaYinDefs(int& count)
+{
+    count = int(std::size(kDefs));
+    return kDefs;
+}
+
+const TDanJuDaYinDef* DanJuDaYinDefByClass(const QString& className)
+{
+    for (const TDanJuDaYinDef& d : kDefs)
+        if (className.compare(QLatin1String(d.ClassName), Qt::CaseInsensitive) == 0) return &d;
+    return nullptr;
+}
+
+std::unique_ptr<TFrmDanJuDaYinBase> NewDanJuDaYin(const TDanJuKind& kind, QWidget* parent)
+{
+    const TDanJuDaYinDef* def = DanJuDaYinDefByClass(QString::fromLatin1(kind.DaYinClass));
+    if (!def) return nullptr;
+    return std::make_unique<TFrmDanJuDaYinBase>(*def, kind, parent);
+}
+
+TFrmDanJuDaYinBase::TFrmDanJuDaYinBase(const TDanJuDaYinDef& def, const TDanJuKind& kind, QWidget* parent)
+    : TFrmDaYinBase(parent), Def(def), Kind(kind)
+{
+    setObjectName(QString::fromLatin1(def.ClassName).mid(1));
+    sName = objectName();
+    fIniFile = ZtInfo.IniFile;
+    setWindowTitle(QString::fromUtf16(def.Caption));
+
+    pnl3 = new QWidget(Tbtlb1);
+    pnl3->setObjectName(QStringLiteral("pnl3"));
+    auto* h = new QHBoxLayout(pnl3);
+    h->setContentsMargins(6, 0, 6, 0);
+    h->addWidget(new QLabel(QStringLiteral("最少条目数"), pnl3));
+    SEdtedt1 = new QSpinBox(pnl3);
+    SEdtedt1->setObjectName(QStringLiteral("SEdtedt1"));
+    SEdtedt1->setRange(1, 50);
+    SEdtedt1->setValue(kMinNumDefault);
+    h->addWidget(SEdtedt1);
+    fPnl3Action = Tbtlb1->addWidget(pnl3);
+    fPnl3Action->setVisible(def.ShowMinNum);
+}
+
+TFrmDanJuDaYinBase::~TFrmDanJuDaYinBase() = default;
+
+bool TFrmDanJuDaYinBase::MinNumShown() const
+{
+    return fPnl3Action->isVisible();
+}
+
+void TFrmDanJuDaYinBase::FuChuZhi()
+{
+    HasConBiao = Kind.HasLines();
+    ZbzdSetPro = ColSetProcedure(QString::fromLatin1(Kind.ZbzdSet));
+    // kinds without lines name their main set for both
+    CbzdSetPro = ColSetProcedure(QString::fromLatin1(HasConBiao ? Kind.CbzdSet : Kind.ZbzdSet));
+    if (ZbzdSetPro) ZbzdSetPro(Zbzd);
+    if (HasConBiao && CbzdSetPro) CbzdSetPro(Cbzd);
+}
+
+void TFrmDanJuDaYinBase::FrxAddFunction()
+{
+    if (!HasConBiao) return;
+    Functions().Register({QStringLiteral("f细项记录数"), QStringLiteral("function f细项记录数(): Integer;"),
+                          QStringLiteral("当前单据明细记录数"), kReportFunctionCategory,
+                          [this](const QVector<TReportValue>&) {
+                              const TReportDataSet* cb = Data().Find(kDsConBiao);
+                              return TReportValue::FromInt(cb ? cb->RowCount() : 0);
+                          }});
+    Functions().Register({QStringLiteral("f最少打印行"), QStringLiteral("function f最少打印行(): Integer;"),
+                          QStringLiteral("欲打印最少行数(不足则用空行补上)"), kReportFunctionCategory,
+                          [this](const QVector<TReportValue>&) { return TReportValue::FromInt(SEdtedt1->value()); }});
+}
+
+void TFrmDanJuDaYinBase::SetDanJu(const QString& zb, const QString& cb)
+{
+    ChuShiZhi();
+    TReportDataSet& zhu = Data().Add(kDsZhuBiao);
+    zhu.LoadXml(zb);
+    zhu.AddAliases(ColsAliases(Zbzd));
+    if (HasConBiao) {
+        TReportDataSet& cong = Data().Add(kDsConBiao);
+        cong.LoadXml(cb);
+        cong.AddAliases(ColsAliases(Cbzd));
+    }
+    buKonhang();
+}
+
+bool TFrmDanJuDaYinBase::buKonhang()
+{
+    if (!HasConBiao) return true;
+    TReportDataSet& kong = Data().Add(kDsKongHang);
+    kong.SetFields({QStringLiteral("xh")});
+    kong.SetAlias(QStringLiteral("xh"), QStringLiteral("序号"));
+    const TReportDataSet* cb = Data().Find(kDsConBiao);
+    const int n = cb ? cb->RowCount() : 0;
+    for (int xh = n + 1; xh <= SEdtedt1->value(); ++xh) kong.AppendRow({TReportValue::FromInt(xh)});
+    return true;
+}
+
+QString TFrmDanJuDaYinBase::MinNumKey() const
+{
+    return MuBanLeiXin + MuBanMin + QStringLiteral("MinNum");
+}
+
+void TFrmDanJuDaYinBase::DuMinNum()
+{
+    SEdtedt1->setValue(fIniFile.isEmpty() ? kMinNumDefault : DuIniInt(MinNumKey(), sName, fIniFile, kMinNumDefault));
+}
+
+bool TFrmDanJuDaYinBase::SetZhi()
+{
+    DuMinNum();
+    buKonhang();
+    return true;
+}
+
+void TFrmDanJuDaYinBase::FormShow()
+{
+    DuMinNum();
+    buKonhang();
+    if (!HasConBiao) Data().Remove(kDsConBiao);
+    TFrmDaYinBase::FormShow();
+}
+
+void TFrmDanJuDaYinBase::FormClose()
+{
+    TFrmDaYinBase::FormClose();
+    if (!fIniFile.isEmpty()) XieIniInt(MinNumKey(), sName, SEdtedt1->value(), fIniFile);
+}
+
+void TFrmDanJuDaYinBase::btn1Click()
+{
+    buKonhang();
+    TFrmDaYinBase::btn1Click();
+}

@@ -1,0 +1,62 @@
+// TFrmDanJuDaYinBase: printing one voucher. "主表" is its main row, "从表" its lines and "空行" the
+// blank rows that fill the lines up to the minimum ("最少条目数", kept per template).
+#pragma once
+#include "grid/Cols.h"
+#include "print/DaYinBase.h"
+
+#include <memory>
+
+class QAction;
+class QSpinBox;
+struct TDanJuKind;
+
+// One voucher print window. Its column sets and whether it has lines come from the voucher kind
+// whose DaYinClass it is.
+struct TDanJuDaYinDef {
+    const char* ClassName;   // "TFrmXiaoSouDanDaYin"
+    const char16_t* Caption;
+    bool ShowMinNum;         // the "最少条目数" panel
+};
+
+// The twelve, in the order of the voucher kinds.
+const TDanJuDaYinDef* DanJuDaYinDefs(int& count);
+const TDanJuDaYinDef* DanJuDaYinDefByClass(const QString& className);
+
+class TFrmDanJuDaYinBase : public TFrmDaYinBase {
+    Q_OBJECT
+public:
+    TFrmDanJuDaYinBase(const TDanJuDaYinDef& def, const TDanJuKind& kind, QWidget* parent = nullptr);
+    ~TFrmDanJuDaYinBase() override;
+
+    const TDanJuDaYinDef& Def;
+    const TDanJuKind& Kind;
+    TCols_vo Zbzd, Cbzd;
+    TLbzdSetProcedure ZbzdSetPro, CbzdSetPro;
+    bool HasConBiao = false;
+
+    QWidget* pnl3 = nullptr;        // 最少条目数
+    QSpinBox* SEdtedt1 = nullptr;
+
+    // The voucher's main row and its lines as data packets ("主表", "从表").
+    void SetDanJu(const QString& zb, const QString& cb);
+    // Rebuilds "空行": rows xh = n + 1 … m for n lines and a minimum of m.
+    bool buKonhang();
+    // Settings key of the minimum for the current template.
+    QString MinNumKey() const;
+    bool MinNumShown() const;
+
+protected:
+    void FuChuZhi() override;
+    void FrxAddFunction() override;
+    bool SetZhi() override;
+    void FormShow() override;
+    void FormClose() override;
+    void btn1Click() override;
+
+private:
+    void DuMinNum();
+    QAction* fPnl3Action = nullptr;
+};
+
+// The print window of `kind`; nullptr when the table has none for it.
+std::unique_ptr<TFrmDanJuDaYinBase> NewDanJuDaYin(const TDanJuKind& kind, QWidget* parent = nullptr);

@@ -1,0 +1,270 @@
+// Report printing from the statistics windows: the result in screen order with the default
+// column set's captions, the declared conditions only, and every window printed with its
+// kind's default template, previewed and directly.
+#include "../stats/TonJiData.h"
+#include "Screenshot.h"
+#include "StubPrinters.h"
+
+#include "data/ClientDataSet.h"
+#include "grid/ListGrid.h"
+#include "print/BaoBiaoDaYinBase.h"
+#include "print/BaoBiaoYeMian.h"
+#include "print/DaYinJi.h"
+#include "print/MoRenMuBan.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+using namespace TonJiData;
+
+namespace {
+
+const QString kPdf = QStringLiteral("PDF 虚拟打印机");
+
+QStringList PageTexts(const TFrmDaYinBase& w)
+{
+    QStringList out;
+    for (const auto& page : w.Prepared().Pages)
+        for (const TPageItem& it : page.Items) out << it.Text;
+    return out;
+}
+
+// Without blanks; radicals the printer's PDF text may hold read as their ideographs.
+QString NoSpace(QString s)
+{
+    s.remove(QRegularExpression(QStringLiteral("\\s")));
+    return s.normalized(QString::NormalizationForm_KC);
+}
+
+QStringList Fields(const TReportDataSet& ds)
+{
+    QStringList out;
+    for (int i = 0; i < ds.FieldCount(); ++i) out << ds.FieldName(i);
+    return out;
+}
+
+// Column `field` of a result, row by row.
+QStringList Column(TClientDataSet& cds, const QString& field)
+{
+    QStringList out;
+    const int f = cds.FieldIndex(field);
+    for (int r = 0; r < cds.RecordCount(); ++r) out << cds.CellValue(r, f).toString();
+    return out;
+}
+
+QStringList Column(const TReportDataSet& ds, const QString& field)
+{
+    QStringList out;
+    const int f = ds.FieldIndex(field);
+    for (int r = 0; r < ds.RowCount(); ++r) out << ds.Value(r, f).Text;
+    return out;
+}
+
+} // namespace
+
+class TstBaoBiaoDaYin : public QObject, TTonJiFixture {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void statement();
+    void screenOrder();
+    void everyWindow_data();
+    void everyWindow();
+
+private:
+    // "打印报表" of `w`; the chooser answers with preview or print, `onWindow` sees the print window.
+    void Print(TFrmTonJiBase* w, bool preview, const std::function<void(TFrmBaoBiaoDaYinBase&)>& onWindow);
+    std::unique_ptr<TStubPrinters> fPrinters;
+    QTemporaryDir fDir;
+};
+
+void TstBaoBiaoDaYin::initTestCase()
+{
+    QVERIFY(SetUpAccountSet());
+    // a payment, so that the payment windows have rows too
+    TVoucherDesk desk(fZt->Dm());
+    const QString p = desk.SaveSettlement(kPayment, QStringLiteral("C2"), Fx("4"), Fx("4"), {{fS.G1, Fx("4")}});
+    QVERIFY(!p.isEmpty());
+    QVERIFY(fZt->Exec(QStringLiteral("update fkdzb set djbh = 'F1', ywrq = '2012-02-10' where lsh = ") + QuotedStr(p)));
+    QVERIFY(desk.Audit(kPayment, p));
+}
+
+void TstBaoBiaoDaYin::init()
+{
+    SetUpCase();
+    fPrinters = std::make_unique<TStubPrinters>();
+    fPrinters->Names = {kPdf};
+    fPrinters->Default = kPdf;
+    fPrinters->PdfFolder = fDir.path();
+    SetCurrentPrinterIndex(-1);
+    QFile::remove(fPrinters->PdfOf(kPdf));
+    XtszInfo.GonSiMin = QStringLiteral("前进五金");
+}
+
+void TstBaoBiaoDaYin::cleanup()
+{
+    fPrinters.reset();
+    CleanUpCase();
+}
+
+void TstBaoBiaoDaYin::Print(TFrmTonJiBase* w, bool preview, const std::function<void(TFrmBaoBiaoDaYinBase&)>& onWindow)
+{
+    bool chosen = false, shown = false;
+    TFrmBase::ModalHook = [&](TFrmBase& f) {
+        if (auto* c = dynamic_cast<TfrmDanJuMuBanXuanZe*>(&f)) {
+            QTRY_VERIFY(!c->tmr1->isActive());
+            QCOMPARE(c->MuBanLeiXin, w->DanJuMuBanName);
+            chosen = true;
+            (preview ? c->btn3 : c->btn1)->click();
+            return;
+        }
+        auto* p = dynamic_cast<TFrmBaoBiaoDaYinBase*>(&f);
+        QVERIFY(p);
+        shown = true;
+        onWindow(*p);
+        f.Close();
+    };
+    w->btn3->click();
+    TFrmBase::ModalHook = nullptr;
+    QVERIFY(chosen);
+    QCOMPARE(shown, preview);
+    QVERIFY2(fRec->Shown.isEmpty(), qPrintable(fRec->LastText()));
+}
+
+void TstBaoBiaoDaYin::statement()
+{
+    auto* w = Open("TFrmYinSouJieSuanDuiZang");
+    QVERIFY(w);
+    w->findChild<QCheckBox*>("ChkWangLaiDanWei")->setChecked(true);
+    w->findChild<QLineEdit*>("EdtDanWeiMin")->setText(QStringLiteral("O'Neil商行"));
+    // the operator hides the balance column: it still prints, under its default caption
+    for (TColInfo_vo& c : w->Zbzd.ColInfos)
+        if (c.DbZdm == QLatin1String("YJYE")) c.XSFS = lxsYinCang;
+    w->btn5->click();
+
+    QCOMPARE(w->ClientDataSetZb->RecordCount(), 4);
+    bool seen = false;
+    Print(w, true, [&](TFrmBaoBiaoDaYinBase& p) {
+        seen = true;
+        QCOMPARE(p.windowTitle(), QStringLiteral("应收结算对账打印"));
+        const TReportDataSet* zb = p.Data().Find(kDsZhuBiao);
+        QCOMPARE(zb->RowCount(), 4);
+        QCOMPARE(zb->Value(0, zb->FieldIndex(QStringLiteral("单据类型"))).Text, QStringLiteral("期前余额"));
+        QVERIFY(zb->FieldIndex(QStringLiteral("应收余额")) >= 0);
+        QCOMPARE(Fields(*p.Data().Find(kDsTonJiTiaoJian)),
+                 (QStringList{"QiRi", "ZhiRi", "WangLaiDanWei", "WangLaiDanWeiFenLei"}));
+        const QStringList texts = PageTexts(p);
+        QVERIFY2(texts.contains(QStringLiteral("应收余额")), qPrintable(texts.join(u'|')));
+        QVERIFY2(texts.contains(QStringLiteral("100.00")), qPrintable(texts.join(u'|')));
+        QVERIFY2(texts.join(u'|').contains(QStringLiteral("O'Neil商行")), qPrintable(texts.join(u'|')));
+        p.resize(1100, 820);
+        p.Cbb1->setCurrentText(QStringLiteral("75%"));
+        QVERIFY(SaveScreenshot(p, "report-print-preview.png"));
+    });
+    QVERIFY(seen);
+    Print(w, false, {});
+    QVERIFY(SavePdfScreenshot(fPrinters->PdfOf(kPdf), "statement-printed.png"));
+}
+
+void TstBaoBiaoDaYin::screenOrder()
+{
+    // money-flow windows sort in memory: the print follows the grid, not the statement's order
+    auto* w = Open("TFrmSouRuQingKuangTonJiAnDanWei");
+    QVERIFY(w);
+    w->btn5->click();
+    QVERIFY(w->ClientDataSetZb->RecordCount() >= 2);
+    const QString label = w->ClientDataSetZb->FieldDef(0).Name;
+    QStringList before = Column(*w->ClientDataSetZb, label);
+    w->DbGrdEh1TitleBtnClick(label);
+    if (Column(*w->ClientDataSetZb, label) == before) w->DbGrdEh1TitleBtnClick(label);
+    const QStringList screen = Column(*w->ClientDataSetZb, label);
+    QVERIFY(screen != before);
+    bool seen = false;
+    Print(w, true, [&](TFrmBaoBiaoDaYinBase& p) {
+        seen = true;
+        QCOMPARE(Column(*p.Data().Find(kDsZhuBiao), label), screen);
+        QCOMPARE(Fields(*p.Data().Find(kDsTonJiTiaoJian)), QStringList{"ZonTiaoJian"});
+    });
+    QVERIFY(seen);
+}
+
+void TstBaoBiaoDaYin::everyWindow_data()
+{
+    QTest::addColumn<QString>("cls");
+    QTest::addColumn<QString>("caption");
+    const char* rows[][2] = {
+        {"TFrmXiaoSouMinXiBaoBiao", "销售(退货)明细报表打印"},
+        {"TFrmCaiGouMinXiBaoBiao", "采购(退货)明细报表打印"},
+        {"TFrmSouKuanDanJuBaoBiao", "收款单据统计报表打印"},
+        {"TFrmFuKuanDanJuBaoBiao", "付款单据统计报表打印"},
+        {"TFrmYinSouYinFuTonJiBaoBiao", "应收应付统计报表打印"},
+        {"TFrmYinSouJieSuanDuiZang", "应收结算对账打印"},
+        {"TFrmYinFuJieSuanDuiZang", "应付单据结算对账"},
+        {"TFrmSangPinCuRuKuTonJi", "商品出入库统计报表打印"},
+        {"TFrmSouKuanQingKuangTonJiAnShiJian", "按时间统计收款情况报表打印"},
+        {"TFrmSouKuanQingKuangTonJiAnDanWei", "按往来单位统计收款情况报表打印"},
+        {"TFrmSouKuanQingKuangTonJiAnJinSouRen", "按经手人统计收款情况报表打印"},
+        {"TFrmFuKuanQingKuangTonJiAnShiJian", "按时间统计付款情况报表打印"},
+        {"TFrmFuKuanQingKuangTonJiAnDanWei", "按往来单位统计付款情况报表打印"},
+        {"TFrmFuKuanQingKuangTonJiAnJinSouRen", "按经手人统计付款情况报表打印"},
+        {"TFrmSouRuQingKuangTonJiAnShiJian", "按时间统计应收情况报表打印"},
+        {"TFrmSouRuQingKuangTonJiAnDanWei", "按往来单位统计应收情况报表打印"},
+        {"TFrmSouRuQingKuangTonJiAnJinSouRen", "按经手人统计应收情况报表打印"},
+        {"TFrmZhiChuQingKuangTonJiAnShiJian", "按时间统计应付情况报表打印"},
+        {"TFrmZhiChuQingKuangTonJiAnDanWei", "按往来单位统计应付情况报表打印"},
+        {"TFrmZhiChuQingKuangTonJiAnJinSouRen", "按经手人统计应付情况报表打印"},
+        {"TFrmSangPinXiaoSouQingKuangTonJiAnShiJian", "按时间统计商品销售情况报表打印"},
+        {"TFrmSangPinXiaoSouQingKuangTonJiAnSangPin", "按商品统计商品销售情况报表打印"},
+        {"TFrmSangPinCaiGouQingKuangTonJiAnShiJian", "按时间统计商品采购情况报表打印"},
+        {"TFrmSangPinCaiGouQingKuangTonJiAnSangPin", "按商品统计商品采购情况报表打印"},
+    };
+    for (const auto& r : rows) QTest::newRow(r[0]) << QString::fromLatin1(r[0]) << QString::fromUtf8(r[1]);
+}
+
+void TstBaoBiaoDaYin::everyWindow()
+{
+    QFETCH(QString, cls);
+    QFETCH(QString, caption);
+    auto* w = Open(cls.toLatin1().constData());
+    QVERIFY(w);
+    if (auto* q = w->findChild<QDateEdit*>("DtpQ")) q->setDate(QDate(2012, 1, 1));
+    if (auto* z = w->findChild<QDateEdit*>("DtpZ")) z->setDate(QDate(2012, 3, 31));
+    if (cls.contains(QLatin1String("JieSuanDuiZang"))) {
+        w->findChild<QCheckBox*>("ChkWangLaiDanWei")->setChecked(true);
+        w->findChild<QLineEdit*>("EdtDanWeiMin")->setText(QStringLiteral("老王店"));
+    }
+    if (cls == QLatin1String("TFrmSangPinCuRuKuTonJi")) {
+        w->findChild<QCheckBox*>("ChkSangPinZiLiao")->setChecked(true);
+        w->findChild<QCheckBox*>("ChkPinMin")->setChecked(true);
+        w->findChild<QLineEdit*>("EdtSangPinMin")->setText(QStringLiteral("芬达"));
+    }
+    w->btn5->click();
+    QVERIFY2(fRec->Shown.isEmpty(), qPrintable(fRec->LastText()));
+    const int rows = w->ClientDataSetZb->RecordCount();
+    QVERIFY(rows > 0);
+    const QString count = QStringLiteral("共%1行").arg(rows);
+
+    Print(w, true, [&](TFrmBaoBiaoDaYinBase& p) {
+        QCOMPARE(p.windowTitle(), caption);
+        QCOMPARE(p.Data().Find(kDsZhuBiao)->RowCount(), rows);
+        QStringList fields = Fields(*p.Data().Find(kDsTonJiTiaoJian)), declared = p.TiaoJianFields();
+        fields.sort();
+        declared.sort();
+        QCOMPARE(fields, declared);
+        QVERIFY2(PageTexts(p).join(u'|').contains(count), qPrintable(PageTexts(p).join(u'|')));
+    });
+    Print(w, false, {});
+    const QString text = NoSpace(PdfText(fPrinters->PdfOf(kPdf)));
+    QVERIFY2(text.contains(NoSpace(count)), qPrintable(text));
+    QVERIFY2(text.contains(NoSpace(MuBanKindTitle(w->DanJuMuBanName))), qPrintable(text));
+}
+
+QTEST_MAIN(TstBaoBiaoDaYin)
+#include "tst_baobiaodayin.moc"
