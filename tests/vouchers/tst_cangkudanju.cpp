@@ -412,7 +412,7 @@ void TstCangKuDanJu::mixedVouchersKeepTheLedger()
             });
         }
     }
-    QCOMPARE(fRec->Texts().count(QStringLiteral("保存成功！")), 8);
+    QVERIFY2(fRec->Texts().count(QStringLiteral("保存成功！")) == 8, qPrintable(fRec->Texts().join(u'|')));
     TVoucherDesk desk(fZt->Dm());
     QVERIFY(desk.Audit(7, LastLsh("sprkdzb"), false));
     QVERIFY(desk.Audit(10, LastLsh("spczdzb"), false));
