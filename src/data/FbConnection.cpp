@@ -42,6 +42,9 @@ TDbError FbStatusError(const intptr_t* status)
             else if (value == isc_foreign_key) e.Kind = TDbErrorKind::ForeignKey;
             else if (value == isc_except) e.Kind = TDbErrorKind::Exception;
             else if (value == isc_already_opened || value == isc_lock_dir_access) e.Kind = TDbErrorKind::InUse;
+            else if (value == isc_deadlock || value == isc_update_conflict || value == isc_lock_conflict ||
+                     value == isc_lock_timeout)
+                e.Kind = TDbErrorKind::Conflict;
             continue;
         }
         // the first text argument of a key violation is the constraint or index name
@@ -71,12 +74,18 @@ void AddInt(QByteArray& dpb, char tag, quint32 value)
     dpb.append(reinterpret_cast<const char*>(&value), 4);
 }
 
-QByteArray MakeDpb(bool forCreate)
+QByteArray MakeDpb(bool forCreate, const TFbSite& site)
 {
     QByteArray dpb;
     dpb += char(isc_dpb_version1);
-    AddParam(dpb, isc_dpb_user_name, FbDatabase::kUser.toUtf8());
-    AddParam(dpb, isc_dpb_password, FbDatabase::kPassword.toUtf8());
+    if (!site.IsServer()) {
+        AddParam(dpb, isc_dpb_user_name, FbDatabase::kUser.toUtf8());
+        AddParam(dpb, isc_dpb_password, FbDatabase::kPassword.toUtf8());
+    } else {
+        // left out, the client takes ISC_USER / ISC_PASSWORD from the environment
+        if (!site.User.isEmpty()) AddParam(dpb, isc_dpb_user_name, site.User.toUtf8());
+        if (!site.Password.isEmpty()) AddParam(dpb, isc_dpb_password, site.Password.toUtf8());
+    }
     AddParam(dpb, isc_dpb_lc_ctype, "UTF8");
     if (forCreate) {
         AddParam(dpb, isc_dpb_set_db_charset, "UTF8");
@@ -173,12 +182,23 @@ TFbConnection::~TFbConnection()
     delete d;
 }
 
+QString TFbSite::ConnectString() const
+{
+    if (!IsServer()) return Path;
+    return Host + (Port > 0 ? u'/' + QString::number(Port) : QString()) + u':' + Path;
+}
+
 bool TFbConnection::CreateDatabaseFile(const QString& path, QString& error)
+{
+    return CreateDatabaseFile(TFbSite(path), error);
+}
+
+bool TFbConnection::CreateDatabaseFile(const TFbSite& site, QString& error)
 {
     ISC_STATUS_ARRAY status = {};
     isc_db_handle db = 0;
-    const QByteArray file = path.toUtf8();
-    const QByteArray dpb = MakeDpb(true);
+    const QByteArray file = site.ConnectString().toUtf8();
+    const QByteArray dpb = MakeDpb(true, site);
     if (isc_create_database(status, 0, file.constData(), &db, short(dpb.size()), dpb.constData(), 0)) {
         error = FbStatusText(status);
         return false;
@@ -189,10 +209,16 @@ bool TFbConnection::CreateDatabaseFile(const QString& path, QString& error)
 
 bool TFbConnection::Open(const QString& path)
 {
+    return Open(TFbSite(path));
+}
+
+bool TFbConnection::Open(const TFbSite& site)
+{
     Close();
-    fPath = path;
-    const QByteArray dpb = MakeDpb(false);
-    const QByteArray file = path.toUtf8();
+    fSite = site;
+    fPath = site.ConnectString();
+    const QByteArray dpb = MakeDpb(false, site);
+    const QByteArray file = fPath.toUtf8();
     if (isc_attach_database(d->status, 0, file.constData(), &d->db, short(dpb.size()), dpb.constData())) {
         FailFromStatus();
         d->db = 0;
@@ -224,6 +250,10 @@ bool TFbConnection::InTransaction() const
 
 namespace {
 const char kTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait};
+// On a server other clients hold locks too: a wait ends after kLockTimeoutSeconds.
+const char kServerTpb[] = {isc_tpb_version3, isc_tpb_write,        isc_tpb_read_committed,
+                           isc_tpb_rec_version, isc_tpb_wait,      isc_tpb_lock_timeout,
+                           4, char(TFbConnection::kLockTimeoutSeconds), 0, 0, 0};
 }
 
 bool TFbConnection::StartTransaction()
@@ -236,7 +266,9 @@ bool TFbConnection::StartTransaction()
         Fail(QStringLiteral("事务已在进行中"));
         return false;
     }
-    if (isc_start_transaction(d->status, &d->tr, 1, &d->db, short(sizeof kTpb), kTpb)) {
+    const bool server = fSite.IsServer();
+    if (isc_start_transaction(d->status, &d->tr, 1, &d->db, short(server ? sizeof kServerTpb : sizeof kTpb),
+                              server ? kServerTpb : kTpb)) {
         FailFromStatus();
         d->tr = 0;
         return false;

@@ -100,9 +100,21 @@ bool TDm1::ConToZangTaoLieBiao()
     return true;
 }
 
+TFbSite ZtDataSite()
+{
+    TFbSite site(ZtInfo.Path + QStringLiteral("data.mdb"));
+    if (ZtInfo.DbHost.isEmpty()) return site;
+    site.Host = ZtInfo.DbHost;
+    site.Port = ZtInfo.DbPort;
+    site.Path = ZtInfo.DbPath;
+    site.User = ZtInfo.DbUser;
+    site.Password = ZtInfo.DbPassword;
+    return site;
+}
+
 bool TDm1::dmConToZtDb()
 {
-    if (!fSqlCon1->Open(ZtInfo.Path + QStringLiteral("data.mdb"))) {
+    if (!fSqlCon1->Open(ZtDataSite())) {
         if (TellInUse(*fSqlCon1)) return false;
         TiShiKuang(QStringLiteral("连接到账套数据库失败！"));
         return false;

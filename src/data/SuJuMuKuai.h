@@ -13,6 +13,7 @@
 class QTimer;
 class TClientDataSet;
 class TFbConnection;
+struct TFbSite;
 
 // The outcome of a write through the data module. True when the statements were committed, also
 // when only reading the rows back for the other windows failed (Kind says which). Error says why
@@ -123,9 +124,20 @@ private:
     static bool Exists(const TDjState& state, QString& reStr);   // "此单据不存在！" unless one row
     using TDjBody = std::function<bool(TFbConnection& db, const TDjState& state, QString& reStr)>;
     // Rights, transaction, state query on `stateTable` (none when empty), `body`, commit,
-    // synchronisation into `cmd` and its queue.
+    // synchronisation into `cmd` and its queue. A transaction that clashed with another client's
+    // (update conflict, lock timeout; with `newNumber` also the voucher number taken meanwhile)
+    // runs again from the start, at most kDjTries times.
     bool DjOperation(int n, QString& reStr, const QVariant& tbSqlArr, TCommandInfo& cmd, const QString& stateTable,
-                     const QString& lsh, const TDjBody& body);
+                     const QString& lsh, const TDjBody& body, bool newNumber = false);
+    // One run of it; `clash` receives the database failure of the body or the commit.
+    bool DjTransaction(int n, QString& reStr, const QString& stateTable, const QString& lsh, const TDjBody& body,
+                       TDbError& clash);
+public:
+    static constexpr int kDjTries = 8;
+    // Told when the transaction still clashed after kDjTries runs.
+    static const QString kDjChongShiShiBai;
+
+private:
     bool GetSj(const QStringList& sqlArr, QStringList& dataArr, int n);
     // The statements in one transaction on the account set; the failure logged and in `message`.
     TExcResult ExecInTransaction(const QStringList& sqlArr, QString& message);
@@ -138,6 +150,9 @@ private:
 
 // The one data module of the program (nullptr before it is created).
 extern TDm1* Dm1;
+
+// Where the data.mdb of ZtInfo lies: its file, or its database on a server.
+TFbSite ZtDataSite();
 
 // Verifies name and password of `user` against ygzl on `con`; on success fills ID and QuanXian.
 bool YongHuYanZen(TFbConnection& con, TUser& user, QString& message);

@@ -12,8 +12,13 @@ class TFbConnection;
 // Hands every queued notification to the open windows, as the data module's timer would.
 void DeliverNotifications();
 
+// With ORAVEL_TEST_SERVER=1 in the environment the account set's data.mdb lies on the private test
+// server (TestFbServer) instead of in the folder: the same test program then runs against a
+// server. A program run that way without a server ends at once with kSkipExitCode.
 class TTestAccountSet {
 public:
+    static constexpr int kSkipExitCode = 77;
+    static bool OnServer();
     explicit TTestAccountSet(const QString& dirName = QStringLiteral("t1"));
     ~TTestAccountSet();
 
