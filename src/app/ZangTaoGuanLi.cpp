@@ -40,7 +40,8 @@ bool dmGetZtList(QString& xmlData)
 {
     TFbConnection* db = MainDb();
     if (!db) return false;
-    const QString sql = QStringLiteral("select * from ZTLB order by jlrq asc");
+    const QString sql = QStringLiteral("select z.*, case when coalesce(trim(z.fwq), '') = '' then '本机' else '服务器 ' || "
+                                       "trim(z.fwq) end as ztlx from ZTLB z order by z.jlrq asc");
     QVector<TFieldDef> fields;
     QVector<QVector<QVariant>> rows;
     if (!db->Exec(sql, &fields, &rows)) {
@@ -129,10 +130,17 @@ bool dmSanCuZangTao(const QString& ztm)
     if (!QueRenShanChu(QStringLiteral("此操作将会彻底删除所选择账套的一切数据，且不可撤消，请谨慎操作！！"))) return false;
     TFbConnection* db = MainDb();
     if (!db) return false;
-    if (!db->Exec(QStringLiteral("delete from ztlb where ztm = ") + QuotedStr(ztm))) {
-        CuoWuKuang(QStringLiteral("删除账套失败！"), db->LastError(), AppInfo.LogFile, kErrDelete);
+    QVector<QVector<QVariant>> rows;
+    QString error;
+    if (!Query(*db, QStringLiteral("select coalesce(trim(fwq), '') from ztlb where ztm = ") + QuotedStr(ztm), rows, error) ||
+        !db->Exec(QStringLiteral("delete from ztlb where ztm = ") + QuotedStr(ztm))) {
+        CuoWuKuang(QStringLiteral("删除账套失败！"), error.isEmpty() ? db->LastError() : error, AppInfo.LogFile, kErrDelete);
         return false;
     }
-    TiShiKuang(QStringLiteral("删除账套成功！"));
+    // other computers may still work on a server set: its database stays on the server
+    if (!rows.isEmpty() && !rows.first().value(0).toString().isEmpty())
+        TiShiKuang(QStringLiteral("删除账套成功！服务器上的账套数据库仍然保留，其他电脑可以继续使用。"));
+    else
+        TiShiKuang(QStringLiteral("删除账套成功！"));
     return true;
 }

@@ -238,6 +238,17 @@ void TFbConnection::Close()
     d->db = 0;
 }
 
+bool TFbConnection::Drop()
+{
+    if (!d->db) return Fail(QStringLiteral("数据库未连接"));
+    ISC_STATUS_ARRAY st;
+    if (d->tr) isc_rollback_transaction(st, &d->tr);
+    d->tr = 0;
+    if (isc_drop_database(d->status, &d->db)) return FailFromStatus();
+    d->db = 0;
+    return true;
+}
+
 bool TFbConnection::IsOpen() const
 {
     return d->db != 0;

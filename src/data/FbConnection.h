@@ -48,6 +48,8 @@ public:
     bool Open(const TFbSite& site);
     const TFbSite& Site() const { return fSite; }
     void Close();
+    // Drops the attached database (the file goes); false with LastError when it could not.
+    bool Drop();
     bool IsOpen() const;
     QString Path() const { return fPath; }
     QString LastError() const { return fLastError; }

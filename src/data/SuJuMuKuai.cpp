@@ -13,6 +13,7 @@
 #include "core/SqlText.h"
 #include "data/TemplateDb.h"
 #include "data/TransactionGuard.h"
+#include "data/ZangTaoLieBiao.h"
 
 #include <QDir>
 #include <QPointer>
@@ -97,7 +98,21 @@ bool TDm1::ConToZangTaoLieBiao()
         TiShiKuang(QStringLiteral("连接账套数据库失败!错误信息如下:\r\n") + fSqlConZangTaoLieBiao->LastError());
         return false;
     }
+    QString error;
+    if (!ZangTaoLieBiao::ShengJi(*fSqlConZangTaoLieBiao, error)) {   // a list of an older program
+        TiShiKuang(QStringLiteral("连接账套数据库失败!错误信息如下:\r\n") + error);
+        return false;
+    }
     return true;
+}
+
+void SetZtSite(const TFbSite& site)
+{
+    ZtInfo.DbHost = site.IsServer() ? site.Host : QString();
+    ZtInfo.DbPort = site.IsServer() ? site.Port : 0;
+    ZtInfo.DbPath = site.IsServer() ? site.Path : QString();
+    ZtInfo.DbUser = site.IsServer() ? site.User : QString();
+    ZtInfo.DbPassword = site.IsServer() ? site.Password : QString();
 }
 
 TFbSite ZtDataSite()

@@ -153,6 +153,8 @@ extern TDm1* Dm1;
 
 // Where the data.mdb of ZtInfo lies: its file, or its database on a server.
 TFbSite ZtDataSite();
+// Puts the account set in use (after SetZtInfo) on `site`; a file site keeps it local.
+void SetZtSite(const TFbSite& site);
 
 // Verifies name and password of `user` against ygzl on `con`; on success fills ID and QuanXian.
 bool YongHuYanZen(TFbConnection& con, TUser& user, QString& message);

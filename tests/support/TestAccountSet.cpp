@@ -41,12 +41,7 @@ TTestAccountSet::TTestAccountSet(const QString& dirName)
             qWarning("cannot put the account set on the test server");
             return;
         }
-        const TFbSite site = TestFbServer::Site(remote);
-        ZtInfo.DbHost = site.Host;
-        ZtInfo.DbPort = site.Port;
-        ZtInfo.DbPath = site.Path;
-        ZtInfo.DbUser = site.User;
-        ZtInfo.DbPassword = site.Password;
+        SetZtSite(TestFbServer::Site(remote));
     }
     fDm = std::make_unique<TDm1>();
     QString message;
