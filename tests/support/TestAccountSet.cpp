@@ -22,14 +22,15 @@ QString TTestAccountSet::DefztPath()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/defzt");
 }
 
-TTestAccountSet::TTestAccountSet(const QString& dirName)
+TTestAccountSet::TTestAccountSet(const QString& dirName, TWhere where)
+    : fOnServer(where == TWhere::Server || OnServer())
 {
     SetZtInfo(QStringLiteral("测试账套"), dirName);
     if (!FuZhiWenJianJia(DefztPath(), ZtInfo.Path)) {
         qWarning("cannot copy the template account set from %s", qPrintable(DefztPath()));
         return;
     }
-    if (OnServer()) {
+    if (fOnServer) {
         if (!TestFbServer::Available()) {
             std::fprintf(stderr, "SKIP: no test server: %s\n", qPrintable(TestFbServer::Reason()));
             std::_Exit(kSkipExitCode);
@@ -48,7 +49,7 @@ TTestAccountSet::TTestAccountSet(const QString& dirName)
     fValid = fDm->dmDenLuYanZen(QStringLiteral("默认员工"), MD5Str(QString()), message);
     if (!fValid) qWarning("login failed: %s", qPrintable(message));
     // on a server the attachment must really come over the network
-    if (fValid && OnServer() &&
+    if (fValid && fOnServer &&
         Scalar(QStringLiteral("select mon$remote_protocol from mon$attachments where mon$attachment_id = "
                               "current_connection")).toString().trimmed().isEmpty()) {
         qWarning("the account set is not attached through the server");

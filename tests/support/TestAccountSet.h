@@ -19,7 +19,8 @@ class TTestAccountSet {
 public:
     static constexpr int kSkipExitCode = 77;
     static bool OnServer();
-    explicit TTestAccountSet(const QString& dirName = QStringLiteral("t1"));
+    enum class TWhere { AsEnvironmentSays, Server };
+    explicit TTestAccountSet(const QString& dirName = QStringLiteral("t1"), TWhere where = TWhere::AsEnvironmentSays);
     ~TTestAccountSet();
 
     bool IsValid() const { return fValid; }
@@ -32,9 +33,11 @@ public:
 
     // Folder of the template account set made by the build.
     static QString DefztPath();
+    bool IsOnServer() const { return fOnServer; }
 
 private:
     TTempApp fApp;
     std::unique_ptr<TDm1> fDm;
     bool fValid = false;
+    bool fOnServer = false;
 };
