@@ -3,6 +3,7 @@
 #include "data/FbDatabase.h"
 
 #include <QDateTime>
+#include <QMutex>
 #include <QTimeZone>
 #include <cstdlib>
 #include <cstring>
@@ -168,10 +169,45 @@ QTime DecodeTime(ISC_TIME t)
 
 } // namespace
 
+// What the event callback needs; it outlives a cancelled wait until the library lets go.
+struct TEventWait {
+    TFbConnection::TEventHandler Handler;
+    ISC_UCHAR* EventBuffer = nullptr;
+    ISC_UCHAR* ResultBuffer = nullptr;
+    short Length = 0;
+    ISC_LONG Id = 0;
+    bool Queued = false;
+    QMutex Lock;
+    bool Stopped = false;
+    bool Delivered = false;   // the result buffer holds counts from the server
+    ~TEventWait();
+};
+
+namespace {
+
+void EventArrived(void* arg, ISC_USHORT length, const ISC_UCHAR* updated)
+{
+    auto* w = static_cast<TEventWait*>(arg);
+    QMutexLocker lock(&w->Lock);
+    if (w->Stopped) return;
+    w->Queued = false;
+    const bool lost = length == 0 || !updated;
+    if (!lost) {
+        std::memcpy(w->ResultBuffer, updated, qMin<size_t>(length, size_t(w->Length)));
+        w->Delivered = true;
+    }
+    w->Handler(lost);
+}
+
+} // namespace
+
 struct TFbConnection::Impl {
     ISC_STATUS_ARRAY status = {};
     isc_db_handle db = 0;
     isc_tr_handle tr = 0;        // the explicit transaction, if any
+    std::unique_ptr<TEventWait> wait;
+    // cancelled waits: the library may still call back until the attachment is detached
+    std::vector<std::unique_ptr<TEventWait>> retired;
 };
 
 TFbConnection::TFbConnection() : d(new Impl) {}
@@ -229,13 +265,59 @@ bool TFbConnection::Open(const TFbSite& site)
     return true;
 }
 
+bool TFbConnection::ListenForEvent(const QByteArray& name, TEventHandler onEvent)
+{
+    StopListening();
+    if (!d->db) return Fail(QStringLiteral("数据库未连接"));
+    auto w = std::make_unique<TEventWait>();
+    w->Handler = std::move(onEvent);
+    w->Length = short(isc_event_block(&w->EventBuffer, &w->ResultBuffer, 1, name.constData()));
+    d->wait = std::move(w);
+    return WaitForEvent();
+}
+
+bool TFbConnection::WaitForEvent()
+{
+    TEventWait* w = d->wait.get();
+    if (!w || !d->db) return Fail(QStringLiteral("数据库未连接"));
+    QMutexLocker lock(&w->Lock);
+    // the counts seen so far become the base for the next wait
+    if (w->Delivered) {
+        ISC_ULONG counts[20] = {};
+        isc_event_counts(counts, w->Length, w->EventBuffer, w->ResultBuffer);
+    }
+    if (isc_que_events(d->status, &d->db, &w->Id, w->Length, w->EventBuffer, EventArrived, w)) return FailFromStatus();
+    w->Queued = true;
+    return true;
+}
+
+void TFbConnection::StopListening()
+{
+    if (!d->wait) return;
+    {
+        QMutexLocker lock(&d->wait->Lock);
+        d->wait->Stopped = true;
+    }
+    ISC_STATUS_ARRAY st;
+    if (d->wait->Queued && d->db) isc_cancel_events(st, &d->db, &d->wait->Id);
+    d->retired.push_back(std::move(d->wait));
+}
+
+TEventWait::~TEventWait()
+{
+    isc_free(reinterpret_cast<ISC_SCHAR*>(EventBuffer));
+    isc_free(reinterpret_cast<ISC_SCHAR*>(ResultBuffer));
+}
+
 void TFbConnection::Close()
 {
+    StopListening();
     ISC_STATUS_ARRAY st;
     if (d->tr) isc_rollback_transaction(st, &d->tr);
     d->tr = 0;
     if (d->db) isc_detach_database(st, &d->db);
     d->db = 0;
+    d->retired.clear();
 }
 
 bool TFbConnection::Drop()

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVector>
 #include <cstdint>
+#include <functional>
 
 // The text of a Firebird status vector.
 QString FbStatusText(const intptr_t* status);
@@ -68,6 +69,14 @@ public:
     bool Exec(const QString& sql, QVector<TFieldDef>* fields = nullptr, QVector<QVector<QVariant>>* rows = nullptr);
     // A statement with '?' parameters (texts, integers, TFixed, dates, QByteArray for blobs).
     bool ExecParams(const QString& sql, const QVariantList& params);
+
+    // Firebird events on this attachment. `onEvent` runs on the client library's own thread: once
+    // at once, then after every commit that posted `name` (call WaitForEvent again for the next),
+    // and with `lost` true when the attachment is gone. Only one event name per attachment.
+    using TEventHandler = std::function<void(bool lost)>;
+    bool ListenForEvent(const QByteArray& name, TEventHandler onEvent);
+    bool WaitForEvent();
+    void StopListening();
 
 private:
     bool Run(const QString& sql, const QVariantList& params, QVector<TFieldDef>* fields,

@@ -11,6 +11,7 @@
 #include <memory>
 
 class QTimer;
+class TChangeFeed;
 class TClientDataSet;
 class TFbConnection;
 struct TFbSite;
@@ -107,6 +108,8 @@ public:
 
     // ---- notifications
     TCommandList& CmdList() { return fCmdList; }
+    // On a server account set: the other programs' changes (nullptr for a local set).
+    TChangeFeed* ChangeFeed() const { return fFeed.get(); }
     QTimer* tmr1 = nullptr;
     void tmr1Timer();
     // System settings from a packet of xtsz rows (an empty packet changes nothing).
@@ -141,7 +144,10 @@ private:
     bool GetSj(const QStringList& sqlArr, QStringList& dataArr, int n);
     // The statements in one transaction on the account set; the failure logged and in `message`.
     TExcResult ExecInTransaction(const QStringList& sqlArr, QString& message);
+    // Queues `cmd` here and, on a server account set, for the other programs.
+    void QueueCommand(const TCommandInfo& cmd);
     TCommandList fCmdList;
+    std::unique_ptr<TChangeFeed> fFeed;
     std::unique_ptr<TFbConnection> fSqlCon1;
     std::unique_ptr<TFbConnection> fSqlConXiangGuanSeZhi;
     std::unique_ptr<TFbConnection> fSqlConZangTaoLieBiao;

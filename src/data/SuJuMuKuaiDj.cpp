@@ -125,7 +125,7 @@ bool TDm1::DjOperation(int n, QString& reStr, const QVariant& tbSqlArr, TCommand
         XieCuoWuRiZhi(QString::fromUtf8(e.what()), AppInfo.LogFile, kErrSyncAfterWrite);
         reStr = QStringLiteral("数据已正常写入，但在执行数据同步时失败，并不影响正常使用！");
     }
-    fCmdList.AddCommand(cmd);
+    QueueCommand(cmd);
     return true;
 }
 
