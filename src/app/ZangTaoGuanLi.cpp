@@ -116,7 +116,8 @@ bool dmXinJianZangTao()
     frm->ShowModal();
     if (!frm->HadSave) return false;
     QString error;
-    if (!ZangTaoLieBiao::ChuangJian(*db, frm->Edtztm->text(), frm->EdtZtwjj->text(), frm->EdtBeiZu->text(), error)) {
+    if (!ZangTaoLieBiao::ChuangJian(*db, frm->Edtztm->text(), frm->EdtZtwjj->text(), frm->EdtBeiZu->text(), frm->Server(),
+                                    error)) {
         TiShiKuang(error);
         return false;
     }
