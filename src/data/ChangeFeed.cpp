@@ -2,6 +2,7 @@
 
 #include "core/AppInfo.h"
 #include "core/Log.h"
+#include "core/SqlText.h"
 #include "core/VoClasses.h"
 
 #include <QDataStream>
@@ -14,7 +15,8 @@ namespace {
 
 constexpr qint64 kErrFeed = 202612131006;
 // ids are drawn before commit: one drawn earlier may commit later than a higher one
-constexpr qint64 kOverlap = 200;
+constexpr qint64 kOverlap = 50;
+constexpr qsizetype kChunk = 500;   // ids in one "in (…)"
 
 const char* const kSchema[] = {
     "create sequence gen_tbml",
@@ -152,12 +154,24 @@ void TChangeFeed::Check()
 
 bool TChangeFeed::CatchUp()
 {
+    // the ids first: the commands (blobs, one read each) only of those not seen yet
+    QVector<QVector<QVariant>> ids;
+    const QString idSql = QStringLiteral("select id from tbml where id > %1").arg(qMax<qint64>(0, fLastId - kOverlap));
+    if (!fCon.Exec(idSql, nullptr, &ids)) return false;
+    QStringList fresh;
+    for (const auto& r : std::as_const(ids))
+        if (!fSeen.contains(r.value(0).toLongLong())) fresh << QString::number(r.value(0).toLongLong());
     QVector<QVector<QVariant>> rows;
-    const QString sql = QStringLiteral("select id, ly, ml from tbml where id > %1 order by id").arg(qMax<qint64>(0, fLastId - kOverlap));
-    if (!fCon.Exec(sql, nullptr, &rows)) return false;
+    for (qsizetype from = 0; from < fresh.size(); from += kChunk) {
+        // this program's own commands are queued here already: no need to read them
+        const QString sql = QStringLiteral("select id, ly, iif(ly = %1, null, ml) from tbml where id in (%2) order by id")
+                                .arg(QuotedStr(fClientId), fresh.mid(from, kChunk).join(u','));
+        QVector<QVector<QVariant>> chunk;
+        if (!fCon.Exec(sql, nullptr, &chunk)) return false;
+        rows += chunk;
+    }
     for (const auto& r : std::as_const(rows)) {
         const qint64 id = r.value(0).toLongLong();
-        if (id <= fLastId && fSeen.contains(id)) continue;
         fSeen.insert(id);
         fLastId = qMax(fLastId, id);
         if (r.value(1).toString() == fClientId) continue;   // queued here already

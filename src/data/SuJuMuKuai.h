@@ -128,15 +128,15 @@ private:
     using TDjBody = std::function<bool(TFbConnection& db, const TDjState& state, QString& reStr)>;
     // Rights, transaction, state query on `stateTable` (none when empty), `body`, commit,
     // synchronisation into `cmd` and its queue. A transaction that clashed with another client's
-    // (update conflict, lock timeout; with `newNumber` also the voucher number taken meanwhile)
-    // runs again from the start, at most kDjTries times.
+    // (update conflict, lock timeout; with `newNumber` also the voucher or serial number taken
+    // meanwhile) runs again from the start, at most kDjTries times.
     bool DjOperation(int n, QString& reStr, const QVariant& tbSqlArr, TCommandInfo& cmd, const QString& stateTable,
                      const QString& lsh, const TDjBody& body, bool newNumber = false);
     // One run of it; `clash` receives the database failure of the body or the commit.
     bool DjTransaction(int n, QString& reStr, const QString& stateTable, const QString& lsh, const TDjBody& body,
                        TDbError& clash);
 public:
-    static constexpr int kDjTries = 8;
+    static constexpr int kDjTries = 20;
     // Told when the transaction still clashed after kDjTries runs.
     static const QString kDjChongShiShiBai;
 

@@ -108,14 +108,16 @@ bool TDm1::DjOperation(int n, QString& reStr, const QVariant& tbSqlArr, TCommand
         TDbError clash;
         if (DjTransaction(n, reStr, stateTable, lsh, body, clash)) break;
         // another client's transaction got there first: the same work again on what it left
-        const bool numberTaken = newNumber && clash.Kind == TDbErrorKind::UniqueKey && clash.Name.endsWith(QLatin1String("_DJBH"));
+        // a new voucher's number or serial number (formed from the clock) taken by another program
+        const bool numberTaken = newNumber && clash.Kind == TDbErrorKind::UniqueKey &&
+                                 (clash.Name.endsWith(QLatin1String("_DJBH")) || clash.Name.startsWith(QLatin1String("PK_")));
         if (clash.Kind != TDbErrorKind::Conflict && !numberTaken) return false;
         if (run >= kDjTries) {
             reStr = kDjChongShiShiBai;
             XieCuoWuRiZhi(reStr + QStringLiteral(" ") + clash.Name, AppInfo.LogFile, kErrWrite);
             return false;
         }
-        QThread::msleep(QRandomGenerator::global()->bounded(5u, 20u) * unsigned(run));
+        QThread::msleep(QRandomGenerator::global()->bounded(5u, 30u) * unsigned(qMin(run, 5)));
     }
     // a failed synchronisation query marks the command -1 (logged); only an unexpected failure
     // is told to the operator
@@ -136,6 +138,13 @@ bool TDm1::dmDjbcA(const QStringList& sqlArr, const QVariant& tbSqlArr, QString&
     QVariant tb = tbSqlArr;   // read by the frame after the body put the serial number in
     const bool ok = DjOperation(n, reStr, tb, cmd, QString(), QString(), [&](TFbConnection& db, const TDjState&, QString& msg) {
         tb = tbSqlArr;   // a run again starts from the markers
+        // on a server, programs saving the same kind queue at the rule's row before they look
+        // for the next number, instead of each inserting its voucher and clashing at the end
+        if (db.Site().IsServer() &&
+            !db.Exec(QStringLiteral("select stm from bhgz where stm = ") + QuotedStr(stName) + QStringLiteral(" with lock"))) {
+            msg = kDbFailed;
+            return false;
+        }
         TBianHaoGuiZeInfo rule;
         if (!DuBianHaoGuiZe(db, stName, rule)) {
             msg = QStringLiteral("取得编号规则失败！");

@@ -35,10 +35,13 @@ int Seconds()
 }
 
 // Failures that mean the client did something wrong or the database gave up, as opposed to a
-// posting rule's refusal (a settled voucher cannot be un-audited, and so on).
-bool IsBreakdown(const QString& message)
+// posting rule's refusal (a settled voucher cannot be un-audited, and so on): a database error
+// other than a reference still in use, or a message of failure.
+bool IsBreakdown(const TDm1& dm, const QString& message)
 {
-    return message.isEmpty() || message == QStringLiteral("数据库操作失败！") || message.contains(QLatin1String("失败"));
+    const TDbErrorKind kind = dm.LastDjError().Kind;
+    return message.isEmpty() || message.contains(QLatin1String("失败")) ||
+           (kind != TDbErrorKind::None && kind != TDbErrorKind::ForeignKey && kind != TDbErrorKind::Exception);
 }
 
 // ---- the client: args host port path password seconds seed
@@ -70,14 +73,16 @@ int RunClient(const QStringList& args)
         QString Partner;
     };
     QVector<TMine> mine;
+    QSet<QString> refusalTexts;
     int saves = 0, audits = 0, unaudits = 0, receipts = 0, refusals = 0, retriesExhausted = 0, breakdowns = 0;
     const auto failed = [&](const QString& what, const QString& msg) {
         if (msg == TDm1::kDjChongShiShiBai) ++retriesExhausted;   // told plainly, but never expected at this load
-        if (msg == TDm1::kDjChongShiShiBai || IsBreakdown(msg)) {
+        if (msg == TDm1::kDjChongShiShiBai || IsBreakdown(dm, msg)) {
             ++breakdowns;
             std::printf("breakdown %s: %s\n", qPrintable(what), qPrintable(msg));
         } else {
             ++refusals;
+            refusalTexts.insert(msg);
         }
     };
     const auto amount = [&](int maxUnits) { return TFixed::FromRaw(rand.bounded(1, maxUnits + 1) * TFixed::kFactor); };
@@ -122,6 +127,7 @@ int RunClient(const QStringList& args)
     }
     std::printf("saves %d audits %d unaudits %d receipts %d refusals %d exhausted %d breakdowns %d\n", saves, audits,
                 unaudits, receipts, refusals, retriesExhausted, breakdowns);
+    std::printf("refused: %s\n", qPrintable(QStringList(refusalTexts.begin(), refusalTexts.end()).join(QStringLiteral(" | "))));
     return breakdowns == 0 ? 0 : 1;   // the exhausted ones are breakdowns too
 }
 
