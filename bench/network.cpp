@@ -7,7 +7,7 @@
 //   cmake --build build --target bench_network
 //   build/bench_network [seconds per run=10]
 #include "DialogRecorder.h"
-#include "TempApp.h"
+#include "ServerClient.h"
 #include "TestAccountSet.h"
 #include "TestFbServer.h"
 #include "VoucherDesk.h"
@@ -71,20 +71,9 @@ bool Fill(TTestAccountSet& zt)
 
 int RunClient(const QStringList& args)
 {
-    TDialogRecorder dialogs;
-    TTempApp app;
-    SetZtInfo(QStringLiteral("客户端"), QStringLiteral("c"));
-    TFbSite site;
-    site.Host = args.value(2);
-    site.Port = args.value(3).toInt();
-    site.Path = args.value(4);
-    site.User = QStringLiteral("SYSDBA");
-    site.Password = args.value(5);
-    SetZtSite(site);
-    TDm1 dm;
-    QString message;
-    if (!dm.dmDenLuYanZen(QStringLiteral("默认员工"), MD5Str(QString()), message)) return 3;
-    const int done = Post(dm, args.value(6).toInt(), quint32(args.value(7).toUInt()));
+    TServerClient client(TServerClient::SiteFromArgs(args, 2));
+    if (!client.IsValid()) return 3;
+    const int done = Post(client.Dm(), args.value(6).toInt(), quint32(args.value(7).toUInt()));
     std::printf("%d\n", done);
     return done < 0 ? 1 : 0;
 }
@@ -96,8 +85,8 @@ double Clients(const TFbSite& site, int clients, int seconds)
     for (int c = 0; c < clients; ++c) {
         auto p = std::make_unique<QProcess>();
         p->start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--client"), site.Host, QString::number(site.Port), site.Path, site.Password,
-                  QString::number(seconds), QString::number(100 * clients + c)});
+                 QStringList{QStringLiteral("--client")} + TServerClient::SiteArgs(site) +
+                     QStringList{QString::number(seconds), QString::number(100 * clients + c)});
         procs.push_back(std::move(p));
     }
     int total = 0;

@@ -3,8 +3,7 @@
 // within a second; this program's own changes arrive once; when this program's notification
 // attachment is killed on the server, it attaches again and the changes made meanwhile still
 // arrive.
-#include "DialogRecorder.h"
-#include "TempApp.h"
+#include "ServerClient.h"
 #include "TestAccountSet.h"
 #include "TestFbServer.h"
 #include "VoucherDesk.h"
@@ -53,23 +52,13 @@ public:
 // its serial number printed; ends at end of input
 int RunWriter(const QStringList& args)
 {
-    TDialogRecorder dialogs;
-    TTempApp app;
-    SetZtInfo(QStringLiteral("写"), QStringLiteral("w"));
-    TFbSite site;
-    site.Host = args.value(2);
-    site.Port = args.value(3).toInt();
-    site.Path = args.value(4);
-    site.User = QStringLiteral("SYSDBA");
-    site.Password = args.value(5);
-    SetZtSite(site);
-    TDm1 dm;
-    QString message;
-    if (!dm.dmDenLuYanZen(QStringLiteral("默认员工"), MD5Str(QString()), message)) {
-        std::printf("login failed: %s\n", qPrintable(message));
+    TServerClient client(TServerClient::SiteFromArgs(args, 2));
+    if (!client.IsValid()) {
+        std::printf("login failed: %s\n", qPrintable(client.Error()));
         return 3;
     }
-    TVoucherDesk desk(dm);
+    TVoucherDesk desk(client.Dm());
+    QString message;
     std::string line;
     while (std::getline(std::cin, line)) {
         const QString lsh = desk.Save(4, QStringLiteral("C1"), {{QStringLiteral("P1"), TFixed::FromRaw(TFixed::kFactor), TFixed::FromRaw(TFixed::kFactor)}}, &message);
@@ -108,8 +97,7 @@ void TstChangeFeed::init()
     QVERIFY(fZt->Exec("insert into wldwzl(id, dwmc) values ('C1', '甲商行')"));
     const TFbSite site = ZtDataSite();
     fWriter = std::make_unique<QProcess>();
-    fWriter->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--writer"), site.Host, QString::number(site.Port),
-                                                             site.Path, site.Password});
+    fWriter->start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--writer")} + TServerClient::SiteArgs(site));
     QVERIFY(fWriter->waitForStarted());
     fRecorder = std::make_unique<TRecorder>();
 }

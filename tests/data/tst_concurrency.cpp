@@ -3,8 +3,7 @@
 // products and partners. Afterwards every stock and balance must equal the replay of the audited
 // vouchers, no voucher number may repeat, and no client may have seen a failure other than the
 // plain refusals of the posting rules.
-#include "DialogRecorder.h"
-#include "TempApp.h"
+#include "ServerClient.h"
 #include "TestAccountSet.h"
 #include "TestFbServer.h"
 #include "VoucherDesk.h"
@@ -44,27 +43,17 @@ bool IsBreakdown(const TDm1& dm, const QString& message)
            (kind != TDbErrorKind::None && kind != TDbErrorKind::ForeignKey && kind != TDbErrorKind::Exception);
 }
 
-// ---- the client: args host port path password seconds seed
+// ---- the client: args --client host port path password seconds seed
 int RunClient(const QStringList& args)
 {
-    TDialogRecorder dialogs;
-    TTempApp app;
-    SetZtInfo(QStringLiteral("并发"), QStringLiteral("c"));
-    TFbSite site;
-    site.Host = args.value(2);
-    site.Port = args.value(3).toInt();
-    site.Path = args.value(4);
-    site.User = QStringLiteral("SYSDBA");
-    site.Password = args.value(5);
-    SetZtSite(site);
-    const int seconds = args.value(6).toInt();
-    QRandomGenerator rand(quint32(args.value(7).toUInt()));
-    TDm1 dm;
-    QString message;
-    if (!dm.dmDenLuYanZen(QStringLiteral("默认员工"), MD5Str(QString()), message)) {
-        std::printf("login failed: %s\n", qPrintable(message));
+    TServerClient client(TServerClient::SiteFromArgs(args, 2));
+    if (!client.IsValid()) {
+        std::printf("login failed: %s\n", qPrintable(client.Error()));
         return 3;
     }
+    TDm1& dm = client.Dm();
+    const int seconds = args.value(6).toInt();
+    QRandomGenerator rand(quint32(args.value(7).toUInt()));
     TVoucherDesk desk(dm);
     desk.ReadBack = false;
     struct TMine {
@@ -156,8 +145,8 @@ void TstConcurrency::fourClientsKeepTheLedger()
         auto p = std::make_unique<QProcess>();
         p->setProcessChannelMode(QProcess::MergedChannels);
         p->start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--client"), site.Host, QString::number(site.Port), site.Path, site.Password,
-                  QString::number(Seconds()), QString::number(1000 + c)});
+                 QStringList{QStringLiteral("--client")} + TServerClient::SiteArgs(site) +
+                     QStringList{QString::number(Seconds()), QString::number(1000 + c)});
         QVERIFY(p->waitForStarted());
         clients.push_back(std::move(p));
     }

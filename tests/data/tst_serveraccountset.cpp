@@ -45,6 +45,16 @@ bool WithDefzt()
                            AppInfo.AppPath + QStringLiteral("defzt"));
 }
 
+// A new, empty account-set list in the program folder, opened on `list`.
+bool NewList(TFbConnection& list, QString& error)
+{
+    const QString path = AppInfo.DataPath + QStringLiteral("main.mdb");
+    if (!CreateTemplateDb(TTemplateDb::Main, path, error)) return false;
+    if (list.Open(path)) return true;
+    error = list.LastError();
+    return false;
+}
+
 bool MakeSet(const TFbSite& site, QString& error)
 {
     if (!CreateTemplateDb(TTemplateDb::Data, site, error)) return false;
@@ -96,9 +106,8 @@ void TstServerAccountSet::serverSetCreatedJoinedAndEntered()
     {
         TTempApp pcA;
         QVERIFY(WithDefzt());
-        QVERIFY(CreateTemplateDb(TTemplateDb::Main, AppInfo.DataPath + QStringLiteral("main.mdb"), error));
         TFbConnection list;
-        QVERIFY(list.Open(AppInfo.DataPath + QStringLiteral("main.mdb")));
+        QVERIFY2(NewList(list, error), qPrintable(error));
         QVERIFY2(ZangTaoLieBiao::ChuangJian(list, QStringLiteral("门店"), QStringLiteral("md"), QString(), site, error),
                  qPrintable(error));
         QVector<TZangTao> sets;
@@ -122,9 +131,8 @@ void TstServerAccountSet::serverSetCreatedJoinedAndEntered()
         // a second computer lists the same database: joined, not made again
         TTempApp pcB;
         QVERIFY(WithDefzt());
-        QVERIFY(CreateTemplateDb(TTemplateDb::Main, AppInfo.DataPath + QStringLiteral("main.mdb"), error));
         TFbConnection list;
-        QVERIFY(list.Open(AppInfo.DataPath + QStringLiteral("main.mdb")));
+        QVERIFY2(NewList(list, error), qPrintable(error));
         QVERIFY2(ZangTaoLieBiao::ChuangJian(list, QStringLiteral("门店"), QStringLiteral("md"), QString(), site, error),
                  qPrintable(error));
         TFbConnection con;
@@ -142,9 +150,8 @@ void TstServerAccountSet::failedServerCreationLeavesNothing()
     TTempApp app;
     QVERIFY(WithDefzt());
     QString error;
-    QVERIFY(CreateTemplateDb(TTemplateDb::Main, AppInfo.DataPath + QStringLiteral("main.mdb"), error));
     TFbConnection list;
-    QVERIFY(list.Open(AppInfo.DataPath + QStringLiteral("main.mdb")));
+    QVERIFY2(NewList(list, error), qPrintable(error));
     TFbSite wrong = TestFbServer::Site(TestFbServer::NewDatabasePath(QStringLiteral("x")));
     wrong.Password = QStringLiteral("not-the-password");
     QVERIFY(!ZangTaoLieBiao::ChuangJian(list, QStringLiteral("错"), QStringLiteral("cuo"), QString(), wrong, error));

@@ -137,8 +137,9 @@ bool Start(TServer& s)
     s.Process.setWorkingDirectory(root);
     s.Process.setProcessChannelMode(QProcess::MergedChannels);
     s.Process.setStandardOutputFile(root + QStringLiteral("/server.log"));
-    // the server goes with the test program, even when that one crashes
-    s.Process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    // the server goes with the test program, even when that one crashes (its own shutdown on
+    // SIGTERM can hang; nothing of a test server needs keeping)
+    s.Process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     s.Process.start(kServerBinary, {});
     if (!s.Process.waitForStarted(10000)) {
         s.Reason = QStringLiteral("cannot start ") + kServerBinary;
@@ -211,11 +212,8 @@ void Stop()
 {
     TServer& s = Server();
     if (s.Running) {
-        s.Process.terminate();
-        if (!s.Process.waitForFinished(10000)) {
-            s.Process.kill();
-            s.Process.waitForFinished(5000);
-        }
+        s.Process.kill();
+        s.Process.waitForFinished(5000);
     }
     s.Running = false;
     s.Tried = false;
