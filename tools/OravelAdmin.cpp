@@ -249,12 +249,11 @@ int Check(const QStringList& args)
     if (!Sets(sets)) return kFailed;
     TZangTao z;
     if (!Find(sets, args.at(0), z)) return kUsage;
-    const QString db = ZangTaoLieBiao::ShuJuKu(z.Folder);
     int findings = 0;
     QStringList damage;
     QString error;
-    // a server's files are the server's to check; its ledger is checked from here all the same
-    if (!z.OnServer() && !FbServices::Validate(db, damage, error)) {
+    // a server set is checked by its server's service manager
+    if (!FbServices::Validate(z.Server, damage, error)) {
         Err() << QStringLiteral("数据库文件检查未能进行：") << error << Qt::endl;
         return kFindings;
     }

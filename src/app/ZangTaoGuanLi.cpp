@@ -40,8 +40,7 @@ bool dmGetZtList(QString& xmlData)
 {
     TFbConnection* db = MainDb();
     if (!db) return false;
-    const QString sql = QStringLiteral("select z.*, case when coalesce(trim(z.fwq), '') = '' then '本机' else '服务器 ' || "
-                                       "trim(z.fwq) end as ztlx from ZTLB z order by z.jlrq asc");
+    const QString sql = ZangTaoLieBiao::XianShiSql() + QStringLiteral(" order by z.jlrq asc");
     QVector<TFieldDef> fields;
     QVector<QVector<QVariant>> rows;
     if (!db->Exec(sql, &fields, &rows)) {

@@ -227,13 +227,18 @@ bool Restore(const QString& backupFile, const TFbSite& db, bool replace, QString
 
 bool Validate(const QString& dbPath, QStringList& findings, QString& error, const TLineHandler& onLine)
 {
+    return Validate(TFbSite(dbPath), findings, error, onLine);
+}
+
+bool Validate(const TFbSite& db, QStringList& findings, QString& error, const TLineHandler& onLine)
+{
     findings.clear();
     QByteArray req;
     req += char(isc_action_svc_validate);
-    AddText(req, isc_spb_dbname, dbPath.toUtf8(), true);
+    AddText(req, isc_spb_dbname, db.Path.toUtf8(), true);
     QStringList damage;
     static const QRegularExpression time(QStringLiteral("^\\d+:\\d+:\\d+\\.\\d+\\s+"));
-    const bool ran = RunService(TFbSite(dbPath), req, error, [&](const QString& raw) {
+    const bool ran = RunService(db, req, error, [&](const QString& raw) {
         // "12:00:01.25 Error: Page 197 wrong type …", "… Relation 132 (WLDWZL) : 4 ERRORS found"
         const QString line = QString(raw).remove(time);
         if (line.startsWith(QLatin1String("Error"), Qt::CaseInsensitive) ||

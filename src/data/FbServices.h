@@ -35,5 +35,6 @@ bool Restore(const QString& backupFile, const TFbSite& db, bool replace, QString
 // True when the check ran; `findings` then holds the lines that tell of damage (empty: none).
 // False with `error` when the check could not run at all (a file too damaged to open included).
 bool Validate(const QString& dbPath, QStringList& findings, QString& error, const TLineHandler& onLine = {});
+bool Validate(const TFbSite& db, QStringList& findings, QString& error, const TLineHandler& onLine = {});
 
 } // namespace FbServices

@@ -79,6 +79,12 @@ bool LieChu(TFbConnection& mainDb, QVector<TZangTao>& sets, QString& error)
     return true;
 }
 
+QString XianShiSql()
+{
+    return QStringLiteral("select z.*, case when coalesce(trim(z.fwq), '') = '' then '本机' else '服务器 ' || trim(z.fwq) "
+                          "end as ztlx from ztlb z");
+}
+
 TFbSite SiteOf(const QString& folder, const QString& host, int port, const QString& path, const QString& user,
                const QString& password)
 {

@@ -21,6 +21,9 @@ namespace ZangTaoLieBiao {
 // Adds the columns of server account sets to a list made by an older program (the sets in it stay
 // local). False with `error` (logged) when a column could not be added.
 bool ShengJi(TFbConnection& mainDb, QString& error);
+// The rows of the list as the account-set window shows them, with ztlx: where the set lies
+// ("本机", or "服务器 " and the host).
+QString XianShiSql();
 // Every account set of the list, oldest first; false with `error`.
 bool LieChu(TFbConnection& mainDb, QVector<TZangTao>& sets, QString& error);
 // Where the data of a listed account set lie: the file in `folder` when `host` is empty.

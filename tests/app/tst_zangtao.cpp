@@ -65,6 +65,7 @@ private Q_SLOTS:
     void serverFieldsChecks_data();
     void serverFieldsChecks();
     void listTellsWhereEachSetLies();
+    void enteringServerAndLocalSets();
     void foldersAndPreselection();
     void administrationPassword();
     void missingListKeepsEveryAccountSet();
@@ -247,6 +248,37 @@ void TstZangTao::listTellsWhereEachSetLies()
     QCOMPARE(cds.FieldByName("ztlx").AsString(), QStringLiteral("本机"));
     cds.Next();
     QCOMPARE(cds.FieldByName("ztlx").AsString(), QStringLiteral("服务器 srv"));
+}
+
+void TstZangTao::enteringServerAndLocalSets()
+{
+    TProgramFolder pf;
+    TDialogRecorder rec;
+    TFbConnection main;
+    QVERIFY(main.Open(AppInfo.DataPath + "main.mdb"));
+    QVERIFY(main.Exec("insert into ztlb(ztm, ztdir, jlrq, fwq, dk, sjk, yhm, yhmm) values "
+                      "('共用', 'gy', '2012-1-1', 'srv', 3051, 'shop', 'clerk', 'pw')"));
+    QVERIFY(main.Exec("insert into ztlb(ztm, ztdir, jlrq) values ('本地', 'bd', '2012-1-2')"));
+    TFrmBase::ModalHook = [&](TFrmBase& f) { dynamic_cast<TFrmZangTaoXuanZe&>(f).btn1->click(); };
+
+    XieIniStr("LastZangTao", "LastZangTao", QStringLiteral("共用"), AppInfo.IniFile);
+    QVERIFY(RunZangTaoXuanZe());
+    TFbSite site = ZtDataSite();
+    QVERIFY(site.IsServer());
+    QCOMPARE(site.ConnectString(), QStringLiteral("srv/3051:shop"));
+    QCOMPARE(site.User, QStringLiteral("clerk"));
+    QCOMPARE(site.Password, QStringLiteral("pw"));
+    // this computer's folder for its own files, with no copy of the data to open by mistake
+    QVERIFY(QFile::exists(AppInfo.DataPath + "gy/dymb.mdb"));
+    QVERIFY(!QFile::exists(AppInfo.DataPath + "gy/data.mdb"));
+
+    // a local set entered afterwards is local again
+    XieIniStr("LastZangTao", "LastZangTao", QStringLiteral("本地"), AppInfo.IniFile);
+    QVERIFY(RunZangTaoXuanZe());
+    site = ZtDataSite();
+    QVERIFY(!site.IsServer());
+    QCOMPARE(site.Path, AppInfo.DataPath + "bd/data.mdb");
+    QVERIFY(rec.Shown.isEmpty());
 }
 
 void TstZangTao::foldersAndPreselection()
