@@ -112,6 +112,26 @@ void ReopenZtDb()
 
 } // namespace
 
+namespace {
+
+// The backup on a thread of its own, the banner showing the work; a failure logged.
+bool BackupWithBanner(const TFbSite& db, const QString& file)
+{
+    QString error;
+    bool ok;
+    {
+        TBusyBanner busy(QStringLiteral("正在备份账套数据，请稍候……"));
+        TFbServiceJob job;
+        busy.Follow(job);
+        ok = job.Backup(db, file);
+        error = job.Error();
+    }
+    if (!ok) XieCuoWuRiZhi(error, AppInfo.LogFile, kErrBeiFen);
+    return ok;
+}
+
+} // namespace
+
 bool BeiFenSuJuKu(const QString& dbPath, const QString& dirName)
 {
     const QString proposed = dirName + TClock::Today().toString(QStringLiteral(" yyyy-MM-dd ")) + QStringLiteral("备份.VoBak");
@@ -126,20 +146,9 @@ bool BeiFenSuJuKu(const QString& dbPath, const QString& dirName)
         }
     }
 
-    QString error;
-    bool ok;
-    {
-        TBusyBanner busy(QStringLiteral("正在备份账套数据，请稍候……"));
-        TFbServiceJob job;
-        busy.Follow(job);
-        ok = job.Backup(dbPath, file);
-        error = job.Error();
-    }
-    if (!ok) {
-        QFile::remove(file);   // no half-written backup
-        XieCuoWuRiZhi(error, AppInfo.LogFile, kErrBeiFen);
-    }
-    return ok;
+    if (BackupWithBanner(TFbSite(dbPath), file)) return true;
+    QFile::remove(file);   // no half-written backup
+    return false;
 }
 
 bool HuiFuSuJuKu(const QString& ztName, const QString& dirName)
@@ -180,6 +189,8 @@ bool HuiFuSuJuKu(const QString& ztName, const QString& dirName)
     return ok;
 }
 
+namespace {
+
 // A server set is backed up by its server, into a file on the server's disk.
 bool BeiFenFuWuQi(const TFbSite& site)
 {
@@ -188,19 +199,10 @@ bool BeiFenFuWuQi(const TFbSite& site)
     if (!ShuRuKuang(QStringLiteral("账套在服务器 ") + site.Host + QStringLiteral(" 上，备份文件写在服务器上。请输入服务器上的备份文件名："),
                     file))
         return false;
-    file = WithVoBakExt(file.trimmed());
-    QString error;
-    bool ok;
-    {
-        TBusyBanner busy(QStringLiteral("正在备份账套数据，请稍候……"));
-        TFbServiceJob job;
-        busy.Follow(job);
-        ok = job.Backup(site, file);
-        error = job.Error();
-    }
-    if (!ok) XieCuoWuRiZhi(error, AppInfo.LogFile, kErrBeiFen);
-    return ok;
+    return BackupWithBanner(site, WithVoBakExt(file.trimmed()));
 }
+
+} // namespace
 
 void Ztbf()
 {
