@@ -8,6 +8,12 @@ CREATE TABLE ztlb (
   ztdir VARCHAR(100) NOT NULL,
   bz    VARCHAR(255),
   jlrq  TIMESTAMP,
+  -- on a Firebird server: host, port, database path or alias, user, password (empty host: local)
+  fwq   VARCHAR(100),
+  dk    INTEGER,
+  sjk   VARCHAR(255),
+  yhm   VARCHAR(63),
+  yhmm  VARCHAR(63),
   CONSTRAINT PK_ZTLB PRIMARY KEY (ztm),
   CONSTRAINT UNQ_ZTLB_ZTDIR UNIQUE (ztdir)
 );

@@ -85,7 +85,12 @@ const QString kInUse = QStringLiteral("程序正在运行，它打开的文件�
 bool OpenMain(TFbConnection& db)
 {
     const QString path = AppInfo.DataPath + QStringLiteral("main.mdb");
-    if (QFileInfo::exists(path) && db.Open(path)) return true;
+    QString upgrade;
+    if (QFileInfo::exists(path) && db.Open(path)) {
+        if (ZangTaoLieBiao::ShengJi(db, upgrade)) return true;   // a list of an older program
+        Err() << QStringLiteral("账套列表无法升级：") << upgrade << Qt::endl;
+        return false;
+    }
     if (db.LastDbError().Kind == TDbErrorKind::InUse)
         Err() << kInUse << Qt::endl;
     else
@@ -170,7 +175,7 @@ int Backup(const QStringList& args)
         const QString file =
             dir.filePath(z.Folder + u'_' + TClock::Now().toString(QStringLiteral("yyyyMMdd_HHmmss_zzz")) + QStringLiteral(".VoBak"));
         QString error;
-        if (FbServices::Backup(ZangTaoLieBiao::ShuJuKu(z.Folder), file, error)) {
+        if (FbServices::Backup(z.Server, file, error)) {   // a server set's file lies on the server
             Out() << QStringLiteral("已备份 ") << z.Name << QStringLiteral(" → ") << file << Qt::endl;
             if (keep > 0) Prune(dir, z.Folder, keep);
         } else {
@@ -206,6 +211,10 @@ int Restore(const QStringList& args)
     if (!Sets(sets)) return kFailed;
     TZangTao z;
     if (!Find(sets, args.at(1), z)) return kUsage;
+    if (z.OnServer()) {
+        Err() << QStringLiteral("账套“") << z.Name << QStringLiteral("”在服务器上，请在服务器上恢复。") << Qt::endl;
+        return kFailed;
+    }
     const QString db = ZangTaoLieBiao::ShuJuKu(z.Folder);
     {
         // the program holds the file of the set it works on: never pull it away underneath
@@ -240,11 +249,11 @@ int Check(const QStringList& args)
     if (!Sets(sets)) return kFailed;
     TZangTao z;
     if (!Find(sets, args.at(0), z)) return kUsage;
-    const QString db = ZangTaoLieBiao::ShuJuKu(z.Folder);
     int findings = 0;
     QStringList damage;
     QString error;
-    if (!FbServices::Validate(db, damage, error)) {
+    // a server set is checked by its server's service manager
+    if (!FbServices::Validate(z.Server, damage, error)) {
         Err() << QStringLiteral("数据库文件检查未能进行：") << error << Qt::endl;
         return kFindings;
     }
@@ -253,7 +262,7 @@ int Check(const QStringList& args)
         ++findings;
     }
     TFbConnection con;
-    if (!con.Open(db)) {
+    if (!con.Open(z.Server)) {
         Err() << QStringLiteral("打不开账套数据库：") << con.LastError() << Qt::endl;
         return kFindings;
     }

@@ -112,6 +112,26 @@ void ReopenZtDb()
 
 } // namespace
 
+namespace {
+
+// The backup on a thread of its own, the banner showing the work; a failure logged.
+bool BackupWithBanner(const TFbSite& db, const QString& file)
+{
+    QString error;
+    bool ok;
+    {
+        TBusyBanner busy(QStringLiteral("正在备份账套数据，请稍候……"));
+        TFbServiceJob job;
+        busy.Follow(job);
+        ok = job.Backup(db, file);
+        error = job.Error();
+    }
+    if (!ok) XieCuoWuRiZhi(error, AppInfo.LogFile, kErrBeiFen);
+    return ok;
+}
+
+} // namespace
+
 bool BeiFenSuJuKu(const QString& dbPath, const QString& dirName)
 {
     const QString proposed = dirName + TClock::Today().toString(QStringLiteral(" yyyy-MM-dd ")) + QStringLiteral("备份.VoBak");
@@ -126,20 +146,9 @@ bool BeiFenSuJuKu(const QString& dbPath, const QString& dirName)
         }
     }
 
-    QString error;
-    bool ok;
-    {
-        TBusyBanner busy(QStringLiteral("正在备份账套数据，请稍候……"));
-        TFbServiceJob job;
-        busy.Follow(job);
-        ok = job.Backup(dbPath, file);
-        error = job.Error();
-    }
-    if (!ok) {
-        QFile::remove(file);   // no half-written backup
-        XieCuoWuRiZhi(error, AppInfo.LogFile, kErrBeiFen);
-    }
-    return ok;
+    if (BackupWithBanner(TFbSite(dbPath), file)) return true;
+    QFile::remove(file);   // no half-written backup
+    return false;
 }
 
 bool HuiFuSuJuKu(const QString& ztName, const QString& dirName)
@@ -180,10 +189,26 @@ bool HuiFuSuJuKu(const QString& ztName, const QString& dirName)
     return ok;
 }
 
+namespace {
+
+// A server set is backed up by its server, into a file on the server's disk.
+bool BeiFenFuWuQi(const TFbSite& site)
+{
+    const QString folder = site.Path.contains(u'/') ? site.Path.left(site.Path.lastIndexOf(u'/') + 1) : QString();
+    QString file = folder + ZtInfo.DirName + TClock::Today().toString(QStringLiteral(" yyyy-MM-dd ")) + QStringLiteral("备份.VoBak");
+    if (!ShuRuKuang(QStringLiteral("账套在服务器 ") + site.Host + QStringLiteral(" 上，备份文件写在服务器上。请输入服务器上的备份文件名："),
+                    file))
+        return false;
+    return BackupWithBanner(site, WithVoBakExt(file.trimmed()));
+}
+
+} // namespace
+
 void Ztbf()
 {
     if (!HasRight(6)) return;
-    if (BeiFenSuJuKu(ZtInfo.Path + QStringLiteral("data.mdb"), ZtInfo.DirName))
+    const TFbSite site = ZtDataSite();
+    if (site.IsServer() ? BeiFenFuWuQi(site) : BeiFenSuJuKu(ZtInfo.Path + QStringLiteral("data.mdb"), ZtInfo.DirName))
         TiShiKuang(QStringLiteral("账套数据备份成功！"));
     else
         TiShiKuang(QStringLiteral("账套数据备份失败！"));
@@ -192,6 +217,11 @@ void Ztbf()
 void ZtHf()
 {
     if (!HasRight(7)) return;
+    // other computers work on a server set: it is restored on the server, not under their feet
+    if (ZtDataSite().IsServer()) {
+        TiShiKuang(QStringLiteral("此账套在服务器上，多台电脑共用，请在服务器上用备份文件恢复（gbak）。"));
+        return;
+    }
     bool ok = false;
     try {
         ok = HuiFuSuJuKu(ZtInfo.Name, ZtInfo.DirName);

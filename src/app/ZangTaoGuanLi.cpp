@@ -40,7 +40,7 @@ bool dmGetZtList(QString& xmlData)
 {
     TFbConnection* db = MainDb();
     if (!db) return false;
-    const QString sql = QStringLiteral("select * from ZTLB order by jlrq asc");
+    const QString sql = ZangTaoLieBiao::XianShiSql() + QStringLiteral(" order by z.jlrq asc");
     QVector<TFieldDef> fields;
     QVector<QVector<QVariant>> rows;
     if (!db->Exec(sql, &fields, &rows)) {
@@ -115,7 +115,8 @@ bool dmXinJianZangTao()
     frm->ShowModal();
     if (!frm->HadSave) return false;
     QString error;
-    if (!ZangTaoLieBiao::ChuangJian(*db, frm->Edtztm->text(), frm->EdtZtwjj->text(), frm->EdtBeiZu->text(), error)) {
+    if (!ZangTaoLieBiao::ChuangJian(*db, frm->Edtztm->text(), frm->EdtZtwjj->text(), frm->EdtBeiZu->text(), frm->Server(),
+                                    error)) {
         TiShiKuang(error);
         return false;
     }
@@ -129,10 +130,17 @@ bool dmSanCuZangTao(const QString& ztm)
     if (!QueRenShanChu(QStringLiteral("此操作将会彻底删除所选择账套的一切数据，且不可撤消，请谨慎操作！！"))) return false;
     TFbConnection* db = MainDb();
     if (!db) return false;
-    if (!db->Exec(QStringLiteral("delete from ztlb where ztm = ") + QuotedStr(ztm))) {
-        CuoWuKuang(QStringLiteral("删除账套失败！"), db->LastError(), AppInfo.LogFile, kErrDelete);
+    QVector<QVector<QVariant>> rows;
+    QString error;
+    if (!Query(*db, QStringLiteral("select coalesce(trim(fwq), '') from ztlb where ztm = ") + QuotedStr(ztm), rows, error) ||
+        !db->Exec(QStringLiteral("delete from ztlb where ztm = ") + QuotedStr(ztm))) {
+        CuoWuKuang(QStringLiteral("删除账套失败！"), error.isEmpty() ? db->LastError() : error, AppInfo.LogFile, kErrDelete);
         return false;
     }
-    TiShiKuang(QStringLiteral("删除账套成功！"));
+    // other computers may still work on a server set: its database stays on the server
+    if (!rows.isEmpty() && !rows.first().value(0).toString().isEmpty())
+        TiShiKuang(QStringLiteral("删除账套成功！服务器上的账套数据库仍然保留，其他电脑可以继续使用。"));
+    else
+        TiShiKuang(QStringLiteral("删除账套成功！"));
     return true;
 }

@@ -4,7 +4,9 @@
 #include "core/Helpers.h"
 #include "core/SafeCall.h"
 
+#include <QCheckBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +20,10 @@ constexpr qint64 kErrZtxx = 202612121805;
 constexpr int kZtmLength = 100;
 constexpr int kZtdirLength = 100;
 constexpr int kBzLength = 255;
+// lengths of ztlb.fwq, ztlb.sjk, ztlb.yhm and ztlb.yhmm
+constexpr int kFwqLength = 100;
+constexpr int kSjkLength = 255;
+constexpr int kYhLength = 63;
 }
 
 TFrmZangTaoXinXi::TFrmZangTaoXinXi(QWidget* parent) : TFrmBase(parent)
@@ -46,6 +52,34 @@ TFrmZangTaoXinXi::TFrmZangTaoXinXi(QWidget* parent) : TFrmBase(parent)
     form->addRow(QString(), note);
     form->addRow(QStringLiteral("账套备注"), EdtBeiZu);
     root->addLayout(form);
+    ChkFuWuQi = new QCheckBox(QStringLiteral("账套数据放在服务器上（多台电脑共用）"), this);
+    ChkFuWuQi->setObjectName(QStringLiteral("ChkFuWuQi"));
+    root->addWidget(ChkFuWuQi);
+    GrpFuWuQi = new QGroupBox(QStringLiteral("服务器"), this);
+    GrpFuWuQi->setObjectName(QStringLiteral("GrpFuWuQi"));
+    auto* server = new QFormLayout(GrpFuWuQi);
+    const auto edit = [&](QLineEdit*& e, const char* name, const QString& caption, int length) {
+        e = new QLineEdit(GrpFuWuQi);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setMaxLength(length);
+        server->addRow(caption, e);
+    };
+    edit(EdtFwq, "EdtFwq", QStringLiteral("服务器地址"), kFwqLength);
+    edit(EdtDk, "EdtDk", QStringLiteral("端口"), 5);
+    EdtDk->setPlaceholderText(QStringLiteral("3050"));
+    edit(EdtSjk, "EdtSjk", QStringLiteral("数据库路径或别名"), kSjkLength);
+    edit(EdtYhm, "EdtYhm", QStringLiteral("用户名"), kYhLength);
+    edit(EdtMm, "EdtMm", QStringLiteral("密码"), kYhLength);
+    EdtMm->setEchoMode(QLineEdit::Password);
+    auto* hint = new QLabel(QStringLiteral("服务器上已有的账套数据库会直接加入；没有时按模板新建。"), GrpFuWuQi);
+    hint->setStyleSheet(QStringLiteral("color: gray;"));
+    server->addRow(QString(), hint);
+    GrpFuWuQi->setVisible(false);
+    root->addWidget(GrpFuWuQi);
+    connect(ChkFuWuQi, &QCheckBox::toggled, GrpFuWuQi, [this](bool on) {
+        GrpFuWuQi->setVisible(on);
+        adjustSize();
+    });
     auto* buttons = new QHBoxLayout();
     buttons->addStretch();
     btn1 = new QPushButton(QStringLiteral("确定"), this);
@@ -77,6 +111,34 @@ void TFrmZangTaoXinXi::btn1Click()
         TiShiKuang(QStringLiteral("账套文件夹只能使用a-z字母加0-9数字组成，大小写不限！"));
         return;
     }
+    if (ChkFuWuQi->isChecked()) {
+        if (EdtFwq->text().isEmpty()) {
+            TiShiKuang(QStringLiteral("服务器地址不能为空！"));
+            return;
+        }
+        bool numeric = true;
+        const int port = EdtDk->text().isEmpty() ? 0 : EdtDk->text().toInt(&numeric);
+        if (!numeric || port < 0 || port > 65535 || (!EdtDk->text().isEmpty() && port == 0)) {
+            TiShiKuang(QStringLiteral("端口只能是1到65535之间的数字，不填则用服务器的默认端口！"));
+            return;
+        }
+        if (EdtSjk->text().isEmpty()) {
+            TiShiKuang(QStringLiteral("数据库路径或别名不能为空！"));
+            return;
+        }
+    }
     HadSave = true;
     SetModalResult(1);
+}
+
+TFbSite TFrmZangTaoXinXi::Server() const
+{
+    TFbSite site;
+    if (!ChkFuWuQi->isChecked()) return site;
+    site.Host = EdtFwq->text();
+    site.Port = EdtDk->text().toInt();
+    site.Path = EdtSjk->text();
+    site.User = EdtYhm->text();
+    site.Password = EdtMm->text();
+    return site;
 }

@@ -10,10 +10,13 @@
 #include "ui/UiHelpers.h"
 #include "app/ZangTaoGuanLi.h"
 #include "data/ClientDataSet.h"
+#include "data/SuJuMuKuai.h"
+#include "data/ZangTaoLieBiao.h"
 #include "grid/DefaultColSets.h"
 #include "grid/ListGrid.h"
 
 #include <QDir>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -156,6 +159,14 @@ void TFrmZangTaoXuanZe::btn1Click()
         return;
     }
     SetZtInfo(name, dir);
+    const TFbSite site = ZangTaoLieBiao::SiteOf(dir, Cds1->FieldByName(QStringLiteral("fwq")).AsString(),
+                                                int(Cds1->FieldByName(QStringLiteral("dk")).AsInteger()),
+                                                Cds1->FieldByName(QStringLiteral("sjk")).AsString(),
+                                                Cds1->FieldByName(QStringLiteral("yhm")).AsString(),
+                                                Cds1->FieldByName(QStringLiteral("yhmm")).AsString());
+    SetZtSite(site);
+    // a server set's data are on the server only: no local copy to open by mistake
+    if (site.IsServer()) QFile::remove(path + QStringLiteral("data.mdb"));
     XieIniStr(kLast, kLast, ZtInfo.Name, AppInfo.IniFile);
     HadSelect = true;
     Close();

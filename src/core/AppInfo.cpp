@@ -42,4 +42,9 @@ void SetZtInfo(const QString& name, const QString& dirName)
     ZtInfo.DirName = dirName;
     ZtInfo.Path = AppInfo.DataPath + dirName + u'/';
     ZtInfo.IniFile = ZtInfo.Path + QStringLiteral("Set.Ini");
+    ZtInfo.DbHost.clear();
+    ZtInfo.DbPort = 0;
+    ZtInfo.DbPath.clear();
+    ZtInfo.DbUser.clear();
+    ZtInfo.DbPassword.clear();
 }

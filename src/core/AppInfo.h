@@ -19,6 +19,12 @@ struct TZtInfo {
     QString DirName;
     QString Path;       // AppInfo.DataPath + DirName + "/"
     QString IniFile;    // Path + "Set.Ini"
+    // data.mdb on a Firebird server (empty host: the file in Path, embedded)
+    QString DbHost;
+    int DbPort = 0;
+    QString DbPath;
+    QString DbUser;
+    QString DbPassword;
 };
 
 struct TXtszInfo {

@@ -11,6 +11,7 @@ enum class TDbErrorKind {
     ForeignKey,    // a reference to the row exists, or the referenced row does not
     Exception,     // an exception raised by a trigger or procedure (see Name)
     InUse,         // the database file is held by another program (embedded engine)
+    Conflict,      // another transaction changed or locks the same row (update conflict, deadlock, lock timeout)
     Other,
 };
 

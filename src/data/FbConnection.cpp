@@ -3,6 +3,7 @@
 #include "data/FbDatabase.h"
 
 #include <QDateTime>
+#include <QMutex>
 #include <QTimeZone>
 #include <cstdlib>
 #include <cstring>
@@ -42,6 +43,9 @@ TDbError FbStatusError(const intptr_t* status)
             else if (value == isc_foreign_key) e.Kind = TDbErrorKind::ForeignKey;
             else if (value == isc_except) e.Kind = TDbErrorKind::Exception;
             else if (value == isc_already_opened || value == isc_lock_dir_access) e.Kind = TDbErrorKind::InUse;
+            else if (value == isc_deadlock || value == isc_update_conflict || value == isc_lock_conflict ||
+                     value == isc_lock_timeout)
+                e.Kind = TDbErrorKind::Conflict;
             continue;
         }
         // the first text argument of a key violation is the constraint or index name
@@ -71,12 +75,18 @@ void AddInt(QByteArray& dpb, char tag, quint32 value)
     dpb.append(reinterpret_cast<const char*>(&value), 4);
 }
 
-QByteArray MakeDpb(bool forCreate)
+QByteArray MakeDpb(bool forCreate, const TFbSite& site)
 {
     QByteArray dpb;
     dpb += char(isc_dpb_version1);
-    AddParam(dpb, isc_dpb_user_name, FbDatabase::kUser.toUtf8());
-    AddParam(dpb, isc_dpb_password, FbDatabase::kPassword.toUtf8());
+    if (!site.IsServer()) {
+        AddParam(dpb, isc_dpb_user_name, FbDatabase::kUser.toUtf8());
+        AddParam(dpb, isc_dpb_password, FbDatabase::kPassword.toUtf8());
+    } else {
+        // left out, the client takes ISC_USER / ISC_PASSWORD from the environment
+        if (!site.User.isEmpty()) AddParam(dpb, isc_dpb_user_name, site.User.toUtf8());
+        if (!site.Password.isEmpty()) AddParam(dpb, isc_dpb_password, site.Password.toUtf8());
+    }
     AddParam(dpb, isc_dpb_lc_ctype, "UTF8");
     if (forCreate) {
         AddParam(dpb, isc_dpb_set_db_charset, "UTF8");
@@ -159,10 +169,45 @@ QTime DecodeTime(ISC_TIME t)
 
 } // namespace
 
+// What the event callback needs; it outlives a cancelled wait until the library lets go.
+struct TEventWait {
+    TFbConnection::TEventHandler Handler;
+    ISC_UCHAR* EventBuffer = nullptr;
+    ISC_UCHAR* ResultBuffer = nullptr;
+    short Length = 0;
+    ISC_LONG Id = 0;
+    bool Queued = false;
+    QMutex Lock;
+    bool Stopped = false;
+    bool Delivered = false;   // the result buffer holds counts from the server
+    ~TEventWait();
+};
+
+namespace {
+
+void EventArrived(void* arg, ISC_USHORT length, const ISC_UCHAR* updated)
+{
+    auto* w = static_cast<TEventWait*>(arg);
+    QMutexLocker lock(&w->Lock);
+    if (w->Stopped) return;
+    w->Queued = false;
+    const bool lost = length == 0 || !updated;
+    if (!lost) {
+        std::memcpy(w->ResultBuffer, updated, qMin<size_t>(length, size_t(w->Length)));
+        w->Delivered = true;
+    }
+    w->Handler(lost);
+}
+
+} // namespace
+
 struct TFbConnection::Impl {
     ISC_STATUS_ARRAY status = {};
     isc_db_handle db = 0;
     isc_tr_handle tr = 0;        // the explicit transaction, if any
+    std::unique_ptr<TEventWait> wait;
+    // cancelled waits: the library may still call back until the attachment is detached
+    std::vector<std::unique_ptr<TEventWait>> retired;
 };
 
 TFbConnection::TFbConnection() : d(new Impl) {}
@@ -173,12 +218,23 @@ TFbConnection::~TFbConnection()
     delete d;
 }
 
+QString TFbSite::ConnectString() const
+{
+    if (!IsServer()) return Path;
+    return Host + (Port > 0 ? u'/' + QString::number(Port) : QString()) + u':' + Path;
+}
+
 bool TFbConnection::CreateDatabaseFile(const QString& path, QString& error)
+{
+    return CreateDatabaseFile(TFbSite(path), error);
+}
+
+bool TFbConnection::CreateDatabaseFile(const TFbSite& site, QString& error)
 {
     ISC_STATUS_ARRAY status = {};
     isc_db_handle db = 0;
-    const QByteArray file = path.toUtf8();
-    const QByteArray dpb = MakeDpb(true);
+    const QByteArray file = site.ConnectString().toUtf8();
+    const QByteArray dpb = MakeDpb(true, site);
     if (isc_create_database(status, 0, file.constData(), &db, short(dpb.size()), dpb.constData(), 0)) {
         error = FbStatusText(status);
         return false;
@@ -189,10 +245,16 @@ bool TFbConnection::CreateDatabaseFile(const QString& path, QString& error)
 
 bool TFbConnection::Open(const QString& path)
 {
+    return Open(TFbSite(path));
+}
+
+bool TFbConnection::Open(const TFbSite& site)
+{
     Close();
-    fPath = path;
-    const QByteArray dpb = MakeDpb(false);
-    const QByteArray file = path.toUtf8();
+    fSite = site;
+    fPath = site.ConnectString();
+    const QByteArray dpb = MakeDpb(false, site);
+    const QByteArray file = fPath.toUtf8();
     if (isc_attach_database(d->status, 0, file.constData(), &d->db, short(dpb.size()), dpb.constData())) {
         FailFromStatus();
         d->db = 0;
@@ -203,13 +265,70 @@ bool TFbConnection::Open(const QString& path)
     return true;
 }
 
+bool TFbConnection::ListenForEvent(const QByteArray& name, TEventHandler onEvent)
+{
+    StopListening();
+    if (!d->db) return Fail(QStringLiteral("数据库未连接"));
+    auto w = std::make_unique<TEventWait>();
+    w->Handler = std::move(onEvent);
+    w->Length = short(isc_event_block(&w->EventBuffer, &w->ResultBuffer, 1, name.constData()));
+    d->wait = std::move(w);
+    return WaitForEvent();
+}
+
+bool TFbConnection::WaitForEvent()
+{
+    TEventWait* w = d->wait.get();
+    if (!w || !d->db) return Fail(QStringLiteral("数据库未连接"));
+    QMutexLocker lock(&w->Lock);
+    // the counts seen so far become the base for the next wait
+    if (w->Delivered) {
+        ISC_ULONG counts[20] = {};
+        isc_event_counts(counts, w->Length, w->EventBuffer, w->ResultBuffer);
+    }
+    if (isc_que_events(d->status, &d->db, &w->Id, w->Length, w->EventBuffer, EventArrived, w)) return FailFromStatus();
+    w->Queued = true;
+    return true;
+}
+
+void TFbConnection::StopListening()
+{
+    if (!d->wait) return;
+    {
+        QMutexLocker lock(&d->wait->Lock);
+        d->wait->Stopped = true;
+    }
+    ISC_STATUS_ARRAY st;
+    if (d->wait->Queued && d->db) isc_cancel_events(st, &d->db, &d->wait->Id);
+    d->retired.push_back(std::move(d->wait));
+}
+
+TEventWait::~TEventWait()
+{
+    isc_free(reinterpret_cast<ISC_SCHAR*>(EventBuffer));
+    isc_free(reinterpret_cast<ISC_SCHAR*>(ResultBuffer));
+}
+
 void TFbConnection::Close()
 {
+    StopListening();
     ISC_STATUS_ARRAY st;
     if (d->tr) isc_rollback_transaction(st, &d->tr);
     d->tr = 0;
     if (d->db) isc_detach_database(st, &d->db);
     d->db = 0;
+    d->retired.clear();
+}
+
+bool TFbConnection::Drop()
+{
+    if (!d->db) return Fail(QStringLiteral("数据库未连接"));
+    ISC_STATUS_ARRAY st;
+    if (d->tr) isc_rollback_transaction(st, &d->tr);
+    d->tr = 0;
+    if (isc_drop_database(d->status, &d->db)) return FailFromStatus();
+    d->db = 0;
+    return true;
 }
 
 bool TFbConnection::IsOpen() const
@@ -224,6 +343,10 @@ bool TFbConnection::InTransaction() const
 
 namespace {
 const char kTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait};
+// On a server other clients hold locks too: a wait ends after kLockTimeoutSeconds.
+const char kServerTpb[] = {isc_tpb_version3, isc_tpb_write,        isc_tpb_read_committed,
+                           isc_tpb_rec_version, isc_tpb_wait,      isc_tpb_lock_timeout,
+                           4, char(TFbConnection::kLockTimeoutSeconds), 0, 0, 0};
 }
 
 bool TFbConnection::StartTransaction()
@@ -236,7 +359,9 @@ bool TFbConnection::StartTransaction()
         Fail(QStringLiteral("事务已在进行中"));
         return false;
     }
-    if (isc_start_transaction(d->status, &d->tr, 1, &d->db, short(sizeof kTpb), kTpb)) {
+    const bool server = fSite.IsServer();
+    if (isc_start_transaction(d->status, &d->tr, 1, &d->db, short(server ? sizeof kServerTpb : sizeof kTpb),
+                              server ? kServerTpb : kTpb)) {
         FailFromStatus();
         d->tr = 0;
         return false;

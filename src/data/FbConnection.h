@@ -7,12 +7,30 @@
 #include <QString>
 #include <QVector>
 #include <cstdint>
+#include <functional>
 
 // The text of a Firebird status vector.
 QString FbStatusText(const intptr_t* status);
 
 // Reads the kind of error from a status vector.
 TDbError FbStatusError(const intptr_t* status);
+
+// Where a database lies: a file for the embedded engine (no host), or a database on a Firebird
+// server (host, port, path or alias). Without a user and password the client library's own
+// ISC_USER / ISC_PASSWORD apply.
+struct TFbSite {
+    QString Host;
+    int Port = 0;   // 0: the server's default port
+    QString Path;
+    QString User;
+    QString Password;
+
+    TFbSite() = default;
+    explicit TFbSite(const QString& file) : Path(file) {}
+    bool IsServer() const { return !Host.isEmpty(); }
+    // "host/port:path" for a server, the path itself for a file
+    QString ConnectString() const;
+};
 
 class TFbConnection {
 public:
@@ -23,18 +41,25 @@ public:
 
     // Creates an empty database file (page size 16384, UTF8, dialect 3) and detaches again.
     static bool CreateDatabaseFile(const QString& path, QString& error);
+    static bool CreateDatabaseFile(const TFbSite& site, QString& error);
 
     // Attaches as sysdba with character set UTF8; closes any earlier attachment first.
     bool Open(const QString& path);
+    // The same on a file or a server database.
+    bool Open(const TFbSite& site);
+    const TFbSite& Site() const { return fSite; }
     void Close();
+    // Drops the attached database (the file goes); false with LastError when it could not.
+    bool Drop();
     bool IsOpen() const;
     QString Path() const { return fPath; }
     QString LastError() const { return fLastError; }
     // The failure of the last call, by its error codes.
     const TDbError& LastDbError() const { return fLastDbError; }
 
-    // One explicit transaction at a time (read committed, waiting on locks). Statements run
-    // outside it commit on their own.
+    // One explicit transaction at a time (read committed, waiting on locks; on a server at most
+    // kLockTimeoutSeconds). Statements run outside it commit on their own.
+    static constexpr int kLockTimeoutSeconds = 10;
     bool StartTransaction();
     bool Commit();
     bool Rollback();
@@ -45,6 +70,14 @@ public:
     // A statement with '?' parameters (texts, integers, TFixed, dates, QByteArray for blobs).
     bool ExecParams(const QString& sql, const QVariantList& params);
 
+    // Firebird events on this attachment. `onEvent` runs on the client library's own thread: once
+    // at once, then after every commit that posted `name` (call WaitForEvent again for the next),
+    // and with `lost` true when the attachment is gone. Only one event name per attachment.
+    using TEventHandler = std::function<void(bool lost)>;
+    bool ListenForEvent(const QByteArray& name, TEventHandler onEvent);
+    bool WaitForEvent();
+    void StopListening();
+
 private:
     bool Run(const QString& sql, const QVariantList& params, QVector<TFieldDef>* fields,
              QVector<QVector<QVariant>>* rows);
@@ -54,6 +87,7 @@ private:
     struct Impl;
     Impl* d;
     QString fPath;
+    TFbSite fSite;
     QString fLastError;
     TDbError fLastDbError;
 };

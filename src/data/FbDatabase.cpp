@@ -96,15 +96,21 @@ bool CreateDatabase(const QString& path, const QStringList& statements, QString&
         error = QStringLiteral("数据库文件已存在：") + path;
         return false;
     }
-    if (!TFbConnection::CreateDatabaseFile(path, error)) return false;
+    return CreateDatabase(TFbSite(path), statements, error);
+}
+
+bool CreateDatabase(const TFbSite& site, const QStringList& statements, QString& error)
+{
+    if (!TFbConnection::CreateDatabaseFile(site, error)) return false;
     bool ok = false;
     {
         TFbConnection con;
         QString failed;
-        ok = con.Open(path) ? RunAll(con, statements, false, error, &failed) : (error = con.LastError(), false);
+        ok = con.Open(site) ? RunAll(con, statements, false, error, &failed) : (error = con.LastError(), false);
         if (!ok && !failed.isEmpty()) error += QStringLiteral(" sql:") + failed;
+        if (!ok && site.IsServer() && con.IsOpen()) con.Drop();
     }
-    if (!ok) QFile::remove(path);
+    if (!ok && !site.IsServer()) QFile::remove(site.Path);
     return ok;
 }
 

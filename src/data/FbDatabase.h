@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+struct TFbSite;
+
 namespace FbDatabase {
 
 inline const QString kUser = QStringLiteral("sysdba");
@@ -16,6 +18,8 @@ QStringList SplitScript(const QString& script);
 // Creates the database file (page size 16384, UTF8, dialect 3) and runs `statements`, each in
 // its own transaction. On failure the file is removed and `error` says what failed.
 bool CreateDatabase(const QString& path, const QStringList& statements, QString& error);
+// The same for a database on a server (dropped again on failure).
+bool CreateDatabase(const TFbSite& site, const QStringList& statements, QString& error);
 
 // Runs statements on an existing database: in one transaction (all or nothing) or each on its
 // own (stops at the first failure). `failedSql` receives the failing statement.

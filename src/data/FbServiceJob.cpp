@@ -1,5 +1,6 @@
 #include "data/FbServiceJob.h"
 
+#include "data/FbConnection.h"
 #include "data/FbServices.h"
 
 #include <QEventLoop>
@@ -40,8 +41,13 @@ bool TFbServiceJob::Run(const std::function<bool(QString& error)>& work)
 
 bool TFbServiceJob::Backup(const QString& dbPath, const QString& backupFile)
 {
+    return Backup(TFbSite(dbPath), backupFile);
+}
+
+bool TFbServiceJob::Backup(const TFbSite& db, const QString& backupFile)
+{
     return Run([&](QString& error) {
-        return FbServices::Backup(dbPath, backupFile, error, [this](const QString& line) {
+        return FbServices::Backup(db, backupFile, error, [this](const QString& line) {
             if (!line.isEmpty()) Q_EMIT Progress(line);   // queued to the caller's thread
         });
     });

@@ -5,6 +5,8 @@
 #include <QString>
 #include <functional>
 
+struct TFbSite;
+
 class TFbServiceJob : public QObject {
     Q_OBJECT
 public:
@@ -14,6 +16,8 @@ public:
     // Each runs the service and returns when it has ended; meanwhile the caller's events are
     // handled (a local event loop). False with Error() on failure.
     bool Backup(const QString& dbPath, const QString& backupFile);
+    // A database on a server: the backup file is the server's (a path on its disk).
+    bool Backup(const TFbSite& db, const QString& backupFile);
     bool Restore(const QString& backupFile, const QString& dbPath, bool replace);
     QString Error() const { return fError; }
 

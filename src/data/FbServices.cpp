@@ -85,7 +85,7 @@ private:
 };
 
 // Starts one service action and reads its output to the end.
-bool RunService(const QByteArray& request, QString& error, const TLineHandler& onLine)
+bool RunService(const TFbSite& site, const QByteArray& request, QString& error, const TLineHandler& onLine)
 {
     ISC_STATUS_ARRAY status = {};
     isc_svc_handle svc = 0;
@@ -93,10 +93,18 @@ bool RunService(const QByteArray& request, QString& error, const TLineHandler& o
     QByteArray spb;
     spb += char(isc_spb_version);
     spb += char(isc_spb_current_version);
-    AddText(spb, isc_spb_user_name, FbDatabase::kUser.toUtf8(), false);
-    AddText(spb, isc_spb_password, FbDatabase::kPassword.toUtf8(), false);
-    char name[] = "service_mgr";
-    if (isc_service_attach(status, 0, name, &svc, static_cast<unsigned short>(spb.size()), spb.constData())) {
+    if (!site.IsServer()) {
+        AddText(spb, isc_spb_user_name, FbDatabase::kUser.toUtf8(), false);
+        AddText(spb, isc_spb_password, FbDatabase::kPassword.toUtf8(), false);
+    } else {
+        if (!site.User.isEmpty()) AddText(spb, isc_spb_user_name, site.User.toUtf8(), false);
+        if (!site.Password.isEmpty()) AddText(spb, isc_spb_password, site.Password.toUtf8(), false);
+    }
+    // the service manager of the server that holds the database, or the embedded one
+    TFbSite manager = site;
+    manager.Path = QStringLiteral("service_mgr");
+    const QByteArray name = manager.ConnectString().toUtf8();
+    if (isc_service_attach(status, 0, name.constData(), &svc, static_cast<unsigned short>(spb.size()), spb.constData())) {
         error = FbStatusText(status);
         return false;
     }
@@ -168,30 +176,40 @@ bool RunService(const QByteArray& request, QString& error, const TLineHandler& o
 
 bool Backup(const QString& dbPath, const QString& backupFile, QString& error, const TLineHandler& onLine)
 {
+    return Backup(TFbSite(dbPath), backupFile, error, onLine);
+}
+
+bool Backup(const TFbSite& db, const QString& backupFile, QString& error, const TLineHandler& onLine)
+{
     QByteArray req;
     req += char(isc_action_svc_backup);
-    AddText(req, isc_spb_dbname, dbPath.toUtf8(), true);
+    AddText(req, isc_spb_dbname, db.Path.toUtf8(), true);
     AddText(req, isc_spb_bkp_file, backupFile.toUtf8(), true);
     req += char(isc_spb_verbose);
-    return RunService(req, error, onLine);
+    return RunService(db, req, error, onLine);
 }
 
 bool Restore(const QString& backupFile, const QString& dbPath, bool replace, QString& error,
              const TLineHandler& onLine)
 {
+    return Restore(backupFile, TFbSite(dbPath), replace, error, onLine);
+}
+
+bool Restore(const QString& backupFile, const TFbSite& db, bool replace, QString& error, const TLineHandler& onLine)
+{
     QByteArray req;
     req += char(isc_action_svc_restore);
     AddText(req, isc_spb_bkp_file, backupFile.toUtf8(), true);
-    AddText(req, isc_spb_dbname, dbPath.toUtf8(), true);
+    AddText(req, isc_spb_dbname, db.Path.toUtf8(), true);
     req += char(isc_spb_verbose);
     AddInt(req, isc_spb_res_page_size, quint32(kRestorePageSize));
     AddInt(req, isc_spb_options, replace ? quint32(isc_spb_res_replace) : quint32(isc_spb_res_create));
-    if (!RunService(req, error, onLine)) return false;
+    if (!RunService(db, req, error, onLine)) return false;
 
     // A backup file that ends too early stops the restore half-way without any error from the
     // service; such a database is left shut down. Only a database that is online is restored.
     TFbConnection con;
-    if (!con.Open(dbPath)) {
+    if (!con.Open(db)) {
         error = QStringLiteral("恢复后的数据库无法打开：") + con.LastError();
         return false;
     }
@@ -209,13 +227,18 @@ bool Restore(const QString& backupFile, const QString& dbPath, bool replace, QSt
 
 bool Validate(const QString& dbPath, QStringList& findings, QString& error, const TLineHandler& onLine)
 {
+    return Validate(TFbSite(dbPath), findings, error, onLine);
+}
+
+bool Validate(const TFbSite& db, QStringList& findings, QString& error, const TLineHandler& onLine)
+{
     findings.clear();
     QByteArray req;
     req += char(isc_action_svc_validate);
-    AddText(req, isc_spb_dbname, dbPath.toUtf8(), true);
+    AddText(req, isc_spb_dbname, db.Path.toUtf8(), true);
     QStringList damage;
     static const QRegularExpression time(QStringLiteral("^\\d+:\\d+:\\d+\\.\\d+\\s+"));
-    const bool ran = RunService(req, error, [&](const QString& raw) {
+    const bool ran = RunService(db, req, error, [&](const QString& raw) {
         // "12:00:01.25 Error: Page 197 wrong type …", "… Relation 132 (WLDWZL) : 4 ERRORS found"
         const QString line = QString(raw).remove(time);
         if (line.startsWith(QLatin1String("Error"), Qt::CaseInsensitive) ||

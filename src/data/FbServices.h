@@ -1,8 +1,11 @@
-// Backup and restore through the Firebird services manager ("service_mgr", as sysdba).
+// Backup and restore through the Firebird services manager ("service_mgr": the embedded one as
+// sysdba, or a server's with the account set's user).
 #pragma once
 #include <QString>
 #include <QStringList>
 #include <functional>
+
+struct TFbSite;
 
 namespace FbServices {
 
@@ -16,6 +19,9 @@ using TLineHandler = std::function<void(const QString& line)>;
 // Backs `dbPath` up into the single file `backupFile` (verbose). On failure `error` says why;
 // a half-written backup file is left to the caller.
 bool Backup(const QString& dbPath, const QString& backupFile, QString& error, const TLineHandler& onLine = {});
+// The same through the service manager of the server that holds `db` (a server's backup file
+// and restored database lie on the server's disk).
+bool Backup(const TFbSite& db, const QString& backupFile, QString& error, const TLineHandler& onLine = {});
 
 // Restores `backupFile` into `dbPath` (verbose, page size 16384); `replace` overwrites an
 // existing database file. True only when the database came back complete and online: an
@@ -23,10 +29,12 @@ bool Backup(const QString& dbPath, const QString& backupFile, QString& error, co
 // half-way (a truncated backup file) all count as failure.
 bool Restore(const QString& backupFile, const QString& dbPath, bool replace, QString& error,
              const TLineHandler& onLine = {});
+bool Restore(const QString& backupFile, const TFbSite& db, bool replace, QString& error, const TLineHandler& onLine = {});
 
 // Firebird's own check of database file `dbPath` (online validation: the file may be in use).
 // True when the check ran; `findings` then holds the lines that tell of damage (empty: none).
 // False with `error` when the check could not run at all (a file too damaged to open included).
 bool Validate(const QString& dbPath, QStringList& findings, QString& error, const TLineHandler& onLine = {});
+bool Validate(const TFbSite& db, QStringList& findings, QString& error, const TLineHandler& onLine = {});
 
 } // namespace FbServices

@@ -6,6 +6,7 @@
 #include "core/Dialogs.h"
 #include "core/Log.h"
 #include "data/BianHao.h"
+#include "data/ChangeFeed.h"
 #include "data/ClientDataSet.h"
 #include "data/FbConnection.h"
 #include "data/FbDatabase.h"
@@ -13,6 +14,7 @@
 #include "core/SqlText.h"
 #include "data/TemplateDb.h"
 #include "data/TransactionGuard.h"
+#include "data/ZangTaoLieBiao.h"
 
 #include <QDir>
 #include <QPointer>
@@ -34,6 +36,7 @@ constexpr qint64 kErrUserList = 201101231816;
 constexpr qint64 kErrTemplates = 202612121803;
 constexpr qint64 kErrListRecovered = 202612131001;
 constexpr qint64 kErrInUse = 202612131003;
+constexpr qint64 kErrFeedStart = 202612131007;
 
 QString RightName(int n)
 {
@@ -97,17 +100,58 @@ bool TDm1::ConToZangTaoLieBiao()
         TiShiKuang(QStringLiteral("连接账套数据库失败!错误信息如下:\r\n") + fSqlConZangTaoLieBiao->LastError());
         return false;
     }
+    QString error;
+    if (!ZangTaoLieBiao::ShengJi(*fSqlConZangTaoLieBiao, error)) {   // a list of an older program
+        TiShiKuang(QStringLiteral("连接账套数据库失败!错误信息如下:\r\n") + error);
+        return false;
+    }
     return true;
+}
+
+void SetZtSite(const TFbSite& site)
+{
+    ZtInfo.DbHost = site.IsServer() ? site.Host : QString();
+    ZtInfo.DbPort = site.IsServer() ? site.Port : 0;
+    ZtInfo.DbPath = site.IsServer() ? site.Path : QString();
+    ZtInfo.DbUser = site.IsServer() ? site.User : QString();
+    ZtInfo.DbPassword = site.IsServer() ? site.Password : QString();
+}
+
+TFbSite ZtDataSite()
+{
+    TFbSite site(ZtInfo.Path + QStringLiteral("data.mdb"));
+    if (ZtInfo.DbHost.isEmpty()) return site;
+    site.Host = ZtInfo.DbHost;
+    site.Port = ZtInfo.DbPort;
+    site.Path = ZtInfo.DbPath;
+    site.User = ZtInfo.DbUser;
+    site.Password = ZtInfo.DbPassword;
+    return site;
 }
 
 bool TDm1::dmConToZtDb()
 {
-    if (!fSqlCon1->Open(ZtInfo.Path + QStringLiteral("data.mdb"))) {
+    const TFbSite site = ZtDataSite();
+    if (!fSqlCon1->Open(site)) {
         if (TellInUse(*fSqlCon1)) return false;
         TiShiKuang(QStringLiteral("连接到账套数据库失败！"));
         return false;
     }
+    // other computers on the same server set: follow their changes (the work goes on without)
+    if (!site.IsServer()) {
+        fFeed.reset();
+    } else if (!fFeed || fFeed->Site().ConnectString() != site.ConnectString()) {
+        fFeed = std::make_unique<TChangeFeed>(site, fCmdList);
+        QString error;
+        if (!fFeed->Start(error)) XieCuoWuRiZhi(error, AppInfo.LogFile, kErrFeedStart);
+    }
     return true;
+}
+
+void TDm1::QueueCommand(const TCommandInfo& cmd)
+{
+    fCmdList.AddCommand(cmd);
+    if (fFeed) fFeed->Publish(SqlCon1(), cmd);
 }
 
 bool TDm1::ConToDyMbDb()
@@ -124,6 +168,7 @@ bool TDm1::ConToDyMbDb()
 
 void TDm1::CloseDm()
 {
+    fFeed.reset();
     fSqlConZangTaoLieBiao->Close();
     fSqlCon1->Close();
 }
@@ -299,7 +344,7 @@ TExcResult TDm1::dmExcSql(const QStringList& sqlArr, const QVariant& tbSqlArr, Q
         XieCuoWuRiZhi(QString::fromUtf8(e.what()), AppInfo.LogFile, kErrSync);
     }
     // the command goes out either way: one whose rows could not be read is marked -1
-    fCmdList.AddCommand(cmd);
+    QueueCommand(cmd);
     if (!readBack) {
         message = kTbSjShiBai;
         return TExcResult::SavedReadBackFailed;
@@ -359,7 +404,7 @@ bool TDm1::dmExcSqlEach(const QVector<QStringList>& batches, QString& message, T
             if (afterBatch) afterBatch(first + k, saved[k]);
         }
     }
-    if (written > 0) fCmdList.AddCommand(cmd);
+    if (written > 0) QueueCommand(cmd);
     return allowed;
 }
 

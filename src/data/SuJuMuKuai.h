@@ -11,8 +11,10 @@
 #include <memory>
 
 class QTimer;
+class TChangeFeed;
 class TClientDataSet;
 class TFbConnection;
+struct TFbSite;
 
 // The outcome of a write through the data module. True when the statements were committed, also
 // when only reading the rows back for the other windows failed (Kind says which). Error says why
@@ -106,6 +108,8 @@ public:
 
     // ---- notifications
     TCommandList& CmdList() { return fCmdList; }
+    // On a server account set: the other programs' changes (nullptr for a local set).
+    TChangeFeed* ChangeFeed() const { return fFeed.get(); }
     QTimer* tmr1 = nullptr;
     void tmr1Timer();
     // System settings from a packet of xtsz rows (an empty packet changes nothing).
@@ -123,13 +127,27 @@ private:
     static bool Exists(const TDjState& state, QString& reStr);   // "此单据不存在！" unless one row
     using TDjBody = std::function<bool(TFbConnection& db, const TDjState& state, QString& reStr)>;
     // Rights, transaction, state query on `stateTable` (none when empty), `body`, commit,
-    // synchronisation into `cmd` and its queue.
+    // synchronisation into `cmd` and its queue. A transaction that clashed with another client's
+    // (update conflict, lock timeout; with `newNumber` also the voucher or serial number taken
+    // meanwhile) runs again from the start, at most kDjTries times.
     bool DjOperation(int n, QString& reStr, const QVariant& tbSqlArr, TCommandInfo& cmd, const QString& stateTable,
-                     const QString& lsh, const TDjBody& body);
+                     const QString& lsh, const TDjBody& body, bool newNumber = false);
+    // One run of it; `clash` receives the database failure of the body or the commit.
+    bool DjTransaction(int n, QString& reStr, const QString& stateTable, const QString& lsh, const TDjBody& body,
+                       TDbError& clash);
+public:
+    static constexpr int kDjTries = 20;
+    // Told when the transaction still clashed after kDjTries runs.
+    static const QString kDjChongShiShiBai;
+
+private:
     bool GetSj(const QStringList& sqlArr, QStringList& dataArr, int n);
     // The statements in one transaction on the account set; the failure logged and in `message`.
     TExcResult ExecInTransaction(const QStringList& sqlArr, QString& message);
+    // Queues `cmd` here and, on a server account set, for the other programs.
+    void QueueCommand(const TCommandInfo& cmd);
     TCommandList fCmdList;
+    std::unique_ptr<TChangeFeed> fFeed;
     std::unique_ptr<TFbConnection> fSqlCon1;
     std::unique_ptr<TFbConnection> fSqlConXiangGuanSeZhi;
     std::unique_ptr<TFbConnection> fSqlConZangTaoLieBiao;
@@ -138,6 +156,11 @@ private:
 
 // The one data module of the program (nullptr before it is created).
 extern TDm1* Dm1;
+
+// Where the data.mdb of ZtInfo lies: its file, or its database on a server.
+TFbSite ZtDataSite();
+// Puts the account set in use (after SetZtInfo) on `site`; a file site keeps it local.
+void SetZtSite(const TFbSite& site);
 
 // Verifies name and password of `user` against ygzl on `con`; on success fills ID and QuanXian.
 bool YongHuYanZen(TFbConnection& con, TUser& user, QString& message);

@@ -11,7 +11,9 @@
 #include "core/SqlText.h"
 #include "data/TransactionGuard.h"
 
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QThread>
 #include <exception>
 
 namespace {
@@ -49,11 +51,15 @@ bool TDm1::Exists(const TDjState& state, QString& reStr)
     return false;
 }
 
-bool TDm1::DjOperation(int n, QString& reStr, const QVariant& tbSqlArr, TCommandInfo& cmd, const QString& stateTable,
-                       const QString& lsh, const TDjBody& body)
+const QString TDm1::kDjChongShiShiBai =
+    QStringLiteral("其他电脑正在修改同一批数据，已多次重试仍未完成，本次操作没有保存，请稍后再试。");
+
+bool TDm1::DjTransaction(int n, QString& reStr, const QString& stateTable, const QString& lsh, const TDjBody& body,
+                         TDbError& clash)
 {
     reStr.clear();
     fLastDjError = TDbError();
+    clash = TDbError();
     TFbConnection& db = SqlCon1();
     TTransactionGuard tr(db);
     TUser user = CurUser;
@@ -83,12 +89,35 @@ bool TDm1::DjOperation(int n, QString& reStr, const QVariant& tbSqlArr, TCommand
     }
     if (!body(db, state, reStr)) {   // the guard rolls back
         fLastDjError = db.LastDbError();
+        clash = fLastDjError;
         return false;
     }
     if (!tr.Commit()) {
         reStr = kDbFailed;
+        clash = db.LastDbError();
         XieCuoWuRiZhi(db.LastError() + QStringLiteral(" sql: commit"), AppInfo.LogFile, kErrWrite);
         return false;
+    }
+    return true;
+}
+
+bool TDm1::DjOperation(int n, QString& reStr, const QVariant& tbSqlArr, TCommandInfo& cmd, const QString& stateTable,
+                       const QString& lsh, const TDjBody& body, bool newNumber)
+{
+    for (int run = 1;; ++run) {
+        TDbError clash;
+        if (DjTransaction(n, reStr, stateTable, lsh, body, clash)) break;
+        // another client's transaction got there first: the same work again on what it left
+        // a new voucher's number or serial number (formed from the clock) taken by another program
+        const bool numberTaken = newNumber && clash.Kind == TDbErrorKind::UniqueKey &&
+                                 (clash.Name.endsWith(QLatin1String("_DJBH")) || clash.Name.startsWith(QLatin1String("PK_")));
+        if (clash.Kind != TDbErrorKind::Conflict && !numberTaken) return false;
+        if (run >= kDjTries) {
+            reStr = kDjChongShiShiBai;
+            XieCuoWuRiZhi(reStr + QStringLiteral(" ") + clash.Name, AppInfo.LogFile, kErrWrite);
+            return false;
+        }
+        QThread::msleep(QRandomGenerator::global()->bounded(5u, 30u) * unsigned(qMin(run, 5)));
     }
     // a failed synchronisation query marks the command -1 (logged); only an unexpected failure
     // is told to the operator
@@ -98,7 +127,7 @@ bool TDm1::DjOperation(int n, QString& reStr, const QVariant& tbSqlArr, TCommand
         XieCuoWuRiZhi(QString::fromUtf8(e.what()), AppInfo.LogFile, kErrSyncAfterWrite);
         reStr = QStringLiteral("数据已正常写入，但在执行数据同步时失败，并不影响正常使用！");
     }
-    fCmdList.AddCommand(cmd);
+    QueueCommand(cmd);
     return true;
 }
 
@@ -108,6 +137,14 @@ bool TDm1::dmDjbcA(const QStringList& sqlArr, const QVariant& tbSqlArr, QString&
     QString newLsh;
     QVariant tb = tbSqlArr;   // read by the frame after the body put the serial number in
     const bool ok = DjOperation(n, reStr, tb, cmd, QString(), QString(), [&](TFbConnection& db, const TDjState&, QString& msg) {
+        tb = tbSqlArr;   // a run again starts from the markers
+        // on a server, programs saving the same kind queue at the rule's row before they look
+        // for the next number, instead of each inserting its voucher and clashing at the end
+        if (db.Site().IsServer() &&
+            !db.Exec(QStringLiteral("select stm from bhgz where stm = ") + QuotedStr(stName) + QStringLiteral(" with lock"))) {
+            msg = kDbFailed;
+            return false;
+        }
         TBianHaoGuiZeInfo rule;
         if (!DuBianHaoGuiZe(db, stName, rule)) {
             msg = QStringLiteral("取得编号规则失败！");
@@ -133,7 +170,7 @@ bool TDm1::dmDjbcA(const QStringList& sqlArr, const QVariant& tbSqlArr, QString&
             tb = sqls;
         }
         return true;
-    });
+    }, true);
     if (ok) lsh = newLsh;
     return ok;
 }

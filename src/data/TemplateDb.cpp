@@ -23,17 +23,34 @@ QString SchemaScript(TTemplateDb which)
     return QString::fromUtf8(f.readAll());
 }
 
-bool CreateTemplateDb(TTemplateDb which, const QString& path, QString& error)
+namespace {
+
+bool TemplateStatements(TTemplateDb which, QStringList& statements, QString& error)
 {
     const QString script = SchemaScript(which);
     if (script.isEmpty()) {
         error = QStringLiteral("程序中缺少数据库结构脚本");
         return false;
     }
-    QStringList statements = FbDatabase::SplitScript(script);
+    statements = FbDatabase::SplitScript(script);
     if (which == TTemplateDb::Data) statements += QinCuSuJuSql();
+    return true;
+}
+
+} // namespace
+
+bool CreateTemplateDb(TTemplateDb which, const QString& path, QString& error)
+{
+    QStringList statements;
+    if (!TemplateStatements(which, statements, error)) return false;
     QDir().mkpath(QFileInfo(path).absolutePath());
     return FbDatabase::CreateDatabase(path, statements, error);
+}
+
+bool CreateTemplateDb(TTemplateDb which, const TFbSite& site, QString& error)
+{
+    QStringList statements;
+    return TemplateStatements(which, statements, error) && FbDatabase::CreateDatabase(site, statements, error);
 }
 
 QStringList RecoveredAccountSetRows(const QString& dataPath, QStringList& names)

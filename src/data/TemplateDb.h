@@ -4,6 +4,7 @@
 #include <QString>
 
 class TFbConnection;
+struct TFbSite;
 
 enum class TTemplateDb { Data, DyMb, Main };
 
@@ -12,6 +13,8 @@ QString SchemaScript(TTemplateDb which);
 // Creates the database at `path` (which must not exist): schema, then for Data the default
 // numbering rules and operator.
 bool CreateTemplateDb(TTemplateDb which, const QString& path, QString& error);
+// The same on a server (the database must not exist there).
+bool CreateTemplateDb(TTemplateDb which, const TFbSite& site, QString& error);
 // Creates whichever of appPath/defzt/data.mdb, appPath/defzt/dymb.mdb, appPath/data/main.mdb is
 // missing. False (with the error) when one could not be made. A missing account-set list is never
 // made empty while data/ holds account sets: every sub-folder with a data.mdb is listed again

@@ -6,29 +6,123 @@
 #include "core/SqlText.h"
 #include "data/FbConnection.h"
 #include "data/QinCuSuJu.h"
+#include "data/TemplateDb.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace {
 constexpr qint64 kErrZtList2 = 201105100812;
 constexpr qint64 kErrCreateDb = 201102231628;
 constexpr qint64 kErrInitDb = 201102231629;
 constexpr qint64 kErrInsertZt = 202612131002;
+constexpr qint64 kErrUpgrade = 202612131004;
+constexpr qint64 kErrServerDb = 202612131005;
 } // namespace
 
 namespace ZangTaoLieBiao {
+
+namespace {
+
+void DropOnServer(const TFbSite& server)
+{
+    TFbConnection con;
+    if (con.Open(server)) con.Drop();
+}
+
+// The account set's database on the server: joined when it already holds one, otherwise created
+// from the template (`made` then true).
+bool ZaiFuWuQi(const TFbSite& server, bool& made, QString& error)
+{
+    made = false;
+    {
+        TFbConnection con;
+        if (con.Open(server)) {
+            QVector<QVector<QVariant>> rows;
+            if (con.Exec(QStringLiteral("select count(*) from ygzl"), nullptr, &rows)) return true;
+            error = QStringLiteral("服务器上的数据库不是本程序的账套：") + server.ConnectString();
+            return false;
+        }
+    }
+    QString why;
+    if (!CreateTemplateDb(TTemplateDb::Data, server, why)) {
+        XieCuoWuRiZhi(why + QStringLiteral(" ") + server.ConnectString(), AppInfo.LogFile, kErrServerDb);
+        error = QStringLiteral("在服务器上创建账套数据库失败！") + why;
+        return false;
+    }
+    if (!ChuShiHua(server, error)) {
+        DropOnServer(server);
+        return false;
+    }
+    made = true;
+    return true;
+}
+
+} // namespace
 
 bool LieChu(TFbConnection& mainDb, QVector<TZangTao>& sets, QString& error)
 {
     sets.clear();
     QVector<QVector<QVariant>> rows;
-    if (!mainDb.Exec(QStringLiteral("select ztm, ztdir, bz, jlrq from ztlb order by jlrq asc"), nullptr, &rows)) {
+    if (!mainDb.Exec(QStringLiteral("select ztm, ztdir, bz, jlrq, fwq, dk, sjk, yhm, yhmm from ztlb order by jlrq asc"),
+                     nullptr, &rows)) {
         error = mainDb.LastError();
         XieCuoWuRiZhi(error, AppInfo.LogFile, kErrZtList2);
         return false;
     }
-    for (const auto& r : std::as_const(rows))
-        sets.append(TZangTao{r.value(0).toString(), r.value(1).toString(), r.value(2).toString(), r.value(3).toDateTime()});
+    for (const auto& r : std::as_const(rows)) {
+        TZangTao z{r.value(0).toString(), r.value(1).toString(), r.value(2).toString(), r.value(3).toDateTime(), {}};
+        z.Server = SiteOf(z.Folder, r.value(4).toString(), r.value(5).toInt(), r.value(6).toString(),
+                          r.value(7).toString(), r.value(8).toString());
+        sets.append(z);
+    }
+    return true;
+}
+
+QString XianShiSql()
+{
+    return QStringLiteral("select z.*, case when coalesce(trim(z.fwq), '') = '' then '本机' else '服务器 ' || trim(z.fwq) "
+                          "end as ztlx from ztlb z");
+}
+
+TFbSite SiteOf(const QString& folder, const QString& host, int port, const QString& path, const QString& user,
+               const QString& password)
+{
+    if (host.trimmed().isEmpty()) return TFbSite(ShuJuKu(folder));
+    TFbSite site;
+    site.Host = host.trimmed();
+    site.Port = port;
+    site.Path = path.trimmed();
+    site.User = user.trimmed();
+    site.Password = password;
+    return site;
+}
+
+bool ShengJi(TFbConnection& mainDb, QString& error)
+{
+    static const struct {
+        const char* name;
+        const char* type;
+    } columns[] = {{"FWQ", "VARCHAR(100)"}, {"DK", "INTEGER"}, {"SJK", "VARCHAR(255)"}, {"YHM", "VARCHAR(63)"},
+                   {"YHMM", "VARCHAR(63)"}};
+    QVector<QVector<QVariant>> rows;
+    const QString have = QStringLiteral("select trim(rdb$field_name) from rdb$relation_fields where rdb$relation_name = 'ZTLB'");
+    if (!mainDb.Exec(have, nullptr, &rows)) {
+        error = mainDb.LastError();
+        XieCuoWuRiZhi(error + QStringLiteral(" sql:") + have, AppInfo.LogFile, kErrUpgrade);
+        return false;
+    }
+    QStringList names;
+    for (const auto& r : std::as_const(rows)) names << r.value(0).toString().toUpper();
+    for (const auto& c : columns) {
+        if (names.contains(QLatin1String(c.name))) continue;
+        const QString sql = QStringLiteral("alter table ztlb add %1 %2").arg(QLatin1String(c.name), QLatin1String(c.type));
+        if (!mainDb.Exec(sql)) {
+            error = mainDb.LastError();
+            XieCuoWuRiZhi(error + QStringLiteral(" sql:") + sql, AppInfo.LogFile, kErrUpgrade);
+            return false;
+        }
+    }
     return true;
 }
 
@@ -39,8 +133,13 @@ QString ShuJuKu(const QString& folder)
 
 bool ChuShiHua(const QString& dbPath, QString& error)
 {
+    return ChuShiHua(TFbSite(dbPath), error);
+}
+
+bool ChuShiHua(const TFbSite& site, QString& error)
+{
     TFbConnection con;
-    if (!con.Open(dbPath)) {
+    if (!con.Open(site)) {
         error = QStringLiteral("创建数据库时失败002");
         XieCuoWuRiZhi(con.LastError(), AppInfo.LogFile, kErrCreateDb);
         return false;
@@ -55,6 +154,12 @@ bool ChuShiHua(const QString& dbPath, QString& error)
 }
 
 bool ChuangJian(TFbConnection& mainDb, const QString& name, const QString& folder, const QString& remark, QString& error)
+{
+    return ChuangJian(mainDb, name, folder, remark, TFbSite(), error);
+}
+
+bool ChuangJian(TFbConnection& mainDb, const QString& name, const QString& folder, const QString& remark,
+                const TFbSite& server, QString& error)
 {
     QVector<TZangTao> sets;
     if (!LieChu(mainDb, sets, error)) {
@@ -84,14 +189,30 @@ bool ChuangJian(TFbConnection& mainDb, const QString& name, const QString& folde
         error = QStringLiteral("创建账套数据库失败！");
         return false;
     }
-    if (!ChuShiHua(path + QStringLiteral("/data.mdb"), error)) {
-        undo();
-        return false;
+    bool madeOnServer = false;
+    if (!server.IsServer()) {
+        if (!ChuShiHua(path + QStringLiteral("/data.mdb"), error)) {
+            undo();
+            return false;
+        }
+    } else {
+        // the data live on the server only; the folder keeps this computer's files
+        QFile::remove(path + QStringLiteral("/data.mdb"));
+        if (!ZaiFuWuQi(server, madeOnServer, error)) {
+            undo();
+            return false;
+        }
     }
-    const QString sql = QStringLiteral("insert into ztlb(ztm, ztdir, bz, jlrq) values (") + QuotedStr(name) + u',' +
-                        QuotedStr(folder) + u',' + QuotedStr(remark) + u',' + QStringLiteral("current_timestamp)");
+    QString sql = QStringLiteral("insert into ztlb(ztm, ztdir, bz, jlrq) values (") + QuotedStr(name) + u',' +
+                  QuotedStr(folder) + u',' + QuotedStr(remark) + u',' + QStringLiteral("current_timestamp)");
+    if (server.IsServer())
+        sql = QStringLiteral("insert into ztlb(ztm, ztdir, bz, jlrq, fwq, dk, sjk, yhm, yhmm) values (") + QuotedStr(name) +
+              u',' + QuotedStr(folder) + u',' + QuotedStr(remark) + QStringLiteral(",current_timestamp,") +
+              QuotedStr(server.Host) + u',' + QString::number(server.Port) + u',' + QuotedStr(server.Path) + u',' +
+              QuotedStr(server.User) + u',' + QuotedStr(server.Password) + u')';
     if (!mainDb.Exec(sql)) {
         XieCuoWuRiZhi(mainDb.LastError() + QStringLiteral(" sql:") + sql, AppInfo.LogFile, kErrInsertZt);
+        if (madeOnServer) DropOnServer(server);
         undo();
         error = QStringLiteral("创建失败！");
         return false;

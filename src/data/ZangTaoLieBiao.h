@@ -1,31 +1,49 @@
 // The account-set list (data/main.mdb) without any dialog: listing and creating account sets.
 // The selection window and the administration command both build on it.
 #pragma once
+#include "data/FbConnection.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVector>
-
-class TFbConnection;
 
 struct TZangTao {
     QString Name;     // ztm
     QString Folder;   // ztdir, below AppInfo.DataPath
     QString Remark;
     QDateTime Created;
+    TFbSite Server;   // its data.mdb on a Firebird server; no host: the file in Folder
+    bool OnServer() const { return Server.IsServer(); }
 };
 
 namespace ZangTaoLieBiao {
 
+// Adds the columns of server account sets to a list made by an older program (the sets in it stay
+// local). False with `error` (logged) when a column could not be added.
+bool ShengJi(TFbConnection& mainDb, QString& error);
+// The rows of the list as the account-set window shows them, with ztlx: where the set lies
+// ("本机", or "服务器 " and the host).
+QString XianShiSql();
 // Every account set of the list, oldest first; false with `error`.
 bool LieChu(TFbConnection& mainDb, QVector<TZangTao>& sets, QString& error);
+// Where the data of a listed account set lie: the file in `folder` when `host` is empty.
+TFbSite SiteOf(const QString& folder, const QString& host, int port, const QString& path, const QString& user,
+               const QString& password);
 // The database file of the account set in `folder`.
 QString ShuJuKu(const QString& folder);
 // Runs the clear-all statements on a fresh account set's database; false with `error` (logged).
 bool ChuShiHua(const QString& dbPath, QString& error);
+bool ChuShiHua(const TFbSite& site, QString& error);
 // Creates account set `name` in `folder` from the template (defzt): name and folder unused, a
 // folder with files in it never taken over, all or nothing. False with the operator's text in
 // `error`.
 bool ChuangJian(TFbConnection& mainDb, const QString& name, const QString& folder, const QString& remark,
                 QString& error);
+// The same for an account set on a Firebird server: the folder keeps this computer's files (print
+// templates, settings), the data lie in `server`. A database that already holds an account set
+// there (made from another computer) is joined as it is; otherwise it is created from the
+// template. A database it created is dropped again when a later step fails.
+bool ChuangJian(TFbConnection& mainDb, const QString& name, const QString& folder, const QString& remark,
+                const TFbSite& server, QString& error);
 
 } // namespace ZangTaoLieBiao

@@ -2,6 +2,7 @@
 
 #include "core/AppInfo.h"
 #include "core/Log.h"
+#include "data/FbConnection.h"
 #include "data/SuJuMuKuai.h"
 
 namespace {
@@ -12,7 +13,7 @@ namespace ZhangMuJianCa {
 
 bool WenJian(QStringList& findings, QString& error, const FbServices::TLineHandler& onLine)
 {
-    return FbServices::Validate(ZtInfo.Path + QStringLiteral("data.mdb"), findings, error, onLine);
+    return FbServices::Validate(ZtDataSite(), findings, error, onLine);   // a server set by its server
 }
 
 TLedgerReport ZhangMu(TDm1& dm)

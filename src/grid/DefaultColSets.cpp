@@ -31,6 +31,7 @@ const std::vector<TColSetDef>& Sets()
     static const std::vector<TColSetDef> sets = {
         {"ZangTaoLbzdSet", "ZTM", "DESC", {
             {"ZTM", u"账套名", ""}, {"ZTDIR", u"账套文件夹", ""}, {"JLRQ", u"建立时间", "t"}, {"BZ", u"备注", "L"},
+            {"ZTLX", u"位置", ""},
         }},
         {"SangPinLbzdSet", "SPMC", "DESC", {
             {"SPMC", u"商品名称", "S I"}, {"XHGG", u"型号规格", "S I"}, {"DW", u"单位", "I"}, {"JJ", u"进价", "nP I"},

@@ -2,6 +2,7 @@
 // backed-up data back, and nothing short of a complete restore touches the account set.
 #include "DialogRecorder.h"
 #include "TestAccountSet.h"
+#include "TestFbServer.h"
 
 #include "core/AppInfo.h"
 #include "core/Clock.h"
@@ -83,6 +84,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void backupIsReadByGbak();
+    void serverSetFromTheMenu();
     void proposedNameAndCancel();
     void backupStops_data();
     void backupStops();
@@ -205,6 +207,31 @@ void TstBackup::backupIsReadByGbak()
 
 // The service works on a thread of its own: the window keeps handling events, progress arrives on
 // the window's thread, and closing the program waits until the service is done.
+void TstBackup::serverSetFromTheMenu()
+{
+    if (!TestFbServer::Available()) QSKIP(qPrintable(TestFbServer::Reason()));
+    fZt.reset();
+    fZt = std::make_unique<TTestAccountSet>(QStringLiteral("t1"), TTestAccountSet::TWhere::Server);
+    QVERIFY(fZt->IsValid());
+    AddCategories({QStringLiteral("饮料")});
+    auto w = MainWindow();
+    // the server writes the file: a path on its disk, here the same machine
+    const QString file = QFileInfo(ZtDataSite().Path).absolutePath() + QStringLiteral("/店.VoBak");
+    fRec->TextAnswers << file;
+    QVERIFY(FormRegistry::RunAction(QStringLiteral("N18Click")));
+    QCOMPARE(fRec->LastText(), QStringLiteral("账套数据备份成功！"));
+    QVERIFY(fRec->Texts().first().startsWith(QStringLiteral("账套在服务器 127.0.0.1 上")));
+    QVERIFY(QFile::exists(file));
+    QString error;
+    const TFbSite restored(fOut->filePath(QStringLiteral("r.fdb")));
+    QVERIFY2(FbServices::Restore(file, restored, false, error), qPrintable(error));
+
+    // a shared set is not restored under the other computers' feet
+    fRec->Clear();
+    QVERIFY(FormRegistry::RunAction(QStringLiteral("N19Click")));
+    QCOMPARE(Seen(), QStringList({QStringLiteral("此账套在服务器上，多台电脑共用，请在服务器上用备份文件恢复（gbak）。")}));
+}
+
 void TstBackup::serviceRunsBesideTheWindow()
 {
     auto w = MainWindow();

@@ -16,6 +16,7 @@
 #include "data/TemplateDb.h"
 #include "grid/ListGrid.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -61,6 +62,10 @@ private Q_SLOTS:
     void createEnterDelete();
     void informationDialogChecks_data();
     void informationDialogChecks();
+    void serverFieldsChecks_data();
+    void serverFieldsChecks();
+    void listTellsWhereEachSetLies();
+    void enteringServerAndLocalSets();
     void foldersAndPreselection();
     void administrationPassword();
     void missingListKeepsEveryAccountSet();
@@ -174,6 +179,106 @@ void TstZangTao::informationDialogChecks()
         QCOMPARE(x.Edtztm->text(), QStringLiteral("店"));
         QCOMPARE(x.EdtZtwjj->text(), QStringLiteral("shop1"));
     }
+}
+
+void TstZangTao::serverFieldsChecks_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("message");   // empty = accepted
+    const QString badPort = QStringLiteral("端口只能是1到65535之间的数字，不填则用服务器的默认端口！");
+    QTest::newRow("no host") << " " << "" << "oravel" << "服务器地址不能为空！";
+    QTest::newRow("port not a number") << "srv" << "30a" << "oravel" << badPort;
+    QTest::newRow("port zero") << "srv" << "0" << "oravel" << badPort;
+    QTest::newRow("port too big") << "srv" << "65536" << "oravel" << badPort;
+    QTest::newRow("no path") << "srv" << "3050" << " " << "数据库路径或别名不能为空！";
+    QTest::newRow("default port") << " srv " << "" << "oravel" << "";
+    QTest::newRow("own port") << "192.168.1.5" << "3051" << "/srv/fb/shop.fdb" << "";
+}
+
+void TstZangTao::serverFieldsChecks()
+{
+    QFETCH(QString, host);
+    QFETCH(QString, port);
+    QFETCH(QString, path);
+    QFETCH(QString, message);
+    TTempApp app;
+    TDialogRecorder rec;
+    TFrmZangTaoXinXi x;
+    TFrmBase::ModalHook = [&](TFrmBase& f) {
+        auto& d = dynamic_cast<TFrmZangTaoXinXi&>(f);
+        d.ChkFuWuQi->setChecked(true);
+        d.EdtFwq->setText(host);
+        d.EdtDk->setText(port);
+        d.EdtSjk->setText(path);
+        d.EdtYhm->setText(QStringLiteral("clerk"));
+        d.EdtMm->setText(QStringLiteral("pw"));
+        FillXinXi(f, QStringLiteral("店"), QStringLiteral("shop1"));
+    };
+    x.ShowModal();
+    QCOMPARE(x.HadSave, message.isEmpty());
+    QCOMPARE(rec.LastText(), message);
+    if (!message.isEmpty()) return;
+    const TFbSite site = x.Server();
+    QVERIFY(site.IsServer());
+    QCOMPARE(site.Host, host.trimmed());
+    QCOMPARE(site.Port, port.toInt());
+    QCOMPARE(site.Path, path);
+    QCOMPARE(site.User, QStringLiteral("clerk"));
+    QCOMPARE(site.Password, QStringLiteral("pw"));
+    // not checked: a set on this computer, whatever the fields say
+    x.ChkFuWuQi->setChecked(false);
+    QVERIFY(!x.Server().IsServer());
+}
+
+void TstZangTao::listTellsWhereEachSetLies()
+{
+    TProgramFolder pf;
+    TFbConnection main;
+    QVERIFY(main.Open(AppInfo.DataPath + "main.mdb"));
+    QVERIFY(main.Exec("insert into ztlb(ztm, ztdir, jlrq) values ('本地', 'a', '2012-1-1')"));
+    QVERIFY(main.Exec("insert into ztlb(ztm, ztdir, jlrq, fwq, dk, sjk) values ('共用', 'b', '2012-1-2', 'srv', 3050, 'shop')"));
+    QString xml;
+    QVERIFY(dmGetZtList(xml));
+    TClientDataSet cds;
+    cds.SetXmlData(xml);
+    QCOMPARE(cds.RecordCount(), 2);
+    cds.First();
+    QCOMPARE(cds.FieldByName("ztlx").AsString(), QStringLiteral("本机"));
+    cds.Next();
+    QCOMPARE(cds.FieldByName("ztlx").AsString(), QStringLiteral("服务器 srv"));
+}
+
+void TstZangTao::enteringServerAndLocalSets()
+{
+    TProgramFolder pf;
+    TDialogRecorder rec;
+    TFbConnection main;
+    QVERIFY(main.Open(AppInfo.DataPath + "main.mdb"));
+    QVERIFY(main.Exec("insert into ztlb(ztm, ztdir, jlrq, fwq, dk, sjk, yhm, yhmm) values "
+                      "('共用', 'gy', '2012-1-1', 'srv', 3051, 'shop', 'clerk', 'pw')"));
+    QVERIFY(main.Exec("insert into ztlb(ztm, ztdir, jlrq) values ('本地', 'bd', '2012-1-2')"));
+    TFrmBase::ModalHook = [&](TFrmBase& f) { dynamic_cast<TFrmZangTaoXuanZe&>(f).btn1->click(); };
+
+    XieIniStr("LastZangTao", "LastZangTao", QStringLiteral("共用"), AppInfo.IniFile);
+    QVERIFY(RunZangTaoXuanZe());
+    TFbSite site = ZtDataSite();
+    QVERIFY(site.IsServer());
+    QCOMPARE(site.ConnectString(), QStringLiteral("srv/3051:shop"));
+    QCOMPARE(site.User, QStringLiteral("clerk"));
+    QCOMPARE(site.Password, QStringLiteral("pw"));
+    // this computer's folder for its own files, with no copy of the data to open by mistake
+    QVERIFY(QFile::exists(AppInfo.DataPath + "gy/dymb.mdb"));
+    QVERIFY(!QFile::exists(AppInfo.DataPath + "gy/data.mdb"));
+
+    // a local set entered afterwards is local again
+    XieIniStr("LastZangTao", "LastZangTao", QStringLiteral("本地"), AppInfo.IniFile);
+    QVERIFY(RunZangTaoXuanZe());
+    site = ZtDataSite();
+    QVERIFY(!site.IsServer());
+    QCOMPARE(site.Path, AppInfo.DataPath + "bd/data.mdb");
+    QVERIFY(rec.Shown.isEmpty());
 }
 
 void TstZangTao::foldersAndPreselection()

@@ -4,6 +4,7 @@
 
 #include "core/AppInfo.h"
 #include "data/FbConnection.h"
+#include "data/ZangTaoLieBiao.h"
 #include "grid/DefaultColSets.h"
 
 #include <QRegularExpression>
@@ -76,7 +77,7 @@ void TstColSets::everySet_data()
     auto add = [](const char* name, int n, const char* field = "", const char* value = "") {
         QTest::newRow(name) << n << QString::fromLatin1(field) << QString::fromLatin1(value);
     };
-    add("ZangTaoLbzdSet", 4, "ZTM", "DESC");
+    add("ZangTaoLbzdSet", 5, "ZTM", "DESC");
     add("SangPinLbzdSet", 10, "SPMC", "DESC");
     add("WangLaiDanWeiLbzdSet", 15, "DWMC", "DESC");
     add("YuanGonLbzdSet", 14, "YGXM", "DESC");
@@ -202,7 +203,7 @@ void TstColSets::fieldsExist_data()
     auto add = [](const char* set, const QString& source, bool mainDb = false) {
         QTest::newRow(set) << source << mainDb;
     };
-    add("ZangTaoLbzdSet", "ztlb", true);
+    add("ZangTaoLbzdSet", QStringLiteral("(") + ZangTaoLieBiao::XianShiSql() + QStringLiteral(") t"), true);
     add("SangPinLbzdSet", "spzl");
     add("WangLaiDanWeiLbzdSet", "wldwzl");
     add("YuanGonLbzdSet", "ygzl");

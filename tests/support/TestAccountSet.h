@@ -12,9 +12,15 @@ class TFbConnection;
 // Hands every queued notification to the open windows, as the data module's timer would.
 void DeliverNotifications();
 
+// With ORAVEL_TEST_SERVER=1 in the environment the account set's data.mdb lies on the private test
+// server (TestFbServer) instead of in the folder: the same test program then runs against a
+// server. A program run that way without a server ends at once with kSkipExitCode.
 class TTestAccountSet {
 public:
-    explicit TTestAccountSet(const QString& dirName = QStringLiteral("t1"));
+    static constexpr int kSkipExitCode = 77;
+    static bool OnServer();
+    enum class TWhere { AsEnvironmentSays, Server };
+    explicit TTestAccountSet(const QString& dirName = QStringLiteral("t1"), TWhere where = TWhere::AsEnvironmentSays);
     ~TTestAccountSet();
 
     bool IsValid() const { return fValid; }
@@ -27,9 +33,11 @@ public:
 
     // Folder of the template account set made by the build.
     static QString DefztPath();
+    bool IsOnServer() const { return fOnServer; }
 
 private:
     TTempApp fApp;
     std::unique_ptr<TDm1> fDm;
     bool fValid = false;
+    bool fOnServer = false;
 };

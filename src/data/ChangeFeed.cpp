@@ -1,0 +1,197 @@
+#include "data/ChangeFeed.h"
+
+#include "core/AppInfo.h"
+#include "core/Log.h"
+#include "core/SqlText.h"
+#include "core/VoClasses.h"
+
+#include <QDataStream>
+#include <QIODevice>
+#include <QPointer>
+#include <QTimer>
+#include <QUuid>
+
+namespace {
+
+constexpr qint64 kErrFeed = 202612131006;
+// ids are drawn before commit: one drawn earlier may commit later than a higher one
+constexpr qint64 kOverlap = 50;
+constexpr qsizetype kChunk = 500;   // ids in one "in (…)"
+
+const char* const kSchema[] = {
+    "create sequence gen_tbml",
+    "create table tbml (id bigint not null primary key, ly varchar(40), sj timestamp default current_timestamp, "
+    "ml blob sub_type 0)",
+    "create trigger tbml_bi for tbml active before insert position 0 as begin "
+    "if (new.id is null) then new.id = next value for gen_tbml; post_event 'ORAVEL_TBML'; end",
+};
+
+QByteArray Encode(const TCommandInfo& cmd)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << TCommandList::CmdInfoToOle(cmd);
+    return bytes;
+}
+
+bool Decode(const QByteArray& bytes, TCommandInfo& cmd)
+{
+    QDataStream in(bytes);
+    QVariantList ole;
+    in >> ole;
+    if (in.status() != QDataStream::Ok) return false;
+    try {
+        cmd = TCommandList::CmdInfoFromOle(ole);
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+const QByteArray TChangeFeed::kEvent = QByteArrayLiteral("ORAVEL_TBML");
+
+TChangeFeed::TChangeFeed(const TFbSite& site, TCommandList& queue, QObject* parent)
+    : QObject(parent), fSite(site), fQueue(queue), fClientId(QUuid::createUuid().toString(QUuid::WithoutBraces))
+{
+    fTimer = new QTimer(this);
+    fTimer->setInterval(kCheckMs);
+    connect(fTimer, &QTimer::timeout, this, &TChangeFeed::Check);
+}
+
+TChangeFeed::~TChangeFeed()
+{
+    fCon.Close();
+}
+
+bool TChangeFeed::EnsureSchema(TFbConnection& db, QString& error)
+{
+    QVector<QVector<QVariant>> rows;
+    const QString have = QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = 'TBML'");
+    if (!db.Exec(have, nullptr, &rows)) {
+        error = db.LastError();
+        return false;
+    }
+    if (rows.value(0).value(0).toInt() > 0) return true;
+    for (const char* sql : kSchema)
+        if (!db.Exec(QString::fromLatin1(sql))) {
+            // another program may have made it at the same moment
+            rows.clear();
+            if (db.Exec(have, nullptr, &rows) && rows.value(0).value(0).toInt() > 0) return true;
+            error = db.LastError();
+            return false;
+        }
+    return true;
+}
+
+bool TChangeFeed::Start(QString& error)
+{
+    fTimer->start();
+    if (!Connect(error)) return false;
+    // old commands are of no use to anyone
+    fCon.Exec(QStringLiteral("delete from tbml where sj < dateadd(-%1 day to current_timestamp)").arg(kKeepDays));
+    return true;
+}
+
+bool TChangeFeed::Connect(QString& error)
+{
+    fListening = false;
+    fAttachmentId = 0;
+    QVector<QVector<QVariant>> rows;
+    if (!fCon.Open(fSite) || !EnsureSchema(fCon, error) ||
+        !fCon.Exec(QStringLiteral("select current_connection, (select coalesce(max(id), 0) from tbml) from rdb$database"),
+                   nullptr, &rows)) {
+        if (error.isEmpty()) error = fCon.LastError();
+        fCon.Close();
+        return false;
+    }
+    fAttachmentId = rows.value(0).value(0).toLongLong();
+    if (fLastId < 0) fLastId = rows.value(0).value(1).toLongLong();   // what was before this program is not news
+    QPointer<TChangeFeed> self(this);
+    const bool listening = fCon.ListenForEvent(kEvent, [self](bool lost) {
+        // the client library's thread: over to the program's own
+        QMetaObject::invokeMethod(self, [self, lost] {
+            if (!self) return;
+            lost ? self->Lost() : self->Arrived();
+        }, Qt::QueuedConnection);
+    });
+    if (!listening) {
+        error = fCon.LastError();
+        fCon.Close();
+        return false;
+    }
+    fListening = true;
+    CatchUp();   // whatever happened while the attachment was gone
+    return true;
+}
+
+void TChangeFeed::Arrived()
+{
+    if (!fListening) return;
+    if (!CatchUp() || !fCon.WaitForEvent()) Lost();
+}
+
+void TChangeFeed::Lost()
+{
+    if (!fListening) return;
+    XieCuoWuRiZhi(QStringLiteral("与服务器的通知连接断开，正在重新连接：") + fCon.LastError(), AppInfo.LogFile, kErrFeed);
+    fListening = false;
+    fAttachmentId = 0;
+    fCon.Close();
+}
+
+void TChangeFeed::Check()
+{
+    if (fListening) {
+        QVector<QVector<QVariant>> rows;
+        if (fCon.Exec(QStringLiteral("select 1 from rdb$database"), nullptr, &rows)) return;
+        Lost();
+    }
+    QString error;
+    Connect(error);
+}
+
+bool TChangeFeed::CatchUp()
+{
+    // the ids first: the commands (blobs, one read each) only of those not seen yet
+    QVector<QVector<QVariant>> ids;
+    const QString idSql = QStringLiteral("select id from tbml where id > %1").arg(qMax<qint64>(0, fLastId - kOverlap));
+    if (!fCon.Exec(idSql, nullptr, &ids)) return false;
+    QStringList fresh;
+    for (const auto& r : std::as_const(ids))
+        if (!fSeen.contains(r.value(0).toLongLong())) fresh << QString::number(r.value(0).toLongLong());
+    QVector<QVector<QVariant>> rows;
+    for (qsizetype from = 0; from < fresh.size(); from += kChunk) {
+        // this program's own commands are queued here already: no need to read them
+        const QString sql = QStringLiteral("select id, ly, iif(ly = %1, null, ml) from tbml where id in (%2) order by id")
+                                .arg(QuotedStr(fClientId), fresh.mid(from, kChunk).join(u','));
+        QVector<QVector<QVariant>> chunk;
+        if (!fCon.Exec(sql, nullptr, &chunk)) return false;
+        rows += chunk;
+    }
+    for (const auto& r : std::as_const(rows)) {
+        const qint64 id = r.value(0).toLongLong();
+        fSeen.insert(id);
+        fLastId = qMax(fLastId, id);
+        if (r.value(1).toString() == fClientId) continue;   // queued here already
+        TCommandInfo cmd;
+        if (!Decode(r.value(2).toByteArray(), cmd)) {
+            XieCuoWuRiZhi(QStringLiteral("无法读取其他电脑的通知 %1").arg(id), AppInfo.LogFile, kErrFeed);
+            continue;
+        }
+        cmd.CtrlFormHandle = 0;   // no window of this program caused it
+        fQueue.AddCommand(cmd);
+    }
+    // ids far below the newest cannot come any more
+    for (auto it = fSeen.begin(); it != fSeen.end();)
+        it = *it <= fLastId - kOverlap ? fSeen.erase(it) : std::next(it);
+    return true;
+}
+
+bool TChangeFeed::Publish(TFbConnection& db, const TCommandInfo& cmd)
+{
+    if (db.ExecParams(QStringLiteral("insert into tbml(ly, ml) values (?, ?)"), {fClientId, Encode(cmd)})) return true;
+    XieCuoWuRiZhi(db.LastError() + QStringLiteral(" sql: insert into tbml"), AppInfo.LogFile, kErrFeed);
+    return false;
+}

@@ -1,0 +1,174 @@
+// Changes of one program reach another program on the same server account set: a voucher saved
+// by a second process (this program started with --writer) reaches this program's dispatcher
+// within a second; this program's own changes arrive once; when this program's notification
+// attachment is killed on the server, it attaches again and the changes made meanwhile still
+// arrive.
+#include "ServerClient.h"
+#include "TestAccountSet.h"
+#include "TestFbServer.h"
+#include "VoucherDesk.h"
+
+#include "core/AppInfo.h"
+#include "core/CommandReceiver.h"
+#include "core/Helpers.h"
+#include "data/ChangeFeed.h"
+#include "data/FbConnection.h"
+#include "data/SuJuMuKuai.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTextStream>
+#include <QtTest>
+#include <cstdio>
+#include <iostream>
+
+namespace {
+
+// Every notification handed to the windows, as (id, view, packet text).
+class TRecorder : public ICommandReceiver {
+public:
+    struct TSeen {
+        int Id;
+        QString View;
+        QString Packets;
+    };
+    QVector<TSeen> Seen;
+    void ExecuteCmd(const TCommandInfo& cmd) override
+    {
+        QStringList packets;
+        for (const QVariant& p : cmd.NeiRon.toList()) packets << p.toString();
+        Seen.append({cmd.MessageID, cmd.Par1.toString(), packets.join(u'\n')});
+    }
+    int Count(const QString& lsh) const
+    {
+        int n = 0;
+        for (const TSeen& s : Seen) n += s.Id == kCmdRecordAdded && s.Packets.contains(lsh) ? 1 : 0;
+        return n;
+    }
+};
+
+// ---- the writer: args host port path password; one sales voucher per "save" line on stdin,
+// its serial number printed; ends at end of input
+int RunWriter(const QStringList& args)
+{
+    TServerClient client(TServerClient::SiteFromArgs(args, 2));
+    if (!client.IsValid()) {
+        std::printf("login failed: %s\n", qPrintable(client.Error()));
+        return 3;
+    }
+    TVoucherDesk desk(client.Dm());
+    QString message;
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        const QString lsh = desk.Save(4, QStringLiteral("C1"), {{QStringLiteral("P1"), TFixed::FromRaw(TFixed::kFactor), TFixed::FromRaw(TFixed::kFactor)}}, &message);
+        std::printf("%s\n", qPrintable(lsh.isEmpty() ? QStringLiteral("failed ") + message : lsh));
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+} // namespace
+
+class TstChangeFeed : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void otherProgramsChangesArrive();
+    void ownChangesArriveOnce();
+    void lostAttachmentIsMadeAgain();
+
+private:
+    QString WriterSaves();
+    std::unique_ptr<TTestAccountSet> fZt;
+    std::unique_ptr<QProcess> fWriter;
+    std::unique_ptr<TRecorder> fRecorder;
+};
+
+void TstChangeFeed::init()
+{
+    if (!TestFbServer::Available()) QSKIP(qPrintable(TestFbServer::Reason()));
+    fZt = std::make_unique<TTestAccountSet>(QStringLiteral("t1"), TTestAccountSet::TWhere::Server);
+    QVERIFY(fZt->IsValid());
+    QVERIFY(fZt->Dm().ChangeFeed());
+    QTRY_VERIFY2(fZt->Dm().ChangeFeed()->Listening(), qPrintable(ReadLines(AppInfo.LogFile).join(u'\n')));
+    QVERIFY(fZt->Exec("insert into spzl(id, spmc, kcs, qcs) values ('P1', '可乐', 10, 10)"));
+    QVERIFY(fZt->Exec("insert into wldwzl(id, dwmc) values ('C1', '甲商行')"));
+    const TFbSite site = ZtDataSite();
+    fWriter = std::make_unique<QProcess>();
+    fWriter->start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--writer")} + TServerClient::SiteArgs(site));
+    QVERIFY(fWriter->waitForStarted());
+    fRecorder = std::make_unique<TRecorder>();
+}
+
+void TstChangeFeed::cleanup()
+{
+    if (fWriter) {
+        fWriter->closeWriteChannel();
+        fWriter->waitForFinished(10000);
+    }
+    fWriter.reset();
+    fRecorder.reset();
+    fZt.reset();
+}
+
+QString TstChangeFeed::WriterSaves()
+{
+    fWriter->write("save\n");
+    if (!fWriter->waitForReadyRead(20000)) return QString();
+    while (!fWriter->canReadLine()) fWriter->waitForReadyRead(1000);
+    return QString::fromUtf8(fWriter->readLine()).trimmed();
+}
+
+void TstChangeFeed::otherProgramsChangesArrive()
+{
+    for (int i = 0; i < 3; ++i) {
+        const QString lsh = WriterSaves();
+        QVERIFY2(!lsh.isEmpty() && !lsh.startsWith(QLatin1String("failed")), qPrintable(lsh));
+        // the other program's list gets the row within a second of the save
+        QTRY_COMPARE_WITH_TIMEOUT(fRecorder->Count(lsh), 1, 1000);
+    }
+    QCOMPARE(fRecorder->Seen.first().View, TVoucherDesk::ViewName(4));
+}
+
+void TstChangeFeed::ownChangesArriveOnce()
+{
+    TVoucherDesk desk(fZt->Dm());
+    const QString lsh = desk.Save(4, QStringLiteral("C1"), {{QStringLiteral("P1"), TFixed::FromRaw(TFixed::kFactor), TFixed::FromRaw(TFixed::kFactor)}});
+    QVERIFY(!lsh.isEmpty());
+    QTRY_COMPARE(fRecorder->Count(lsh), 1);
+    // a change of the writer afterwards proves the feed has read past this program's own
+    const QString other = WriterSaves();
+    QTRY_COMPARE_WITH_TIMEOUT(fRecorder->Count(other), 1, 1000);
+    QCOMPARE(fRecorder->Count(lsh), 1);
+}
+
+void TstChangeFeed::lostAttachmentIsMadeAgain()
+{
+    TChangeFeed* feed = fZt->Dm().ChangeFeed();
+    const qint64 attachment = feed->AttachmentId();
+    QVERIFY(attachment > 0);
+    // the server ends the notification attachment, as when the network drops
+    QVERIFY(fZt->Exec(QStringLiteral("delete from mon$attachments where mon$attachment_id = %1").arg(attachment)));
+    const QString missed = WriterSaves();
+    QVERIFY2(!missed.isEmpty() && !missed.startsWith(QLatin1String("failed")), qPrintable(missed));
+    QTRY_VERIFY_WITH_TIMEOUT(feed->Listening() && feed->AttachmentId() != attachment, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(fRecorder->Count(missed), 1, 2000);
+    const QString after = WriterSaves();
+    QTRY_COMPARE_WITH_TIMEOUT(fRecorder->Count(after), 1, 1000);
+}
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && qstrcmp(argv[1], "--writer") == 0) {
+        QCoreApplication app(argc, argv);
+        return RunWriter(app.arguments());
+    }
+    QApplication app(argc, argv);
+    TstChangeFeed test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_changefeed.moc"

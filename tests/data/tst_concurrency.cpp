@@ -1,0 +1,187 @@
+// Several programs on one account set of a server at once: four client processes (this program
+// started again with --client) save, audit and un-audit vouchers and receipts on the same
+// products and partners. Afterwards every stock and balance must equal the replay of the audited
+// vouchers, no voucher number may repeat, and no client may have seen a failure other than the
+// plain refusals of the posting rules.
+#include "ServerClient.h"
+#include "TestAccountSet.h"
+#include "TestFbServer.h"
+#include "VoucherDesk.h"
+
+#include "core/AppInfo.h"
+#include "core/Helpers.h"
+#include "data/FbConnection.h"
+#include "data/LedgerCheck.h"
+#include "data/SuJuMuKuai.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QtTest>
+#include <cstdio>
+
+namespace {
+
+constexpr int kClients = 4;
+constexpr int kProducts = 4;
+constexpr int kPartners = 2;
+// how long the clients run; ORAVEL_CONCURRENCY_SECONDS shortens it while developing
+int Seconds()
+{
+    const int s = qEnvironmentVariableIntValue("ORAVEL_CONCURRENCY_SECONDS");
+    return s > 0 ? s : 60;
+}
+
+// Failures that mean the client did something wrong or the database gave up, as opposed to a
+// posting rule's refusal (a settled voucher cannot be un-audited, and so on): a database error
+// other than a reference still in use, or a message of failure.
+bool IsBreakdown(const TDm1& dm, const QString& message)
+{
+    const TDbErrorKind kind = dm.LastDjError().Kind;
+    return message.isEmpty() || message.contains(QLatin1String("失败")) ||
+           (kind != TDbErrorKind::None && kind != TDbErrorKind::ForeignKey && kind != TDbErrorKind::Exception);
+}
+
+// ---- the client: args --client host port path password seconds seed
+int RunClient(const QStringList& args)
+{
+    TServerClient client(TServerClient::SiteFromArgs(args, 2));
+    if (!client.IsValid()) {
+        std::printf("login failed: %s\n", qPrintable(client.Error()));
+        return 3;
+    }
+    TDm1& dm = client.Dm();
+    const int seconds = args.value(6).toInt();
+    QRandomGenerator rand(quint32(args.value(7).toUInt()));
+    TVoucherDesk desk(dm);
+    desk.ReadBack = false;
+    struct TMine {
+        int Kind;
+        QString Lsh;
+        QString Partner;
+    };
+    QVector<TMine> mine;
+    QSet<QString> refusalTexts;
+    int saves = 0, audits = 0, unaudits = 0, receipts = 0, refusals = 0, retriesExhausted = 0, breakdowns = 0;
+    const auto failed = [&](const QString& what, const QString& msg) {
+        if (msg == TDm1::kDjChongShiShiBai) ++retriesExhausted;   // told plainly, but never expected at this load
+        if (msg == TDm1::kDjChongShiShiBai || IsBreakdown(dm, msg)) {
+            ++breakdowns;
+            std::printf("breakdown %s: %s\n", qPrintable(what), qPrintable(msg));
+        } else {
+            ++refusals;
+            refusalTexts.insert(msg);
+        }
+    };
+    const auto amount = [&](int maxUnits) { return TFixed::FromRaw(rand.bounded(1, maxUnits + 1) * TFixed::kFactor); };
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < seconds * 1000) {
+        const int action = rand.bounded(100);
+        QString msg;
+        if (action < 35 || mine.isEmpty()) {
+            const int kind = rand.bounded(2) ? 1 : 4;   // purchase in, sales out: the same products
+            QVector<TVLine> lines;
+            for (int i = 0, n = rand.bounded(1, 4); i < n; ++i)
+                lines.append({QStringLiteral("P%1").arg(rand.bounded(kProducts) + 1), amount(5), amount(20)});
+            const QString partner = QStringLiteral("C%1").arg(rand.bounded(kPartners) + 1);
+            const QString lsh = desk.Save(kind, partner, lines, &msg);
+            if (lsh.isEmpty()) {
+                failed(QStringLiteral("save"), msg);
+                continue;
+            }
+            ++saves;
+            mine.append({kind, lsh, partner});
+            continue;
+        }
+        const TMine v = mine[rand.bounded(int(mine.size()))];
+        if (action < 75) {
+            if (desk.Audit(v.Kind, v.Lsh, true, &msg)) ++audits;
+            else failed(QStringLiteral("audit"), msg);
+        } else if (action < 90) {
+            if (desk.Audit(v.Kind, v.Lsh, false, &msg)) ++unaudits;
+            else failed(QStringLiteral("un-audit"), msg);
+        } else if (v.Kind == 4) {
+            // a receipt of one unit against one's own sales voucher (refused when not audited)
+            const QString lsh =
+                desk.SaveSettlement(kReceipt, v.Partner, amount(1), amount(1), {{v.Lsh, amount(1)}}, &msg);
+            if (lsh.isEmpty()) {
+                failed(QStringLiteral("receipt"), msg);
+                continue;
+            }
+            if (desk.Audit(kReceipt, lsh, true, &msg)) ++receipts;
+            else failed(QStringLiteral("receipt audit"), msg);
+        }
+    }
+    std::printf("saves %d audits %d unaudits %d receipts %d refusals %d exhausted %d breakdowns %d\n", saves, audits,
+                unaudits, receipts, refusals, retriesExhausted, breakdowns);
+    std::printf("refused: %s\n", qPrintable(QStringList(refusalTexts.begin(), refusalTexts.end()).join(QStringLiteral(" | "))));
+    return breakdowns == 0 ? 0 : 1;   // the exhausted ones are breakdowns too
+}
+
+} // namespace
+
+class TstConcurrency : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void fourClientsKeepTheLedger();
+};
+
+void TstConcurrency::fourClientsKeepTheLedger()
+{
+    if (!TestFbServer::Available()) QSKIP(qPrintable(TestFbServer::Reason()));
+    TTestAccountSet zt(QStringLiteral("t1"), TTestAccountSet::TWhere::Server);
+    QVERIFY(zt.IsValid());
+    for (int i = 1; i <= kProducts; ++i)
+        QVERIFY(zt.Exec(QStringLiteral("insert into spzl(id, spmc, kcs, qcs) values ('P%1', '商品%1', 50, 50)").arg(i)));
+    for (int i = 1; i <= kPartners; ++i)
+        QVERIFY(zt.Exec(QStringLiteral("insert into wldwzl(id, dwmc, ysye, yfye, qcys, qcyf) values "
+                                       "('C%1', '单位%1', 100, 10, 100, 10)").arg(i)));
+    const TFbSite site = ZtDataSite();
+
+    std::vector<std::unique_ptr<QProcess>> clients;
+    for (int c = 0; c < kClients; ++c) {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->start(QCoreApplication::applicationFilePath(),
+                 QStringList{QStringLiteral("--client")} + TServerClient::SiteArgs(site) +
+                     QStringList{QString::number(Seconds()), QString::number(1000 + c)});
+        QVERIFY(p->waitForStarted());
+        clients.push_back(std::move(p));
+    }
+    int totalSaves = 0;
+    for (auto& p : clients) {
+        QVERIFY(p->waitForFinished((Seconds() + 120) * 1000));
+        const QString out = QString::fromUtf8(p->readAll());
+        qInfo("client: %s", qPrintable(out.trimmed()));
+        QVERIFY2(p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0, qPrintable(out));
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("saves (\\d+) audits (\\d+)")).match(out);
+        QVERIFY(m.hasMatch());
+        QVERIFY2(m.captured(2).toInt() > 0, "a client audited nothing");
+        totalSaves += m.captured(1).toInt();
+    }
+
+    const TLedgerReport report = CheckLedger(zt.Db());
+    QVERIFY2(report.Ok(), qPrintable(report.Text()));
+    for (const char* table : {"cgdzb", "xsdzb", "skdzb"}) {
+        const QString sql = QStringLiteral("select count(*) - count(distinct djbh) from %1").arg(QLatin1String(table));
+        QCOMPARE(zt.Scalar(sql).toInt(), 0);
+    }
+    QCOMPARE(zt.Scalar("select (select count(*) from cgdzb) + (select count(*) from xsdzb) from rdb$database").toInt(),
+             totalSaves);
+}
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && qstrcmp(argv[1], "--client") == 0) {
+        QCoreApplication app(argc, argv);
+        return RunClient(app.arguments());
+    }
+    QApplication app(argc, argv);
+    TstConcurrency test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_concurrency.moc"

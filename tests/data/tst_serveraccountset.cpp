@@ -1,0 +1,194 @@
+// Account sets on a Firebird server: the account-set list of an older program is upgraded, a
+// server set is created (or joined from a second computer's list) and entered, a failed creation
+// leaves nothing behind, and backups move between a server and a local file without losing rows.
+#include "TempApp.h"
+#include "TestFbServer.h"
+
+#include "core/AppInfo.h"
+#include "core/Helpers.h"
+#include "data/FbConnection.h"
+#include "data/FbDatabase.h"
+#include "data/FbServices.h"
+#include "data/SuJuMuKuai.h"
+#include "data/TemplateDb.h"
+#include "data/ZangTaoLieBiao.h"
+
+#include <QDir>
+#include <QtTest>
+
+namespace {
+
+// Rows of the tables a backup must carry, as text, in a fixed order.
+QString Dump(const TFbSite& site)
+{
+    TFbConnection con;
+    if (!con.Open(site)) return QStringLiteral("cannot open: ") + con.LastError();
+    QStringList out;
+    for (const char* sql : {"select id, spmc, cast(kcs as varchar(30)) from spzl order by id",
+                            "select id, dwmc, cast(ysye as varchar(30)) from wldwzl order by id",
+                            "select stm, qz, bhw from bhgz order by stm", "select ygxm, mm from ygzl order by ygxm"}) {
+        QVector<QVector<QVariant>> rows;
+        if (!con.Exec(QString::fromLatin1(sql), nullptr, &rows)) return QStringLiteral("cannot read: ") + con.LastError();
+        for (const auto& r : rows) {
+            QStringList cells;
+            for (const QVariant& v : r) cells << v.toString();
+            out << cells.join(u'|');
+        }
+    }
+    return out.join(u'\n');
+}
+
+// A program folder with the build's template account set, as the program has it.
+bool WithDefzt()
+{
+    return FuZhiWenJianJia(QCoreApplication::applicationDirPath() + QStringLiteral("/defzt"),
+                           AppInfo.AppPath + QStringLiteral("defzt"));
+}
+
+// A new, empty account-set list in the program folder, opened on `list`.
+bool NewList(TFbConnection& list, QString& error)
+{
+    const QString path = AppInfo.DataPath + QStringLiteral("main.mdb");
+    if (!CreateTemplateDb(TTemplateDb::Main, path, error)) return false;
+    if (list.Open(path)) return true;
+    error = list.LastError();
+    return false;
+}
+
+bool MakeSet(const TFbSite& site, QString& error)
+{
+    if (!CreateTemplateDb(TTemplateDb::Data, site, error)) return false;
+    TFbConnection con;
+    return con.Open(site) &&
+           con.Exec(QStringLiteral("insert into spzl(id, spmc, kcs, qcs) values ('P1', '可乐', 12.5, 12.5)")) &&
+           con.Exec(QStringLiteral("insert into wldwzl(id, dwmc, ysye, qcys) values ('C1', '甲商行', 99.99, 99.99)"));
+}
+
+} // namespace
+
+class TstServerAccountSet : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void olderListIsUpgraded();
+    void serverSetCreatedJoinedAndEntered();
+    void failedServerCreationLeavesNothing();
+    void backupCrossesServerAndFile_data();
+    void backupCrossesServerAndFile();
+};
+
+void TstServerAccountSet::olderListIsUpgraded()
+{
+    TTempApp app;
+    const QString path = AppInfo.DataPath + QStringLiteral("main.mdb");
+    QString error;
+    QVERIFY2(FbDatabase::CreateDatabase(path,
+                                        {QStringLiteral("create table ztlb (ztm varchar(100) not null primary key, ztdir "
+                                                        "varchar(100) not null, bz varchar(255), jlrq timestamp)"),
+                                         QStringLiteral("insert into ztlb values ('老账套', 'lao', '', current_timestamp)")},
+                                        error),
+             qPrintable(error));
+    TFbConnection db;
+    QVERIFY(db.Open(path));
+    for (int twice = 0; twice < 2; ++twice) QVERIFY2(ZangTaoLieBiao::ShengJi(db, error), qPrintable(error));
+    QVector<TZangTao> sets;
+    QVERIFY(ZangTaoLieBiao::LieChu(db, sets, error));
+    QCOMPARE(sets.size(), 1);
+    QCOMPARE(sets[0].Name, QStringLiteral("老账套"));
+    QVERIFY(!sets[0].OnServer());
+    QCOMPARE(sets[0].Server.Path, ZangTaoLieBiao::ShuJuKu(QStringLiteral("lao")));
+}
+
+void TstServerAccountSet::serverSetCreatedJoinedAndEntered()
+{
+    if (!TestFbServer::Available()) QSKIP(qPrintable(TestFbServer::Reason()));
+    const TFbSite site = TestFbServer::Site(TestFbServer::NewDatabasePath(QStringLiteral("shop")));
+    QString error;
+    {
+        TTempApp pcA;
+        QVERIFY(WithDefzt());
+        TFbConnection list;
+        QVERIFY2(NewList(list, error), qPrintable(error));
+        QVERIFY2(ZangTaoLieBiao::ChuangJian(list, QStringLiteral("门店"), QStringLiteral("md"), QString(), site, error),
+                 qPrintable(error));
+        QVector<TZangTao> sets;
+        QVERIFY(ZangTaoLieBiao::LieChu(list, sets, error));
+        QCOMPARE(sets.size(), 1);
+        QVERIFY(sets[0].OnServer());
+        QCOMPARE(sets[0].Server.ConnectString(), site.ConnectString());
+        QCOMPARE(sets[0].Server.Password, site.Password);
+        // this computer keeps its own files, the data are on the server only
+        QVERIFY(QFile::exists(AppInfo.DataPath + QStringLiteral("md/dymb.mdb")));
+        QVERIFY(!QFile::exists(AppInfo.DataPath + QStringLiteral("md/data.mdb")));
+
+        SetZtInfo(sets[0].Name, sets[0].Folder);
+        SetZtSite(sets[0].Server);
+        TDm1 dm;
+        QVERIFY2(dm.dmDenLuYanZen(QStringLiteral("默认员工"), MD5Str(QString()), error), qPrintable(error));
+        QVERIFY(dm.SqlCon1().Site().IsServer());
+        QVERIFY(dm.SqlCon1().Exec(QStringLiteral("insert into spzl(id, spmc) values ('P9', '从甲电脑')")));
+    }
+    {
+        // a second computer lists the same database: joined, not made again
+        TTempApp pcB;
+        QVERIFY(WithDefzt());
+        TFbConnection list;
+        QVERIFY2(NewList(list, error), qPrintable(error));
+        QVERIFY2(ZangTaoLieBiao::ChuangJian(list, QStringLiteral("门店"), QStringLiteral("md"), QString(), site, error),
+                 qPrintable(error));
+        TFbConnection con;
+        QVERIFY(con.Open(site));
+        QVector<QVector<QVariant>> rows;
+        QVERIFY(con.Exec(QStringLiteral("select spmc from spzl where id = 'P9'"), nullptr, &rows));
+        QCOMPARE(rows.value(0).value(0).toString(), QStringLiteral("从甲电脑"));
+    }
+    SetZtSite(TFbSite());
+}
+
+void TstServerAccountSet::failedServerCreationLeavesNothing()
+{
+    if (!TestFbServer::Available()) QSKIP(qPrintable(TestFbServer::Reason()));
+    TTempApp app;
+    QVERIFY(WithDefzt());
+    QString error;
+    TFbConnection list;
+    QVERIFY2(NewList(list, error), qPrintable(error));
+    TFbSite wrong = TestFbServer::Site(TestFbServer::NewDatabasePath(QStringLiteral("x")));
+    wrong.Password = QStringLiteral("not-the-password");
+    QVERIFY(!ZangTaoLieBiao::ChuangJian(list, QStringLiteral("错"), QStringLiteral("cuo"), QString(), wrong, error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!QDir(AppInfo.DataPath + QStringLiteral("cuo")).exists());
+    QVector<TZangTao> sets;
+    QVERIFY(ZangTaoLieBiao::LieChu(list, sets, error));
+    QVERIFY(sets.isEmpty());
+}
+
+void TstServerAccountSet::backupCrossesServerAndFile_data()
+{
+    QTest::addColumn<bool>("fromServer");
+    QTest::newRow("server to file") << true;
+    QTest::newRow("file to server") << false;
+}
+
+void TstServerAccountSet::backupCrossesServerAndFile()
+{
+    QFETCH(bool, fromServer);
+    if (!TestFbServer::Available()) QSKIP(qPrintable(TestFbServer::Reason()));
+    TTempApp app;
+    const TFbSite server = TestFbServer::Site(TestFbServer::NewDatabasePath(QStringLiteral("bk")));
+    const TFbSite file(AppInfo.DataPath + QStringLiteral("local.fdb"));
+    const TFbSite& from = fromServer ? server : file;
+    const TFbSite& to = fromServer ? file : server;
+    QString error;
+    QVERIFY2(MakeSet(from, error), qPrintable(error));
+    // the server writes and reads backup files on its own disk: here the same machine
+    const QString backup = QFileInfo(TestFbServer::NewDatabasePath(QStringLiteral("bk"))).absolutePath() +
+                           (fromServer ? QStringLiteral("/s.VoBak") : QStringLiteral("/f.VoBak"));
+    QVERIFY2(FbServices::Backup(from, backup, error), qPrintable(error));
+    QVERIFY2(FbServices::Restore(backup, to, false, error), qPrintable(error));
+    const QString expected = Dump(from);
+    QVERIFY2(expected.contains(QStringLiteral("可乐|12.5000")), qPrintable(expected));
+    QCOMPARE(Dump(to), expected);
+}
+
+QTEST_MAIN(TstServerAccountSet)
+#include "tst_serveraccountset.moc"
