@@ -16,10 +16,8 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -225,7 +223,7 @@ int Restore(const QStringList& args)
         }
     }
     QDir().mkpath(QFileInfo(db).absolutePath());
-    const QString tmp = db + QStringLiteral(".restore");
+    const QString tmp = FbServices::RestoreBesidePath(db);
     QFile::remove(tmp);
     QString error;
     if (!FbServices::Restore(args.at(0), tmp, true, error)) {
@@ -233,8 +231,8 @@ int Restore(const QStringList& args)
         Err() << QStringLiteral("恢复失败，账套没有改动：") << error << Qt::endl;
         return kFailed;
     }
-    if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(db).constData()) != 0) {
-        Err() << QStringLiteral("替换账套数据库失败：") << QString::fromLocal8Bit(std::strerror(errno)) << Qt::endl;
+    if (!FbServices::ReplaceWithRestored(tmp, db, error)) {
+        Err() << error << Qt::endl;
         QFile::remove(tmp);
         return kFailed;
     }

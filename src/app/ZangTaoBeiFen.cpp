@@ -1,4 +1,5 @@
 #include "app/ZangTaoBeiFen.h"
+#include "data/FbServices.h"
 
 #include "core/AppInfo.h"
 #include "core/Clock.h"
@@ -17,9 +18,7 @@
 #include <QFileInfo>
 #include <QPointer>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -164,7 +163,7 @@ bool HuiFuSuJuKu(const QString& ztName, const QString& dirName)
 
     // Restore beside the database first; data.mdb is replaced only by a complete restore.
     const QString dbPath = ZtDbPath(dirName);
-    const QString tmpPath = dbPath + QStringLiteral(".restore");
+    const QString tmpPath = FbServices::RestoreBesidePath(dbPath);
     TFileRemover removeTmp(tmpPath);
     QFile::remove(tmpPath);
 
@@ -179,11 +178,7 @@ bool HuiFuSuJuKu(const QString& ztName, const QString& dirName)
     }
     if (ok) {
         if (Dm1 && Dm1->SqlCon1().IsOpen() && SameFile(Dm1->SqlCon1().Path(), dbPath)) Dm1->SqlCon1().Close();
-        // rename() replaces data.mdb in one step; until it succeeded the old file stays
-        if (std::rename(QFile::encodeName(tmpPath).constData(), QFile::encodeName(dbPath).constData()) != 0) {
-            error = QStringLiteral("替换账套数据库失败：") + QString::fromLocal8Bit(std::strerror(errno));
-            ok = false;
-        }
+        ok = FbServices::ReplaceWithRestored(tmpPath, dbPath, error);
     }
     if (!ok) XieCuoWuRiZhi(error, AppInfo.LogFile, kErrHuiFu);
     return ok;

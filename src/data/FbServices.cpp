@@ -3,6 +3,7 @@
 #include "data/FbConnection.h"
 #include "data/FbDatabase.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QVector>
@@ -10,7 +11,9 @@
 #include <ibase.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace FbServices {
 
@@ -223,6 +226,18 @@ bool Restore(const QString& backupFile, const TFbSite& db, bool replace, QString
         return false;
     }
     return true;
+}
+
+QString RestoreBesidePath(const QString& dbPath)
+{
+    return dbPath + QStringLiteral(".restore");
+}
+
+bool ReplaceWithRestored(const QString& besidePath, const QString& dbPath, QString& error)
+{
+    if (std::rename(QFile::encodeName(besidePath).constData(), QFile::encodeName(dbPath).constData()) == 0) return true;
+    error = QStringLiteral("替换账套数据库失败：") + QString::fromLocal8Bit(std::strerror(errno));
+    return false;
 }
 
 bool Validate(const QString& dbPath, QStringList& findings, QString& error, const TLineHandler& onLine)

@@ -31,6 +31,12 @@ bool Restore(const QString& backupFile, const QString& dbPath, bool replace, QSt
              const TLineHandler& onLine = {});
 bool Restore(const QString& backupFile, const TFbSite& db, bool replace, QString& error, const TLineHandler& onLine = {});
 
+// A restore goes beside the database first and replaces it only when it came back complete:
+// the file it is written to, and the swap (one rename; on failure the old file stays and `error`
+// says why).
+QString RestoreBesidePath(const QString& dbPath);
+bool ReplaceWithRestored(const QString& besidePath, const QString& dbPath, QString& error);
+
 // Firebird's own check of database file `dbPath` (online validation: the file may be in use).
 // True when the check ran; `findings` then holds the lines that tell of damage (empty: none).
 // False with `error` when the check could not run at all (a file too damaged to open included).
