@@ -691,7 +691,6 @@ bool TFrmDanJuXinXiBase::HandlerEnter(QLineEdit* jsr, QLineEdit* jsrId, QWidget*
 void TFrmDanJuXinXiBase::WatchProductGrid(TSangPinGrid* sp)
 {
     TMyStringGrid2* grid = sp->Grid();
-    fProductGrids << grid;
     fSpGrids << sp;
     grid->installEventFilter(this);
     if (!sp->OnTyping) sp->OnTyping = [this] { PostTiShi(true); };
@@ -899,12 +898,14 @@ void TFrmDanJuXinXiBase::PostTiShi(bool product)
 bool TFrmDanJuXinXiBase::eventFilter(QObject* watched, QEvent* event)
 {
     // leaving a product grid hides the product hint, unless the hint itself took the focus
-    if (event->type() == QEvent::FocusOut && SpSsTs && fProductGrids.contains(watched)) {
-        auto* grid = static_cast<QWidget*>(watched);
-        QTimer::singleShot(0, this, [this, grid] {
-            if (SpSsTs && !SpSsTs->IsFocused() && !grid->isAncestorOf(QApplication::focusWidget())) SpSsTs->hide();
-        });
-    }
+    if (event->type() == QEvent::FocusOut && SpSsTs)
+        for (TSangPinGrid* sp : std::as_const(fSpGrids)) {
+            if (sp->Grid() != watched) continue;
+            QWidget* grid = sp->Grid();
+            QTimer::singleShot(0, this, [this, grid] {
+                if (SpSsTs && !SpSsTs->IsFocused() && !grid->isAncestorOf(QApplication::focusWidget())) SpSsTs->hide();
+            });
+        }
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return TFrmBase::eventFilter(watched, event);
     // a key is judged once, where it arrives first (the focus), not again on its way to the parents
     auto* w = static_cast<QWidget*>(watched);

@@ -215,7 +215,6 @@ private:
     void LoadTimer();
     void WriteShowModal();
     bool fSetUp = false;
-    QList<QObject*> fProductGrids;
     QList<TSangPinGrid*> fSpGrids;
 };
 
