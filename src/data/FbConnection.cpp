@@ -408,6 +408,18 @@ struct TStatement {
     }
 };
 
+// An insert, update or delete without RETURNING: it gives back no row, so it may be run at once.
+bool IsPlainWrite(const QString& sql)
+{
+    int i = 0;
+    while (i < sql.size() && sql.at(i).isSpace()) ++i;
+    const QStringView head = QStringView(sql).mid(i, 7);
+    const bool write = head.startsWith(QLatin1String("insert "), Qt::CaseInsensitive) ||
+                       head.startsWith(QLatin1String("update "), Qt::CaseInsensitive) ||
+                       head.startsWith(QLatin1String("delete "), Qt::CaseInsensitive);
+    return write && !sql.contains(QLatin1String("returning"), Qt::CaseInsensitive);
+}
+
 int StatementType(ISC_STATUS* status, isc_stmt_handle* h)
 {
     const char items[] = {isc_info_sql_stmt_type};
@@ -615,6 +627,61 @@ bool TFbConnection::ExecParams(const QString& sql, const QVariantList& params)
     return Run(sql, params, nullptr, nullptr);
 }
 
+bool TFbConnection::ExecWrites(const QStringList& sqls, int* failed)
+{
+    if (failed) *failed = -1;
+    auto one = [&](int i) {
+        if (Exec(sqls.at(i))) return true;
+        if (failed) *failed = i;
+        return false;
+    };
+    // outside a transaction each statement commits on its own, as it always did
+    if (!InTransaction()) {
+        for (int i = 0; i < sqls.size(); ++i)
+            if (!one(i)) return false;
+        return true;
+    }
+    int i = 0;
+    while (i < sqls.size()) {
+        if (!IsPlainWrite(sqls.at(i))) {
+            if (!one(i)) return false;
+            ++i;
+            continue;
+        }
+        // a pack: the plain writes that follow, up to a size the server compiles at ease
+        int end = i;
+        qsizetype size = 0;
+        while (end < sqls.size() && IsPlainWrite(sqls.at(end)) && (end == i || size + sqls.at(end).size() < kPackChars)) {
+            size += sqls.at(end).size();
+            ++end;
+        }
+        if (end - i == 1) {
+            if (!one(i)) return false;
+            ++i;
+            continue;
+        }
+        QString block = QStringLiteral("execute block as begin\n");
+        for (int k = i; k < end; ++k) {
+            QString sql = sqls.at(k).trimmed();
+            while (sql.endsWith(u';')) sql = sql.chopped(1).trimmed();
+            block += sql + QStringLiteral("\n;\n");   // a line comment at the end stays on its line
+        }
+        block += QStringLiteral("end");
+        if (!Exec(block)) {
+            // another transaction holds a row: the caller starts over, nothing to learn here
+            if (fLastDbError.Kind == TDbErrorKind::Conflict) {
+                if (failed) *failed = i;
+                return false;
+            }
+            // the pack left nothing behind; one by one names the statement that fails
+            for (int k = i; k < end; ++k)
+                if (!one(k)) return false;
+        }
+        i = end;
+    }
+    return true;
+}
+
 bool TFbConnection::Run(const QString& sql, const QVariantList& params, QVector<TFieldDef>* fields,
                         QVector<QVector<QVariant>>* rows)
 {
@@ -651,6 +718,18 @@ bool TFbConnection::Run(const QString& sql, const QVariantList& params, QVector<
         rollbackOwn();
         return false;
     };
+
+    // A plain insert, update or delete whose result nobody reads goes in one round trip (prepare
+    // and execute together): on a server most of a posting's time is spent waiting on the network.
+    if (params.isEmpty() && !fields && !rows && IsPlainWrite(sql)) {
+        const QByteArray text = sql.toUtf8();
+        if (isc_dsql_execute_immediate(d->status, &d->db, tr, 0, text.constData(), SQL_DIALECT_V6, nullptr))
+            return fail();
+        if (ownTr && isc_commit_transaction(d->status, &ownTr)) return fail();
+        fLastError.clear();
+        fLastDbError = TDbError();
+        return true;
+    }
 
     TStatement st{d->status};
     if (isc_dsql_allocate_statement(d->status, &d->db, &st.h)) return fail();

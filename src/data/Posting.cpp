@@ -29,6 +29,56 @@ void Log(const QString& error, const QString& sql, qint64 errNo, const char* sql
     XieCuoWuRiZhi(error + QLatin1String(sqlWord) + sql, AppInfo.LogFile, errNo);
 }
 
+// The stock changes of one voucher's lines, sent to the database together: kcs += bds of each
+// product and, on audit, its stock record row.
+class TKuCunBianDong {
+public:
+    TKuCunBianDong(const QString& djlsh, const QDate& ywrq, int djlx, bool shenHe, const QString& wldwid,
+                   const QString& jsrid, const QString& djbh)
+        : fShenHe(shenHe)
+    {
+        // what every record row of the voucher shares, after spid and before bds
+        fRecordHead = QuotedStr(djlsh) + u',' + QuotedStr(djbh) + u',' +
+                      (ywrq.isValid() ? QuotedStr(ywrq.toString(QStringLiteral("yyyy-M-d"))) : QStringLiteral("null")) +
+                      u',' + QString::number(djlx) + u',';
+        fRecordTail =
+            u',' + QuotedStr(jsrid) + u',' + (wldwid.isEmpty() ? QStringLiteral("null") : QuotedStr(wldwid)) + u')';
+    }
+
+    void Add(const QString& spid, const TFixed& je, const TFixed& dj, const TFixed& bds)
+    {
+        fSqls.append(QStringLiteral("update spzl set kcs = kcs + ") + SqlNum(bds) + QStringLiteral(" where id = ") +
+                     QuotedStr(spid));
+        fErrNos.append(kErrStock);
+        fChanges.append({spid, bds});
+        if (!fShenHe) return;   // the voucher's records go at once: ShanChuCrkJl
+        fSqls.append(
+            QStringLiteral("insert into SPCRKJL(spid, djlsh, djbh, ywrq, djlx, bds, dj, je, jsrid, wldwid) values (") +
+            QuotedStr(spid) + u',' + fRecordHead + SqlNum(bds) + u',' + SqlNum(dj) + u',' + SqlNum(je) + fRecordTail);
+        fErrNos.append(kErrRecord);
+    }
+
+    bool Run(TFbConnection& con)
+    {
+        int failed = -1;
+        if (!con.ExecWrites(fSqls, &failed)) {
+            Log(con.LastError(), fSqls.value(failed), fErrNos.value(failed, kErrStock));
+            return false;
+        }
+        if (gStockChanges)
+            for (const auto& c : fChanges) (*gStockChanges)[c.first] += c.second;
+        return true;
+    }
+
+private:
+    bool fShenHe;
+    QString fRecordHead;
+    QString fRecordTail;
+    QStringList fSqls;
+    QVector<qint64> fErrNos;
+    QVector<QPair<QString, TFixed>> fChanges;
+};
+
 // The rows of one query, fields found by name ignoring case.
 class TRows {
 public:
@@ -181,14 +231,15 @@ bool TradeShenHe(const TTradeKind& k, TFbConnection& con, const QString& lsh, bo
     const QDate ywrq = main.Date(0, QLatin1String("ywrq"));
     const QString jsrid = main.Text(0, QLatin1String("jsrid"));
     const QString djbh = main.Text(0, QLatin1String("djbh"));
+    TKuCunBianDong moves(lsh, ywrq, djlx, shenHe, wldwid, jsrid, djbh);
     for (int i = 0; i < lines.Count(); ++i) {
         const TFixed bds = stockSign > 0 ? lines.Fixed(i, QLatin1String("sl")) : -lines.Fixed(i, QLatin1String("sl"));
         const TFixed dj = lines.Fixed(i, QLatin1String("dj"));
-        if (!GengGaiKuCun(con, lines.Text(i, QLatin1String("spid")), lsh, ywrq, djlx, shenHe, bds * dj, dj, bds, wldwid,
-                          jsrid, djbh)) {
-            reStr = kMsgStock;
-            return false;
-        }
+        moves.Add(lines.Text(i, QLatin1String("spid")), bds * dj, dj, bds);
+    }
+    if (!moves.Run(con)) {
+        reStr = kMsgStock;
+        return false;
     }
     return UnpostRecords(con, lsh, djlx, shenHe, reStr);
 }
@@ -221,15 +272,16 @@ bool StoreShenHe(const TStoreKind& k, TFbConnection& con, const QString& lsh, bo
     const QDate ywrq = main.Date(0, QLatin1String("ywrq"));
     const QString jsrid = main.Text(0, QLatin1String("jsrid"));
     const QString djbh = main.Text(0, QLatin1String("djbh"));
+    TKuCunBianDong moves(lsh, ywrq, k.Djlx, shenHe, QString(), jsrid, djbh);
     for (int i = 0; i < lines.Count(); ++i) {
         int sign = k.Sign * (shenHe ? 1 : -1);
         if (k.ByLx && lines.Int(i, QLatin1String("lx")) == 2) sign = -sign;
         const TFixed qty = lines.Fixed(i, QLatin1String(k.Qty));
-        if (!GengGaiKuCun(con, lines.Text(i, QLatin1String("spid")), lsh, ywrq, k.Djlx, shenHe, TFixed(), TFixed(),
-                          sign > 0 ? qty : -qty, QString(), jsrid, djbh)) {
-            reStr = kMsgStock;
-            return false;
-        }
+        moves.Add(lines.Text(i, QLatin1String("spid")), TFixed(), TFixed(), sign > 0 ? qty : -qty);
+    }
+    if (!moves.Run(con)) {
+        reStr = kMsgStock;
+        return false;
     }
     return UnpostRecords(con, lsh, k.Djlx, shenHe, reStr);
 }
@@ -365,23 +417,9 @@ bool GengGaiKuCun(TFbConnection& con, const QString& spid, const QString& djlsh,
                   bool shenHe, const TFixed& je, const TFixed& dj, const TFixed& bds, const QString& wldwid,
                   const QString& jsrid, const QString& djbh)
 {
-    const QString stock = QStringLiteral("update spzl set kcs = kcs + ") + SqlNum(bds) + QStringLiteral(" where id = ") +
-                          QuotedStr(spid);
-    if (!con.Exec(stock)) {
-        Log(con.LastError(), stock, kErrStock);
-        return false;
-    }
-    if (gStockChanges) (*gStockChanges)[spid] += bds;
-    if (!shenHe) return true;   // the voucher's records go at once: ShanChuCrkJl
-    const QString record =
-        QStringLiteral("insert into SPCRKJL(spid, djlsh, djbh, ywrq, djlx, bds, dj, je, jsrid, wldwid) values (") +
-        QuotedStr(spid) + u',' + QuotedStr(djlsh) + u',' + QuotedStr(djbh) + u',' +
-        (ywrq.isValid() ? QuotedStr(ywrq.toString(QStringLiteral("yyyy-M-d"))) : QStringLiteral("null")) + u',' +
-        QString::number(djlx) + u',' + SqlNum(bds) + u',' + SqlNum(dj) + u',' + SqlNum(je) + u',' + QuotedStr(jsrid) +
-        u',' + (wldwid.isEmpty() ? QStringLiteral("null") : QuotedStr(wldwid)) + u')';
-    if (con.Exec(record)) return true;
-    Log(con.LastError(), record, kErrRecord);
-    return false;
+    TKuCunBianDong moves(djlsh, ywrq, djlx, shenHe, wldwid, jsrid, djbh);
+    moves.Add(spid, je, dj, bds);
+    return moves.Run(con);
 }
 
 bool ShanChuCrkJl(TFbConnection& con, const QString& djlsh, int djlx)

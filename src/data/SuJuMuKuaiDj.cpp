@@ -42,6 +42,16 @@ bool RunLogged(TFbConnection& db, const QString& sql, qint64 errNo, QString& reS
     return false;
 }
 
+// A voucher's statements in one go; a failure is told and logged with the statement that failed.
+bool RunAllLogged(TFbConnection& db, const QStringList& sqls, qint64 errNo, QString& reStr)
+{
+    int failed = -1;
+    if (db.ExecWrites(sqls, &failed)) return true;
+    reStr = db.LastError();
+    XieCuoWuRiZhi(db.LastError() + QStringLiteral(" sql: ") + sqls.value(failed), AppInfo.LogFile, errNo);
+    return false;
+}
+
 } // namespace
 
 bool TDm1::Exists(const TDjState& state, QString& reStr)
@@ -159,11 +169,10 @@ bool TDm1::dmDjbcA(const QStringList& sqlArr, const QVariant& tbSqlArr, QString&
         // the markers stand inside quoted text: the quoted number without its outer quotes
         const QString quoted = QuotedStr(djbh);
         const QString djbhText = quoted.mid(1, quoted.size() - 2);
-        for (const QString& statement : sqlArr) {
-            QString sql = statement.trimmed();
-            sql.replace(kMarkDjbh, djbhText).replace(kMarkLsh, newLsh);
-            if (!RunLogged(db, sql, kErrSave, msg, QString())) return false;
-        }
+        QStringList sqls;
+        for (const QString& statement : sqlArr)
+            sqls.append(statement.trimmed().replace(kMarkDjbh, djbhText).replace(kMarkLsh, newLsh));
+        if (!RunAllLogged(db, sqls, kErrSave, msg)) return false;
         if (tb.metaType().id() == QMetaType::QStringList) {
             QStringList sqls = tb.toStringList();
             for (QString& q : sqls) q.replace(kMarkLsh, newLsh);
@@ -188,9 +197,9 @@ bool TDm1::dmDjBcU(const QStringList& sqlArr, const QVariant& tbSqlArr, QString&
             msg = QStringLiteral("此单据已审核，如需修改请先反审本单！");
             return false;
         }
-        for (const QString& statement : sqlArr)
-            if (!RunLogged(db, statement.trimmed(), kErrSave, msg, QString())) return false;
-        return true;
+        QStringList sqls;
+        for (const QString& statement : sqlArr) sqls.append(statement.trimmed());
+        return RunAllLogged(db, sqls, kErrSave, msg);
     });
 }
 

@@ -1,5 +1,5 @@
 // The Firebird layer: failures told apart by their error codes, parameters of every kind
-// (long texts and blobs included), and an account set held by another program.
+// (long texts and blobs included), writes sent in packs, and an account set held by another program.
 #include "DialogRecorder.h"
 #include "TestAccountSet.h"
 
@@ -18,6 +18,8 @@ private Q_SLOTS:
     void errorKinds_data();
     void errorKinds();
     void parametersRoundTrip();
+    void packedWrites_data();
+    void packedWrites();
     void accountSetHeldByAnotherProgram();
 
 private:
@@ -133,6 +135,66 @@ void TstFbConnection::parametersRoundTrip()
     QVERIFY(!db.ExecParams("insert into t_params (id, s) values (?, ?)", {3}));
     QCOMPARE(db.LastError(), QStringLiteral("参数个数不符"));
     QCOMPARE(fZt->Scalar("select count(*) from t_params").toInt(), 2);
+}
+
+void TstFbConnection::packedWrites_data()
+{
+    QTest::addColumn<QStringList>("sqls");
+    QTest::addColumn<bool>("inTransaction");
+    QTest::addColumn<int>("failed");
+    QTest::addColumn<QString>("parents");   // id:name of t_parent afterwards (committed)
+    QTest::addColumn<int>("children");
+
+    QTest::newRow("one pack, in order")
+        << QStringList{"insert into t_parent values ('B', 'b')", "update t_parent set name = 'bb' where id = 'B'",
+                       "delete from t_child", "insert into t_child values (2, 'B')"}
+        << true << -1 << "A:a,B:bb" << 1;
+    QTest::newRow("statements that give rows run on their own, in their place")
+        << QStringList{"insert into t_parent values ('B', 'b')", "insert into t_parent values ('C', 'c') returning id",
+                       "update t_parent set name = 'cc' where id = 'C'", "select id from t_parent",
+                       "update t_parent set name = name || '2' where id in ('B', 'C')"}
+        << true << -1 << "A:a,B:b2,C:cc2" << 1;
+    QTest::newRow("semicolons, a line comment and a quote inside text")
+        << QStringList{"insert into t_parent values ('B', 'b;''x');  ", "update t_parent set name = 'x' where id = 'A' -- 改名",
+                       "  delete from t_child where id = 1;"}
+        << true << -1 << "A:x,B:b;'x" << 0;
+    // as one by one: what came before the failing statement stays, nothing after it runs
+    QTest::newRow("failure inside a pack")
+        << QStringList{"insert into t_parent values ('B', 'b')", "insert into t_parent values ('C', 'c')",
+                       "insert into t_parent values ('D', 'a')", "insert into t_parent values ('E', 'e')"}
+        << true << 2 << "A:a,B:b,C:c" << 1;
+    QTest::newRow("outside a transaction each commits on its own")
+        << QStringList{"insert into t_parent values ('B', 'b')", "insert into t_child values (9, 'Z')",
+                       "insert into t_parent values ('C', 'c')"}
+        << false << 1 << "A:a,B:b" << 1;
+    QStringList many;
+    for (int i = 2; i < 1502; ++i) many << QStringLiteral("insert into t_child values (%1, 'A')").arg(i);
+    QTest::newRow("more than one pack") << many << true << -1 << "A:a" << 1501;
+    many.insert(1200, QStringLiteral("insert into t_child values (5, 'A')"));   // 5 is there already
+    QTest::newRow("failure in a later pack") << many << true << 1200 << "A:a" << 1201;
+}
+
+void TstFbConnection::packedWrites()
+{
+    QFETCH(QStringList, sqls);
+    QFETCH(bool, inTransaction);
+    QFETCH(int, failed);
+    QFETCH(QString, parents);
+    QFETCH(int, children);
+
+    TFbConnection& db = fZt->Db();
+    if (inTransaction) QVERIFY(db.StartTransaction());
+    int at = -7;
+    QCOMPARE(db.ExecWrites(sqls, &at), failed < 0);
+    QCOMPARE(at, failed);
+    if (failed >= 0) {
+        QCOMPARE(db.LastDbError().Kind, failed == 1 && !inTransaction ? TDbErrorKind::ForeignKey : TDbErrorKind::UniqueKey);
+        QVERIFY(!db.LastError().isEmpty());
+    }
+    if (inTransaction) QVERIFY(db.Commit());
+    QCOMPARE(fZt->Scalar("select list(id || ':' || name, ',') from (select id, name from t_parent order by id)").toString(),
+             parents);
+    QCOMPARE(fZt->Scalar("select count(*) from t_child").toInt(), children);
 }
 
 void TstFbConnection::accountSetHeldByAnotherProgram()
