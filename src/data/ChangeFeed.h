@@ -29,7 +29,8 @@ public:
     static bool EnsureSchema(TFbConnection& db, QString& error);
     // Attaches and listens; false with `error` (it keeps trying every kCheckMs all the same).
     bool Start(QString& error);
-    // Writes `cmd` for the other programs (autocommit on `db`, after the write's own commit).
+    // Writes `cmd` for the other programs: in `db`'s open transaction, so that it goes out with
+    // that transaction's commit, or on its own.
     bool Publish(TFbConnection& db, const TCommandInfo& cmd);
     bool Listening() const { return fListening; }
     // The listening attachment's id (mon$attachment_id), 0 when not attached.

@@ -126,15 +126,17 @@ private:
     };
     static bool Exists(const TDjState& state, QString& reStr);   // "此单据不存在！" unless one row
     using TDjBody = std::function<bool(TFbConnection& db, const TDjState& state, QString& reStr)>;
-    // Rights, transaction, state query on `stateTable` (none when empty), `body`, commit,
-    // synchronisation into `cmd` and its queue. A transaction that clashed with another client's
+    // Rights, transaction, state query on `stateTable` (none when empty), `body`, synchronisation
+    // into `cmd` (read before the commit, and on a server written for the other programs in the same
+    // transaction), commit, and the local queue. A transaction that clashed with another client's
     // (update conflict, lock timeout; with `newNumber` also the voucher or serial number taken
     // meanwhile) runs again from the start, at most kDjTries times.
     bool DjOperation(int n, QString& reStr, const QVariant& tbSqlArr, TCommandInfo& cmd, const QString& stateTable,
                      const QString& lsh, const TDjBody& body, bool newNumber = false);
-    // One run of it; `clash` receives the database failure of the body or the commit.
+    // One run of it; `clash` receives the database failure of the body or the commit, `syncFailed`
+    // tells that the synchronisation failed unexpectedly (the write goes on all the same).
     bool DjTransaction(int n, QString& reStr, const QString& stateTable, const QString& lsh, const TDjBody& body,
-                       TDbError& clash);
+                       const QVariant& tbSqlArr, TCommandInfo& cmd, TDbError& clash, bool& syncFailed);
 public:
     static constexpr int kDjTries = 20;
     // Told when the transaction still clashed after kDjTries runs.

@@ -6,6 +6,7 @@
 #include "core/Clock.h"
 #include "core/Log.h"
 #include "data/BianHao.h"
+#include "data/ChangeFeed.h"
 #include "data/FbConnection.h"
 #include "data/Posting.h"
 #include "core/SqlText.h"
@@ -65,11 +66,12 @@ const QString TDm1::kDjChongShiShiBai =
     QStringLiteral("其他电脑正在修改同一批数据，已多次重试仍未完成，本次操作没有保存，请稍后再试。");
 
 bool TDm1::DjTransaction(int n, QString& reStr, const QString& stateTable, const QString& lsh, const TDjBody& body,
-                         TDbError& clash)
+                         const QVariant& tbSqlArr, TCommandInfo& cmd, TDbError& clash, bool& syncFailed)
 {
     reStr.clear();
     fLastDjError = TDbError();
     clash = TDbError();
+    syncFailed = false;
     TFbConnection& db = SqlCon1();
     TTransactionGuard tr(db);
     TUser user = CurUser;
@@ -102,6 +104,17 @@ bool TDm1::DjTransaction(int n, QString& reStr, const QString& stateTable, const
         clash = fLastDjError;
         return false;
     }
+    // what the open windows need, read before the commit (the transaction sees its own rows); a
+    // failed query marks the command -1 (logged), and an unexpected failure does not undo the write
+    try {
+        dmGetTbSj(cmd, tbSqlArr);
+    } catch (const std::exception& e) {
+        XieCuoWuRiZhi(QString::fromUtf8(e.what()), AppInfo.LogFile, kErrSyncAfterWrite);
+        syncFailed = true;
+    }
+    // the other programs hear of it with the commit itself: no write of its own, no news of a
+    // write that did not happen
+    if (fFeed) fFeed->Publish(db, cmd);
     if (!tr.Commit()) {
         reStr = kDbFailed;
         clash = db.LastDbError();
@@ -114,9 +127,12 @@ bool TDm1::DjTransaction(int n, QString& reStr, const QString& stateTable, const
 bool TDm1::DjOperation(int n, QString& reStr, const QVariant& tbSqlArr, TCommandInfo& cmd, const QString& stateTable,
                        const QString& lsh, const TDjBody& body, bool newNumber)
 {
+    const TCommandInfo asGiven = cmd;
+    bool syncFailed = false;
     for (int run = 1;; ++run) {
         TDbError clash;
-        if (DjTransaction(n, reStr, stateTable, lsh, body, clash)) break;
+        cmd = asGiven;
+        if (DjTransaction(n, reStr, stateTable, lsh, body, tbSqlArr, cmd, clash, syncFailed)) break;
         // another client's transaction got there first: the same work again on what it left
         // a new voucher's number or serial number (formed from the clock) taken by another program
         const bool numberTaken = newNumber && clash.Kind == TDbErrorKind::UniqueKey &&
@@ -129,15 +145,8 @@ bool TDm1::DjOperation(int n, QString& reStr, const QVariant& tbSqlArr, TCommand
         }
         QThread::msleep(QRandomGenerator::global()->bounded(5u, 30u) * unsigned(qMin(run, 5)));
     }
-    // a failed synchronisation query marks the command -1 (logged); only an unexpected failure
-    // is told to the operator
-    try {
-        dmGetTbSj(cmd, tbSqlArr);
-    } catch (const std::exception& e) {
-        XieCuoWuRiZhi(QString::fromUtf8(e.what()), AppInfo.LogFile, kErrSyncAfterWrite);
-        reStr = QStringLiteral("数据已正常写入，但在执行数据同步时失败，并不影响正常使用！");
-    }
-    QueueCommand(cmd);
+    if (syncFailed) reStr = QStringLiteral("数据已正常写入，但在执行数据同步时失败，并不影响正常使用！");
+    fCmdList.AddCommand(cmd);   // the other programs have it already
     return true;
 }
 

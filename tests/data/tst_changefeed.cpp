@@ -135,9 +135,17 @@ void TstChangeFeed::otherProgramsChangesArrive()
 void TstChangeFeed::ownChangesArriveOnce()
 {
     TVoucherDesk desk(fZt->Dm());
+    const int before = fZt->Scalar("select count(*) from tbml").toInt();
     const QString lsh = desk.Save(4, QStringLiteral("C1"), {{QStringLiteral("P1"), TFixed::FromRaw(TFixed::kFactor), TFixed::FromRaw(TFixed::kFactor)}});
     QVERIFY(!lsh.isEmpty());
     QTRY_COMPARE(fRecorder->Count(lsh), 1);
+    // the news goes with the write's own commit: one entry for it, none for a write that failed
+    QCOMPARE(fZt->Scalar("select count(*) from tbml").toInt(), before + 1);
+    QString message;
+    QVERIFY(desk.Save(4, QStringLiteral("C1"), {{QStringLiteral("NO-SUCH"), TFixed::FromRaw(TFixed::kFactor), TFixed::FromRaw(TFixed::kFactor)}},
+                      &message)
+                .isEmpty());
+    QCOMPARE(fZt->Scalar("select count(*) from tbml").toInt(), before + 1);
     // a change of the writer afterwards proves the feed has read past this program's own
     const QString other = WriterSaves();
     QTRY_COMPARE_WITH_TIMEOUT(fRecorder->Count(other), 1, 1000);
