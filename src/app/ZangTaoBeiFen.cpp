@@ -196,10 +196,9 @@ bool HuiFuFuWuQi(const QString& ztName, const QString& dirName, const TFbSite& s
 {
     QString file;
     if (!AskBackupFile(ztName, file)) return false;
-    const QString folder = AppInfo.DataPath + dirName + u'/';
+    const QString folder = AppInfo.DataPath + dirName;
     QDir().mkpath(folder);
-    const QString safety =
-        folder + QStringLiteral("恢复前备份 ") + TClock::Now().toString(QStringLiteral("yyyy-MM-dd HHmmss")) + QStringLiteral(".VoBak");
+    const QString safety = TFbServiceJob::SafetyFile(folder);
     const QList<qint64> own = OwnAttachments(site);
     bool closed = false;
     TFbServiceJob::TServerRestore result;

@@ -1,8 +1,10 @@
 #include "data/FbServiceJob.h"
 
+#include "core/Clock.h"
 #include "data/FbConnection.h"
 #include "data/FbServices.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QThread>
@@ -71,6 +73,12 @@ bool TFbServiceJob::Restore(const QString& backupFile, const QString& dbPath, bo
             if (!line.isEmpty()) Q_EMIT Progress(line);
         });
     });
+}
+
+QString TFbServiceJob::SafetyFile(const QString& folder)
+{
+    return QDir(folder).filePath(QStringLiteral("恢复前备份 ") + TClock::Now().toString(QStringLiteral("yyyy-MM-dd HHmmss")) +
+                                 QStringLiteral(".VoBak"));
 }
 
 bool TFbServiceJob::BackupToClient(const TFbSite& db, const QString& localFile)

@@ -33,6 +33,8 @@ public:
     TServerRestore RestoreServerSet(const QString& localFile, const TFbSite& db, const QString& safetyFile,
                                     const QList<qint64>& own, const std::function<void()>& closeOwn);
     QString Error() const { return fError; }
+    // The name of the safety backup in `folder` (the date and time in it).
+    static QString SafetyFile(const QString& folder);
 
     // True while any backup or restore of this program runs.
     static bool AnyRunning();
