@@ -6,6 +6,7 @@
 #include "core/Dialogs.h"
 #include "data/DbError.h"
 #include "data/FbConnection.h"
+#include "data/FbServiceJob.h"
 #include "data/FbServices.h"
 #include "data/LedgerCheck.h"
 #include "data/ZangTaoLieBiao.h"
@@ -40,11 +41,14 @@ const char* const kHelp = R"(用法：oravel-admin [--app 程序目录] 命令 [
 命令：
   list                                  列出全部账套（名称、文件夹、建立时间、备注）
   backup <账套名|--all> <目录> [--keep N]
-                                        备份账套到目录，文件名为 <文件夹>_<年月日_时分秒_毫秒>.VoBak；
+                                        备份账套到本机目录（服务器上的账套也一样），
+                                        文件名为 <文件夹>_<年月日_时分秒_毫秒>.VoBak；
                                         给出 --keep N 时每个账套只保留最新的 N 个备份
   verify <备份文件>                     把备份恢复到临时文件以验证它完整可用
   restore <备份文件> <账套名>           用备份恢复账套（先恢复到临时文件，完整后才替换）；
-                                        账套正被程序使用时拒绝
+                                        账套正被程序使用时拒绝。服务器上的账套：有其他电脑
+                                        连着时拒绝；先把服务器上的数据备份到本机账套文件夹，
+                                        恢复失败时用它还原（还原也失败时保留并告知该文件）
   check <账套名>                        检查数据库文件和账目（库存、往来余额、已结金额）
   create <账套名> <文件夹> [备注]       用账套模板建立新账套
   --help                                显示本说明
@@ -173,7 +177,8 @@ int Backup(const QStringList& args)
         const QString file =
             dir.filePath(z.Folder + u'_' + TClock::Now().toString(QStringLiteral("yyyyMMdd_HHmmss_zzz")) + QStringLiteral(".VoBak"));
         QString error;
-        if (FbServices::Backup(z.Server, file, error)) {   // a server set's file lies on the server
+        // a server sends the backup of a server set here
+        if (z.OnServer() ? FbServices::BackupToClient(z.Server, file, error) : FbServices::Backup(z.Server, file, error)) {
             Out() << QStringLiteral("已备份 ") << z.Name << QStringLiteral(" → ") << file << Qt::endl;
             if (keep > 0) Prune(dir, z.Folder, keep);
         } else {
@@ -202,6 +207,35 @@ int Verify(const QStringList& args)
     return kOk;
 }
 
+// A server set: restored on its server, put back from a backup made just before when that failed.
+int RestoreOnServer(const QString& file, const TZangTao& z, const QString& folder)
+{
+    if (!QFileInfo(file).isFile()) {
+        Err() << QStringLiteral("备份文件不存在：") << file << Qt::endl;
+        return kUsage;
+    }
+    QDir().mkpath(folder);
+    const QString safety = TFbServiceJob::SafetyFile(folder);
+    TFbServiceJob job;
+    using R = TFbServiceJob::TServerRestore;
+    switch (job.RestoreServerSet(file, z.Server, safety, {}, {})) {
+    case R::Restored:
+        Out() << QStringLiteral("已用 ") << file << QStringLiteral(" 恢复账套 ") << z.Name << Qt::endl;
+        return kOk;
+    case R::OthersAttached:
+        Err() << QStringLiteral("账套“") << z.Name << QStringLiteral("”正被其他电脑使用，请先让它们退出程序再恢复。") << Qt::endl;
+        return kFailed;
+    case R::NotRestored:
+        Err() << QStringLiteral("恢复失败，账套保持恢复前的样子：") << job.Error() << Qt::endl;
+        return kFailed;
+    case R::Lost:
+        break;
+    }
+    Err() << QStringLiteral("恢复失败，原来的账套数据也没能还原！恢复前的备份保存在：") << safety << Qt::endl
+          << job.Error() << Qt::endl;
+    return kFailed;
+}
+
 int Restore(const QStringList& args)
 {
     if (args.size() != 2) return kUsage;
@@ -209,11 +243,8 @@ int Restore(const QStringList& args)
     if (!Sets(sets)) return kFailed;
     TZangTao z;
     if (!Find(sets, args.at(1), z)) return kUsage;
-    if (z.OnServer()) {
-        Err() << QStringLiteral("账套“") << z.Name << QStringLiteral("”在服务器上，请在服务器上恢复。") << Qt::endl;
-        return kFailed;
-    }
     const QString db = ZangTaoLieBiao::ShuJuKu(z.Folder);
+    if (z.OnServer()) return RestoreOnServer(args.at(0), z, QFileInfo(db).absolutePath());
     {
         // the program holds the file of the set it works on: never pull it away underneath
         TFbConnection con;

@@ -9,10 +9,12 @@
 #include "core/SafeCall.h"
 #include "app/ZuCuangKou.h"
 #include "data/FbConnection.h"
+#include "data/ChangeFeed.h"
 #include "data/FbServiceJob.h"
 #include "data/SuJuMuKuai.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -122,16 +124,16 @@ bool BackupWithBanner(const TFbSite& db, const QString& file)
         TBusyBanner busy(QStringLiteral("正在备份账套数据，请稍候……"));
         TFbServiceJob job;
         busy.Follow(job);
-        ok = job.Backup(db, file);
+        // a server sends the backup of a server set here
+        ok = db.IsServer() ? job.BackupToClient(db, file) : job.Backup(db, file);
         error = job.Error();
     }
     if (!ok) XieCuoWuRiZhi(error, AppInfo.LogFile, kErrBeiFen);
     return ok;
 }
 
-} // namespace
-
-bool BeiFenSuJuKu(const QString& dbPath, const QString& dirName)
+// Asks for the backup file and backs `db` up into it (a file on this computer for either kind of set).
+bool BeiFen(const TFbSite& db, const QString& dirName)
 {
     const QString proposed = dirName + TClock::Today().toString(QStringLiteral(" yyyy-MM-dd ")) + QStringLiteral("备份.VoBak");
     QString file = DialogHooks().SaveFileName(QStringLiteral("请输入备份文件名及备份位置"), kBeiFenFilter, proposed);
@@ -145,24 +147,102 @@ bool BeiFenSuJuKu(const QString& dbPath, const QString& dirName)
         }
     }
 
-    if (BackupWithBanner(TFbSite(dbPath), file)) return true;
+    if (BackupWithBanner(db, file)) return true;
     QFile::remove(file);   // no half-written backup
     return false;
 }
 
-bool HuiFuSuJuKu(const QString& ztName, const QString& dirName)
+} // namespace
+
+bool BeiFenSuJuKu(const QString& dbPath, const QString& dirName)
+{
+    return BeiFen(TFbSite(dbPath), dirName);
+}
+
+namespace {
+
+// The warnings, the backup file and the second confirmation; false when the operator stopped.
+bool AskBackupFile(const QString& ztName, QString& file)
 {
     if (!QueRenShanChu(QStringLiteral("此操作将会完全覆盖所选择的账套数据库，此操作不可挽回，请谨慎操作！"))) return false;
-    const QString file = DialogHooks().OpenFileName(QStringLiteral("请选择备份文件"), kBeiFenFilter, QString());
+    file = DialogHooks().OpenFileName(QStringLiteral("请选择备份文件"), kBeiFenFilter, QString());
     if (file.isEmpty()) return false;
     if (!QFileInfo(file).isFile()) {
         TiShiKuang(QStringLiteral("备份文件不存在！"));
         return false;
     }
-    if (!QueRenShanChu(QStringLiteral("请再次确认，您要将要恢复的账套名为：") + ztName)) return false;
+    return QueRenShanChu(QStringLiteral("请再次确认，您要将要恢复的账套名为：") + ztName);
+}
+
+// This program's attachments to the server set `site` (its connection and its change feed).
+QList<qint64> OwnAttachments(const TFbSite& site)
+{
+    QList<qint64> own;
+    if (!Dm1) return own;
+    const QString where = site.ConnectString();
+    if (Dm1->SqlCon1().IsOpen() && Dm1->SqlCon1().Site().ConnectString() == where) {
+        QVector<QVector<QVariant>> rows;
+        if (Dm1->SqlCon1().Exec(QStringLiteral("select current_connection from rdb$database"), nullptr, &rows))
+            own << rows.value(0).value(0).toLongLong();
+    }
+    if (Dm1->ChangeFeed() && Dm1->ChangeFeed()->Site().ConnectString() == where) own << Dm1->ChangeFeed()->AttachmentId();
+    return own;
+}
+
+// A server set cannot be restored beside and swapped in: the server's database is backed up to
+// this computer first and put back from there when the restore fails. Refused while other
+// computers work on it.
+bool HuiFuFuWuQi(const QString& ztName, const QString& dirName, const TFbSite& site)
+{
+    QString file;
+    if (!AskBackupFile(ztName, file)) return false;
+    const QString folder = AppInfo.DataPath + dirName;
+    QDir().mkpath(folder);
+    const QString safety = TFbServiceJob::SafetyFile(folder);
+    const QList<qint64> own = OwnAttachments(site);
+    bool closed = false;
+    TFbServiceJob::TServerRestore result;
+    QString error;
+    {
+        TBusyBanner busy(QStringLiteral("正在恢复账套数据，请稍候……"));
+        TFbServiceJob job;
+        busy.Follow(job);
+        result = job.RestoreServerSet(file, site, safety, own, [&] {
+            if (own.isEmpty() || !Dm1) return;
+            Dm1->CloseDm();
+            closed = true;
+        });
+        error = job.Error();
+    }
+    using R = TFbServiceJob::TServerRestore;
+    if (result == R::Restored) return true;
+    if (closed) ReopenZtDb();
+    if (result == R::OthersAttached) {
+        TiShiKuang(QStringLiteral("其他电脑正在使用此账套，请先让其他电脑退出本软件，再恢复账套数据。"));
+        return false;
+    }
+    XieCuoWuRiZhi(error, AppInfo.LogFile, kErrHuiFu);
+    if (result == R::Lost)
+        TiShiKuang(QStringLiteral("恢复失败后，原来的账套数据也没能还原！恢复前的备份保存在：\r\n") + safety +
+                   QStringLiteral("\r\n请用这个备份文件再恢复一次。"));
+    return false;
+}
+
+} // namespace
+
+bool HuiFuSuJuKu(const QString& ztName, const QString& dirName)
+{
+    return HuiFuSuJuKu(ztName, dirName, TFbSite(ZtDbPath(dirName)));
+}
+
+bool HuiFuSuJuKu(const QString& ztName, const QString& dirName, const TFbSite& site)
+{
+    if (site.IsServer()) return HuiFuFuWuQi(ztName, dirName, site);
+    QString file;
+    if (!AskBackupFile(ztName, file)) return false;
 
     // Restore beside the database first; data.mdb is replaced only by a complete restore.
-    const QString dbPath = ZtDbPath(dirName);
+    const QString dbPath = site.Path;
     const QString tmpPath = FbServices::RestoreBesidePath(dbPath);
     TFileRemover removeTmp(tmpPath);
     QFile::remove(tmpPath);
@@ -184,26 +264,10 @@ bool HuiFuSuJuKu(const QString& ztName, const QString& dirName)
     return ok;
 }
 
-namespace {
-
-// A server set is backed up by its server, into a file on the server's disk.
-bool BeiFenFuWuQi(const TFbSite& site)
-{
-    const QString folder = site.Path.contains(u'/') ? site.Path.left(site.Path.lastIndexOf(u'/') + 1) : QString();
-    QString file = folder + ZtInfo.DirName + TClock::Today().toString(QStringLiteral(" yyyy-MM-dd ")) + QStringLiteral("备份.VoBak");
-    if (!ShuRuKuang(QStringLiteral("账套在服务器 ") + site.Host + QStringLiteral(" 上，备份文件写在服务器上。请输入服务器上的备份文件名："),
-                    file))
-        return false;
-    return BackupWithBanner(site, WithVoBakExt(file.trimmed()));
-}
-
-} // namespace
-
 void Ztbf()
 {
     if (!HasRight(6)) return;
-    const TFbSite site = ZtDataSite();
-    if (site.IsServer() ? BeiFenFuWuQi(site) : BeiFenSuJuKu(ZtInfo.Path + QStringLiteral("data.mdb"), ZtInfo.DirName))
+    if (BeiFen(ZtDataSite(), ZtInfo.DirName))
         TiShiKuang(QStringLiteral("账套数据备份成功！"));
     else
         TiShiKuang(QStringLiteral("账套数据备份失败！"));
@@ -212,14 +276,9 @@ void Ztbf()
 void ZtHf()
 {
     if (!HasRight(7)) return;
-    // other computers work on a server set: it is restored on the server, not under their feet
-    if (ZtDataSite().IsServer()) {
-        TiShiKuang(QStringLiteral("此账套在服务器上，多台电脑共用，请在服务器上用备份文件恢复（gbak）。"));
-        return;
-    }
     bool ok = false;
     try {
-        ok = HuiFuSuJuKu(ZtInfo.Name, ZtInfo.DirName);
+        ok = HuiFuSuJuKu(ZtInfo.Name, ZtInfo.DirName, ZtDataSite());
     } catch (...) {
         ReopenZtDb();
         throw;

@@ -2,6 +2,8 @@
 #pragma once
 #include <QString>
 
+struct TFbSite;
+
 inline const QString kBeiFenFilter = QStringLiteral("备份文件(.VoBak)|*.VoBak");
 
 // Asks for the backup file and backs the database `dbPath` up into it; `dirName` names the
@@ -10,6 +12,10 @@ bool BeiFenSuJuKu(const QString& dbPath, const QString& dirName);
 // Asks for a backup file and restores it over the data.mdb of the account set in folder
 // `dirName`. The account set stays as it was unless the restore succeeded.
 bool HuiFuSuJuKu(const QString& ztName, const QString& dirName);
+// The same for the account set on `site`. A set on a server is restored there from the file on
+// this computer: refused while other computers are attached; a failed restore puts the set back
+// from a backup made just before (kept in the set's folder, and told, only when that failed too).
+bool HuiFuSuJuKu(const QString& ztName, const QString& dirName, const TFbSite& site);
 
 void Ztbf();
 void ZtHf();

@@ -27,6 +27,16 @@
 namespace {
 constexpr qint64 kErrZtxz = 202612121806;
 const QString kLast = QStringLiteral("LastZangTao");
+
+// Where the account set of the current row lies (folder `dir`).
+TFbSite RowSite(TClientDataSet& cds, const QString& dir)
+{
+    return ZangTaoLieBiao::SiteOf(dir, cds.FieldByName(QStringLiteral("fwq")).AsString(),
+                                  int(cds.FieldByName(QStringLiteral("dk")).AsInteger()),
+                                  cds.FieldByName(QStringLiteral("sjk")).AsString(),
+                                  cds.FieldByName(QStringLiteral("yhm")).AsString(),
+                                  cds.FieldByName(QStringLiteral("yhmm")).AsString());
+}
 } // namespace
 
 TFrmZangTaoXuanZe::TFrmZangTaoXuanZe(QWidget* parent) : TFrmBase(parent)
@@ -159,11 +169,7 @@ void TFrmZangTaoXuanZe::btn1Click()
         return;
     }
     SetZtInfo(name, dir);
-    const TFbSite site = ZangTaoLieBiao::SiteOf(dir, Cds1->FieldByName(QStringLiteral("fwq")).AsString(),
-                                                int(Cds1->FieldByName(QStringLiteral("dk")).AsInteger()),
-                                                Cds1->FieldByName(QStringLiteral("sjk")).AsString(),
-                                                Cds1->FieldByName(QStringLiteral("yhm")).AsString(),
-                                                Cds1->FieldByName(QStringLiteral("yhmm")).AsString());
+    const TFbSite site = RowSite(*Cds1, dir);
     SetZtSite(site);
     // a server set's data are on the server only: no local copy to open by mistake
     if (site.IsServer()) QFile::remove(path + QStringLiteral("data.mdb"));
@@ -203,8 +209,9 @@ void TFrmZangTaoXuanZe::btn6Click()
         TiShiKuang(QStringLiteral("写入文件失败，请查看软件是否具有当前目录读写权限！"));
         return;
     }
-    // the same restore as from the menu: into a file beside, data.mdb replaced only when complete
-    if (HuiFuSuJuKu(name, dir))
+    // the same restore as from the menu: a local set into a file beside, data.mdb replaced only
+    // when complete; a server set on its server, put back when the restore fails
+    if (HuiFuSuJuKu(name, dir, RowSite(*Cds1, dir)))
         TiShiKuang(QStringLiteral("账套数据恢复成功！现在可以进入该账套。"));
     else
         TiShiKuang(QStringLiteral("账套数据恢复失败！"));

@@ -1,15 +1,28 @@
 #include "data/FbServiceJob.h"
 
+#include "core/Clock.h"
 #include "data/FbConnection.h"
 #include "data/FbServices.h"
 
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QThread>
+#include <QTimer>
 #include <atomic>
 
 namespace {
 std::atomic<int> gRunning{0};
+constexpr int kPutBackTries = 5;
+
+// Waits with the caller's events flowing.
+void Pause(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
+} // namespace
 
 TFbServiceJob::TFbServiceJob(QObject* parent) : QObject(parent) {}
 
@@ -60,4 +73,72 @@ bool TFbServiceJob::Restore(const QString& backupFile, const QString& dbPath, bo
             if (!line.isEmpty()) Q_EMIT Progress(line);
         });
     });
+}
+
+QString TFbServiceJob::SafetyFile(const QString& folder)
+{
+    return QDir(folder).filePath(QStringLiteral("恢复前备份 ") + TClock::Now().toString(QStringLiteral("yyyy-MM-dd HHmmss")) +
+                                 QStringLiteral(".VoBak"));
+}
+
+bool TFbServiceJob::BackupToClient(const TFbSite& db, const QString& localFile)
+{
+    return Run([&](QString& error) {
+        return FbServices::BackupToClient(db, localFile, error, [this](const QString& line) {
+            if (!line.isEmpty()) Q_EMIT Progress(line);
+        });
+    });
+}
+
+bool TFbServiceJob::RestoreFromClient(const QString& localFile, const TFbSite& db, bool replace)
+{
+    return Run([&](QString& error) {
+        return FbServices::RestoreFromClient(localFile, db, replace, error, [this](const QString& line) {
+            if (!line.isEmpty()) Q_EMIT Progress(line);
+        });
+    });
+}
+
+TFbServiceJob::TServerRestore TFbServiceJob::RestoreServerSet(const QString& localFile, const TFbSite& db,
+                                                              const QString& safetyFile, const QList<qint64>& own,
+                                                              const std::function<void()>& closeOwn)
+{
+    // -1 when it cannot tell (Error() says why)
+    const auto others = [&](const QList<qint64>& ours) {
+        int n = -1;
+        Run([&](QString& error) {
+            n = FbServices::OtherAttachments(db, ours, error);
+            return n >= 0;
+        });
+        return n;
+    };
+    // others first with this program still attached, then once more with it gone
+    int n = others(own);
+    if (n != 0) return n > 0 ? TServerRestore::OthersAttached : TServerRestore::NotRestored;
+    if (!BackupToClient(db, safetyFile)) return TServerRestore::NotRestored;
+    if (closeOwn) closeOwn();
+    n = others({});
+    if (n != 0) {
+        QFile::remove(safetyFile);
+        return n > 0 ? TServerRestore::OthersAttached : TServerRestore::NotRestored;
+    }
+    if (RestoreFromClient(localFile, db, true)) {
+        QFile::remove(safetyFile);
+        return TServerRestore::Restored;
+    }
+    const QString failure = fError;
+    // the failed restore's attachment lingers on the server a moment ("object DATABASE is in use")
+    bool putBack = false;
+    for (int i = 0; i < kPutBackTries && !putBack; ++i) {
+        if (i) Pause(1000);
+        putBack = RestoreFromClient(safetyFile, db, true);
+    }
+    const QString putBackError = fError;
+    fError = failure;
+    if (putBack) {
+        QFile::remove(safetyFile);
+        return TServerRestore::NotRestored;
+    }
+    fError += QStringLiteral("\n还原恢复前的备份也失败：") + putBackError;
+    return TServerRestore::Lost;
 }

@@ -1,6 +1,7 @@
 // A backup or restore on a thread of its own. The caller's thread keeps its events flowing while
 // the services manager works; progress arrives as signals on the caller's thread.
 #pragma once
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -19,7 +20,21 @@ public:
     // A database on a server: the backup file is the server's (a path on its disk).
     bool Backup(const TFbSite& db, const QString& backupFile);
     bool Restore(const QString& backupFile, const QString& dbPath, bool replace);
+    // A database on a server and a backup file on this computer.
+    bool BackupToClient(const TFbSite& db, const QString& localFile);
+    bool RestoreFromClient(const QString& localFile, const TFbSite& db, bool replace);
+
+    // Restores the backup file `localFile` of this computer over the database `db` on a server
+    // without ever losing it: refused while other programs are attached (besides this program's
+    // attachments `own`); the database is first backed up into `safetyFile` on this computer;
+    // `closeOwn` then closes this program's attachments; a restore that fails is undone with the
+    // safety backup. `safetyFile` stays only when that failed too (Lost).
+    enum class TServerRestore { Restored, OthersAttached, NotRestored, Lost };
+    TServerRestore RestoreServerSet(const QString& localFile, const TFbSite& db, const QString& safetyFile,
+                                    const QList<qint64>& own, const std::function<void()>& closeOwn);
     QString Error() const { return fError; }
+    // The name of the safety backup in `folder` (the date and time in it).
+    static QString SafetyFile(const QString& folder);
 
     // True while any backup or restore of this program runs.
     static bool AnyRunning();

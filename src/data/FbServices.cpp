@@ -3,6 +3,7 @@
 #include "data/FbConnection.h"
 #include "data/FbDatabase.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringList>
@@ -87,8 +88,19 @@ private:
     int fSavedOut = -1;
 };
 
+// Backup data passed through the service connection: received into Out (a backup to "stdout"),
+// or sent from In whenever the service asks for it (a restore from "stdin").
+struct TStream {
+    QFile* Out = nullptr;
+    QFile* In = nullptr;
+};
+
+// Most stdin data sent in one query (the send buffer's length is 16 bits).
+constexpr qint64 kStdinChunk = 60000;
+
 // Starts one service action and reads its output to the end.
-bool RunService(const TFbSite& site, const QByteArray& request, QString& error, const TLineHandler& onLine)
+bool RunService(const TFbSite& site, const QByteArray& request, QString& error, const TLineHandler& onLine,
+                const TStream& stream = {})
 {
     ISC_STATUS_ARRAY status = {};
     isc_svc_handle svc = 0;
@@ -122,11 +134,35 @@ bool RunService(const TFbSite& site, const QByteArray& request, QString& error, 
     }
 
     // Wait at most a second for a line, so the caller gets control back regularly.
-    const char send[] = {char(isc_info_svc_timeout), 4, 0, 1, 0, 0, 0};
-    const char items[] = {char(isc_info_svc_line)};
+    const char timeout[] = {char(isc_info_svc_timeout), 4, 0, 1, 0, 0, 0};
+    QByteArray items;
+    if (stream.Out)
+        items += char(isc_info_svc_to_eof);
+    else if (stream.In)
+        items += char(isc_info_svc_stdin);   // the service refuses a query without it while it waits
+    if (!stream.Out) items += char(isc_info_svc_line);
     QByteArray buf(32768, '\0');
+    QByteArray send;
+    qint64 stdinWanted = 0;
+    QElapsedTimer sinceBeat;
+    sinceBeat.start();
     while (ok) {
-        if (isc_service_query(status, &svc, nullptr, sizeof send, send, sizeof items, items,
+        send = QByteArray(timeout, sizeof timeout);
+        if (stdinWanted > 0) {
+            // the next piece of the backup file; none left is the end of file for the service
+            QByteArray chunk(int(qMin(stdinWanted, kStdinChunk)), '\0');
+            const qint64 n = stream.In->read(chunk.data(), chunk.size());
+            if (n < 0) {
+                error = QStringLiteral("读取备份文件失败：") + stream.In->errorString();
+                ok = false;
+                break;
+            }
+            chunk.truncate(int(n));
+            AddText(send, isc_info_svc_line, chunk, true);
+            stdinWanted = 0;
+        }
+        if (isc_service_query(status, &svc, nullptr, static_cast<unsigned short>(send.size()), send.constData(),
+                              static_cast<unsigned short>(items.size()), items.constData(),
                               static_cast<unsigned short>(buf.size()), buf.data())) {
             error = FbStatusText(status);
             ok = false;
@@ -138,12 +174,19 @@ bool RunService(const TFbSite& site, const QByteArray& request, QString& error, 
         bool gotLine = false;
         while (p < end && *p != char(isc_info_end)) {
             const char tag = *p++;
-            if (tag == char(isc_info_svc_line)) {
+            if (tag == char(isc_info_svc_line) || tag == char(isc_info_svc_to_eof)) {
                 if (end - p < 2) break;
                 const int len = int(isc_vax_integer(p, 2));
                 p += 2;
                 if (len > end - p) break;
-                if (len > 0) {
+                if (len > 0 && tag == char(isc_info_svc_to_eof)) {
+                    more = true;
+                    if (stream.Out->write(p, len) != len) {
+                        error = QStringLiteral("写入备份文件失败：") + stream.Out->errorString();
+                        ok = false;
+                        break;
+                    }
+                } else if (len > 0) {
                     more = gotLine = true;
                     const QString line = QString::fromUtf8(p, len).trimmed();
                     if (!line.isEmpty()) {
@@ -153,6 +196,11 @@ bool RunService(const TFbSite& site, const QByteArray& request, QString& error, 
                     }
                 }
                 p += len;
+            } else if (tag == char(isc_info_svc_stdin)) {
+                if (end - p < 4) break;
+                stdinWanted = isc_vax_integer(p, 4);
+                p += 4;
+                if (stdinWanted > 0) more = true;
             } else if (tag == char(isc_info_svc_timeout) || tag == char(isc_info_data_not_ready) ||
                        tag == char(isc_info_truncated)) {
                 more = true;
@@ -162,8 +210,13 @@ bool RunService(const TFbSite& site, const QByteArray& request, QString& error, 
                 break;
             }
         }
-        if (!more) break;
-        if (!gotLine && onLine) onLine(QString());
+        if (!ok || !more) break;
+        // backup data arrive without lines: a beat each second all the same
+        const bool beat = stream.Out ? sinceBeat.hasExpired(1000) : !gotLine;
+        if (beat && onLine) {
+            onLine(QString());
+            sinceBeat.restart();
+        }
     }
 
     isc_service_detach(status, &svc);
@@ -198,7 +251,9 @@ bool Restore(const QString& backupFile, const QString& dbPath, bool replace, QSt
     return Restore(backupFile, TFbSite(dbPath), replace, error, onLine);
 }
 
-bool Restore(const QString& backupFile, const TFbSite& db, bool replace, QString& error, const TLineHandler& onLine)
+namespace {
+
+QByteArray RestoreRequest(const QString& backupFile, const TFbSite& db, bool replace)
 {
     QByteArray req;
     req += char(isc_action_svc_restore);
@@ -207,10 +262,13 @@ bool Restore(const QString& backupFile, const TFbSite& db, bool replace, QString
     req += char(isc_spb_verbose);
     AddInt(req, isc_spb_res_page_size, quint32(kRestorePageSize));
     AddInt(req, isc_spb_options, replace ? quint32(isc_spb_res_replace) : quint32(isc_spb_res_create));
-    if (!RunService(db, req, error, onLine)) return false;
+    return req;
+}
 
-    // A backup file that ends too early stops the restore half-way without any error from the
-    // service; such a database is left shut down. Only a database that is online is restored.
+// A backup file that ends too early stops the restore half-way without any error from the
+// service; such a database is left shut down. Only a database that is online is restored.
+bool RestoredOnline(const TFbSite& db, QString& error)
+{
     TFbConnection con;
     if (!con.Open(db)) {
         error = QStringLiteral("恢复后的数据库无法打开：") + con.LastError();
@@ -226,6 +284,74 @@ bool Restore(const QString& backupFile, const TFbSite& db, bool replace, QString
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool Restore(const QString& backupFile, const TFbSite& db, bool replace, QString& error, const TLineHandler& onLine)
+{
+    return RunService(db, RestoreRequest(backupFile, db, replace), error, onLine) && RestoredOnline(db, error);
+}
+
+bool BackupToClient(const TFbSite& db, const QString& localFile, QString& error, const TLineHandler& onLine)
+{
+    QFile out(localFile);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        error = QStringLiteral("无法写入备份文件 ") + localFile + QStringLiteral("：") + out.errorString();
+        return false;
+    }
+    QByteArray req;
+    req += char(isc_action_svc_backup);
+    AddText(req, isc_spb_dbname, db.Path.toUtf8(), true);
+    AddText(req, isc_spb_bkp_file, QByteArrayLiteral("stdout"), true);
+    TStream stream;
+    stream.Out = &out;
+    bool ok = RunService(db, req, error, onLine, stream);
+    if (ok && !out.flush()) {
+        error = QStringLiteral("写入备份文件失败：") + out.errorString();
+        ok = false;
+    }
+    if (ok && out.size() == 0) {
+        error = QStringLiteral("服务器没有送来备份数据");
+        ok = false;
+    }
+    out.close();
+    if (!ok) QFile::remove(localFile);   // no half-written backup
+    return ok;
+}
+
+bool RestoreFromClient(const QString& localFile, const TFbSite& db, bool replace, QString& error,
+                       const TLineHandler& onLine)
+{
+    QFile in(localFile);
+    if (!in.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("无法读取备份文件 ") + localFile + QStringLiteral("：") + in.errorString();
+        return false;
+    }
+    TStream stream;
+    stream.In = &in;
+    return RunService(db, RestoreRequest(QStringLiteral("stdin"), db, replace), error, onLine, stream) &&
+           RestoredOnline(db, error);
+}
+
+int OtherAttachments(const TFbSite& db, const QList<qint64>& own, QString& error)
+{
+    TFbConnection con;
+    if (!con.Open(db)) {
+        error = con.LastError();
+        return -1;
+    }
+    // system attachments (garbage collector, cache writer) have no remote protocol
+    QString sql = QStringLiteral("select count(*) from mon$attachments where mon$attachment_id <> current_connection "
+                                 "and mon$remote_protocol is not null");
+    for (qint64 id : own)
+        if (id > 0) sql += QStringLiteral(" and mon$attachment_id <> ") + QString::number(id);
+    QVector<QVector<QVariant>> rows;
+    if (!con.Exec(sql, nullptr, &rows) || rows.isEmpty()) {
+        error = con.LastError();
+        return -1;
+    }
+    return rows.first().value(0).toInt();
 }
 
 QString RestoreBesidePath(const QString& dbPath)

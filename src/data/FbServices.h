@@ -1,6 +1,7 @@
 // Backup and restore through the Firebird services manager ("service_mgr": the embedded one as
 // sysdba, or a server's with the account set's user).
 #pragma once
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -30,6 +31,20 @@ bool Backup(const TFbSite& db, const QString& backupFile, QString& error, const 
 bool Restore(const QString& backupFile, const QString& dbPath, bool replace, QString& error,
              const TLineHandler& onLine = {});
 bool Restore(const QString& backupFile, const TFbSite& db, bool replace, QString& error, const TLineHandler& onLine = {});
+
+// A database on a server backed up into `localFile` on this computer (the server sends the data
+// through the service connection). The service gives no verbose lines then: `onLine` gets the
+// empty text each second. On failure `localFile` is removed.
+bool BackupToClient(const TFbSite& db, const QString& localFile, QString& error, const TLineHandler& onLine = {});
+// The backup file `localFile` of this computer restored into `db` on a server (sent as the
+// service asks for it); success and failure as for Restore.
+bool RestoreFromClient(const QString& localFile, const TFbSite& db, bool replace, QString& error,
+                       const TLineHandler& onLine = {});
+
+// How many programs are attached to `db` besides a new attachment of its own and the attachments
+// `own` (mon$attachment_id); the engine's own attachments do not count. -1 with `error` when it
+// cannot tell. A user other than SYSDBA or the owner sees only his own attachments.
+int OtherAttachments(const TFbSite& db, const QList<qint64>& own, QString& error);
 
 // A restore goes beside the database first and replaces it only when it came back complete:
 // the file it is written to, and the swap (one rename; on failure the old file stays and `error`

@@ -205,8 +205,8 @@ void TstBackup::backupIsReadByGbak()
     QCOMPARE(CategoryRows(restored), before);
 }
 
-// The service works on a thread of its own: the window keeps handling events, progress arrives on
-// the window's thread, and closing the program waits until the service is done.
+// A server set is backed up into a file on this computer and restored from one; not while another
+// computer is attached, and nothing of the server's database is left behind on this computer.
 void TstBackup::serverSetFromTheMenu()
 {
     if (!TestFbServer::Available()) QSKIP(qPrintable(TestFbServer::Reason()));
@@ -214,24 +214,43 @@ void TstBackup::serverSetFromTheMenu()
     fZt = std::make_unique<TTestAccountSet>(QStringLiteral("t1"), TTestAccountSet::TWhere::Server);
     QVERIFY(fZt->IsValid());
     AddCategories({QStringLiteral("饮料")});
+    const QStringList atBackup = Categories();
     auto w = MainWindow();
-    // the server writes the file: a path on its disk, here the same machine
-    const QString file = QFileInfo(ZtDataSite().Path).absolutePath() + QStringLiteral("/店.VoBak");
-    fRec->TextAnswers << file;
+    fRec->FileAnswers << fOut->filePath(QStringLiteral("店"));
     QVERIFY(FormRegistry::RunAction(QStringLiteral("N18Click")));
-    QCOMPARE(fRec->LastText(), QStringLiteral("账套数据备份成功！"));
-    QVERIFY(fRec->Texts().first().startsWith(QStringLiteral("账套在服务器 127.0.0.1 上")));
-    QVERIFY(QFile::exists(file));
-    QString error;
-    const TFbSite restored(fOut->filePath(QStringLiteral("r.fdb")));
-    QVERIFY2(FbServices::Restore(file, restored, false, error), qPrintable(error));
+    QCOMPARE(Seen(), QStringList({kSaveFile, QStringLiteral("账套数据备份成功！")}));
+    const QString file = fOut->filePath(QStringLiteral("店.VoBak"));
+    QVERIFY(QFileInfo(file).size() > 10000);
+    QVERIFY(fZt->Exec(QStringLiteral("insert into spfl(lbbh, lbmc, cc) values ('02', '食品', 1)")));
+    const QStringList now = Categories();
 
-    // a shared set is not restored under the other computers' feet
+    const QStringList asked{kAskRestore, kOpenFile, kAskAgain};
+    {
+        TFbConnection other;
+        QVERIFY(other.Open(ZtDataSite()));
+        fRec->Clear();
+        fRec->FileAnswers << file;
+        QVERIFY(FormRegistry::RunAction(QStringLiteral("N19Click")));
+        const QStringList refused{QStringLiteral("其他电脑正在使用此账套，请先让其他电脑退出本软件，再恢复账套数据。"), kFailRestore};
+        QCOMPARE(Seen(), asked + refused);
+        QVERIFY(fZt->Db().IsOpen());
+        QCOMPARE(Categories(), now);
+    }
+
+    QueRenGuanBi = true;
     fRec->Clear();
+    fRec->FileAnswers << file;
     QVERIFY(FormRegistry::RunAction(QStringLiteral("N19Click")));
-    QCOMPARE(Seen(), QStringList({QStringLiteral("此账套在服务器上，多台电脑共用，请在服务器上用备份文件恢复（gbak）。")}));
+    QCOMPARE(Seen(), asked + QStringList(QStringLiteral("账套数据恢复成功！软件将自动关闭，请重新启动本软件！")));
+    QTRY_VERIFY(!w->isVisible());
+    QVERIFY(fZt->Dm().dmConToZtDb());
+    QCOMPARE(Categories(), atBackup);
+    QCOMPARE(QDir(ZtInfo.Path).entryList({QStringLiteral("*.VoBak")}), QStringList());
+    QVERIFY(ReadLines(AppInfo.LogFile).isEmpty());
 }
 
+// The service works on a thread of its own: the window keeps handling events, progress arrives on
+// the window's thread, and closing the program waits until the service is done.
 void TstBackup::serviceRunsBesideTheWindow()
 {
     auto w = MainWindow();

@@ -1,11 +1,14 @@
 // The administration command: help and exit codes, creating and listing account sets, nightly
-// backups keeping the newest N, verifying a backup, the check's exit code, restoring.
+// backups keeping the newest N, verifying a backup, the check's exit code, restoring; a server set
+// backed up into and restored from this computer's files.
 #include "TestAccountSet.h"
+#include "TestFbServer.h"
 
 #include "core/AppInfo.h"
 #include "core/Helpers.h"
 #include "data/FbConnection.h"
 #include "data/TemplateDb.h"
+#include "data/ZangTaoLieBiao.h"
 
 #include <QDir>
 #include <QProcess>
@@ -26,6 +29,7 @@ private Q_SLOTS:
     void initTestCase();
     void helpAndUsage();
     void createListBackupVerifyCheckRestore();
+    void serverSetBackupAndRestore();
 
 private:
     TRun Admin(const QStringList& args);
@@ -128,6 +132,56 @@ void TstOravelAdmin::createListBackupVerifyCheckRestore()
     // a damaged backup leaves the set as it is
     QCOMPARE(Admin({QStringLiteral("restore"), cut, QStringLiteral("一号店")}).Code, 3);
     QCOMPARE(Admin({QStringLiteral("check"), QStringLiteral("一号店")}).Code, 0);
+}
+
+void TstOravelAdmin::serverSetBackupAndRestore()
+{
+    if (!TestFbServer::Available()) QSKIP(qPrintable(TestFbServer::Reason()));
+    const TFbSite site = TestFbServer::Site(TestFbServer::NewDatabasePath(QStringLiteral("adm")));
+    QString error;
+    {
+        TFbConnection list;
+        QVERIFY(list.Open(AppInfo.DataPath + QStringLiteral("main.mdb")));
+        QVERIFY2(ZangTaoLieBiao::ChuangJian(list, QStringLiteral("服务器店"), QStringLiteral("srv"), QString(), site, error),
+                 qPrintable(error));
+    }
+    const auto categories = [&] {
+        TFbConnection con;
+        QVector<QVector<QVariant>> rows;
+        if (!con.Open(site) || !con.Exec(QStringLiteral("select lbmc from spfl order by lbbh"), nullptr, &rows)) return QStringList{QStringLiteral("?")};
+        QStringList out;
+        for (const auto& row : rows) out << row.value(0).toString();
+        return out;
+    };
+    const auto exec = [&](const char* sql) {
+        TFbConnection con;
+        return con.Open(site) && con.Exec(QString::fromUtf8(sql));
+    };
+    QVERIFY(exec("insert into spfl(lbbh, lbmc, cc) values ('01', '饮料', 1)"));
+    const QStringList atBackup = categories();
+
+    // the backup is written here, not on the server
+    const QString dir = AppInfo.AppPath + QStringLiteral("srvbackups");
+    TRun r = Admin({QStringLiteral("backup"), QStringLiteral("服务器店"), dir});
+    QVERIFY2(r.Code == 0, qPrintable(QString::number(r.Code) + u' ' + r.Err + r.Out));
+    const QStringList files = QDir(dir).entryList({QStringLiteral("srv_*.VoBak")}, QDir::Files);
+    QCOMPARE(files.size(), 1);
+    const QString backup = QDir(dir).filePath(files.first());
+    QVERIFY(exec("insert into spfl(lbbh, lbmc, cc) values ('02', '食品', 1)"));
+    const QStringList now = categories();
+
+    {
+        TFbConnection other;   // another computer works on the set
+        QVERIFY(other.Open(site));
+        r = Admin({QStringLiteral("restore"), backup, QStringLiteral("服务器店")});
+        QCOMPARE(r.Code, 3);
+        QVERIFY2(r.Err.contains(QStringLiteral("正被其他电脑使用")), qPrintable(r.Err));
+    }
+    QCOMPARE(categories(), now);
+    r = Admin({QStringLiteral("restore"), backup, QStringLiteral("服务器店")});
+    QVERIFY2(r.Code == 0, qPrintable(QString::number(r.Code) + u' ' + r.Err + r.Out));
+    QCOMPARE(categories(), atBackup);
+    QCOMPARE(QDir(AppInfo.DataPath + QStringLiteral("srv")).entryList({QStringLiteral("*.VoBak")}), QStringList());
 }
 
 QTEST_MAIN(TstOravelAdmin)

@@ -1,6 +1,7 @@
 // Account sets on a Firebird server: the account-set list of an older program is upgraded, a
 // server set is created (or joined from a second computer's list) and entered, a failed creation
-// leaves nothing behind, and backups move between a server and a local file without losing rows.
+// leaves nothing behind, backups move between a server and a local file without losing rows (the
+// file on the server's disk or on this computer), and a restore onto a server never loses the set.
 #include "TempApp.h"
 #include "TestFbServer.h"
 
@@ -8,12 +9,14 @@
 #include "core/Helpers.h"
 #include "data/FbConnection.h"
 #include "data/FbDatabase.h"
+#include "data/FbServiceJob.h"
 #include "data/FbServices.h"
 #include "data/SuJuMuKuai.h"
 #include "data/TemplateDb.h"
 #include "data/ZangTaoLieBiao.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -74,6 +77,8 @@ private Q_SLOTS:
     void failedServerCreationLeavesNothing();
     void backupCrossesServerAndFile_data();
     void backupCrossesServerAndFile();
+    void serverRestoreNeverLosesTheSet_data();
+    void serverRestoreNeverLosesTheSet();
 };
 
 void TstServerAccountSet::olderListIsUpgraded()
@@ -165,13 +170,17 @@ void TstServerAccountSet::failedServerCreationLeavesNothing()
 void TstServerAccountSet::backupCrossesServerAndFile_data()
 {
     QTest::addColumn<bool>("fromServer");
-    QTest::newRow("server to file") << true;
-    QTest::newRow("file to server") << false;
+    QTest::addColumn<bool>("here");   // the backup file on this computer, sent through the service connection
+    QTest::newRow("server to file, backup on the server") << true << false;
+    QTest::newRow("file to server, backup on the server") << false << false;
+    QTest::newRow("server to file, backup here") << true << true;
+    QTest::newRow("file to server, backup here") << false << true;
 }
 
 void TstServerAccountSet::backupCrossesServerAndFile()
 {
     QFETCH(bool, fromServer);
+    QFETCH(bool, here);
     if (!TestFbServer::Available()) QSKIP(qPrintable(TestFbServer::Reason()));
     TTempApp app;
     const TFbSite server = TestFbServer::Site(TestFbServer::NewDatabasePath(QStringLiteral("bk")));
@@ -180,14 +189,91 @@ void TstServerAccountSet::backupCrossesServerAndFile()
     const TFbSite& to = fromServer ? file : server;
     QString error;
     QVERIFY2(MakeSet(from, error), qPrintable(error));
+    QTemporaryDir local;
     // the server writes and reads backup files on its own disk: here the same machine
-    const QString backup = QFileInfo(TestFbServer::NewDatabasePath(QStringLiteral("bk"))).absolutePath() +
-                           (fromServer ? QStringLiteral("/s.VoBak") : QStringLiteral("/f.VoBak"));
-    QVERIFY2(FbServices::Backup(from, backup, error), qPrintable(error));
-    QVERIFY2(FbServices::Restore(backup, to, false, error), qPrintable(error));
+    const QString backup = here ? local.filePath(QStringLiteral("b.VoBak"))
+                                : QFileInfo(TestFbServer::NewDatabasePath(QStringLiteral("bk"))).absolutePath() +
+                                      (fromServer ? QStringLiteral("/s.VoBak") : QStringLiteral("/f.VoBak"));
+    if (here && fromServer) {
+        // a failed backup leaves no file behind
+        TFbSite missing = server;
+        missing.Path += QStringLiteral(".none");
+        QVERIFY(!FbServices::BackupToClient(missing, backup, error));
+        QVERIFY2(error.contains(QStringLiteral(".none")), qPrintable(error));
+        QVERIFY(!QFile::exists(backup));
+        QVERIFY2(FbServices::BackupToClient(server, backup, error), qPrintable(error));
+        QVERIFY2(FbServices::Restore(backup, file, false, error), qPrintable(error));
+    } else if (here) {
+        QVERIFY2(FbServices::Backup(file, backup, error), qPrintable(error));
+        QVERIFY2(FbServices::RestoreFromClient(backup, server, false, error), qPrintable(error));
+    } else {
+        QVERIFY2(FbServices::Backup(from, backup, error), qPrintable(error));
+        QVERIFY2(FbServices::Restore(backup, to, false, error), qPrintable(error));
+    }
     const QString expected = Dump(from);
     QVERIFY2(expected.contains(QStringLiteral("可乐|12.5000")), qPrintable(expected));
     QCOMPARE(Dump(to), expected);
+}
+
+void TstServerAccountSet::serverRestoreNeverLosesTheSet_data()
+{
+    using R = TFbServiceJob::TServerRestore;
+    QTest::addColumn<QString>("backup");   // "good", or "truncated": its first half
+    QTest::addColumn<bool>("otherAttached");
+    QTest::addColumn<int>("result");
+    QTest::newRow("restored") << "good" << false << int(R::Restored);
+    QTest::newRow("truncated backup") << "truncated" << false << int(R::NotRestored);
+    QTest::newRow("another program attached") << "good" << true << int(R::OthersAttached);
+}
+
+void TstServerAccountSet::serverRestoreNeverLosesTheSet()
+{
+    QFETCH(QString, backup);
+    QFETCH(bool, otherAttached);
+    QFETCH(int, result);
+    if (!TestFbServer::Available()) QSKIP(qPrintable(TestFbServer::Reason()));
+    TTempApp app;
+    QTemporaryDir here;
+    QString error;
+    // the backup to restore: a set whose product is called differently
+    const TFbSite file(AppInfo.DataPath + QStringLiteral("other.fdb"));
+    QVERIFY2(MakeSet(file, error), qPrintable(error));
+    {
+        TFbConnection con;
+        QVERIFY(con.Open(file));
+        QVERIFY(con.Exec(QStringLiteral("update spzl set spmc = '雪碧'")));
+    }
+    const QString good = here.filePath(QStringLiteral("good.VoBak"));
+    QVERIFY2(FbServices::Backup(file, good, error), qPrintable(error));
+    QString chosen = good;
+    if (backup == QLatin1String("truncated")) {
+        QFile in(good);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        chosen = here.filePath(QStringLiteral("cut.VoBak"));
+        QFile out(chosen);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(in.readAll().left(int(in.size() / 2)));
+    }
+
+    const TFbSite server = TestFbServer::Site(TestFbServer::NewDatabasePath(QStringLiteral("rs")));
+    QVERIFY2(MakeSet(server, error), qPrintable(error));
+    const QString before = Dump(server);
+    TFbConnection mine, other;
+    QVERIFY(mine.Open(server));
+    QVector<QVector<QVariant>> rows;
+    QVERIFY(mine.Exec(QStringLiteral("select current_connection from rdb$database"), nullptr, &rows));
+    if (otherAttached) QVERIFY(other.Open(server));
+
+    const QString safety = here.filePath(QStringLiteral("safety.VoBak"));
+    TFbServiceJob job;
+    const auto r = job.RestoreServerSet(chosen, server, safety, {rows.value(0).value(0).toLongLong()}, [&] { mine.Close(); });
+    QVERIFY2(int(r) == result, qPrintable(job.Error()));
+    QCOMPARE(job.Error().isEmpty(), r == TFbServiceJob::TServerRestore::Restored || otherAttached);
+    other.Close();
+    // this program's attachment stays while others are attached
+    QCOMPARE(mine.IsOpen(), otherAttached);
+    QVERIFY(!QFile::exists(safety));
+    QCOMPARE(Dump(server), r == TFbServiceJob::TServerRestore::Restored ? Dump(file) : before);
 }
 
 QTEST_MAIN(TstServerAccountSet)
