@@ -285,7 +285,11 @@ void TFrmZuCuangKou::SetState()
 {
     fStatPanels[0]->setText(QStringLiteral("当前账套： ") + ZtInfo.Name);
     fStatPanels[1]->setText(QStringLiteral("登录操作员： ") + CurUser.Name);
-    fStatPanels[2]->setText(QStringLiteral("单机版"));
+    // a set kept on a server is shared with the other computers of the shop
+    const QString edition = ZtInfo.DbHost.isEmpty() ? QStringLiteral("单机版")
+                                                    : QStringLiteral("网络版（服务器 %1）").arg(ZtInfo.DbHost);
+    fStatPanels[2]->setText(edition);
+    fStatPanels[2]->setFixedWidth(qMax(50, fStatPanels[2]->fontMetrics().horizontalAdvance(edition) + 10));
 }
 
 QString TFrmZuCuangKou::StatusText(int panel) const

@@ -360,6 +360,13 @@ void TstMainWindow::startUpSequence()
     QCOMPARE(w.FrmTuXinCanDan->lbl5->x(), w.FrmTuXinCanDan->lbl1->x() + w.FrmTuXinCanDan->lbl1->width());
     QCOMPARE(w.StatusText(0), QStringLiteral("当前账套： 测试账套"));
     QCOMPARE(w.StatusText(1), QStringLiteral("登录操作员： 系统管理员"));
+    QCOMPARE(w.StatusText(2), QStringLiteral("单机版"));
+    // a set kept on a server says so, and names the server
+    ZtInfo.DbHost = QStringLiteral("192.168.1.20");
+    w.SetState();
+    QCOMPARE(w.StatusText(2), QStringLiteral("网络版（服务器 192.168.1.20）"));
+    ZtInfo.DbHost.clear();
+    w.SetState();
     QVERIFY(!w.findChild<QAction*>("N75")->isVisible());
     QVERIFY(w.isEnabled());
     QVERIFY(rec.Shown.isEmpty());
