@@ -347,9 +347,22 @@ const char kTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, is
 const char kServerTpb[] = {isc_tpb_version3, isc_tpb_write,        isc_tpb_read_committed,
                            isc_tpb_rec_version, isc_tpb_wait,      isc_tpb_lock_timeout,
                            4, char(TFbConnection::kLockTimeoutSeconds), 0, 0, 0};
+const char kSnapshotTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_concurrency, isc_tpb_wait};
+const char kServerSnapshotTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_concurrency, isc_tpb_wait,
+                                   isc_tpb_lock_timeout, 4, char(TFbConnection::kLockTimeoutSeconds), 0, 0, 0};
+
+struct TTpb {
+    const char* Bytes;
+    short Size;
+};
+template <size_t N>
+TTpb Tpb(const char (&bytes)[N])
+{
+    return {bytes, short(N)};
+}
 }
 
-bool TFbConnection::StartTransaction()
+bool TFbConnection::StartTransaction(TIsolation isolation)
 {
     if (!d->db) {
         Fail(QStringLiteral("数据库未连接"));
@@ -360,8 +373,10 @@ bool TFbConnection::StartTransaction()
         return false;
     }
     const bool server = fSite.IsServer();
-    if (isc_start_transaction(d->status, &d->tr, 1, &d->db, short(server ? sizeof kServerTpb : sizeof kTpb),
-                              server ? kServerTpb : kTpb)) {
+    const bool snapshot = isolation == TIsolation::Snapshot;
+    const TTpb tpb = server ? (snapshot ? Tpb(kServerSnapshotTpb) : Tpb(kServerTpb))
+                            : (snapshot ? Tpb(kSnapshotTpb) : Tpb(kTpb));
+    if (isc_start_transaction(d->status, &d->tr, 1, &d->db, tpb.Size, tpb.Bytes)) {
         FailFromStatus();
         d->tr = 0;
         return false;

@@ -58,10 +58,16 @@ public:
     // The failure of the last call, by its error codes.
     const TDbError& LastDbError() const { return fLastDbError; }
 
-    // One explicit transaction at a time (read committed, waiting on locks; on a server at most
+    // One explicit transaction at a time, waiting on locks (on a server at most
     // kLockTimeoutSeconds). Statements run outside it commit on their own.
+    // ReadCommitted: every statement sees what others committed until then.
+    // Snapshot: the transaction sees the database as it began, and changing a row that another
+    // transaction changed since then fails as a conflict; work that adds to shared totals (stock,
+    // balances) runs so and starts over on a conflict: under load, read committed let the engine
+    // lose one of two increments of the same row now and then.
+    enum class TIsolation { ReadCommitted, Snapshot };
     static constexpr int kLockTimeoutSeconds = 10;
-    bool StartTransaction();
+    bool StartTransaction(TIsolation isolation = TIsolation::ReadCommitted);
     bool Commit();
     bool Rollback();
     bool InTransaction() const;

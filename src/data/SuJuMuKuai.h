@@ -130,13 +130,16 @@ private:
     // into `cmd` (read before the commit, and on a server written for the other programs in the same
     // transaction), commit, and the local queue. A transaction that clashed with another client's
     // (update conflict, lock timeout; with `newNumber` also the voucher or serial number taken
-    // meanwhile) runs again from the start, at most kDjTries times.
+    // meanwhile) runs again from the start, at most kDjTries times. A new voucher is saved read
+    // committed (its number must see the others' latest); every other operation, posting included,
+    // in a snapshot, so that a row another client changed meanwhile is a conflict, never a lost sum.
     bool DjOperation(int n, QString& reStr, const QVariant& tbSqlArr, TCommandInfo& cmd, const QString& stateTable,
                      const QString& lsh, const TDjBody& body, bool newNumber = false);
     // One run of it; `clash` receives the database failure of the body or the commit, `syncFailed`
     // tells that the synchronisation failed unexpectedly (the write goes on all the same).
     bool DjTransaction(int n, QString& reStr, const QString& stateTable, const QString& lsh, const TDjBody& body,
-                       const QVariant& tbSqlArr, TCommandInfo& cmd, TDbError& clash, bool& syncFailed);
+                       const QVariant& tbSqlArr, TCommandInfo& cmd, TDbError& clash, bool& syncFailed,
+                       bool snapshot);
 public:
     static constexpr int kDjTries = 20;
     // Told when the transaction still clashed after kDjTries runs.

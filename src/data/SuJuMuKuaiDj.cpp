@@ -66,7 +66,8 @@ const QString TDm1::kDjChongShiShiBai =
     QStringLiteral("其他电脑正在修改同一批数据，已多次重试仍未完成，本次操作没有保存，请稍后再试。");
 
 bool TDm1::DjTransaction(int n, QString& reStr, const QString& stateTable, const QString& lsh, const TDjBody& body,
-                         const QVariant& tbSqlArr, TCommandInfo& cmd, TDbError& clash, bool& syncFailed)
+                         const QVariant& tbSqlArr, TCommandInfo& cmd, TDbError& clash, bool& syncFailed,
+                         bool snapshot)
 {
     reStr.clear();
     fLastDjError = TDbError();
@@ -75,7 +76,7 @@ bool TDm1::DjTransaction(int n, QString& reStr, const QString& stateTable, const
     TFbConnection& db = SqlCon1();
     TTransactionGuard tr(db);
     TUser user = CurUser;
-    if (!tr.Begin()) {
+    if (!tr.Begin(snapshot ? TFbConnection::TIsolation::Snapshot : TFbConnection::TIsolation::ReadCommitted)) {
         // the operator is told what the check says first, as when the check ran on its own
         if (!dmQuanXianYanZen(reStr, user, n)) return false;
         reStr = kDbFailed;
@@ -132,7 +133,7 @@ bool TDm1::DjOperation(int n, QString& reStr, const QVariant& tbSqlArr, TCommand
     for (int run = 1;; ++run) {
         TDbError clash;
         cmd = asGiven;
-        if (DjTransaction(n, reStr, stateTable, lsh, body, tbSqlArr, cmd, clash, syncFailed)) break;
+        if (DjTransaction(n, reStr, stateTable, lsh, body, tbSqlArr, cmd, clash, syncFailed, !newNumber)) break;
         // another client's transaction got there first: the same work again on what it left
         // a new voucher's number or serial number (formed from the clock) taken by another program
         const bool numberTaken = newNumber && clash.Kind == TDbErrorKind::UniqueKey &&

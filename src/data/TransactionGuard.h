@@ -9,7 +9,10 @@ public:
     TTransactionGuard(const TTransactionGuard&) = delete;
     TTransactionGuard& operator=(const TTransactionGuard&) = delete;
 
-    bool Begin() { return fOpen = fDb.StartTransaction(); }
+    bool Begin(TFbConnection::TIsolation isolation = TFbConnection::TIsolation::ReadCommitted)
+    {
+        return fOpen = fDb.StartTransaction(isolation);
+    }
     bool Commit()
     {
         if (!fDb.Commit()) return false;

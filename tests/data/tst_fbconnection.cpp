@@ -1,5 +1,6 @@
 // The Firebird layer: failures told apart by their error codes, parameters of every kind
-// (long texts and blobs included), writes sent in packs, and an account set held by another program.
+// (long texts and blobs included), writes sent in packs, what a transaction sees of another's
+// commits, and an account set held by another program.
 #include "DialogRecorder.h"
 #include "TestAccountSet.h"
 
@@ -20,6 +21,8 @@ private Q_SLOTS:
     void parametersRoundTrip();
     void packedWrites_data();
     void packedWrites();
+    void isolation_data();
+    void isolation();
     void accountSetHeldByAnotherProgram();
 
 private:
@@ -195,6 +198,35 @@ void TstFbConnection::packedWrites()
     QCOMPARE(fZt->Scalar("select list(id || ':' || name, ',') from (select id, name from t_parent order by id)").toString(),
              parents);
     QCOMPARE(fZt->Scalar("select count(*) from t_child").toInt(), children);
+}
+
+void TstFbConnection::isolation_data()
+{
+    QTest::addColumn<int>("isolation");
+    QTest::addColumn<bool>("updates");
+    QTest::addColumn<QString>("name");
+    // read committed builds on the other's commit; a snapshot refuses a row changed since it began
+    QTest::newRow("read committed") << int(TFbConnection::TIsolation::ReadCommitted) << true << "bx";
+    QTest::newRow("snapshot") << int(TFbConnection::TIsolation::Snapshot) << false << "b";
+}
+
+void TstFbConnection::isolation()
+{
+    QFETCH(int, isolation);
+    QFETCH(bool, updates);
+    QFETCH(QString, name);
+
+    TFbConnection& db = fZt->Db();
+    TFbConnection other;
+    QVERIFY(other.Open(db.Site()));
+    QVERIFY(db.StartTransaction(TFbConnection::TIsolation(isolation)));
+    QVector<QVector<QVariant>> rows;   // the transaction reads before the other writes
+    QVERIFY(db.Exec(QStringLiteral("select name from t_parent where id = 'A'"), nullptr, &rows));
+    QVERIFY(other.Exec(QStringLiteral("update t_parent set name = 'b' where id = 'A'")));
+    QCOMPARE(db.Exec(QStringLiteral("update t_parent set name = name || 'x' where id = 'A'")), updates);
+    if (!updates) QCOMPARE(db.LastDbError().Kind, TDbErrorKind::Conflict);
+    QVERIFY(updates ? db.Commit() : db.Rollback());
+    QCOMPARE(fZt->Scalar("select name from t_parent where id = 'A'").toString(), name);
 }
 
 void TstFbConnection::accountSetHeldByAnotherProgram()
