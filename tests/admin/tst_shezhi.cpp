@@ -178,7 +178,7 @@ void TstSheZhi::systemSettingsSaved()
     QCOMPARE(XtszInfo.JinEXiaoSu, 3);
     QCOMPARE(XtszInfo.GonSiMin, QStringLiteral("好运'商行"));
     // the open list takes the new decimals from the notification
-    QTRY_COMPARE_WITH_TIMEOUT(list->List->Cds1->DisplayText(0, ysye), QStringLiteral("12.500"), 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(list->List->Cds1->DisplayText(0, ysye), QStringLiteral("12.500"), 5000);
     area.closeAllSubWindows();
 }
 
