@@ -326,6 +326,10 @@ QString TLedgerReport::Text() const
 
 TLedgerReport CheckLedger(TFbConnection& con)
 {
+    // one view of the books for every query, whatever other computers post meanwhile (nothing is
+    // written: the guard rolls it back)
+    TTransactionGuard tr(con);
+    if (!con.InTransaction()) tr.Begin(TFbConnection::TIsolation::Snapshot);
     TChecker c(con);
     try {
         c.Run();
@@ -374,8 +378,10 @@ bool RepairLedger(TFbConnection& con, QString& error)
         QStringLiteral("update cgdzb z set yjje = iif(z.djlx = 2, -1, 1) * coalesce((select sum(c.fkje) from fkdcb c"
                        " join fkdzb k on k.lsh = c.lsh where k.ysh = 1 and c.cgdlsh = z.lsh), 0)"),
     };
+    // one view of the vouchers for every statement; a posting by another computer meanwhile makes
+    // the repair fail as a conflict instead of mixing two states
     TTransactionGuard tr(con);
-    if (!tr.Begin()) {
+    if (!tr.Begin(TFbConnection::TIsolation::Snapshot)) {
         error = con.LastError();
         return false;
     }
