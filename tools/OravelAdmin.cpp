@@ -177,8 +177,7 @@ int Backup(const QStringList& args)
         const QString file =
             dir.filePath(z.Folder + u'_' + TClock::Now().toString(QStringLiteral("yyyyMMdd_HHmmss_zzz")) + QStringLiteral(".VoBak"));
         QString error;
-        // a server sends the backup of a server set here
-        if (z.OnServer() ? FbServices::BackupToClient(z.Server, file, error) : FbServices::Backup(z.Server, file, error)) {
+        if (FbServices::BackupHere(z.Server, file, error)) {
             Out() << QStringLiteral("已备份 ") << z.Name << QStringLiteral(" → ") << file << Qt::endl;
             if (keep > 0) Prune(dir, z.Folder, keep);
         } else {

@@ -124,8 +124,7 @@ bool BackupWithBanner(const TFbSite& db, const QString& file)
         TBusyBanner busy(QStringLiteral("正在备份账套数据，请稍候……"));
         TFbServiceJob job;
         busy.Follow(job);
-        // a server sends the backup of a server set here
-        ok = db.IsServer() ? job.BackupToClient(db, file) : job.Backup(db, file);
+        ok = job.BackupHere(db, file);
         error = job.Error();
     }
     if (!ok) XieCuoWuRiZhi(error, AppInfo.LogFile, kErrBeiFen);

@@ -658,19 +658,15 @@ bool TFbConnection::ExecWrites(const QStringList& sqls, int* failed)
     }
     int i = 0;
     while (i < sqls.size()) {
-        if (!IsPlainWrite(sqls.at(i))) {
-            if (!one(i)) return false;
-            ++i;
-            continue;
-        }
-        // a pack: the plain writes that follow, up to a size the server compiles at ease
+        // a pack: the plain writes from here on, up to a size the server compiles at ease
         int end = i;
         qsizetype size = 0;
         while (end < sqls.size() && IsPlainWrite(sqls.at(end)) && (end == i || size + sqls.at(end).size() < kPackChars)) {
             size += sqls.at(end).size();
             ++end;
         }
-        if (end - i == 1) {
+        // a statement that gives rows, or a lone write, runs as it is
+        if (end - i < 2) {
             if (!one(i)) return false;
             ++i;
             continue;

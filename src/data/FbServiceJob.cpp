@@ -15,6 +15,14 @@ namespace {
 std::atomic<int> gRunning{0};
 constexpr int kPutBackTries = 5;
 
+// The service's lines as Progress, queued to the caller's thread; the empty beat is not told.
+FbServices::TLineHandler ProgressOf(TFbServiceJob* job)
+{
+    return [job](const QString& line) {
+        if (!line.isEmpty()) Q_EMIT job->Progress(line);
+    };
+}
+
 // Waits with the caller's events flowing.
 void Pause(int ms)
 {
@@ -60,18 +68,14 @@ bool TFbServiceJob::Backup(const QString& dbPath, const QString& backupFile)
 bool TFbServiceJob::Backup(const TFbSite& db, const QString& backupFile)
 {
     return Run([&](QString& error) {
-        return FbServices::Backup(db, backupFile, error, [this](const QString& line) {
-            if (!line.isEmpty()) Q_EMIT Progress(line);   // queued to the caller's thread
-        });
+        return FbServices::Backup(db, backupFile, error, ProgressOf(this));
     });
 }
 
 bool TFbServiceJob::Restore(const QString& backupFile, const QString& dbPath, bool replace)
 {
     return Run([&](QString& error) {
-        return FbServices::Restore(backupFile, dbPath, replace, error, [this](const QString& line) {
-            if (!line.isEmpty()) Q_EMIT Progress(line);
-        });
+        return FbServices::Restore(backupFile, dbPath, replace, error, ProgressOf(this));
     });
 }
 
@@ -81,21 +85,15 @@ QString TFbServiceJob::SafetyFile(const QString& folder)
                                  QStringLiteral(".VoBak"));
 }
 
-bool TFbServiceJob::BackupToClient(const TFbSite& db, const QString& localFile)
+bool TFbServiceJob::BackupHere(const TFbSite& db, const QString& localFile)
 {
-    return Run([&](QString& error) {
-        return FbServices::BackupToClient(db, localFile, error, [this](const QString& line) {
-            if (!line.isEmpty()) Q_EMIT Progress(line);
-        });
-    });
+    return Run([&](QString& error) { return FbServices::BackupHere(db, localFile, error, ProgressOf(this)); });
 }
 
 bool TFbServiceJob::RestoreFromClient(const QString& localFile, const TFbSite& db, bool replace)
 {
     return Run([&](QString& error) {
-        return FbServices::RestoreFromClient(localFile, db, replace, error, [this](const QString& line) {
-            if (!line.isEmpty()) Q_EMIT Progress(line);
-        });
+        return FbServices::RestoreFromClient(localFile, db, replace, error, ProgressOf(this));
     });
 }
 
@@ -115,7 +113,7 @@ TFbServiceJob::TServerRestore TFbServiceJob::RestoreServerSet(const QString& loc
     // others first with this program still attached, then once more with it gone
     int n = others(own);
     if (n != 0) return n > 0 ? TServerRestore::OthersAttached : TServerRestore::NotRestored;
-    if (!BackupToClient(db, safetyFile)) return TServerRestore::NotRestored;
+    if (!BackupHere(db, safetyFile)) return TServerRestore::NotRestored;
     if (closeOwn) closeOwn();
     n = others({});
     if (n != 0) {

@@ -20,8 +20,9 @@ public:
     // A database on a server: the backup file is the server's (a path on its disk).
     bool Backup(const TFbSite& db, const QString& backupFile);
     bool Restore(const QString& backupFile, const QString& dbPath, bool replace);
+    // A backup file on this computer, for a database of either kind (FbServices::BackupHere).
+    bool BackupHere(const TFbSite& db, const QString& localFile);
     // A database on a server and a backup file on this computer.
-    bool BackupToClient(const TFbSite& db, const QString& localFile);
     bool RestoreFromClient(const QString& localFile, const TFbSite& db, bool replace);
 
     // Restores the backup file `localFile` of this computer over the database `db` on a server

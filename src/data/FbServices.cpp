@@ -320,6 +320,11 @@ bool BackupToClient(const TFbSite& db, const QString& localFile, QString& error,
     return ok;
 }
 
+bool BackupHere(const TFbSite& db, const QString& localFile, QString& error, const TLineHandler& onLine)
+{
+    return db.IsServer() ? BackupToClient(db, localFile, error, onLine) : Backup(db, localFile, error, onLine);
+}
+
 bool RestoreFromClient(const QString& localFile, const TFbSite& db, bool replace, QString& error,
                        const TLineHandler& onLine)
 {

@@ -36,6 +36,9 @@ bool Restore(const QString& backupFile, const TFbSite& db, bool replace, QString
 // through the service connection). The service gives no verbose lines then: `onLine` gets the
 // empty text each second. On failure `localFile` is removed.
 bool BackupToClient(const TFbSite& db, const QString& localFile, QString& error, const TLineHandler& onLine = {});
+// `db` backed up into `localFile` on this computer, whichever kind of database it is: a file's
+// own service writes it, a server sends it (BackupToClient).
+bool BackupHere(const TFbSite& db, const QString& localFile, QString& error, const TLineHandler& onLine = {});
 // The backup file `localFile` of this computer restored into `db` on a server (sent as the
 // service asks for it); success and failure as for Restore.
 bool RestoreFromClient(const QString& localFile, const TFbSite& db, bool replace, QString& error,
