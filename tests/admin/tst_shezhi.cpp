@@ -163,20 +163,37 @@ void TstSheZhi::systemSettingsSaved()
     QVERIFY(ysye >= 0);
     QCOMPARE(list->List->Cds1->DisplayText(0, ysye), QStringLiteral("12.50"));
 
+    // every field a value of its own, so that no two can be mixed up unnoticed
     Play<TFrmXiTonSeZhi>(QStringLiteral("TFrmXiTonSeZhi"), {}, [&](TFrmXiTonSeZhi& d) {
         QCOMPARE(d.pgc1->currentIndex(), 0);
         QCOMPARE(d.SpnJinE->value(), 2);
         d.SpnJinE->setValue(3);
+        d.SpnSuLiang->setValue(1);
+        d.SpnDanJia->setValue(4);
         d.EdtGonSiMin->setText(QStringLiteral("  好运'商行  "));
+        d.EdtGonSiDiZhi->setText(QStringLiteral("人民路1号"));
+        d.EdtLianXiRen->setText(QStringLiteral("王五"));
+        d.EdtDianHua->setText(QStringLiteral("010-1111"));
+        d.EdtCuanZen->setText(QStringLiteral("010-2222"));
+        d.EdtYouBian->setText(QStringLiteral("100001"));
+        d.EdtWangZan->setText(QStringLiteral("www.haoyun.cn"));
+        d.EdtYouJian->setText(QStringLiteral("a@haoyun.cn"));
         d.btnBaoCun->click();
     });
     QVERIFY(fRec->Texts().isEmpty());
-    const QList<QVariantList> rows = fZt->Rows("select jexsw, gsm from xtsz");
+    const QList<QVariantList> rows = fZt->Rows("select jexsw, slxsw, djxsw, gsm, gsdz, lxr, dh, cz, yb, wz, yj from xtsz");
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0][0].toInt(), 3);
-    QCOMPARE(rows[0][1].toString(), QStringLiteral("好运'商行"));
+    QCOMPARE(rows[0][1].toInt(), 1);
+    QCOMPARE(rows[0][2].toInt(), 4);
+    const QStringList texts{"好运'商行", "人民路1号", "王五", "010-1111", "010-2222", "100001", "www.haoyun.cn", "a@haoyun.cn"};
+    for (int i = 0; i < texts.size(); ++i) QCOMPARE(rows[0][3 + i].toString(), texts[i]);
     QCOMPARE(XtszInfo.JinEXiaoSu, 3);
-    QCOMPARE(XtszInfo.GonSiMin, QStringLiteral("好运'商行"));
+    QCOMPARE(XtszInfo.SuLiangXiaoSu, 1);
+    QCOMPARE(XtszInfo.DanJiaXiaoSu, 4);
+    QCOMPARE((QStringList{XtszInfo.GonSiMin, XtszInfo.GonSiDiZhi, XtszInfo.LianXiRen, XtszInfo.DianHua, XtszInfo.CuanZen,
+                          XtszInfo.YouBian, XtszInfo.WangZan, XtszInfo.YouJian}),
+             texts);
     // the open list takes the new decimals from the notification
     QTRY_COMPARE_WITH_TIMEOUT(list->List->Cds1->DisplayText(0, ysye), QStringLiteral("12.500"), 5000);
     area.closeAllSubWindows();

@@ -9,6 +9,7 @@
 #include "admin/SuJuJianCa.h"
 #include "core/AppInfo.h"
 #include "core/Fixed.h"
+#include "core/SqlText.h"
 #include "data/SuJuMuKuai.h"
 #include "ui/FormRegistry.h"
 
@@ -36,6 +37,7 @@ private Q_SLOTS:
     void soundSetInOneSentence();
     void findingsListedAndRepaired();
     void repairCancelledWritesNothing();
+    void overwrittenFileReported_data();
     void overwrittenFileReported();
 
 private:
@@ -129,15 +131,36 @@ void TstSuJuJianCa::repairCancelledWritesNothing()
     QVERIFY(fRec->Shown.at(1).DefaultNo);   // the repair is asked with No as the default
 }
 
-// Bytes overwritten in the middle of data.mdb: the set still opens and counts its rows, and only
-// the file check sees the damage; the repair is not offered on a damaged file.
+void TstSuJuJianCa::overwrittenFileReported_data()
+{
+    // where the bytes go: the middle of the file, or the pointer page of a table the books do not
+    // read (the books are checked then, and a stock difference is found that a sound file would repair)
+    QTest::addColumn<QString>("relation");
+    QTest::newRow("middle of the file") << QString();
+    QTest::newRow("numbering rules' page, stock difference") << QStringLiteral("BHGZ");
+}
+
+// Bytes overwritten in data.mdb: the set still opens and counts its rows, and only the file check
+// sees the damage; the repair is not offered on a damaged file.
 void TstSuJuJianCa::overwrittenFileReported()
 {
+    QFETCH(QString, relation);
+    qint64 at = -1;
+    qint64 size = 256 * 1024;
+    if (!relation.isEmpty()) {
+        QVERIFY(fZt->Exec("update spzl set kcs = 9.5 where id = 'P1'"));   // should be 7
+        size = fZt->Scalar("select mon$page_size from mon$database").toLongLong();
+        at = size * fZt->Scalar(QStringLiteral("select p.rdb$page_number from rdb$pages p join rdb$relations r on "
+                                               "r.rdb$relation_id = p.rdb$relation_id where p.rdb$page_type = 4 and "
+                                               "r.rdb$relation_name = ") + QuotedStr(relation))
+                            .toLongLong();
+        QVERIFY(at > 0);
+    }
     fZt->Dm().CloseDm();
     QFile f(ZtInfo.Path + QStringLiteral("data.mdb"));
     QVERIFY(f.open(QIODevice::ReadWrite));
-    QVERIFY(f.seek(f.size() / 2));
-    QVERIFY(f.write(QByteArray(256 * 1024, '\xA5')) == 256 * 1024);
+    QVERIFY(f.seek(at < 0 ? f.size() / 2 : at));
+    QVERIFY(f.write(QByteArray(size, '\xA5')) == size);
     f.close();
     QVERIFY(fZt->Dm().dmConToZtDb());
     QVERIFY(fZt->Scalar("select count(*) from spzl").toInt() >= 1);
@@ -147,6 +170,12 @@ void TstSuJuJianCa::overwrittenFileReported()
     QCOMPARE(Cell(g, 0, 0), QStringLiteral("数据库文件"));
     QVERIFY2(Cell(g, 0, 5).startsWith(QStringLiteral("文件损坏：")), qPrintable(Cell(g, 0, 5)));
     QVERIFY(fW->lblJieGuo->text().contains(QStringLiteral("数据库文件")));
+    if (!relation.isEmpty()) {
+        QStringList what;
+        for (int r = 0; r < g->rowCount(); ++r) what << Cell(g, r, 0);
+        QVERIFY2(what.contains(QStringLiteral("商品库存")), qPrintable(what.join(u',')));
+        QVERIFY2(!what.contains(QStringLiteral("检查未完成")), qPrintable(what.join(u',')));
+    }
     QVERIFY(!fW->btnXiuFu->isEnabled());
 }
 

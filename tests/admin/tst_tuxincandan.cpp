@@ -153,9 +153,22 @@ void TstTuXinCanDan::refusals_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<int>("right");
     QTest::addColumn<QString>("message");
+    // every voucher and record button checks its own 添加 right
+    QTest::newRow("sales voucher") << "btn12" << 16 << "当前用户没有“销售出库单添加”权限！";
+    QTest::newRow("sales return voucher") << "btn23" << 22 << "当前用户没有“销售退货单添加”权限！";
     QTest::newRow("purchase voucher") << "btn20" << 34 << "当前用户没有“采购入库单添加”权限！";
+    QTest::newRow("purchase return voucher") << "btn29" << 40 << "当前用户没有“采购退货单添加”权限！";
     QTest::newRow("income voucher") << "btn67" << 10 << "当前用户没有“收入单添加”权限！";
+    QTest::newRow("expense voucher") << "btn68" << 28 << "当前用户没有“支出单添加”权限！";
+    QTest::newRow("receipt voucher") << "btn57" << 70 << "当前用户没有“收款单添加”权限！";
+    QTest::newRow("payment voucher") << "btn63" << 76 << "当前用户没有“付款单添加”权限！";
+    QTest::newRow("stock-in voucher") << "btn148" << 52 << "当前用户没有“商品入库单添加”权限！";
+    QTest::newRow("stock-out voucher") << "btn149" << 46 << "当前用户没有“商品出库单添加”权限！";
+    QTest::newRow("stock-take voucher") << "btn97" << 58 << "当前用户没有“仓库盘点单添加”权限！";
+    QTest::newRow("split voucher") << "btn144" << 64 << "当前用户没有“商品拆装单添加”权限！";
     QTest::newRow("product record") << "btn135" << 84 << "当前用户没有“商品添加”权限！";
+    QTest::newRow("partner record") << "btn128" << 90 << "当前用户没有“往来单位添加”权限！";
+    QTest::newRow("employee record") << "btn136" << 96 << "当前用户没有“员工添加”权限！";
     QTest::newRow("operators") << "btn7" << 4 << "此操作需要：“操作员管理”权限";
     QTest::newRow("system settings") << "btn1" << 3 << "此操作需要：“系统设置”权限";
 }

@@ -127,7 +127,7 @@ void TstBaoBiaoYinQing::capitalsAsPrinted()
         {"-5", "负伍元整"}, {"0.125", "壹角贰分整"}, {"0.004", "整"},
         {"205000", "贰拾万零伍仟元整"}, {"30000.07", "叁万元零柒分整"}, {"1000100", "壹佰万零壹佰元整"},
         {"100010000", "壹亿零壹万元整"}, {"1000050000", "壹拾亿零伍万元整"}, {"100000.1", "壹拾万元零壹角整"},
-        {"1234.05", "壹仟贰佰叁拾肆元零伍分整"},
+        {"1234.05", "壹仟贰佰叁拾肆元零伍分整"}, {"1100", "壹仟壹佰元整"},
         // cents from the exact value, ties to even
         {"0.545", "伍角肆分整"}, {"1.015", "壹元零贰分整"}, {"0.0051", "壹分整"},
         // rounding that carries into yuan reads the rounded amount
@@ -203,6 +203,20 @@ void TstBaoBiaoYinQing::pagination()
     QVERIFY(last.contains("合计 120 行"));
     QVERIFY(last.contains(FormatReportNumber(expected, 4, true)));
     QCOMPARE(FormatReportNumber(expected, 4, true), QString("7,260,000.7260"));
+
+    // a title that leaves room for the header but not for a row below it: the header goes
+    // to the next page with its rows, never alone at the foot of the page
+    TReportTemplate tall = ListReport();
+    tall.Bands[0].Height = 269 - 8 - 3;
+    TReportData few;
+    few.FillXiTonSeZhi();
+    FillAmounts(few.Add("主表"), {"1", "2"});
+    TReportEngine e2(tall, few, f);
+    const TPreparedReport r2 = e2.Prepare();
+    QCOMPARE(r2.Pages.size(), 2);
+    QCOMPARE(Texts(r2.Pages[0]).count("商品名称"), 0);
+    QCOMPARE(Texts(r2.Pages[1]).count("商品名称"), 1);
+    QVERIFY(Texts(r2.Pages[1]).contains("商品2"));
 }
 
 void TstBaoBiaoYinQing::dataBandsInOrderAndFirstRowElsewhere()

@@ -71,6 +71,7 @@ void TstBiaoDaShi::evaluates_data()
     QTest::newRow("concatenation") << "[<主表.\"DJBH\"> + '号' & 1]" << "XS-0001号1";
     QTest::newRow("comparisons and logic")
         << "[IIF(<主表.DJJE> > 1000 and not (1 = 2), '大额', '小额')][IIF(2 <= 1 or 'a' <> 'a', 1, 0)]" << "大额0";
+    QTest::newRow("equal bounds") << "[IIF(1 <= 1, 1, 0)][IIF(1 >= 1, 1, 0)][IIF(1 < 1, 1, 0)][IIF(1 > 1, 1, 0)]" << "1100";
     QTest::newRow("date compare") << "[IIF(<主表.YWRQ> = <主表.YWRQ>, <主表.YWRQ>, '')]" << "2026-03-09";
     QTest::newRow("empty value of empty field") << "<[<从表.\"BZ\">]>" << "<>";
     QTest::newRow("division by zero is empty") << "[1/0]" << "";

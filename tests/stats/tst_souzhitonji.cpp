@@ -7,6 +7,8 @@
 #include "Screenshot.h"
 #include "TonJiData.h"
 
+#include "basicdata/FenLeiShu.h"
+#include "basicdata/FenLeiXuanZe.h"
 #include "core/RiQiDuan.h"
 #include "data/ClientDataSet.h"
 #include "grid/ListGrid.h"
@@ -22,6 +24,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QtTest>
 
 using namespace TonJiData;
@@ -92,6 +95,9 @@ void TstSouZhiTonJi::initTestCase()
         "values ('R101', 'R101', 'C2', 'E1', 20, 20, 0, '2024-03-05', 1, 1)",
         "insert into skdzb(lsh, djbh, wldwid, jsrid, ssje, dzje, jmje, ywrq, yx, ysh) "
         "values ('R102', 'R102', 'C2', 'E1', 50.5, 50.5, 0, '2024-03-10', 1, 0)",
+        // 2025: one receipt in October, for the two-digit month
+        "insert into skdzb(lsh, djbh, wldwid, jsrid, ssje, dzje, jmje, ywrq, yx, ysh) "
+        "values ('R103', 'R103', 'C2', 'E2', 30, 30, 0, '2025-10-08', 1, 1)",
         "insert into spzl(id, spmc, xhgg, dw, jj, sj, kcs) values ('P4', '橙汁', 'b', '瓶', 2, 3, 100)",
         "insert into spzl(id, spmc, xhgg, dw, jj, sj, kcs) values ('P5', '酸奶', 'c', '盒', 2, 3, 100)",
     };
@@ -150,6 +156,12 @@ void TstSouZhiTonJi::byMonthWithZeroRows()
     Run(w);
     QCOMPARE(Rows(*w->ClientDataSetZb, {"RQ", "SSJE1"}), QStringList({"2024年01月|100.00", "2024年03月|20.00"}));
     QCOMPARE(w->DbGrdEh1->FooterText("SSJE1"), QStringLiteral("120.00"));
+    // months of two digits, booked or filled in
+    w->ChkWeiLinJiLuXianShi->setChecked(true);
+    SetPeriod(w, {2025, 9, 1}, {2025, 12, 31});
+    Run(w);
+    QCOMPARE(Rows(*w->ClientDataSetZb, {"RQ", "SSJE1"}),
+             QStringList({"2025年09月|0.00", "2025年10月|30.00", "2025年11月|0.00", "2025年12月|0.00"}));
     // by day and by year the missing days and years are filled in the same way
     w->ChkWeiLinJiLuXianShi->setChecked(true);
     w->findChild<QRadioButton*>("RBtnAnRi")->click();
@@ -307,6 +319,28 @@ void TstSouZhiTonJi::byPartnerWithZeroRows()
     rows.sort();
     QCOMPARE(rows, QStringList({"O'Neil商行|0.00", "abc公司|100.00", "小李店|0.00", "老王店|20.00"}));
     QCOMPARE(w->DbGrdEh1->FooterText("SSJE1"), QStringLiteral("120.00"));
+    // a category chosen: with 含子分类 every partner of 上海 and 浦东, without it 上海's own
+    TFrmBase::ModalHook = [](TFrmBase& f) {
+        auto* c = dynamic_cast<TfrmFenLeiXuanZe*>(&f);
+        QVERIFY(c);
+        QVERIFY(c->TreeLoaded());
+        c->tvFenLei->setCurrentItem(FenLeiShu::FindNodeByCode(c->tvFenLei, QStringLiteral("K2")));
+        c->btnSelectClick();
+    };
+    w->findChild<QCheckBox*>("ChkWangLaiDanWei")->setChecked(true);
+    w->findChild<QPushButton*>("btnDanWeiFenLei")->click();
+    TFrmBase::ModalHook = nullptr;
+    QCOMPARE(w->findChild<QLineEdit*>("EdtDanWeiLbbh")->text(), QStringLiteral("K2"));
+    auto* hanZiLei = w->findChild<QCheckBox*>("ChkDanWeiHanZiLei");
+    hanZiLei->setChecked(true);
+    Run(w);
+    rows = Rows(*w->ClientDataSetZb, {"DWM", "SSJE1"});
+    rows.sort();
+    QCOMPARE(rows, QStringList({"O'Neil商行|0.00", "老王店|20.00"}));
+    hanZiLei->setChecked(false);
+    Run(w);
+    QCOMPARE(Rows(*w->ClientDataSetZb, {"DWM", "SSJE1"}), QStringList{"老王店|20.00"});
+    w->findChild<QCheckBox*>("ChkWangLaiDanWei")->setChecked(false);
     w->ChkWeiLinJiLuXianShi->setChecked(false);
     QVERIFY(jsr->isEnabled());
     // by handler: every employee once, the partner group excluded the same way

@@ -350,6 +350,10 @@ void TstTonJiBaoBiao::receivableStatementBoundaries()
     z->setDate(QDate(2012, 2, 28));
     w->btn5->click();
     QCOMPARE(Rows(w, {"DJBH", "YJYE"}), QStringList({"|120.00", "I1|0.00"}));
+    // S5 (5, not audited, 10 Feb) before the period is not in the opening balance
+    q->setDate(QDate(2012, 2, 11));
+    w->btn5->click();
+    QCOMPARE(Rows(w, {"DJBH", "YJYE"}), QStringList({"|120.00", "I1|0.00"}));
     q->setDate(QDate(2012, 1, 31));
     z->setDate(QDate(2012, 1, 31));
     w->btn5->click();
@@ -390,6 +394,13 @@ void TstTonJiBaoBiao::stockRecord()
     w->findChild<QDateEdit*>("DtpZ")->setDate(QDate(2012, 3, 10));
     w->btn5->click();
     QCOMPARE(Rows(w, {"DJLX2", "BDS"}), QStringList{"期前余数|6.00"});
+    // a period starting on a movement's day: that day is a row of its own, not in the quantity before
+    w->findChild<QDateEdit*>("DtpQ")->setDate(QDate(2012, 2, 5));
+    w->findChild<QDateEdit*>("DtpZ")->setDate(QDate(2012, 2, 5));
+    w->btn5->click();
+    QCOMPARE(Rows(w, {"DJLX2", "DJBH", "BDS"}), QStringList({"期前余数||10.00", "商品出库单|K1|-3.00"}));
+    w->findChild<QDateEdit*>("DtpQ")->setDate(QDate(2012, 3, 2));
+    w->findChild<QDateEdit*>("DtpZ")->setDate(QDate(2012, 3, 10));
     // without product conditions every product counts: 可乐 and 雪碧 moved by the sales
     w->findChild<QCheckBox*>("ChkSangPinZiLiao")->setChecked(false);
     w->btn5->click();

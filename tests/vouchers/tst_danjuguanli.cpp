@@ -84,6 +84,7 @@ private Q_SLOTS:
     void addOpensVoucherWindow();
     void commandsOnEmptyList_data();
     void commandsOnEmptyList();
+    void missingRight_data();
     void missingRight();
     void printChecksAsTheVoucherWindow();
     void otherWindowsChanges();
@@ -421,21 +422,38 @@ void TstDanJuGuanLi::commandsOnEmptyList()
     QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("当前没有可供操作的记录！")});
 }
 
+void TstDanJuGuanLi::missingRight_data()
+{
+    // one row per right the list checks: the button, the right's place after the kind's first
+    // (sales: 16 添加 … 20 反审), and whether the voucher is audited
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<bool>("audited");
+    QTest::newRow("添加") << "btn5" << 0 << false;
+    QTest::newRow("修改") << "btn6" << 1 << false;
+    QTest::newRow("删除") << "btn7" << 2 << false;
+    QTest::newRow("审核") << "btn28" << 3 << false;
+    QTest::newRow("反审") << "btn29" << 4 << true;
+}
+
 void TstDanJuGuanLi::missingRight()
 {
-    Insert(1);
+    QFETCH(QString, button);
+    QFETCH(int, offset);
+    QFETCH(bool, audited);
+    Insert(1, QStringLiteral("C1"), "10", {}, audited);
     TFrmDanJuGuanLiBase* w = Open();
     QVERIFY(w);
+    const int right = w->DjTjQx + offset;
+    QCOMPARE(right, 16 + offset);
     const QString rights = CurUser.QuanXian;
-    CurUser.QuanXian[w->DjTjQx - 1] = u'0';
-    CurUser.QuanXian[w->DjShQx - 1] = u'0';
+    CurUser.QuanXian[right - 1] = u'0';   // only this one
     TFrmBase::ModalHook = [](TFrmBase&) { QFAIL("no window may open"); };
-    w->btn5->click();
-    w->btn28->click();
+    w->findChild<QPushButton*>(button)->click();
     CurUser.QuanXian = rights;
-    QCOMPARE(fRec->Texts(), (QStringList{QStringLiteral("当前用户没有“") + QuanXianMin().value(16) + QStringLiteral("”权限！"),
-                                         QStringLiteral("当前用户没有“") + QuanXianMin().value(19) + QStringLiteral("”权限！")}));
-    QCOMPARE(fZt->Scalar("select ysh from xsdzb").toInt(), 0);
+    QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("当前用户没有“") + QuanXianMin().value(right) + QStringLiteral("”权限！")});
+    QCOMPARE(fZt->Scalar("select count(*) from xsdzb").toInt(), 1);
+    QCOMPARE(fZt->Scalar("select ysh from xsdzb").toInt(), audited ? 1 : 0);
 }
 
 void TstDanJuGuanLi::printChecksAsTheVoucherWindow()

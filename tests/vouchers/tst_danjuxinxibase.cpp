@@ -52,8 +52,14 @@ public:
     }
 
     QLineEdit *EdtDjbh, *EdtJinSouRen, *EdtJinSouRenID, *EdtWangLaiDanWei, *EdtWangLaiDanWeiID, *EdtJinE, *EdtBeiZu;
+    int Closed = 0;   // how often the window closed
 
 protected:
+    void FormClose() override
+    {
+        ++Closed;
+        TFrmDanJuXinXiBase::FormClose();
+    }
     void ChuShiUi() override
     {
         EdtJinSouRen->setText(CurUser.Name);
@@ -215,11 +221,15 @@ void TstDanJuXinXiBase::modes_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("title");
     QTest::addColumn<bool>("saveShown");
-    QTest::newRow("add") << 2 << "收入单信息 @ 添加" << true;
-    QTest::newRow("modify") << 4 << "收入单信息 @ 修改" << true;
-    QTest::newRow("view") << 1 << "收入单信息 @ 查看" << false;
-    QTest::newRow("zero") << 0 << "" << false;
-    QTest::newRow("five") << 5 << "" << false;
+    QTest::addColumn<bool>("saveKeepAdding");   // saved with "保存后不关闭继续添加新记录" on
+    QTest::newRow("add") << 2 << "收入单信息 @ 添加" << true << false;
+    QTest::newRow("modify") << 4 << "收入单信息 @ 修改" << true << false;
+    QTest::newRow("view") << 1 << "收入单信息 @ 查看" << false << false;
+    QTest::newRow("zero") << 0 << "" << false << false;
+    QTest::newRow("five") << 5 << "" << false << false;
+    // only a new voucher clears the window for the next; a modified one closes as saved
+    QTest::newRow("add, saved keep adding") << 2 << "收入单信息 @ 添加" << true << true;
+    QTest::newRow("modify, saved keep adding") << 4 << "收入单信息 @ 修改" << true << true;
 }
 
 void TstDanJuXinXiBase::modes()
@@ -227,6 +237,7 @@ void TstDanJuXinXiBase::modes()
     QFETCH(int, mode);
     QFETCH(QString, title);
     QFETCH(bool, saveShown);
+    QFETCH(bool, saveKeepAdding);
     const QString lsh = mode == 1 || mode == 4 ? SaveOne(QStringLiteral("早")) : QString();
     fRec->Clear();
     Open(mode, [&](TTestDanJu& d) {
@@ -245,7 +256,23 @@ void TstDanJuXinXiBase::modes()
         QCOMPARE(d.EdtDjbh->text().isEmpty(), false);
         if (mode != 2) QCOMPARE(d.EdtBeiZu->text(), QStringLiteral("早"));
         QVERIFY(d.RBtnDhkck->isChecked());   // opened as a dialog
+        if (!saveKeepAdding) return;
+        d.chkAfterSaveAdd->setChecked(true);
+        const QString number = d.EdtDjbh->text();
+        d.EdtWangLaiDanWei->setText(QStringLiteral("老王's店"));
+        d.EdtJinE->setText(QStringLiteral("7"));
+        d.EdtBeiZu->setText(QStringLiteral("晚"));
+        fRec->Clear();
+        d.btn1->click();
+        QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("保存成功！")});
+        const bool adding = mode == 2;
+        QCOMPARE(d.Closed, adding ? 0 : 1);
+        QCOMPARE(d.EdtBeiZu->text(), adding ? QString() : QStringLiteral("晚"));
+        QCOMPARE(d.EdtDjbh->text() == number, !adding);
+        QCOMPARE(fZt->Scalar(QStringLiteral("select bz from xsdzb where lsh = ") + QuotedStr(d.fLSH)).toString(),
+                 QStringLiteral("晚"));
     }, lsh);
+    if (saveKeepAdding) QCOMPARE(fZt->Scalar("select count(*) from xsdzb").toInt(), 1);
 }
 
 void TstDanJuXinXiBase::saveAuditAndNextNumber()
