@@ -204,19 +204,29 @@ void TstBaoBiaoYinQing::pagination()
     QVERIFY(last.contains(FormatReportNumber(expected, 4, true)));
     QCOMPARE(FormatReportNumber(expected, 4, true), QString("7,260,000.7260"));
 
-    // a title that leaves room for the header but not for a row below it: the header goes
-    // to the next page with its rows, never alone at the foot of the page
-    TReportTemplate tall = ListReport();
-    tall.Bands[0].Height = 269 - 8 - 3;
-    TReportData few;
-    few.FillXiTonSeZhi();
-    FillAmounts(few.Add("主表"), {"1", "2"});
-    TReportEngine e2(tall, few, f);
+    // rows of another list that leave room for the header but not for a row below it: the
+    // header goes to the next page with its rows, never alone at the foot of the page
+    TReportData two;
+    QStringList filler;
+    for (int i = 0; i < 43; ++i) filler << QString::number(i);
+    FillAmounts(two.Add("上表"), filler);   // 43 × 6 mm: 8 mm left above the page footer
+    FillAmounts(two.Add("主表"), {"1", "2"});
+    TReportTemplate kept;
+    TReportBand above = Band(TBandKind::Data, 6, "上表");
+    above.Objects << Text(0, 0, 50, 6, "[<上表.\"金额\">]");
+    TReportBand groupHeader = Band(TBandKind::Header, 8, "主表");
+    groupHeader.Objects << Text(0, 0, 100, 8, "商品名称");
+    TReportBand rows = Band(TBandKind::Data, 6, "主表");
+    rows.Objects << Text(0, 0, 100, 6, "[<主表.\"商品名称\">]");
+    TReportBand foot = Band(TBandKind::PageFooter, 8);
+    foot.Objects << Text(0, 0, 50, 8, "第[Page#]页");
+    kept.Bands << foot << above << groupHeader << rows;
+    TReportEngine e2(kept, two, f);
     const TPreparedReport r2 = e2.Prepare();
     QCOMPARE(r2.Pages.size(), 2);
-    QCOMPARE(Texts(r2.Pages[0]).count("商品名称"), 0);
-    QCOMPARE(Texts(r2.Pages[1]).count("商品名称"), 1);
-    QVERIFY(Texts(r2.Pages[1]).contains("商品2"));
+    QCOMPARE(Texts(r2.Pages[0]).size(), 43 + 1);
+    QVERIFY(!Texts(r2.Pages[0]).contains("商品名称"));
+    QCOMPARE(Texts(r2.Pages[1]), (QStringList{"商品名称", "商品1", "商品2", "第2页"}));
 }
 
 void TstBaoBiaoYinQing::dataBandsInOrderAndFirstRowElsewhere()
