@@ -1,5 +1,9 @@
 #include "data/RestoreLock.h"
 
+#include "data/DbError.h"
+#include "data/FbConnection.h"
+#include "data/FbServices.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -55,4 +59,52 @@ bool TRestoreLock::Busy(const QString& dbPath)
     if (!QFileInfo(QFileInfo(dbPath).absolutePath()).isDir()) return false;
     TRestoreLock probe(dbPath);
     return probe.Take() == TState::Busy;
+}
+
+TLocalRestoreHold::TLocalRestoreHold(const QString& dbPath) : fDbPath(dbPath), fLock(dbPath) {}
+
+TLocalRestoreHold::~TLocalRestoreHold() = default;
+
+namespace {
+// An attachment that keeps other processes off `dbPath`; null when another process has it open.
+// A damaged or missing file is no one's: then the attachment is simply not there.
+std::unique_ptr<TFbConnection> Attach(const QString& dbPath, bool& inUse)
+{
+    auto con = std::make_unique<TFbConnection>();
+    inUse = !con->Open(dbPath) && con->LastDbError().Kind == TDbErrorKind::InUse;
+    if (inUse) con.reset();
+    return con;
+}
+} // namespace
+
+TLocalRestoreHold::TState TLocalRestoreHold::Take(bool attachNow)
+{
+    switch (fLock.Take()) {
+    case TRestoreLock::TState::Held:
+        break;
+    case TRestoreLock::TState::Busy:
+        return TState::Restoring;
+    case TRestoreLock::TState::Failed:
+        return TState::Failed;
+    }
+    if (!attachNow) return TState::Held;
+    bool inUse = false;
+    fCheck = Attach(fDbPath, inUse);
+    if (!inUse) return TState::Held;
+    fLock.Release();
+    return TState::InUse;
+}
+
+bool TLocalRestoreHold::Swap(const QString& besidePath, QString& error)
+{
+    if (!fCheck) {
+        bool inUse = false;
+        fCheck = Attach(fDbPath, inUse);
+        if (inUse) {
+            error = QStringLiteral("账套正在被其他程序使用，没有替换。");
+            return false;
+        }
+    }
+    fCheck.reset();
+    return FbServices::ReplaceWithRestored(besidePath, fDbPath, error);
 }
