@@ -214,9 +214,14 @@ void TstOravelAdmin::createKeepsTheWindowsRules()
         QVERIFY(QFile::exists(AppInfo.DataPath + madeHere + QStringLiteral("/data.mdb")));
     }
     QCOMPARE(QDir(AppInfo.DataPath).entryList(QDir::Dirs | QDir::NoDotAndDotDot), expected);
-    // nothing outside the program's folder either
-    QVERIFY(!QFileInfo::exists(AppInfo.AppPath + QStringLiteral("../evil")));
-    QVERIFY(!QFileInfo::exists(QStringLiteral("/tmp/oravel-abs")));
+    // nothing outside the program's folder either (and what came there goes again)
+    bool outside = false;
+    for (const QString& made : QStringList{AppInfo.AppPath + QStringLiteral("../evil"), QStringLiteral("/tmp/oravel-abs")})
+        if (QFileInfo::exists(made)) {
+            outside = true;
+            QDir(made).removeRecursively();
+        }
+    QVERIFY(!outside);
     const TRun list = Admin({QStringLiteral("list")});
     QCOMPARE(list.Out.contains(u'\t' + folder.toLower() + u'\t'), code == 0);
 }
