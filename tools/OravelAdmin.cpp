@@ -9,14 +9,17 @@
 #include "data/FbServiceJob.h"
 #include "data/FbServices.h"
 #include "data/LedgerCheck.h"
+#include "data/RestoreLock.h"
 #include "data/ZangTaoLieBiao.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -43,14 +46,17 @@ const char* const kHelp = R"(用法：oravel-admin [--app 程序目录] 命令 [
   backup <账套名|--all> <目录> [--keep N]
                                         备份账套到本机目录（服务器上的账套也一样），
                                         文件名为 <文件夹>_<年月日_时分秒_毫秒>.VoBak；
-                                        给出 --keep N 时每个账套只保留最新的 N 个备份
+                                        给出 --keep N 时每个账套只保留最新的 N 个备份；
+                                        备份完整后才改成这个名字，只有文件主人能读
   verify <备份文件>                     把备份恢复到临时文件以验证它完整可用
   restore <备份文件> <账套名>           用备份恢复账套（先恢复到临时文件，完整后才替换）；
                                         账套正被程序使用时拒绝。服务器上的账套：有其他电脑
                                         连着时拒绝；先把服务器上的数据备份到本机账套文件夹，
-                                        恢复失败时用它还原（还原也失败时保留并告知该文件）
+                                        恢复失败时用它还原（还原也失败时保留并告知该文件）；
+                                        恢复期间程序进不了这个账套，服务器上的数据库暂时关闭
   check <账套名>                        检查数据库文件和账目（库存、往来余额、已结金额）
-  create <账套名> <文件夹> [备注]       用账套模板建立新账套
+  create <账套名> <文件夹> [备注]       用账套模板建立新账套（文件夹名只能由字母和数字组成，
+                                        建在程序目录的 data/ 下）
   --help                                显示本说明
 
 程序目录默认为 oravel-admin 所在的目录（其中有 data/ 和 defzt/）。
@@ -132,12 +138,38 @@ int List()
     return kOk;
 }
 
-// Removes the oldest backups of `folder` in `dir` beyond the newest `keep`.
-void Prune(QDir dir, const QString& folder, int keep)
+// The backups of `folder` made by this command: exactly <folder>_<yyyyMMdd_HHmmss_zzz>.VoBak (and
+// with ".part" while one is being written), never those of a set whose folder only begins alike.
+QRegularExpression BackupName(const QString& folder, bool part)
 {
-    const QStringList files = dir.entryList({folder + QStringLiteral("_*.VoBak")}, QDir::Files, QDir::Name | QDir::Reversed);
+    return QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(folder) +
+                              QStringLiteral("_\\d{8}_\\d{6}_\\d{3}\\.VoBak") +
+                              (part ? QRegularExpression::escape(FbServices::BackupPartPath(QString())) : QString()) +
+                              QStringLiteral("$"));
+}
+
+QStringList BackupsOf(const QDir& dir, const QString& folder, bool part)
+{
+    const QRegularExpression name = BackupName(folder, part);
+    QStringList files = dir.entryList(QDir::Files, QDir::Name | QDir::Reversed);
+    files.erase(std::remove_if(files.begin(), files.end(), [&](const QString& f) { return !name.match(f).hasMatch(); }),
+                files.end());
+    return files;
+}
+
+// Removes what a backup of `folder` killed half-way left behind: never a backup, never counted.
+void RemoveUnfinished(const QDir& dir, const QString& folder)
+{
+    for (const QString& f : BackupsOf(dir, folder, true))
+        if (QFile::remove(dir.filePath(f))) Out() << QStringLiteral("删除未完成的备份 ") << dir.filePath(f) << Qt::endl;
+}
+
+// Removes the oldest backups of `folder` in `dir` beyond the newest `keep`.
+void Prune(const QDir& dir, const QString& folder, int keep)
+{
+    const QStringList files = BackupsOf(dir, folder, false);
     for (int i = keep; i < files.size(); ++i) {
-        if (dir.remove(files.at(i)))
+        if (QFile::remove(dir.filePath(files.at(i))))
             Out() << QStringLiteral("删除旧备份 ") << dir.filePath(files.at(i)) << Qt::endl;
         else
             Err() << QStringLiteral("删不掉旧备份 ") << dir.filePath(files.at(i)) << Qt::endl;
@@ -177,11 +209,12 @@ int Backup(const QStringList& args)
         const QString file =
             dir.filePath(z.Folder + u'_' + TClock::Now().toString(QStringLiteral("yyyyMMdd_HHmmss_zzz")) + QStringLiteral(".VoBak"));
         QString error;
+        RemoveUnfinished(dir, z.Folder);
+        // written under a temporary name, named so only when complete
         if (FbServices::BackupHere(z.Server, file, error)) {
             Out() << QStringLiteral("已备份 ") << z.Name << QStringLiteral(" → ") << file << Qt::endl;
             if (keep > 0) Prune(dir, z.Folder, keep);
         } else {
-            QFile::remove(file);   // no half-written backup
             Err() << QStringLiteral("备份 ") << z.Name << QStringLiteral(" 失败：") << error << Qt::endl;
             result = kFailed;
         }
@@ -244,15 +277,23 @@ int Restore(const QStringList& args)
     if (!Find(sets, args.at(1), z)) return kUsage;
     const QString db = ZangTaoLieBiao::ShuJuKu(z.Folder);
     if (z.OnServer()) return RestoreOnServer(args.at(0), z, QFileInfo(db).absolutePath());
-    {
-        // the program holds the file of the set it works on: never pull it away underneath
-        TFbConnection con;
-        if (!con.Open(db) && con.LastDbError().Kind == TDbErrorKind::InUse) {
-            Err() << QStringLiteral("账套“") << z.Name << QStringLiteral("”正在被使用，请先退出程序再恢复。") << Qt::endl;
-            return kFailed;
-        }
-    }
     QDir().mkpath(QFileInfo(db).absolutePath());
+    // the set is this restore's from the check to the swap: the program does not open it meanwhile
+    TLocalRestoreHold hold(db);
+    switch (hold.Take()) {
+    case TLocalRestoreHold::TState::Held:
+        break;
+    case TLocalRestoreHold::TState::Restoring:
+        Err() << QStringLiteral("账套“") << z.Name << QStringLiteral("”正在恢复数据，请等它完成。") << Qt::endl;
+        return kFailed;
+    case TLocalRestoreHold::TState::InUse:
+        // the program holds the file of the set it works on: never pull it away underneath
+        Err() << QStringLiteral("账套“") << z.Name << QStringLiteral("”正在被使用，请先退出程序再恢复。") << Qt::endl;
+        return kFailed;
+    case TLocalRestoreHold::TState::Failed:
+        Err() << QStringLiteral("恢复失败，账套没有改动：") << hold.Error() << Qt::endl;
+        return kFailed;
+    }
     const QString tmp = FbServices::RestoreBesidePath(db);
     QFile::remove(tmp);
     QString error;
@@ -261,7 +302,7 @@ int Restore(const QStringList& args)
         Err() << QStringLiteral("恢复失败，账套没有改动：") << error << Qt::endl;
         return kFailed;
     }
-    if (!FbServices::ReplaceWithRestored(tmp, db, error)) {
+    if (!hold.Swap(tmp, error)) {
         Err() << error << Qt::endl;
         QFile::remove(tmp);
         return kFailed;
@@ -314,14 +355,21 @@ int Check(const QStringList& args)
 int Create(const QStringList& args)
 {
     if (args.size() < 2 || args.size() > 3) return kUsage;
+    // the account-set window's rules: a name, a folder of letters and digits (always below data/)
+    const QString name = args.at(0).trimmed();
+    const QString folder = args.at(1).trimmed().toLower();
+    QString error;
+    if (!ZangTaoLieBiao::YanZhengXinZangTao(name, folder, error)) {
+        Err() << error << Qt::endl;
+        return kUsage;
+    }
     TFbConnection db;
     if (!OpenMain(db)) return kFailed;
-    QString error;
-    if (!ZangTaoLieBiao::ChuangJian(db, args.at(0), args.at(1).toLower(), args.value(2), error)) {
+    if (!ZangTaoLieBiao::ChuangJian(db, name, folder, args.value(2).trimmed(), error)) {
         Err() << error << Qt::endl;
         return error.contains(QStringLiteral("已存在")) || error.contains(QStringLiteral("占用")) ? kUsage : kFailed;
     }
-    Out() << QStringLiteral("已建立账套 ") << args.at(0) << Qt::endl;
+    Out() << QStringLiteral("已建立账套 ") << name << Qt::endl;
     return kOk;
 }
 

@@ -11,6 +11,7 @@
 #include "data/FbConnection.h"
 #include "data/ChangeFeed.h"
 #include "data/FbServiceJob.h"
+#include "data/RestoreLock.h"
 #include "data/SuJuMuKuai.h"
 
 #include <QCoreApplication>
@@ -240,8 +241,24 @@ bool HuiFuSuJuKu(const QString& ztName, const QString& dirName, const TFbSite& s
     QString file;
     if (!AskBackupFile(ztName, file)) return false;
 
-    // Restore beside the database first; data.mdb is replaced only by a complete restore.
+    // Restore beside the database first; data.mdb is replaced only by a complete restore. The set
+    // is the restore's from here to the swap: no program opens it meanwhile (the file itself is
+    // left alone until then).
     const QString dbPath = site.Path;
+    TLocalRestoreHold hold(dbPath);
+    switch (hold.Take(false)) {
+    case TLocalRestoreHold::TState::Held:
+        break;
+    case TLocalRestoreHold::TState::Restoring:
+        TiShiKuang(QStringLiteral("账套正在恢复数据，请等待完成后再操作。"));
+        return false;
+    case TLocalRestoreHold::TState::InUse:
+        TiShiKuang(QStringLiteral("账套正在被其他程序使用，请先关闭它再恢复。"));
+        return false;
+    case TLocalRestoreHold::TState::Failed:
+        XieCuoWuRiZhi(hold.Error(), AppInfo.LogFile, kErrHuiFu);
+        return false;
+    }
     const QString tmpPath = FbServices::RestoreBesidePath(dbPath);
     TFileRemover removeTmp(tmpPath);
     QFile::remove(tmpPath);
@@ -257,7 +274,7 @@ bool HuiFuSuJuKu(const QString& ztName, const QString& dirName, const TFbSite& s
     }
     if (ok) {
         if (Dm1 && Dm1->SqlCon1().IsOpen() && SameFile(Dm1->SqlCon1().Path(), dbPath)) Dm1->SqlCon1().Close();
-        ok = FbServices::ReplaceWithRestored(tmpPath, dbPath, error);
+        ok = hold.Swap(tmpPath, error);
     }
     if (!ok) XieCuoWuRiZhi(error, AppInfo.LogFile, kErrHuiFu);
     return ok;

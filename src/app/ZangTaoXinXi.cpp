@@ -3,6 +3,7 @@
 #include "core/Dialogs.h"
 #include "core/Helpers.h"
 #include "core/SafeCall.h"
+#include "data/ZangTaoLieBiao.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -11,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace {
@@ -97,18 +97,10 @@ TFrmZangTaoXinXi::TFrmZangTaoXinXi(QWidget* parent) : TFrmBase(parent)
 void TFrmZangTaoXinXi::btn1Click()
 {
     QuKongGeQuanBu(this);
-    if (Edtztm->text().isEmpty()) {
-        TiShiKuang(QStringLiteral("账套名不能为空！"));
-        return;
-    }
-    if (EdtZtwjj->text().isEmpty()) {
-        TiShiKuang(QStringLiteral("账套文件夹不能为空！"));
-        return;
-    }
     EdtZtwjj->setText(EdtZtwjj->text().toLower());
-    static const QRegularExpression allowed(QStringLiteral("^[a-z0-9]+$"));
-    if (!allowed.match(EdtZtwjj->text()).hasMatch()) {
-        TiShiKuang(QStringLiteral("账套文件夹只能使用a-z字母加0-9数字组成，大小写不限！"));
+    QString error;
+    if (!ZangTaoLieBiao::YanZhengXinZangTao(Edtztm->text(), EdtZtwjj->text(), error)) {
+        TiShiKuang(error);
         return;
     }
     if (ChkFuWuQi->isChecked()) {

@@ -10,6 +10,7 @@
 #include "ui/UiHelpers.h"
 #include "app/ZangTaoGuanLi.h"
 #include "data/ClientDataSet.h"
+#include "data/RestoreLock.h"
 #include "data/SuJuMuKuai.h"
 #include "data/ZangTaoLieBiao.h"
 #include "grid/DefaultColSets.h"
@@ -168,8 +169,12 @@ void TFrmZangTaoXuanZe::btn1Click()
         TiShiKuang(QStringLiteral("写入文件失败，请查看软件是否具有当前目录读写权限！"));
         return;
     }
-    SetZtInfo(name, dir);
     const TFbSite site = RowSite(*Cds1, dir);
+    if (!site.IsServer() && TRestoreLock::Busy(site.Path)) {
+        TiShiKuang(TRestoreLock::kRestoring);
+        return;
+    }
+    SetZtInfo(name, dir);
     SetZtSite(site);
     // a server set's data are on the server only: no local copy to open by mistake
     if (site.IsServer()) QFile::remove(path + QStringLiteral("data.mdb"));

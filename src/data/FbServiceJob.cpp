@@ -14,6 +14,8 @@
 namespace {
 std::atomic<int> gRunning{0};
 constexpr int kPutBackTries = 5;
+// how long a restore waits for attachments to go before it gives up shutting the database down
+constexpr int kShutdownWait = 3;
 
 // The service's lines as Progress, queued to the caller's thread; the empty beat is not told.
 FbServices::TLineHandler ProgressOf(TFbServiceJob* job)
@@ -110,15 +112,22 @@ TFbServiceJob::TServerRestore TFbServiceJob::RestoreServerSet(const QString& loc
         });
         return n;
     };
-    // others first with this program still attached, then once more with it gone
-    int n = others(own);
+    // others first with this program still attached; once it is gone, the database is shut down
+    // (refused while anyone else is attached) and stays the restore's until it is back online
+    const int n = others(own);
     if (n != 0) return n > 0 ? TServerRestore::OthersAttached : TServerRestore::NotRestored;
     if (!BackupHere(db, safetyFile)) return TServerRestore::NotRestored;
     if (closeOwn) closeOwn();
-    n = others({});
-    if (n != 0) {
+    if (!Run([&](QString& error) { return FbServices::ShutDown(db, kShutdownWait, error); })) {
         QFile::remove(safetyFile);
-        return n > 0 ? TServerRestore::OthersAttached : TServerRestore::NotRestored;
+        const QString failure = fError;
+        Run([&](QString& error) { return FbServices::BringOnline(db, error); });
+        if (others({}) > 0) {
+            fError.clear();
+            return TServerRestore::OthersAttached;
+        }
+        fError = failure;
+        return TServerRestore::NotRestored;
     }
     if (RestoreFromClient(localFile, db, true)) {
         QFile::remove(safetyFile);

@@ -28,8 +28,10 @@ public:
     // Restores the backup file `localFile` of this computer over the database `db` on a server
     // without ever losing it: refused while other programs are attached (besides this program's
     // attachments `own`); the database is first backed up into `safetyFile` on this computer;
-    // `closeOwn` then closes this program's attachments; a restore that fails is undone with the
-    // safety backup. `safetyFile` stays only when that failed too (Lost).
+    // `closeOwn` then closes this program's attachments and the database is shut down through the
+    // service manager (refused, OthersAttached, when another program attached meanwhile), so that
+    // nobody attaches until the restore has brought it back online; a restore that fails is undone
+    // with the safety backup. `safetyFile` stays only when that failed too (Lost).
     enum class TServerRestore { Restored, OthersAttached, NotRestored, Lost };
     TServerRestore RestoreServerSet(const QString& localFile, const TFbSite& db, const QString& safetyFile,
                                     const QList<qint64>& own, const std::function<void()>& closeOwn);

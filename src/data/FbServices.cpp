@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVector>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <ibase.h>
 #include <unistd.h>
 
@@ -320,9 +321,36 @@ bool BackupToClient(const TFbSite& db, const QString& localFile, QString& error,
     return ok;
 }
 
+QString BackupPartPath(const QString& localFile)
+{
+    return localFile + QStringLiteral(".part");
+}
+
 bool BackupHere(const TFbSite& db, const QString& localFile, QString& error, const TLineHandler& onLine)
 {
-    return db.IsServer() ? BackupToClient(db, localFile, error, onLine) : Backup(db, localFile, error, onLine);
+    // written under another name, readable by its owner only (it holds the books and every
+    // operator's password), and given its own name only once the service said it is complete
+    const QString part = BackupPartPath(localFile);
+    const QByteArray partName = QFile::encodeName(part);
+    ::unlink(partName.constData());
+    const int fd = ::open(partName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        error = QStringLiteral("无法写入备份文件 ") + part + QStringLiteral("：") + QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    ::close(fd);
+    bool ok = db.IsServer() ? BackupToClient(db, part, error, onLine) : Backup(db, part, error, onLine);
+    if (ok && ::chmod(partName.constData(), 0600) != 0) {
+        error = QStringLiteral("无法设置备份文件的权限：") + QString::fromLocal8Bit(std::strerror(errno));
+        ok = false;
+    }
+    if (ok && std::rename(partName.constData(), QFile::encodeName(localFile).constData()) != 0) {
+        error = QStringLiteral("无法写入备份文件 ") + localFile + QStringLiteral("：") +
+                QString::fromLocal8Bit(std::strerror(errno));
+        ok = false;
+    }
+    if (!ok) ::unlink(partName.constData());
+    return ok;
 }
 
 bool RestoreFromClient(const QString& localFile, const TFbSite& db, bool replace, QString& error,
@@ -337,6 +365,28 @@ bool RestoreFromClient(const QString& localFile, const TFbSite& db, bool replace
     stream.In = &in;
     return RunService(db, RestoreRequest(QStringLiteral("stdin"), db, replace), error, onLine, stream) &&
            RestoredOnline(db, error);
+}
+
+bool ShutDown(const TFbSite& db, int waitSeconds, QString& error)
+{
+    QByteArray req;
+    req += char(isc_action_svc_properties);
+    AddText(req, isc_spb_dbname, db.Path.toUtf8(), true);
+    req += char(isc_spb_prp_shutdown_mode);
+    req += char(isc_spb_prp_sm_full);
+    // no new attachments meanwhile; those still there after the wait make it fail
+    AddInt(req, isc_spb_prp_attachments_shutdown, quint32(qMax(0, waitSeconds)));
+    return RunService(db, req, error, {});
+}
+
+bool BringOnline(const TFbSite& db, QString& error)
+{
+    QByteArray req;
+    req += char(isc_action_svc_properties);
+    AddText(req, isc_spb_dbname, db.Path.toUtf8(), true);
+    req += char(isc_spb_prp_online_mode);
+    req += char(isc_spb_prp_sm_normal);
+    return RunService(db, req, error, {});
 }
 
 int OtherAttachments(const TFbSite& db, const QList<qint64>& own, QString& error)

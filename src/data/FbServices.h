@@ -37,8 +37,11 @@ bool Restore(const QString& backupFile, const TFbSite& db, bool replace, QString
 // empty text each second. On failure `localFile` is removed.
 bool BackupToClient(const TFbSite& db, const QString& localFile, QString& error, const TLineHandler& onLine = {});
 // `db` backed up into `localFile` on this computer, whichever kind of database it is: a file's
-// own service writes it, a server sends it (BackupToClient).
+// own service writes it, a server sends it (BackupToClient). The data go into BackupPartPath
+// first, which takes the name `localFile` only when the backup is complete; the file is readable
+// by its owner only. On failure neither is left.
 bool BackupHere(const TFbSite& db, const QString& localFile, QString& error, const TLineHandler& onLine = {});
+QString BackupPartPath(const QString& localFile);
 // The backup file `localFile` of this computer restored into `db` on a server (sent as the
 // service asks for it); success and failure as for Restore.
 bool RestoreFromClient(const QString& localFile, const TFbSite& db, bool replace, QString& error,
@@ -48,6 +51,12 @@ bool RestoreFromClient(const QString& localFile, const TFbSite& db, bool replace
 // `own` (mon$attachment_id); the engine's own attachments do not count. -1 with `error` when it
 // cannot tell. A user other than SYSDBA or the owner sees only his own attachments.
 int OtherAttachments(const TFbSite& db, const QList<qint64>& own, QString& error);
+
+// Full shutdown of the database `db` through its service manager (for a restore on a server):
+// new attachments are refused at once, and it fails when others are still attached after
+// `waitSeconds`. BringOnline opens it to everyone again.
+bool ShutDown(const TFbSite& db, int waitSeconds, QString& error);
+bool BringOnline(const TFbSite& db, QString& error);
 
 // A restore goes beside the database first and replaces it only when it came back complete:
 // the file it is written to, and the swap (one rename; on failure the old file stays and `error`

@@ -11,6 +11,7 @@
 #include "data/FbConnection.h"
 #include "data/FbDatabase.h"
 #include "data/MyDataSet.h"
+#include "data/RestoreLock.h"
 #include "core/SqlText.h"
 #include "data/TemplateDb.h"
 #include "data/TransactionGuard.h"
@@ -132,6 +133,13 @@ TFbSite ZtDataSite()
 bool TDm1::dmConToZtDb()
 {
     const TFbSite site = ZtDataSite();
+    // a restore of this set may be under way (this program's menu or the administration command):
+    // the set is opened only while no restore holds it, and the restore finds it in use thereafter
+    TRestoreLock restore(site.Path);
+    if (!site.IsServer() && restore.Take() == TRestoreLock::TState::Busy) {
+        TiShiKuang(TRestoreLock::kRestoring);
+        return false;
+    }
     if (!fSqlCon1->Open(site)) {
         if (TellInUse(*fSqlCon1)) return false;
         TiShiKuang(QStringLiteral("连接到账套数据库失败！"));

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 namespace {
 constexpr qint64 kErrZtList2 = 201105100812;
@@ -59,6 +60,24 @@ bool ZaiFuWuQi(const TFbSite& server, bool& made, QString& error)
 }
 
 } // namespace
+
+bool YanZhengXinZangTao(const QString& name, const QString& folder, QString& error)
+{
+    if (name.trimmed().isEmpty()) {
+        error = QStringLiteral("账套名不能为空！");
+        return false;
+    }
+    if (folder.isEmpty()) {
+        error = QStringLiteral("账套文件夹不能为空！");
+        return false;
+    }
+    static const QRegularExpression allowed(QStringLiteral("^[a-z0-9]+$"));
+    if (!allowed.match(folder).hasMatch()) {
+        error = QStringLiteral("账套文件夹只能使用a-z字母加0-9数字组成，大小写不限！");
+        return false;
+    }
+    return true;
+}
 
 bool LieChu(TFbConnection& mainDb, QVector<TZangTao>& sets, QString& error)
 {
@@ -161,6 +180,7 @@ bool ChuangJian(TFbConnection& mainDb, const QString& name, const QString& folde
 bool ChuangJian(TFbConnection& mainDb, const QString& name, const QString& folder, const QString& remark,
                 const TFbSite& server, QString& error)
 {
+    if (!YanZhengXinZangTao(name, folder, error)) return false;
     QVector<TZangTao> sets;
     if (!LieChu(mainDb, sets, error)) {
         error = QStringLiteral("取得账套列表时失败！");

@@ -34,6 +34,9 @@ QString ShuJuKu(const QString& folder);
 // Runs the clear-all statements on a fresh account set's database; false with `error` (logged).
 bool ChuShiHua(const QString& dbPath, QString& error);
 bool ChuShiHua(const TFbSite& site, QString& error);
+// The rules for a new account set's name and folder (the folder as it will be used: lower case
+// letters a-z and digits, so always a folder directly below data/). False with the operator's text.
+bool YanZhengXinZangTao(const QString& name, const QString& folder, QString& error);
 // Creates account set `name` in `folder` from the template (defzt): name and folder unused, a
 // folder with files in it never taken over, all or nothing. False with the operator's text in
 // `error`.

@@ -13,6 +13,7 @@
 #include "data/FbConnection.h"
 #include "data/FbServiceJob.h"
 #include "data/FbServices.h"
+#include "data/RestoreLock.h"
 #include "data/SuJuMuKuai.h"
 
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <unistd.h>
@@ -185,6 +187,10 @@ void TstBackup::backupIsReadByGbak()
     const QString file = fOut->filePath(QStringLiteral("备份 1.VoBak"));
     QVERIFY(QFile::exists(file));
     QVERIFY(!QFile::exists(fOut->filePath(QStringLiteral("备份 1.bak"))));
+    // the books and every operator's password: readable by the owner only, nothing else left
+    QCOMPARE(QFile::permissions(file) & ~(QFile::ReadUser | QFile::WriteUser),
+             QFile::Permissions(QFile::ReadOwner | QFile::WriteOwner));
+    QCOMPARE(QDir(fOut->path()).entryList(QDir::Files), QStringList({QStringLiteral("备份 1.VoBak")}));
     // the banner showed the work and is gone again
     QVERIFY(w->pnl1->text().startsWith(QStringLiteral("正在备份账套数据，请稍候……")));
     QVERIFY(w->pnl1->isHidden());
@@ -355,7 +361,17 @@ void TstBackup::restoreBringsBackedUpDataBack()
     auto w = MainWindow();
     QueRenGuanBi = true;
     fRec->FileAnswers << file;
+    // while the restore runs the set is its own: the program does not open it
+    QTimer probe;
+    bool heldDuringRestore = false;
+    connect(&probe, &QTimer::timeout, this, [&] {
+        if (QFile::exists(DataMdb() + QStringLiteral(".restore")) && TRestoreLock::Busy(DataMdb())) heldDuringRestore = true;
+    });
+    probe.start(1);
     QVERIFY(FormRegistry::RunAction(QStringLiteral("N19Click")));
+    probe.stop();
+    QVERIFY(heldDuringRestore);
+    QVERIFY(!TRestoreLock::Busy(DataMdb()));
     QCOMPARE(Seen(), QStringList({kAskRestore, kOpenFile, kAskAgain,
                                   QStringLiteral("账套数据恢复成功！软件将自动关闭，请重新启动本软件！")}));
     QVERIFY(fRec->Shown[0].DefaultNo && fRec->Shown[2].DefaultNo);   // Enter never restores

@@ -1,12 +1,17 @@
-// The administration command: help and exit codes, creating and listing account sets, nightly
-// backups keeping the newest N, verifying a backup, the check's exit code, restoring; a server set
-// backed up into and restored from this computer's files.
+// The administration command: help and exit codes, creating and listing account sets (with the
+// account-set window's rules), nightly backups keeping the newest N of each set, backups complete
+// or absent, verifying a backup, the check's exit code, restoring without losing what a program
+// saves meanwhile; a server set backed up into and restored from this computer's files.
+#include "DialogRecorder.h"
 #include "TestAccountSet.h"
 #include "TestFbServer.h"
 
 #include "core/AppInfo.h"
 #include "core/Helpers.h"
 #include "data/FbConnection.h"
+#include "data/FbServices.h"
+#include "data/RestoreLock.h"
+#include "data/SuJuMuKuai.h"
 #include "data/TemplateDb.h"
 #include "data/ZangTaoLieBiao.h"
 
@@ -14,12 +19,33 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <signal.h>
+#include <sys/stat.h>
+
 namespace {
 
 struct TRun {
     int Code = -1;
     QString Out, Err;
 };
+
+QStringList Files(const QString& dir, const QString& pattern = QStringLiteral("*"))
+{
+    return QDir(dir).entryList({pattern}, QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+// Permission bits of `file`.
+int Mode(const QString& file)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+}
+
+bool ExecOn(const QString& db, const QString& sql)
+{
+    TFbConnection con;
+    return con.Open(db) && con.Exec(sql);
+}
 
 } // namespace
 
@@ -29,10 +55,17 @@ private Q_SLOTS:
     void initTestCase();
     void helpAndUsage();
     void createListBackupVerifyCheckRestore();
+    void createKeepsTheWindowsRules_data();
+    void createKeepsTheWindowsRules();
+    void backupsCompleteOrAbsent();
+    void rotationTouchesOnlyItsOwnSet();
+    void restoreNeverLosesWhatAProgramSaves();
     void serverSetBackupAndRestore();
 
 private:
     TRun Admin(const QStringList& args);
+    // An account set through the command; false (with what it said) when it was not made.
+    bool CreateSet(const QString& name, const QString& folder);
     QString fTool;
     std::unique_ptr<TTempApp> fApp;
 };
@@ -59,6 +92,13 @@ TRun TstOravelAdmin::Admin(const QStringList& args)
     return r;
 }
 
+bool TstOravelAdmin::CreateSet(const QString& name, const QString& folder)
+{
+    const TRun r = Admin({QStringLiteral("create"), name, folder});
+    if (r.Code != 0) qWarning("create %s: %d %s", qPrintable(folder), r.Code, qPrintable(r.Err + r.Out));
+    return r.Code == 0;
+}
+
 void TstOravelAdmin::helpAndUsage()
 {
     const TRun help = Admin({QStringLiteral("--help")});
@@ -70,6 +110,10 @@ void TstOravelAdmin::helpAndUsage()
     QCOMPARE(Admin({QStringLiteral("check"), QStringLiteral("没有这个账套")}).Code, 1);
     QCOMPARE(Admin({QStringLiteral("backup"), QStringLiteral("--all"), QStringLiteral("/tmp"), QStringLiteral("--keep"),
                     QStringLiteral("x")})
+                 .Code,
+             1);
+    QCOMPARE(Admin({QStringLiteral("backup"), QStringLiteral("--all"), QStringLiteral("/tmp"), QStringLiteral("--keep"),
+                    QStringLiteral("0")})
                  .Code,
              1);
 }
@@ -132,6 +176,179 @@ void TstOravelAdmin::createListBackupVerifyCheckRestore()
     // a damaged backup leaves the set as it is
     QCOMPARE(Admin({QStringLiteral("restore"), cut, QStringLiteral("一号店")}).Code, 3);
     QCOMPARE(Admin({QStringLiteral("check"), QStringLiteral("一号店")}).Code, 0);
+}
+
+void TstOravelAdmin::createKeepsTheWindowsRules_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("said");      // on stderr when refused
+    QTest::addColumn<QString>("madeHere");  // the folder below data/ when made
+    const QString badFolder = QStringLiteral("账套文件夹只能使用a-z字母加0-9数字组成，大小写不限！");
+    QTest::newRow("upper case folder is made lower") << "大写店" << "BigShop" << 0 << "" << "bigshop";
+    QTest::newRow("empty name") << "" << "noname" << 1 << "账套名不能为空！" << "";
+    QTest::newRow("blank name") << "   " << "blank" << 1 << "账套名不能为空！" << "";
+    QTest::newRow("empty folder") << "空文件夹" << "" << 1 << "账套文件夹不能为空！" << "";
+    QTest::newRow("folder out of the program") << "外面" << "../../evil" << 1 << badFolder << "";
+    QTest::newRow("absolute folder") << "绝对" << "/tmp/oravel-abs" << 1 << badFolder << "";
+    QTest::newRow("folder with a dash") << "横线" << "a-1" << 1 << badFolder << "";
+    QTest::newRow("chinese folder") << "中文" << "一号" << 1 << badFolder << "";
+}
+
+void TstOravelAdmin::createKeepsTheWindowsRules()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, folder);
+    QFETCH(int, code);
+    QFETCH(QString, said);
+    QFETCH(QString, madeHere);
+    const QStringList before = QDir(AppInfo.DataPath).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    const TRun r = Admin({QStringLiteral("create"), name, folder});
+    QVERIFY2(r.Code == code, qPrintable(QString::number(r.Code) + u' ' + r.Err + r.Out));
+    if (!said.isEmpty()) QVERIFY2(r.Err.contains(said), qPrintable(r.Err));
+    QStringList expected = before;
+    if (!madeHere.isEmpty()) {
+        expected << madeHere;
+        expected.sort();
+        QVERIFY(QFile::exists(AppInfo.DataPath + madeHere + QStringLiteral("/data.mdb")));
+    }
+    QCOMPARE(QDir(AppInfo.DataPath).entryList(QDir::Dirs | QDir::NoDotAndDotDot), expected);
+    // nothing outside the program's folder either (and what came there goes again)
+    bool outside = false;
+    for (const QString& made : QStringList{AppInfo.AppPath + QStringLiteral("../evil"), QStringLiteral("/tmp/oravel-abs")})
+        if (QFileInfo::exists(made)) {
+            outside = true;
+            QDir(made).removeRecursively();
+        }
+    QVERIFY(!outside);
+    const TRun list = Admin({QStringLiteral("list")});
+    QCOMPARE(list.Out.contains(u'\t' + folder.toLower() + u'\t'), code == 0);
+}
+
+void TstOravelAdmin::backupsCompleteOrAbsent()
+{
+    QVERIFY(CreateSet(QStringLiteral("整备店"), QStringLiteral("whole")));
+    const QString dir = AppInfo.AppPath + QStringLiteral("wholebackups");
+    QVERIFY(QDir().mkpath(dir));
+
+    // a backup killed half-way leaves no file under a backup's name (or one that is complete)
+    QProcess p;
+    p.start(fTool, {QStringLiteral("--app"), AppInfo.AppPath, QStringLiteral("backup"), QStringLiteral("整备店"), dir});
+    QVERIFY(p.waitForStarted());
+    const qint64 pid = p.processId();
+    QVERIFY(pid > 0);
+    while (p.state() != QProcess::NotRunning && Files(dir).isEmpty()) QThread::usleep(200);
+    ::kill(pid_t(pid), SIGKILL);
+    p.waitForFinished();
+    for (const QString& f : Files(dir, QStringLiteral("*.VoBak")))
+        QVERIFY2(Admin({QStringLiteral("verify"), QDir(dir).filePath(f)}).Code == 0, qPrintable(f));
+    // what such a run left is removed by the next one, and never counted as a backup
+    const QString left = QStringLiteral("whole_20991231_235959_999.VoBak") + FbServices::BackupPartPath(QString());
+    {
+        QFile junk(QDir(dir).filePath(left));
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write("half");
+    }
+    for (int night = 0; night < 2; ++night) {
+        const TRun r = Admin({QStringLiteral("backup"), QStringLiteral("整备店"), dir, QStringLiteral("--keep"), QStringLiteral("1")});
+        QVERIFY2(r.Code == 0, qPrintable(QString::number(r.Code) + u' ' + r.Err + r.Out));
+    }
+    const QStringList kept = Files(dir);
+    QCOMPARE(kept.size(), 1);
+    QVERIFY2(kept.first().endsWith(QStringLiteral(".VoBak")), qPrintable(kept.first()));
+    // the books and every operator's password: for the owner only
+    QCOMPARE(Mode(QDir(dir).filePath(kept.first())), 0600);
+
+    // a backup that fails exits 3 and leaves nothing
+    QVERIFY(CreateSet(QStringLiteral("缺文件店"), QStringLiteral("nofile")));
+    QVERIFY(QFile::remove(AppInfo.DataPath + QStringLiteral("nofile/data.mdb")));
+    const QString failDir = AppInfo.AppPath + QStringLiteral("failbackups");
+    const TRun r = Admin({QStringLiteral("backup"), QStringLiteral("缺文件店"), failDir});
+    QVERIFY2(r.Code == 3, qPrintable(QString::number(r.Code) + u' ' + r.Err + r.Out));
+    QCOMPARE(Files(failDir), QStringList());
+}
+
+void TstOravelAdmin::rotationTouchesOnlyItsOwnSet()
+{
+    QVERIFY(CreateSet(QStringLiteral("本店"), QStringLiteral("shop")));
+    // a set of an older list whose folder begins like the other's
+    QVERIFY(FuZhiWenJianJia(AppInfo.AppPath + QStringLiteral("defzt"), AppInfo.DataPath + QStringLiteral("shop_2025")));
+    QVERIFY(ExecOn(AppInfo.DataPath + QStringLiteral("main.mdb"),
+                   QStringLiteral("insert into ztlb(ztm, ztdir, bz, jlrq) values ('2025店', 'shop_2025', '', current_timestamp)")));
+    const QString dir = AppInfo.AppPath + QStringLiteral("shopbackups");
+    const auto backup = [&](const QString& set) {
+        const TRun r = Admin({QStringLiteral("backup"), set, dir, QStringLiteral("--keep"), QStringLiteral("1")});
+        if (r.Code != 0) qWarning("%d %s", r.Code, qPrintable(r.Err + r.Out));
+        return r.Code;
+    };
+    QCOMPARE(backup(QStringLiteral("2025店")), 0);
+    QVERIFY(QFile::copy(QDir(dir).filePath(Files(dir).first()), QDir(dir).filePath(QStringLiteral("shop_2025_keep.VoBak"))));
+    QCOMPARE(backup(QStringLiteral("2025店")), 0);
+    QCOMPARE(backup(QStringLiteral("本店")), 0);
+    QCOMPARE(backup(QStringLiteral("本店")), 0);
+    const QStringList files = Files(dir);
+    const QRegularExpression shop(QStringLiteral("^shop_\\d{8}_\\d{6}_\\d{3}\\.VoBak$"));
+    const QRegularExpression shop2025(QStringLiteral("^shop_2025_\\d{8}_\\d{6}_\\d{3}\\.VoBak$"));
+    QCOMPARE(files.filter(shop).size(), 1);
+    QCOMPARE(files.filter(shop2025).size(), 1);
+    // a file of another name is never pruned
+    QVERIFY(files.contains(QStringLiteral("shop_2025_keep.VoBak")));
+    QCOMPARE(files.size(), 3);
+}
+
+void TstOravelAdmin::restoreNeverLosesWhatAProgramSaves()
+{
+    QVERIFY(CreateSet(QStringLiteral("夜间店"), QStringLiteral("night")));
+    const QString db = AppInfo.DataPath + QStringLiteral("night/data.mdb");
+    // enough rows that the restore takes a while
+    QVERIFY(ExecOn(db, QStringLiteral("execute block as declare i integer = 0; begin while (i < 30000) do begin "
+                                      "insert into spzl(id, spmc) values ('B' || :i, '备份前' || :i); i = i + 1; end end")));
+    const QString dir = AppInfo.AppPath + QStringLiteral("nightbackups");
+    QCOMPARE(Admin({QStringLiteral("backup"), QStringLiteral("夜间店"), dir}).Code, 0);
+    const QString backup = QDir(dir).filePath(Files(dir, QStringLiteral("*.VoBak")).value(0));
+
+    // The program opens the set while the restore runs and saves what it can; whatever it was told
+    // is saved is there afterwards.
+    TDialogRecorder dialogs;
+    SetZtInfo(QStringLiteral("夜间店"), QStringLiteral("night"));
+    SetZtSite(TFbSite());
+    TDm1 program;
+    QProcess p;
+    p.start(fTool, {QStringLiteral("--app"), AppInfo.AppPath, QStringLiteral("restore"), backup, QStringLiteral("夜间店")});
+    QVERIFY(p.waitForStarted());
+    QStringList saved;
+    int triedDuringRestore = 0;
+    bool open = false;
+    while (!p.waitForFinished(5)) {
+        // from the moment the restore has passed its check
+        if (!QFile::exists(FbServices::RestoreBesidePath(db))) continue;
+        ++triedDuringRestore;
+        if (!open) open = program.dmConToZtDb();
+        const QString id = QStringLiteral("W%1").arg(saved.size());
+        if (open && program.SqlCon1().Exec(QStringLiteral("insert into spzl(id, spmc) values ('%1', '恢复时保存')").arg(id)))
+            saved << id;
+    }
+    QVERIFY2(p.exitCode() == 0, qPrintable(QString::fromUtf8(p.readAllStandardError())));
+    QVERIFY(triedDuringRestore > 0);
+    // and once it is done the program goes on in the restored set
+    if (!open) open = program.dmConToZtDb();
+    QVERIFY(open);
+    QVERIFY(program.SqlCon1().Exec(QStringLiteral("insert into spzl(id, spmc) values ('A1', '恢复后保存')")));
+    saved << QStringLiteral("A1");
+    program.CloseDm();
+    for (const QString& text : dialogs.Texts()) QCOMPARE(text, TRestoreLock::kRestoring);
+
+    TFbConnection con;
+    QVERIFY(con.Open(db));
+    QVector<QVector<QVariant>> rows;
+    QVERIFY(con.Exec(QStringLiteral("select id from spzl where spmc in ('恢复时保存', '恢复后保存') order by id"), nullptr, &rows));
+    QStringList there;
+    for (const auto& row : rows) there << row.value(0).toString();
+    saved.sort();
+    QCOMPARE(there, saved);
+    QVERIFY(con.Exec(QStringLiteral("select count(*) from spzl where id starting with 'B'"), nullptr, &rows));
+    QCOMPARE(rows.value(0).value(0).toInt(), 30000);
 }
 
 void TstOravelAdmin::serverSetBackupAndRestore()

@@ -12,6 +12,7 @@
 #include "data/ClientDataSet.h"
 #include "data/FbConnection.h"
 #include "data/FbServices.h"
+#include "data/RestoreLock.h"
 #include "data/SuJuMuKuai.h"
 #include "data/TemplateDb.h"
 #include "grid/ListGrid.h"
@@ -279,6 +280,21 @@ void TstZangTao::enteringServerAndLocalSets()
     QVERIFY(!site.IsServer());
     QCOMPARE(site.Path, AppInfo.DataPath + "bd/data.mdb");
     QVERIFY(rec.Shown.isEmpty());
+
+    // while a restore holds the local set, it is neither entered nor opened
+    {
+        TRestoreLock restore(AppInfo.DataPath + "bd/data.mdb");
+        QCOMPARE(restore.Take(), TRestoreLock::TState::Held);
+        SetZtInfo(QString(), QString());
+        QVERIFY(!RunZangTaoXuanZe());
+        QCOMPARE(rec.Texts(), QStringList({TRestoreLock::kRestoring}));
+        QVERIFY(ZtInfo.DirName.isEmpty());
+        SetZtInfo(QStringLiteral("本地"), QStringLiteral("bd"));
+        QVERIFY(!pf.dm->dmConToZtDb());
+        QCOMPARE(rec.LastText(), TRestoreLock::kRestoring);
+    }
+    QVERIFY(pf.dm->dmConToZtDb());
+    pf.dm->CloseDm();
 }
 
 void TstZangTao::foldersAndPreselection()

@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -219,18 +220,21 @@ void TstServerAccountSet::serverRestoreNeverLosesTheSet_data()
 {
     using R = TFbServiceJob::TServerRestore;
     QTest::addColumn<QString>("backup");   // "good", or "truncated": its first half
-    QTest::addColumn<bool>("otherAttached");
+    QTest::addColumn<QString>("other");   // when another program attaches: "", "before", "during backup"
     QTest::addColumn<int>("result");
-    QTest::newRow("restored") << "good" << false << int(R::Restored);
-    QTest::newRow("truncated backup") << "truncated" << false << int(R::NotRestored);
-    QTest::newRow("another program attached") << "good" << true << int(R::OthersAttached);
+    QTest::newRow("restored") << "good" << "" << int(R::Restored);
+    QTest::newRow("truncated backup") << "truncated" << "" << int(R::NotRestored);
+    QTest::newRow("another program attached") << "good" << "before" << int(R::OthersAttached);
+    // the first look found nobody; the one attached meanwhile keeps the database from being taken
+    QTest::newRow("another program attaches during the safety backup") << "good" << "during backup" << int(R::OthersAttached);
 }
 
 void TstServerAccountSet::serverRestoreNeverLosesTheSet()
 {
     QFETCH(QString, backup);
-    QFETCH(bool, otherAttached);
+    QFETCH(QString, other);
     QFETCH(int, result);
+    const bool otherAttached = !other.isEmpty();
     if (!TestFbServer::Available()) QSKIP(qPrintable(TestFbServer::Reason()));
     TTempApp app;
     QTemporaryDir here;
@@ -258,20 +262,30 @@ void TstServerAccountSet::serverRestoreNeverLosesTheSet()
     const TFbSite server = TestFbServer::Site(TestFbServer::NewDatabasePath(QStringLiteral("rs")));
     QVERIFY2(MakeSet(server, error), qPrintable(error));
     const QString before = Dump(server);
-    TFbConnection mine, other;
+    TFbConnection mine, another;
     QVERIFY(mine.Open(server));
     QVector<QVector<QVariant>> rows;
     QVERIFY(mine.Exec(QStringLiteral("select current_connection from rdb$database"), nullptr, &rows));
-    if (otherAttached) QVERIFY(other.Open(server));
+    if (other == QLatin1String("before")) QVERIFY(another.Open(server));
 
     const QString safety = here.filePath(QStringLiteral("safety.VoBak"));
+    // the safety backup runs on a thread of its own while this thread's timers go on
+    QTimer attachDuringBackup;
+    bool attachedDuringBackup = false;
+    connect(&attachDuringBackup, &QTimer::timeout, this, [&] {
+        if (attachedDuringBackup || !QFile::exists(FbServices::BackupPartPath(safety))) return;
+        attachedDuringBackup = another.Open(server);
+    });
+    if (other == QLatin1String("during backup")) attachDuringBackup.start(1);
     TFbServiceJob job;
     const auto r = job.RestoreServerSet(chosen, server, safety, {rows.value(0).value(0).toLongLong()}, [&] { mine.Close(); });
+    attachDuringBackup.stop();
+    QCOMPARE(attachedDuringBackup, other == QLatin1String("during backup"));
     QVERIFY2(int(r) == result, qPrintable(job.Error()));
     QCOMPARE(job.Error().isEmpty(), r == TFbServiceJob::TServerRestore::Restored || otherAttached);
-    other.Close();
-    // this program's attachment stays while others are attached
-    QCOMPARE(mine.IsOpen(), otherAttached);
+    another.Close();
+    // this program's attachment stays while others were attached from the start
+    QCOMPARE(mine.IsOpen(), other == QLatin1String("before"));
     QVERIFY(!QFile::exists(safety));
     QCOMPARE(Dump(server), r == TFbServiceJob::TServerRestore::Restored ? Dump(file) : before);
 }
