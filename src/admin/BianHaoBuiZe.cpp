@@ -4,6 +4,7 @@
 #include "core/Dialogs.h"
 #include "core/SafeCall.h"
 #include "core/SqlText.h"
+#include "data/BianHao.h"
 #include "data/ClientDataSet.h"
 #include "data/SuJuMuKuai.h"
 #include "ui/UiHelpers.h"
@@ -113,7 +114,7 @@ void TFrmBianHaoBuiZe::FormShow()
 bool TFrmBianHaoBuiZe::Load()
 {
     QStringList data;
-    if (!Dm1 || !Dm1->dmGetSj2({QStringLiteral("select * from bhgz where STM = ") + QuotedStr(RuleName)}, data, 2))
+    if (!Dm1 || !Dm1->dmGetSj2({QStringLiteral("select * from bhgz") + BhgzWhere(RuleName)}, data, 2))
         return false;
     TClientDataSet cds;
     cds.SetXmlData(data.value(0));
@@ -143,9 +144,9 @@ void TFrmBianHaoBuiZe::BaoCun()
 {
     const QString bhw =
         QString::number(Digits(CbbNian) * 1000 + Digits(CbbYue) * 100 + Digits(CbbRi) * 10 + Digits(CbbSunXu));
-    const QStringList sqls{QStringLiteral("delete from bhgz where STM = ") + QuotedStr(RuleName),
+    const QStringList sqls{QStringLiteral("delete from bhgz") + BhgzWhere(RuleName),
                            QStringLiteral("insert into bhgz (qz,bhw,STM) values (") + QuotedStr(EdtQianZui->text()) +
-                               u',' + QuotedStr(bhw) + u',' + QuotedStr(RuleName) + u')'};
+                               u',' + QuotedStr(bhw) + u',' + QuotedStr(BhgzKey(RuleName)) + u')'};
     TCommandInfo cmd;   // no notification: nothing shows the rules
     QString message;
     const TExcResult saved = Dm1->dmExcSql(sqls, QVariant(), message, cmd, kRightBianHao);

@@ -42,11 +42,6 @@ constexpr qint64 kErrCmdRow = 201010052128;
 constexpr qint64 kErrTreeUpdate = 201010060932;
 constexpr int kMaxInList = 1000;   // Firebird takes at most 1500 values in one IN list
 
-bool SameName(const QVariant& a, const QString& b)
-{
-    return a.toString().compare(b, Qt::CaseInsensitive) == 0;
-}
-
 // " where lbbh in (…)", split into several IN lists joined by OR when there are many codes.
 QString InCondition(const QStringList& codes)
 {
@@ -581,7 +576,7 @@ void TFrmJiBenZiLiaoGuanLiBase::ExecuteCmd(const TCommandInfo& cmd)
     const QVariantList packets = cmd.NeiRon.toList();
     switch (cmd.MessageID) {
     case kCmdFenLeiAdded: {
-        if (!SameName(cmd.Par2, FlSt) || !fIsLoadFenLeiSu) return;
+        if (!SameName(cmd.Par2.toString(), FlSt) || !fIsLoadFenLeiSu) return;
         TFenLeiRow row;
         if (!RowOfCmd(cmd, row)) return;
         try {
@@ -598,26 +593,26 @@ void TFrmJiBenZiLiaoGuanLiBase::ExecuteCmd(const TCommandInfo& cmd)
         return;
     }
     case kCmdFenLeiChanged: {
-        if (!SameName(cmd.Par2, FlSt) || !fIsLoadFenLeiSu) return;
+        if (!SameName(cmd.Par2.toString(), FlSt) || !fIsLoadFenLeiSu) return;
         TFenLeiRow row;
         if (!RowOfCmd(cmd, row)) return;
         if (QTreeWidgetItem* node = FenLeiShu::FindNodeByCode(tvFenLei, cmd.Par1.toString())) node->setText(0, row.Lbmc);
         return;
     }
     case kCmdFenLeiDeleted:
-        if (!SameName(cmd.Par2, FlSt) || !fIsLoadFenLeiSu) return;
+        if (!SameName(cmd.Par2.toString(), FlSt) || !fIsLoadFenLeiSu) return;
         if (QTreeWidgetItem* node = FenLeiShu::FindNodeByCode(tvFenLei, cmd.Par1.toString())) delete node;
         return;
     case kCmdRecordAdded:
-        if (!SameName(cmd.Par1, ZlSt) || ChaZhao->SearchActive() || packets.isEmpty()) return;
+        if (!SameName(cmd.Par1.toString(), ZlSt) || ChaZhao->SearchActive() || packets.isEmpty()) return;
         List->ApplyRow(packets.first().toString(), QStringLiteral("ID"), true, mine);
         return;
     case kCmdRecordChanged:
-        if (!SameName(cmd.Par1, ZlSt) || List->Cds1->IsEmpty() || packets.isEmpty()) return;
+        if (!SameName(cmd.Par1.toString(), ZlSt) || List->Cds1->IsEmpty() || packets.isEmpty()) return;
         List->ApplyRow(packets.first().toString(), QStringLiteral("ID"), false, mine);
         return;
     case kCmdRecordDeleted: {
-        if (!SameName(cmd.Par1, ZlSt) || List->Cds1->IsEmpty()) return;
+        if (!SameName(cmd.Par1.toString(), ZlSt) || List->Cds1->IsEmpty()) return;
         List->RemoveRow(QStringLiteral("ID"), cmd.Par2, mine);
         return;
     }

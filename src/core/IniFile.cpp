@@ -4,6 +4,7 @@
 #include "core/AppInfo.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
+#include "core/SqlText.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -11,11 +12,6 @@
 namespace {
 
 constexpr qint64 kErrIniWrite = 202612131004;
-
-bool SameName(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
 
 } // namespace
 

@@ -18,3 +18,8 @@ QString SqlNum(qint64 value)
 {
     return QString::number(value);
 }
+
+bool SameName(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}

@@ -13,6 +13,16 @@ constexpr qint64 kErrRule = 201003162138;
 constexpr qint64 kErrNumber = 20100316;
 } // namespace
 
+QString BhgzKey(const QString& ruleName)
+{
+    return ruleName.toLower();
+}
+
+QString BhgzWhere(const QString& ruleName)
+{
+    return QStringLiteral(" where lower(stm) = ") + QuotedStr(BhgzKey(ruleName));
+}
+
 void DecodeBhw(const QString& bhw, TBianHaoGuiZeInfo& rule)
 {
     const QString code = bhw.size() < 4 ? QStringLiteral("4223") : bhw;
@@ -26,7 +36,7 @@ void DecodeBhw(const QString& bhw, TBianHaoGuiZeInfo& rule)
 
 bool DuBianHaoGuiZe(TFbConnection& con, const QString& ruleName, TBianHaoGuiZeInfo& rule)
 {
-    const QString sql = QStringLiteral("select stm, qz, bhw from bhgz where stm = ") + QuotedStr(ruleName);
+    const QString sql = QStringLiteral("select stm, qz, bhw from bhgz") + BhgzWhere(ruleName);
     QVector<TFieldDef> fields;
     QVector<QVector<QVariant>> rows;
     if (!con.Exec(sql, &fields, &rows)) {

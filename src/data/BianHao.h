@@ -13,6 +13,11 @@ struct TBianHaoGuiZeInfo {
     int Sun = 3;       // digits of the running number, 0 to 6
 };
 
+// A kind's rule is kept under its view's name in lower case; views are named in any case, so every
+// look-up of bhgz goes through these two.
+QString BhgzKey(const QString& ruleName);
+// " where lower(stm) = '<key>'"
+QString BhgzWhere(const QString& ruleName);
 // Decodes the four digits of bhgz.bhw.
 void DecodeBhw(const QString& bhw, TBianHaoGuiZeInfo& rule);
 // Reads the rule of `ruleName` (the built-in "No." rule when bhgz has no single row for it).

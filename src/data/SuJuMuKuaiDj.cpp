@@ -161,7 +161,7 @@ bool TDm1::dmDjbcA(const QStringList& sqlArr, const QVariant& tbSqlArr, QString&
         // on a server, programs saving the same kind queue at the rule's row before they look
         // for the next number, instead of each inserting its voucher and clashing at the end
         if (db.Site().IsServer() &&
-            !db.Exec(QStringLiteral("select stm from bhgz where stm = ") + QuotedStr(stName) + QStringLiteral(" with lock"))) {
+            !db.Exec(QStringLiteral("select stm from bhgz") + BhgzWhere(stName) + QStringLiteral(" with lock"))) {
             msg = kDbFailed;
             return false;
         }

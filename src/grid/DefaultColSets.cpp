@@ -317,10 +317,10 @@ const TColSetDef* FindSet(const QString& name)
 {
     static const QHash<QString, const TColSetDef*> index = [] {
         QHash<QString, const TColSetDef*> h;
-        for (const TColSetDef& s : Sets()) h.insert(QLatin1String(s.Name), &s);
+        for (const TColSetDef& s : Sets()) h.insert(QString::fromLatin1(s.Name).toLower(), &s);
         return h;
     }();
-    return index.value(name, nullptr);
+    return index.value(name.toLower(), nullptr);
 }
 
 void SetCodes(TColInfo_vo& c, const TColSetDef& set, const char* codes)

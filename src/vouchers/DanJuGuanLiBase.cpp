@@ -60,11 +60,6 @@ const TDanJuGuanLiKind kLists[] = {
 };
 // clang-format on
 
-bool SameName(const QVariant& a, const QString& b)
-{
-    return a.toString().compare(b, Qt::CaseInsensitive) == 0;
-}
-
 const QStringList& NameOps()
 {
     static const QStringList ops{QStringLiteral("包含"), QStringLiteral("不包含"), QStringLiteral("等于"), QStringLiteral("不等于")};
@@ -550,7 +545,7 @@ void TFrmDanJuGuanLiBase::ExecuteCmd(const TCommandInfo& cmd)
 {
     const bool mine = cmd.CtrlFormHandle == Handle();
     const QVariantList packets = cmd.NeiRon.toList();
-    if (cmd.MessageID >= kCmdRecordAdded && cmd.MessageID <= kCmdRecordOther && !SameName(cmd.Par1, ZSt)) return;
+    if (cmd.MessageID >= kCmdRecordAdded && cmd.MessageID <= kCmdRecordOther && !SameName(cmd.Par1.toString(), ZSt)) return;
     switch (cmd.MessageID) {
     case kCmdRecordAdded:
         if (!List->Loaded() || FilterActive() || packets.isEmpty()) return;

@@ -2,6 +2,7 @@
 // prefix, system settings with the decimals reaching open lists, and the hint settings.
 #include "DialogRecorder.h"
 #include "TestAccountSet.h"
+#include "VoucherDesk.h"
 
 #include "admin/BianHaoBuiZe.h"
 #include "admin/XiTonSeZhi.h"
@@ -9,10 +10,12 @@
 #include "core/AppInfo.h"
 #include "core/Clock.h"
 #include "core/IniFile.h"
+#include "core/SqlText.h"
 #include "data/ClientDataSet.h"
 #include "data/SuJuMuKuai.h"
 #include "grid/PagedList.h"
 #include "ui/FormRegistry.h"
+#include "ui/MainMenu.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,6 +35,8 @@ private Q_SLOTS:
     void ruleShown();
     void ruleSavedAndUsed();
     void rulePrefixMustBeUnique();
+    void everyKindTakesItsRule_data();
+    void everyKindTakesItsRule();
     void systemSettingsSaved();
     void systemSettingsFailureKeepsMemory();
     void miscSettings();
@@ -147,6 +152,46 @@ void TstSheZhi::rulePrefixMustBeUnique()
     QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("已经有其他单据使用了该前缀！单据前缀不可相同！")});
     QCOMPARE(fZt->Scalar("select qz from bhgz where stm = 'xsdzbst'").toString(), QStringLiteral("XSD-"));
     QCOMPARE(fZt->Scalar("select count(*) from bhgz").toInt(), 12);
+}
+
+void TstSheZhi::everyKindTakesItsRule_data()
+{
+    QTest::addColumn<int>("kind");   // the voucher desk's kind
+    for (int kind = 1; kind <= kPayment; ++kind)
+        QTest::newRow(qPrintable(TVoucherDesk::KindName(kind))) << kind;
+}
+
+// A new voucher takes its kind's rule, and the rule as changed in the rule dialog, whatever the
+// case of the names its window and its menu item key the rule by.
+void TstSheZhi::everyKindTakesItsRule()
+{
+    QFETCH(int, kind);
+    QString rule;
+    for (const TMenuEntry& e : MainMenuEntries())
+        if (e.ClassName == QLatin1String("TFrmBianHaoBuiZe") && e.Path.endsWith(u'|' + TVoucherDesk::KindName(kind)))
+            rule = e.Args.value(0);
+    QVERIFY(!rule.isEmpty());
+    QVERIFY(fZt->Exec("insert into wldwzl(id, dwmc, iskh, isgys) values ('d1', '客户', 1, 1)"));
+    TVoucherDesk desk(fZt->Dm());
+    const auto newNumber = [&]() -> QString {
+        QString msg;
+        const QString lsh = kind >= kReceipt ? desk.SaveSettlement(kind, QStringLiteral("d1"), TFixed(), TFixed(), {}, &msg)
+                                             : desk.Save(kind, kind <= 6 ? QStringLiteral("d1") : QString(), {}, &msg);
+        if (lsh.isEmpty()) return QStringLiteral("not saved: ") + msg;
+        return fZt->Scalar("select djbh from " + TVoucherDesk::MainTable(kind) + " where lsh = " + QuotedStr(lsh)).toString();
+    };
+    const QString preset = fZt->Scalar("select qz from bhgz where stm = " + QuotedStr(rule)).toString();
+    QVERIFY(!preset.isEmpty());
+    QCOMPARE(newNumber(), preset + QStringLiteral("2012050001"));
+
+    const QString prefix = QStringLiteral("R%1-").arg(kind);
+    PlayRule(rule, [&](TFrmBianHaoBuiZe& d) {
+        d.EdtQianZui->setText(prefix);
+        d.btnBaoCun->click();
+    });
+    QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("单据编号规则修改成功！")});
+    QCOMPARE(newNumber(), prefix + QStringLiteral("2012050001"));
+    QCOMPARE(fZt->Dm().dmGetNewBianHao(TVoucherDesk::ViewName(kind)), prefix + QStringLiteral("2012050002"));
 }
 
 void TstSheZhi::systemSettingsSaved()

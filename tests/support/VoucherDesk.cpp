@@ -3,30 +3,31 @@
 #include "core/SqlText.h"
 #include "data/SuJuMuKuai.h"
 #include "core/VoClasses.h"
+#include "data/DanJuKind.h"
 
 namespace {
 
 struct TKindInfo {
     const char* Main;
     const char* Lines;
-    const char* View;
+    const char16_t* Name;   // the kind's name; its view (and numbering rule) is the one the windows use
 };
 
 TKindInfo Info(int kind)
 {
     switch (kind) {
-    case 1: return {"cgdzb", "cgdcb", "cgdzbst"};
-    case 2: return {"cgdzb", "cgdcb", "cgthdzbst"};
-    case 3: return {"cgdzb", "cgdcb", "zcdzbst"};
-    case 4: return {"xsdzb", "xsdcb", "xsdzbst"};
-    case 5: return {"xsdzb", "xsdcb", "xsthdzbst"};
-    case 6: return {"xsdzb", "xsdcb", "srdzbst"};
-    case 7: return {"sprkdzb", "sprkdcb", "sprkdzbst"};
-    case 8: return {"spckdzb", "spckdcb", "spckdzbst"};
-    case 9: return {"ckpddzb", "ckpddcb", "ckpddzbst"};
-    case 10: return {"spczdzb", "spczdcb", "spczdzbst"};
-    case kReceipt: return {"skdzb", "skdcb", "skdzbst"};
-    default: return {"fkdzb", "fkdcb", "fkdzbst"};
+    case 1: return {"cgdzb", "cgdcb", u"采购入库单"};
+    case 2: return {"cgdzb", "cgdcb", u"采购退货出库单"};
+    case 3: return {"cgdzb", "cgdcb", u"支出单"};
+    case 4: return {"xsdzb", "xsdcb", u"销售出库单"};
+    case 5: return {"xsdzb", "xsdcb", u"销售退货入库单"};
+    case 6: return {"xsdzb", "xsdcb", u"收入单"};
+    case 7: return {"sprkdzb", "sprkdcb", u"商品入库单"};
+    case 8: return {"spckdzb", "spckdcb", u"商品出库单"};
+    case 9: return {"ckpddzb", "ckpddcb", u"仓库盘点单"};
+    case 10: return {"spczdzb", "spczdcb", u"商品拆装单"};
+    case kReceipt: return {"skdzb", "skdcb", u"收款单"};
+    default: return {"fkdzb", "fkdcb", u"付款单"};
     }
 }
 
@@ -39,7 +40,7 @@ TCommandInfo Cmd(int id, int kind)
 {
     TCommandInfo cmd;
     cmd.MessageID = id;
-    cmd.Par1 = QString::fromLatin1(Info(kind).View);
+    cmd.Par1 = TVoucherDesk::ViewName(kind);
     return cmd;
 }
 
@@ -57,7 +58,13 @@ QString TVoucherDesk::MainTable(int kind)
 
 QString TVoucherDesk::ViewName(int kind)
 {
-    return QString::fromLatin1(Info(kind).View);
+    const TDanJuKind* k = DanJuKindByName(QString::fromUtf16(Info(kind).Name));
+    return k ? QString::fromLatin1(k->ZStName) : QString();
+}
+
+QString TVoucherDesk::KindName(int kind)
+{
+    return QString::fromUtf16(Info(kind).Name);
 }
 
 QString TVoucherDesk::Save(int kind, const QString& wldwid, const QVector<TVLine>& lines, QString* reStr, TFixed djje)
@@ -100,8 +107,8 @@ QString TVoucherDesk::Save(int kind, const QString& wldwid, const QVector<TVLine
     QString out;
     QString msg;
     TCommandInfo cmd = Cmd(1134, kind);
-    const QStringList tb{QStringLiteral("select * from %1 where lsh = '||L|S|H||'").arg(QLatin1String(k.View))};
-    const bool ok = fDm.dmDjbcA(sqls, ReadBack ? QVariant(tb) : QVariant(0), out, msg, QLatin1String(k.View), cmd, Right);
+    const QStringList tb{QStringLiteral("select * from %1 where lsh = '||L|S|H||'").arg(ViewName(kind))};
+    const bool ok = fDm.dmDjbcA(sqls, ReadBack ? QVariant(tb) : QVariant(0), out, msg, ViewName(kind), cmd, Right);
     Out(reStr, msg);
     return ok ? out : QString();
 }
@@ -126,7 +133,7 @@ QString TVoucherDesk::SaveSettlement(int kind, const QString& wldwid, TFixed ssj
     QString out;
     QString msg;
     TCommandInfo cmd = Cmd(1134, kind);
-    const bool ok = fDm.dmDjbcA(sqls, 0, out, msg, QLatin1String(k.View), cmd, Right);
+    const bool ok = fDm.dmDjbcA(sqls, 0, out, msg, ViewName(kind), cmd, Right);
     Out(reStr, msg);
     return ok ? out : QString();
 }

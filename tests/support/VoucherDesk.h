@@ -28,7 +28,8 @@ public:
     explicit TVoucherDesk(TDm1& dm) : fDm(dm) {}
 
     static QString MainTable(int kind);   // "xsdzb", …
-    static QString ViewName(int kind);    // "xsthdzbst", … (also the numbering rule)
+    static QString ViewName(int kind);    // the kind's view as the windows name it ("Xsdzbst", …), also its numbering rule
+    static QString KindName(int kind);    // "销售出库单", …
 
     // A new goods voucher (kinds 1 to 10); djje is Σ sl × dj, or `djje` for kinds without lines.
     // Returns the serial number, empty on failure (message in `reStr`).
