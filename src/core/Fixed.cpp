@@ -33,7 +33,7 @@ TFixed TFixed::FromInt(qint64 value)
     return TFixed(CheckedRange(i128(value) * kFactor));
 }
 
-std::optional<TFixed> TFixed::Parse(QStringView text)
+TFixed::TParseResult TFixed::ParseChecked(QStringView text, TFixed* value)
 {
     qsizetype i = 0;
     const qsizetype n = text.size();
@@ -47,20 +47,22 @@ std::optional<TFixed> TFixed::Parse(QStringView text)
     int fracDigits = 0;
     bool roundUp = false;
     bool seenPoint = false;
+    bool tooLarge = false;   // the rest is still read: only digits make it a number
     int digits = 0;
     for (; i < n; ++i) {
         const QChar c = text[i];
         if (c == u'.') {
-            if (seenPoint) return std::nullopt;
+            if (seenPoint) return TParseResult::NotNumber;
             seenPoint = true;
             continue;
         }
-        if (c < u'0' || c > u'9') return std::nullopt;
+        if (c < u'0' || c > u'9') return TParseResult::NotNumber;
         const int d = c.unicode() - u'0';
         ++digits;
         if (!seenPoint) {
+            if (tooLarge) continue;
             intPart = intPart * 10 + d;
-            if (intPart > i128(std::numeric_limits<qint64>::max()) / kFactor + 1) return std::nullopt;
+            if (intPart > i128(std::numeric_limits<qint64>::max()) / kFactor + 1) tooLarge = true;
         } else if (fracDigits < kScale) {
             fracRaw = fracRaw * 10 + d;
             ++fracDigits;
@@ -69,7 +71,8 @@ std::optional<TFixed> TFixed::Parse(QStringView text)
             ++fracDigits;
         }
     }
-    if (digits == 0) return std::nullopt;
+    if (digits == 0) return TParseResult::NotNumber;
+    if (tooLarge) return TParseResult::OutOfRange;
     while (fracDigits < kScale) {
         fracRaw *= 10;
         ++fracDigits;
@@ -77,8 +80,16 @@ std::optional<TFixed> TFixed::Parse(QStringView text)
     i128 raw = intPart * kFactor + fracRaw + (roundUp ? 1 : 0);
     if (negative) raw = -raw;
     if (raw > i128(std::numeric_limits<qint64>::max()) || raw < -i128(std::numeric_limits<qint64>::max()))
-        return std::nullopt;
-    return TFixed(qint64(raw));
+        return TParseResult::OutOfRange;
+    if (value) *value = TFixed(qint64(raw));
+    return TParseResult::Ok;
+}
+
+std::optional<TFixed> TFixed::Parse(QStringView text)
+{
+    TFixed v;
+    if (ParseChecked(text, &v) != TParseResult::Ok) return std::nullopt;
+    return v;
 }
 
 TFixed TFixed::ParseOr(QStringView text, TFixed fallback)

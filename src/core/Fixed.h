@@ -19,6 +19,10 @@ public:
     // More than four decimals are rounded half away from zero; anything else is no number.
     static std::optional<TFixed> Parse(QStringView text);
     static TFixed ParseOr(QStringView text, TFixed fallback);
+    // The same, telling a number beyond the range (more than 922337203685477.5807 either way)
+    // apart from text that is no number; `value` is set only for Ok.
+    enum class TParseResult { Ok, NotNumber, OutOfRange };
+    static TParseResult ParseChecked(QStringView text, TFixed* value);
 
     constexpr qint64 Raw() const { return fRaw; }
     constexpr bool IsZero() const { return fRaw == 0; }

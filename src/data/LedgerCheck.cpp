@@ -4,6 +4,9 @@
 
 #include "data/FbConnection.h"
 #include "core/Fixed.h"
+#include "core/SqlText.h"
+
+#include <QDate>
 
 #include <exception>
 #include <iterator>
@@ -221,7 +224,7 @@ private:
     }
 
     // yjje of every receivable (payable) voucher is what the audited receipt (payment) lines
-    // naming it settled, and lies between 0 and djje.
+    // naming it settled, and lies between 0 and djje (djje to 0 for a negative amount).
     void Settled(const Side& s)
     {
         const QString sql = QStringLiteral(
@@ -232,7 +235,7 @@ private:
             " select c.%4, null, null, 0, 0, 0, c.%5, 1 from %3 c join %2 k on k.lsh = c.lsh where k.ysh = 1"
             ") x group by lsh"
             " having sum(nz) = 0 or sum(yjje) <> iif(max(djlx) = %6, -sum(je), sum(je))"
-            " or sum(yjje) < 0 or sum(yjje) > sum(djje)"
+            " or sum(yjje) < minvalue(sum(djje), 0) or sum(yjje) > maxvalue(sum(djje), 0)"
             " order by lsh")
                                 .arg(QLatin1String(s.main), QLatin1String(s.payMain), QLatin1String(s.payLines),
                                      QLatin1String(s.refColumn), QLatin1String(s.amount))
@@ -257,10 +260,15 @@ private:
                     label + QStringLiteral("：已结金额应为 %1（%2 条已审核%3明细），实为 %4")
                                 .arg(Num(want)).arg(r[7].toLongLong()).arg(payName, Num(yjje)),
                     label, yjje, want);
-            if (yjje < TFixed() || yjje > djje)
+            // between 0 and the amount, which may be negative (lines with a negative quantity or price)
+            const bool negative = djje < TFixed();
+            if (yjje < (negative ? djje : TFixed()) || yjje > (negative ? TFixed() : djje)) {
+                const QString range = negative ? QStringLiteral("单据金额 %1 到 0").arg(Num(djje))
+                                               : QStringLiteral("0 到单据金额 %1").arg(Num(djje));
                 Add(QStringLiteral("已结金额范围"), lsh,
-                    label + QStringLiteral("：已结金额 %1 不在 0 到单据金额 %2 之间").arg(Num(yjje), Num(djje)));
-            if (yjje < TFixed() || yjje > djje) Report.Problems.last().Object = label;
+                    label + QStringLiteral("：已结金额 %1 不在 %2 之间").arg(Num(yjje), range));
+                Report.Problems.last().Object = label;
+            }
         }
     }
 
@@ -342,18 +350,79 @@ TLedgerReport CheckLedger(TFbConnection& con)
     return c.Report;
 }
 
-bool RepairLedger(TFbConnection& con, QString& error)
+namespace {
+
+// The operator's words for a failed repair statement; the engine's own text is for the log.
+QString RepairFailure(const QString& step, const TDbError& e)
 {
-    // the stock record of every audited line, as the posting engine writes it
+    static const qint64 overflowCodes[] = {335544321, 335544779, 335544916};   // arithmetic, integer, numeric overflow
+    for (const qint64 code : overflowCodes)
+        if (e.Codes.contains(code))
+            return step + QStringLiteral("时失败：合计超出了数值能记录的范围，请检查数量或金额特别大的单据。");
+    if (e.Kind == TDbErrorKind::Conflict)
+        return step + QStringLiteral("时失败：其他电脑正在修改同一批数据，请稍后再试。");
+    return step + QStringLiteral("时写入数据库失败。");
+}
+
+// The stock record rows of the audited sales and purchase lines, as the posting engine writes
+// them: the amount is quantity × price in the exact type, not in SQL (whose product of two
+// NUMERIC(18,4) overflows from about 92 billion on).
+bool TradeRecords(TFbConnection& con, QStringList& sqls, QString& error)
+{
+    struct {
+        const char* main;
+        const char* lines;
+        int outKind;        // djlx whose stock goes down
+        const char* kinds;
+    } const sides[] = {{"xsdzb", "xsdcb", 4, "4, 5"}, {"cgdzb", "cgdcb", 2, "1, 2"}};
+    for (const auto& side : sides) {
+        const QString sql =
+            QStringLiteral("select c.spid, z.lsh, z.djbh, z.ywrq, z.djlx, c.sl, c.dj, z.jsrid, z.wldwid from %1 c"
+                           " join %2 z on z.lsh = c.lsh where z.ysh = 1 and z.djlx in (%3) order by z.lsh, c.xh")
+                .arg(QLatin1String(side.lines), QLatin1String(side.main), QLatin1String(side.kinds));
+        TRows rows;
+        if (!con.Exec(sql, nullptr, &rows)) return false;
+        for (const auto& r : rows) {
+            const int djlx = r[4].toInt();
+            const TFixed sl = Fx(r[5]), dj = Fx(r[6]);
+            const TFixed bds = djlx == side.outKind ? -sl : sl;
+            TFixed je;
+            try {
+                je = bds * dj;
+            } catch (const std::exception&) {
+                error = VoucherLabel(KindName(djlx), r[2].toString(), r[1].toString()) + QStringLiteral("商品 ") +
+                        r[0].toString() +
+                        QStringLiteral("：数量 %1 乘单价 %2 超出了金额能记录的范围，请先改正这张单据。").arg(Num(sl), Num(dj));
+                return false;
+            }
+            const QDate ywrq = r[3].toDate();
+            sqls << QStringLiteral("insert into spcrkjl(spid, djlsh, djbh, ywrq, djlx, bds, dj, je, jsrid, wldwid) values (") +
+                        QStringList{QuotedStr(r[0].toString()), QuotedStr(r[1].toString()), QuotedStr(r[2].toString()),
+                                    ywrq.isValid() ? QuotedStr(ywrq.toString(QStringLiteral("yyyy-M-d"))) : QStringLiteral("null"),
+                                    QString::number(djlx), Num(bds), Num(dj), Num(je),
+                                    r[7].isNull() ? QStringLiteral("null") : QuotedStr(r[7].toString()),
+                                    r[8].isNull() ? QStringLiteral("null") : QuotedStr(r[8].toString())}
+                            .join(u',') +
+                        u')';
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool RepairLedger(TFbConnection& con, QString& error, QString* detail)
+{
+    auto failed = [&](const QString& step) {
+        error = RepairFailure(step, con.LastDbError());
+        if (detail) *detail = con.LastError();
+        return false;   // the guard rolls back
+    };
+    const QString recordStep = QStringLiteral("重建出入库记录");
+    // the stock record of every audited warehouse line, as the posting engine writes it
     const QString record = QStringLiteral("insert into spcrkjl(spid, djlsh, djbh, ywrq, djlx, bds, dj, je, jsrid, wldwid) ");
-    const QStringList sqls{
+    const QStringList records{
         QStringLiteral("delete from spcrkjl"),
-        record + QStringLiteral("select c.spid, z.lsh, z.djbh, z.ywrq, z.djlx, iif(z.djlx = 4, -c.sl, c.sl), c.dj,"
-                                " cast(iif(z.djlx = 4, -c.sl, c.sl) * c.dj as numeric(18,4)), z.jsrid, z.wldwid"
-                                " from xsdcb c join xsdzb z on z.lsh = c.lsh where z.ysh = 1 and z.djlx in (4, 5)"),
-        record + QStringLiteral("select c.spid, z.lsh, z.djbh, z.ywrq, z.djlx, iif(z.djlx = 2, -c.sl, c.sl), c.dj,"
-                                " cast(iif(z.djlx = 2, -c.sl, c.sl) * c.dj as numeric(18,4)), z.jsrid, z.wldwid"
-                                " from cgdcb c join cgdzb z on z.lsh = c.lsh where z.ysh = 1 and z.djlx in (1, 2)"),
         record + QStringLiteral("select c.spid, z.lsh, z.djbh, z.ywrq, 7, c.sl, 0, 0, z.jsrid, null"
                                 " from sprkdcb c join sprkdzb z on z.lsh = c.lsh where z.ysh = 1"),
         record + QStringLiteral("select c.spid, z.lsh, z.djbh, z.ywrq, 8, -c.sl, 0, 0, z.jsrid, null"
@@ -362,37 +431,45 @@ bool RepairLedger(TFbConnection& con, QString& error)
                                 " from ckpddcb c join ckpddzb z on z.lsh = c.lsh where z.ysh = 1"),
         record + QStringLiteral("select c.spid, z.lsh, z.djbh, z.ywrq, 10, iif(c.lx = 1, c.sl, -c.sl), 0, 0, z.jsrid, null"
                                 " from spczdcb c join spczdzb z on z.lsh = c.lsh where z.ysh = 1 and c.lx in (1, 2)"),
-        QStringLiteral("update spzl p set kcs = coalesce(p.qcs, 0)"
-                       " + coalesce((select sum(r.bds) from spcrkjl r where r.spid = p.id), 0)"),
-        QStringLiteral("update wldwzl w set"
-                       " ysye = coalesce(w.qcys, 0)"
-                       " + coalesce((select sum(iif(x.djlx = 5, -x.djje, x.djje)) from xsdzb x"
-                       "   where x.ysh = 1 and x.djlx in (4, 5, 6) and x.wldwid = w.id), 0)"
-                       " - coalesce((select sum(k.dzje) from skdzb k where k.ysh = 1 and k.wldwid = w.id), 0),"
-                       " yfye = coalesce(w.qcyf, 0)"
-                       " + coalesce((select sum(iif(x.djlx = 2, -x.djje, x.djje)) from cgdzb x"
-                       "   where x.ysh = 1 and x.djlx in (1, 2, 3) and x.wldwid = w.id), 0)"
-                       " - coalesce((select sum(k.dzje) from fkdzb k where k.ysh = 1 and k.wldwid = w.id), 0)"),
-        QStringLiteral("update xsdzb z set yjje = iif(z.djlx = 5, -1, 1) * coalesce((select sum(c.skje) from skdcb c"
-                       " join skdzb k on k.lsh = c.lsh where k.ysh = 1 and c.xsdlsh = z.lsh), 0)"),
-        QStringLiteral("update cgdzb z set yjje = iif(z.djlx = 2, -1, 1) * coalesce((select sum(c.fkje) from fkdcb c"
-                       " join fkdzb k on k.lsh = c.lsh where k.ysh = 1 and c.cgdlsh = z.lsh), 0)"),
+    };
+    const QVector<QPair<QString, QString>> totals{
+        {QStringLiteral("重算商品库存"),
+         QStringLiteral("update spzl p set kcs = coalesce(p.qcs, 0)"
+                        " + coalesce((select sum(r.bds) from spcrkjl r where r.spid = p.id), 0)")},
+        {QStringLiteral("重算往来单位应收应付余额"),
+         QStringLiteral("update wldwzl w set"
+                        " ysye = coalesce(w.qcys, 0)"
+                        " + coalesce((select sum(iif(x.djlx = 5, -x.djje, x.djje)) from xsdzb x"
+                        "   where x.ysh = 1 and x.djlx in (4, 5, 6) and x.wldwid = w.id), 0)"
+                        " - coalesce((select sum(k.dzje) from skdzb k where k.ysh = 1 and k.wldwid = w.id), 0),"
+                        " yfye = coalesce(w.qcyf, 0)"
+                        " + coalesce((select sum(iif(x.djlx = 2, -x.djje, x.djje)) from cgdzb x"
+                        "   where x.ysh = 1 and x.djlx in (1, 2, 3) and x.wldwid = w.id), 0)"
+                        " - coalesce((select sum(k.dzje) from fkdzb k where k.ysh = 1 and k.wldwid = w.id), 0)")},
+        {QStringLiteral("重算单据已结金额"),
+         QStringLiteral("update xsdzb z set yjje = iif(z.djlx = 5, -1, 1) * coalesce((select sum(c.skje) from skdcb c"
+                        " join skdzb k on k.lsh = c.lsh where k.ysh = 1 and c.xsdlsh = z.lsh), 0)")},
+        {QStringLiteral("重算单据已结金额"),
+         QStringLiteral("update cgdzb z set yjje = iif(z.djlx = 2, -1, 1) * coalesce((select sum(c.fkje) from fkdcb c"
+                        " join fkdzb k on k.lsh = c.lsh where k.ysh = 1 and c.cgdlsh = z.lsh), 0)")},
     };
     // one view of the vouchers for every statement; a posting by another computer meanwhile makes
     // the repair fail as a conflict instead of mixing two states
     TTransactionGuard tr(con);
-    if (!tr.Begin(TFbConnection::TIsolation::Snapshot)) {
-        error = con.LastError();
-        return false;
-    }
-    for (const QString& sql : sqls)
-        if (!con.Exec(sql)) {
-            error = con.LastError();
-            return false;   // the guard rolls back
+    if (!tr.Begin(TFbConnection::TIsolation::Snapshot)) return failed(QStringLiteral("开始修复"));
+    if (!con.ExecWrites(records)) return failed(recordStep);
+    QStringList trade;
+    QString tradeError;
+    if (!TradeRecords(con, trade, tradeError)) {
+        if (!tradeError.isEmpty()) {
+            error = tradeError;
+            return false;
         }
-    if (!tr.Commit()) {
-        error = con.LastError();
-        return false;
+        return failed(recordStep);
     }
+    if (!con.ExecWrites(trade)) return failed(recordStep);
+    for (const auto& t : totals)
+        if (!con.Exec(t.second)) return failed(t.first);
+    if (!tr.Commit()) return failed(QStringLiteral("提交修复"));
     return true;
 }

@@ -1,6 +1,7 @@
 // Ledger check: whether an account set's books agree with its audited vouchers. Stock against
 // the stock in/out record, the record against the voucher lines, partner balances against the
-// vouchers, receipts and payments, settled amounts against the receipt and payment lines.
+// vouchers, receipts and payments, settled amounts against the receipt and payment lines (and
+// between 0 and the voucher's amount, which may be negative).
 // Read only; the sums are made by the database, the comparisons here are exact.
 #pragma once
 #include <QString>
@@ -34,5 +35,6 @@ TLedgerReport CheckLedger(TFbConnection& con);
 // stock plus its record, every partner's receivable and payable its opening balance plus his
 // audited vouchers, receipts and payments, and the settled amount of every voucher what the
 // audited receipt and payment lines settled. Audited vouchers that are voided or sit in the wrong
-// table are left for a person. False with `error` when anything failed (nothing is changed then).
-bool RepairLedger(TFbConnection& con, QString& error);
+// table are left for a person. False with `error` when anything failed (nothing is changed then):
+// the operator's words, with the database's own text in `detail` (for the log) where it failed.
+bool RepairLedger(TFbConnection& con, QString& error, QString* detail = nullptr);

@@ -25,9 +25,9 @@ bool XiuFu(TDm1& dm, QString& message, int n)
 {
     TUser user = CurUser;
     if (!dm.dmQuanXianYanZen(message, user, n)) return false;
-    QString error;
-    if (RepairLedger(dm.SqlCon1(), error)) return true;
-    XieCuoWuRiZhi(error, AppInfo.LogFile, kErrRepair);
+    QString error, detail;
+    if (RepairLedger(dm.SqlCon1(), error, &detail)) return true;
+    XieCuoWuRiZhi(detail.isEmpty() ? error : error + u' ' + detail, AppInfo.LogFile, kErrRepair);
     message = QString::number(kErrRepair) + error;
     return false;
 }

@@ -1,5 +1,7 @@
 #include "print/BaoBiaoMuBan.h"
 
+#include "print/BiaoDaShi.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QSet>
@@ -154,6 +156,8 @@ void ReadObject(QXmlStreamReader& r, TObjectKind kind, TReportObject& o)
         Fail(r.errorString());
     if (kind == TObjectKind::Text) {
         o.Text = body;
+        const QString refused = TTextExpr::Refused(body);
+        if (!refused.isEmpty()) Fail(refused);
     } else if (kind == TObjectKind::Picture) {
         o.Picture = QByteArray::fromBase64(body.trimmed().toLatin1());
     } else if (!body.trimmed().isEmpty()) {

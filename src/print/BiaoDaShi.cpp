@@ -5,7 +5,9 @@
 #include "print/BaoBiaoShuJu.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <exception>
+#include <stdexcept>
 
 enum class TExprOp : quint8 {
     Const, Field, Page, TotalPages, Line, Date, Time, Unknown,
@@ -19,6 +21,7 @@ struct TExprNode {
     QString Name;       // dataset, variable or function
     QString Field;
     std::vector<TExprNode> Args;
+    int Depth = 1;      // levels of the tree from here down
     // bound
     TReportDataSet* Ds = nullptr;
     int FieldIndex = -1;
@@ -28,6 +31,11 @@ struct TExprNode {
 };
 
 namespace {
+
+// An expression nested deeper than kMaxExprDepth.
+struct TTooDeep : std::runtime_error {
+    TTooDeep() : std::runtime_error(QStringLiteral("表达式嵌套超过 %1 层").arg(kMaxExprDepth).toStdString()) {}
+};
 
 class TParser {
 public:
@@ -44,6 +52,17 @@ public:
 
 private:
     [[noreturn]] void Fail(const QString& why) { throw std::runtime_error(why.toStdString()); }
+
+    // One more level of brackets, call, sign or NOT: each costs the parser (and later the
+    // evaluation) stack, so the depth is bounded before the stack is.
+    struct TNest {
+        int& Depth;
+        explicit TNest(int& depth) : Depth(depth)
+        {
+            if (++Depth > kMaxExprDepth) throw TTooDeep();
+        }
+        ~TNest() { --Depth; }
+    };
 
     void Skip()
     {
@@ -77,10 +96,15 @@ private:
         return false;
     }
 
+    // A node over `args`. The tree's depth is bounded too: a long chain like 1+1+1… is read by a
+    // loop but evaluated (and freed) by recursion.
     static TExprNode Make(TExprOp op, std::vector<TExprNode> args = {})
     {
         TExprNode n;
         n.Op = op;
+        for (const TExprNode& a : args)
+            n.Depth = std::max(n.Depth, a.Depth + 1);
+        if (n.Depth > kMaxExprDepth) throw TTooDeep();
         n.Args = std::move(args);
         return n;
     }
@@ -101,8 +125,10 @@ private:
     }
     TExprNode Not()
     {
-        if (EatWord("not"))
+        if (EatWord("not")) {
+            const TNest nest(fDepth);
             return Make(TExprOp::Not, One(Not()));
+        }
         return Compare();
     }
     TExprNode Compare()
@@ -138,10 +164,14 @@ private:
     }
     TExprNode Unary()
     {
-        if (Eat(u"-") || Eat(u"−"))
+        if (Eat(u"-") || Eat(u"−")) {
+            const TNest nest(fDepth);
             return Make(TExprOp::Neg, One(Unary()));
-        if (Eat(u"+"))
+        }
+        if (Eat(u"+")) {
+            const TNest nest(fDepth);
             return Unary();
+        }
         return Primary();
     }
     static std::vector<TExprNode> One(TExprNode a)
@@ -184,6 +214,7 @@ private:
         if (c.isNull())
             Fail(QStringLiteral("表达式不完整"));
         if (c == u'(') {
+            const TNest nest(fDepth);
             ++fPos;
             TExprNode n = Or();
             if (!Eat(u")"))
@@ -214,6 +245,7 @@ private:
                 ++fPos;
             const QString name = fS.mid(start, fPos - start);
             if (Peek() == u'(') {
+                const TNest nest(fDepth);
                 ++fPos;
                 std::vector<TExprNode> args;
                 if (!Eat(u")")) {
@@ -302,6 +334,7 @@ private:
 
     const QString& fS;
     int fPos = 0;
+    int fDepth = 0;
 };
 
 void Walk(TExprNode& n, const std::function<void(TExprNode&)>& fn)
@@ -449,12 +482,18 @@ TReportValue Eval(const TExprNode& n, TExprState& st)
 TReportExpr::TReportExpr() = default;
 TReportExpr::~TReportExpr() = default;
 
-std::unique_ptr<TReportExpr> TReportExpr::Parse(const QString& text, QString* error)
+std::unique_ptr<TReportExpr> TReportExpr::Parse(const QString& text, QString* error, bool* tooDeep)
 {
+    if (tooDeep) *tooDeep = false;
     try {
         std::unique_ptr<TReportExpr> e(new TReportExpr);
         e->fRoot = std::make_unique<TExprNode>(TParser(text).ParseAll());
         return e;
+    } catch (const TTooDeep& ex) {
+        if (error)
+            *error = QString::fromUtf8(ex.what());
+        if (tooDeep) *tooDeep = true;
+        return nullptr;
     } catch (const std::exception& ex) {
         if (error)
             *error = QString::fromUtf8(ex.what());
@@ -505,6 +544,7 @@ TTextExpr& TTextExpr::operator=(TTextExpr&&) noexcept = default;
 void TTextExpr::Parse(const QString& text, QStringList* errors)
 {
     fParts.clear();
+    fRefused.clear();
     QString literal;
     int i = 0;
     const int n = int(text.size());
@@ -537,10 +577,14 @@ void TTextExpr::Parse(const QString& text, QStringList* errors)
         }
         const QString source = text.mid(i + 1, j - i - 1);
         QString error;
-        auto expr = TReportExpr::Parse(source, &error);
+        bool tooDeep = false;
+        auto expr = TReportExpr::Parse(source, &error, &tooDeep);
         if (!expr) {
             if (errors)
                 errors->append(QStringLiteral("[") + source + QStringLiteral("]：") + error);
+            if (tooDeep && fRefused.isEmpty())
+                fRefused = error + QStringLiteral("：[") +
+                           (source.size() > 40 ? source.left(40) + QStringLiteral("…") : source) + u']';
             literal += text.mid(i, j - i + 1);
         } else {
             fParts.push_back({literal, std::move(expr)});
@@ -550,6 +594,13 @@ void TTextExpr::Parse(const QString& text, QStringList* errors)
     }
     if (!literal.isEmpty())
         fParts.push_back({literal, nullptr});
+}
+
+QString TTextExpr::Refused(const QString& text)
+{
+    TTextExpr e;
+    e.Parse(text);
+    return e.fRefused;
 }
 
 void TTextExpr::Bind(TReportData& data, const std::function<void(const QString&)>& unknown)

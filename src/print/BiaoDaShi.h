@@ -33,11 +33,16 @@ struct TExprState {
 
 struct TExprNode;
 
+// Brackets, function calls, signs and NOT nest at most this deep in one expression; a deeper one
+// does not parse (it would run the parser out of stack). The same bounds a chain like 1+1+1….
+constexpr int kMaxExprDepth = 200;
+
 class TReportExpr {
 public:
     ~TReportExpr();
-    // Nullptr and `error` set when the text is not an expression.
-    static std::unique_ptr<TReportExpr> Parse(const QString& text, QString* error = nullptr);
+    // Nullptr and `error` set when the text is not an expression; `tooDeep` says whether it is
+    // nested deeper than kMaxExprDepth.
+    static std::unique_ptr<TReportExpr> Parse(const QString& text, QString* error = nullptr, bool* tooDeep = nullptr);
 
     // Resolves the field references against `data`; every name it cannot find goes to `unknown`
     // once, and reads as empty.
@@ -62,6 +67,9 @@ public:
 
     // A part that does not parse stays as written, brackets included; `errors` lists them.
     void Parse(const QString& text, QStringList* errors = nullptr);
+    // Why a template cannot hold `text`: an [expression] nested deeper than kMaxExprDepth (the
+    // reason, with the start of the expression). Empty when it can.
+    static QString Refused(const QString& text);
     void Bind(TReportData& data, const std::function<void(const QString&)>& unknown);
     QString Eval(TExprState& state, const TValueFormat& format) const;
     // The value when the text is exactly one [expression] (for numeric cells of spreadsheets).
@@ -76,4 +84,5 @@ private:
         std::unique_ptr<TReportExpr> Expr;
     };
     std::vector<TPart> fParts;
+    QString fRefused;
 };

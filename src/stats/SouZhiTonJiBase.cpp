@@ -475,6 +475,33 @@ void TFrmSouZhiTonJiAnShiJianBase::SetLiDu(TLiDu liDu)
     Tj.pnl1->Cbb3Change();
 }
 
+bool TFrmSouZhiTonJiAnShiJianBase::BeforeTonJiCheckChild()
+{
+    if (!TFrmSouZhiTonJiBase::BeforeTonJiCheckChild()) return false;
+    if (!ZeroRows()) return true;   // then only the days with vouchers make rows
+    const QDate q = Tj.pnl1->QiRi(), z = Tj.pnl1->ZhiRi();
+    if (!q.isValid() || !z.isValid() || q > z) return true;
+    // the rows AddZeroRows would make
+    qint64 rows = z.year() - q.year() + 1;
+    int most = kMaxNian;
+    QString word = QStringLiteral("按年"), unit = QStringLiteral("年");
+    if (LiDu() == TLiDu::AnRi) {
+        rows = q.daysTo(z) + 1;
+        most = kMaxRi;
+        word = QStringLiteral("按日");
+        unit = QStringLiteral("天");
+    } else if (LiDu() == TLiDu::AnYue) {
+        rows = (z.year() - q.year()) * 12 + z.month() - q.month() + 1;
+        most = kMaxYue;
+        word = QStringLiteral("按月");
+        unit = QStringLiteral("个月");
+    }
+    if (rows <= most) return true;
+    TiShiKuang(word + QStringLiteral("统计并") + ChkWeiLinJiLuXianShi->text() + QStringLiteral("时，时间段不能超过") +
+               QString::number(most) + unit + QStringLiteral("！"));
+    return false;
+}
+
 QString TFrmSouZhiTonJiAnShiJianBase::GroupSelect() const
 {
     switch (LiDu()) {

@@ -91,7 +91,11 @@ public:
     // The granularity's period list, its default applied at once.
     void SetLiDu(TLiDu liDu);
 
+    // With the zero rows shown, one row per day, month or year of the period: at most this many.
+    static constexpr int kMaxRi = 3660, kMaxYue = 1200, kMaxNian = 100;
+
 protected:
+    bool BeforeTonJiCheckChild() override;
     QString GroupSelect() const override;
     QString GroupBy() const override;
     QString OrderBy() const override;

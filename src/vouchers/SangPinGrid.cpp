@@ -20,6 +20,7 @@
 #include <QMetaObject>
 
 #include <limits>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -46,6 +47,24 @@ TFixed MulRound(TFixed a, TFixed b, int decimals)
 }
 
 TFixed Num(const QString& text) { return TFixed::ParseOr(QStringView(text).trimmed(), TFixed()); }
+
+// A cell's number rounded to `decimals` (no number counts 0); nullopt when it lies beyond the
+// money type's range, as typed or once rounded. Such a cell keeps its text; the check before
+// saving names it.
+std::optional<TFixed> CellNum(const QString& text, int decimals)
+{
+    TFixed v;
+    switch (TFixed::ParseChecked(QStringView(text).trimmed(), &v)) {
+    case TFixed::TParseResult::OutOfRange: return std::nullopt;
+    case TFixed::TParseResult::NotNumber: return TFixed();
+    case TFixed::TParseResult::Ok: break;
+    }
+    try {
+        return v.Round(decimals);
+    } catch (const std::overflow_error&) {
+        return std::nullopt;
+    }
+}
 
 QString Fmt(int decimals, TFixed value) { return GeShiHuaXiaoSu(decimals, QString(), value); }
 
@@ -158,7 +177,8 @@ void TSangPinGrid::Reformat()
         const int decimals = fCols->ColInfos.at(i).XSWS;
         for (int r = 1; r < fGrid->RowCount(); ++r) {
             const QString cell = fGrid->Cells(c, r).trimmed();
-            if (!cell.isEmpty()) fGrid->SetCells(c, r, Fmt(decimals, Num(cell)));
+            if (cell.isEmpty()) continue;
+            if (const auto v = CellNum(cell, decimals)) fGrid->SetCells(c, r, Fmt(decimals, *v));
         }
     }
     EmitTotal();
@@ -197,29 +217,62 @@ void TSangPinGrid::Recompute(int row)
 {
     const bool noProduct = Cell(kSpmc, row).trimmed().isEmpty();
     const int qtyCol = ColOf(fOptions.QtyCaption);
-    const TFixed sl = Num(Cell(fOptions.QtyCaption, row)).Round(XtszInfo.SuLiangXiaoSu);
+    const auto sl = CellNum(Cell(fOptions.QtyCaption, row), XtszInfo.SuLiangXiaoSu);
     if (!fOptions.HasAmounts) {
-        if (qtyCol > 0) fGrid->SetCells(qtyCol, row, noProduct ? QString() : Fmt(XtszInfo.SuLiangXiaoSu, sl));
+        if (qtyCol > 0 && (noProduct || sl))
+            fGrid->SetCells(qtyCol, row, noProduct ? QString() : Fmt(XtszInfo.SuLiangXiaoSu, *sl));
         return;
     }
     if (noProduct) {
         ClearRow(row);
         return;
     }
-    const TFixed dj = Num(Cell(kDj, row)).Round(XtszInfo.DanJiaXiaoSu);
-    SetCell(kDj, row, Fmt(XtszInfo.DanJiaXiaoSu, dj));
-    SetCell(fOptions.QtyCaption, row, Fmt(XtszInfo.SuLiangXiaoSu, sl));
-    SetCell(kJe, row, Fmt(XtszInfo.JinEXiaoSu, MulRound(sl, dj, XtszInfo.JinEXiaoSu)));
+    const auto dj = CellNum(Cell(kDj, row), XtszInfo.DanJiaXiaoSu);
+    if (dj) SetCell(kDj, row, Fmt(XtszInfo.DanJiaXiaoSu, *dj));
+    if (sl) SetCell(fOptions.QtyCaption, row, Fmt(XtszInfo.SuLiangXiaoSu, *sl));
+    // no amount where a number, or the amount itself, is beyond the range
+    const auto je = sl && dj ? Amount(*sl, *dj) : std::nullopt;
+    SetCell(kJe, row, je ? Fmt(XtszInfo.JinEXiaoSu, *je) : QString());
+}
+
+std::optional<TFixed> TSangPinGrid::Amount(TFixed sl, TFixed dj)
+{
+    try {
+        return MulRound(sl, dj, XtszInfo.JinEXiaoSu);
+    } catch (const std::overflow_error&) {
+        return std::nullopt;
+    }
+}
+
+QString TSangPinGrid::TooLarge(int row, int& col) const
+{
+    const auto sl = CellNum(Cell(fOptions.QtyCaption, row), XtszInfo.SuLiangXiaoSu);
+    col = ColOf(fOptions.QtyCaption);
+    if (!sl) return fOptions.QtyCaption;
+    if (!fOptions.HasAmounts) return QString();
+    const auto dj = CellNum(Cell(kDj, row), XtszInfo.DanJiaXiaoSu);
+    col = ColOf(kDj);
+    if (!dj) return kDj;
+    col = ColOf(kJe);
+    if (!Amount(*sl, *dj)) return kJe;
+    return QString();
 }
 
 QString TSangPinGrid::ZongJinE() const
 {
+    const auto total = Total();
+    return total ? Fmt(XtszInfo.JinEXiaoSu, *total) : QString();
+}
+
+std::optional<TFixed> TSangPinGrid::Total() const
+{
     // The amounts carry at most four decimals, so the 1/10000 accumulator is their exact sum.
-    qint64 acc = 0;
+    __int128 acc = 0;
     const int c = ColOf(kJe);
     if (c > 0)
         for (int r = 1; r < fGrid->RowCount(); ++r) acc += Num(fGrid->Cells(c, r)).Raw();
-    return Fmt(XtszInfo.JinEXiaoSu, TFixed::FromRaw(acc));
+    if (acc > std::numeric_limits<qint64>::max() || acc < -std::numeric_limits<qint64>::max()) return std::nullopt;
+    return TFixed::FromRaw(qint64(acc));
 }
 
 void TSangPinGrid::ClearRow(int row)
@@ -425,6 +478,12 @@ bool TSangPinGrid::JianCaSangPin(QStringList& ids)
     for (int r = 1; r < fGrid->RowCount(); ++r) {
         const QString name = Cell(kSpmc, r).trimmed();
         if (name.isEmpty()) continue;
+        int col = -1;
+        if (const QString what = TooLarge(r, col); !what.isEmpty()) {
+            if (col > 0) fGrid->FocusCell(col, r);
+            TiShiKuang(QStringLiteral("第") + QString::number(r) + QStringLiteral("行") + what + QStringLiteral("太大!"));
+            return false;
+        }
         if (Num(Cell(fOptions.QtyCaption, r)).IsZero()) {
             TiShiKuang(QStringLiteral("第") + QString::number(r) + fOptions.ZeroQtyText);
             return false;
@@ -436,6 +495,10 @@ bool TSangPinGrid::JianCaSangPin(QStringList& ids)
     }
     if (rows.isEmpty()) {
         TiShiKuang(QStringLiteral("至少有一个商品条目！"));
+        return false;
+    }
+    if (fOptions.HasAmounts && !Total()) {
+        TiShiKuang(QStringLiteral("单据金额太大!"));
         return false;
     }
     QStringList data;

@@ -20,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class QAbstractButton;
 class QAction;
@@ -106,7 +107,7 @@ public:
     // Recomputes the current row (trimmed current cell, price, quantity, amount; a row without
     // a product is cleared) and, with amounts, the total. Returns the total text ("" without).
     QString JiSuanJinE();
-    // The total of "金额" over all rows, with the amount decimals.
+    // The total of "金额" over all rows, with the amount decimals; empty beyond the range.
     QString ZongJinE() const;
 
     // ---- view mode: editing off, popup removed, the buttons refuse
@@ -134,7 +135,8 @@ public:
                          const QString& presetPriceField);
 
     // Before saving: every row with a product name must have a quantity and a product of that
-    // name and model; missing products may be added. `ids` gets one id per counted
+    // name and model, and no number (nor amount, nor total) beyond the money type's range
+    // ("第N行数量太大!", the cell focused); missing products may be added. `ids` gets one id per counted
     // row in grid order. False after the message has been shown.
     bool JianCaSangPin(QStringList& ids);
 
@@ -148,6 +150,12 @@ private:
     bool ReadOnlyCol(int col) const;
     void NextCell();
     void Recompute(int row);
+    // Quantity × price rounded to the amount decimals; nullopt beyond the range.
+    static std::optional<TFixed> Amount(TFixed sl, TFixed dj);
+    // Caption of the first number of `row` beyond the range (the amount: the product), its
+    // column in `col`; empty when none.
+    QString TooLarge(int row, int& col) const;
+    std::optional<TFixed> Total() const;
     void ClearRow(int row);
     void EmitTotal();
 

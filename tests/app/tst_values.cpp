@@ -12,6 +12,8 @@ private Q_SLOTS:
     void parseAndRound();
     void badTextIsNoNumber_data();
     void badTextIsNoNumber();
+    void outOfRangeToldApart_data();
+    void outOfRangeToldApart();
     void arithmetic();
     void overflowThrows();
     void quoting();
@@ -83,6 +85,40 @@ void TstValues::badTextIsNoNumber()
     QFETCH(QString, text);
     QVERIFY(!TFixed::Parse(text).has_value());
     QCOMPARE(TFixed::ParseOr(text, TFixed::FromInt(-1)), TFixed::FromInt(-1));
+}
+
+void TstValues::outOfRangeToldApart_data()
+{
+    using R = TFixed::TParseResult;
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<R>("result");
+    QTest::newRow("limit") << "922337203685477.5807" << R::Ok;
+    QTest::newRow("negative limit") << "-922337203685477.5807" << R::Ok;
+    QTest::newRow("plain") << "-12.5" << R::Ok;
+    QTest::newRow("just past the limit") << "922337203685477.5808" << R::OutOfRange;
+    QTest::newRow("negative past the limit") << "-922337203685477.5809" << R::OutOfRange;
+    QTest::newRow("a quantity of 10^15") << "1000000000000000" << R::OutOfRange;
+    QTest::newRow("39 digits") << "340282366920938463463374607431768211461" << R::OutOfRange;
+    QTest::newRow("many digits with decimals") << "-99999999999999999999999.99" << R::OutOfRange;
+    QTest::newRow("many digits, then a letter") << "99999999999999999999999a" << R::NotNumber;
+    QTest::newRow("many digits, two points") << "99999999999999999999999.1.2" << R::NotNumber;
+    QTest::newRow("no number") << "abc" << R::NotNumber;
+    QTest::newRow("empty") << "" << R::NotNumber;
+    QTest::newRow("sign only") << "-" << R::NotNumber;
+}
+
+// What is too large for the type is told apart from what is no number; Parse refuses both.
+void TstValues::outOfRangeToldApart()
+{
+    QFETCH(QString, text);
+    QFETCH(TFixed::TParseResult, result);
+    TFixed v = TFixed::FromInt(-1);
+    QCOMPARE(TFixed::ParseChecked(text, &v), result);
+    QCOMPARE(TFixed::Parse(text).has_value(), result == TFixed::TParseResult::Ok);
+    if (result == TFixed::TParseResult::Ok)
+        QCOMPARE(v, *TFixed::Parse(text));
+    else
+        QCOMPARE(v, TFixed::FromInt(-1));
 }
 
 void TstValues::arithmetic()

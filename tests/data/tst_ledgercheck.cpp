@@ -5,6 +5,8 @@
 #include "core/Fixed.h"
 #include "data/FbConnection.h"
 #include "data/LedgerCheck.h"
+#include "data/SuJuMuKuai.h"
+#include "core/VoClasses.h"
 
 #include <QtTest>
 
@@ -106,6 +108,12 @@ private Q_SLOTS:
     void failedQueryIsNotOk();
     void repairMends_data();
     void repairMends();
+    void negativeLinesCheckClean_data();
+    void negativeLinesCheckClean();
+    void settledRangeOfNegativeAmount_data();
+    void settledRangeOfNegativeAmount();
+    void repairBeyondRange_data();
+    void repairBeyondRange();
 
 private:
     std::unique_ptr<TTestAccountSet> fZt;
@@ -263,6 +271,118 @@ void TstLedgerCheck::repairMends()
     QCOMPARE(fZt->Scalar("select yfye from wldwzl").value<TFixed>(), TFixed::FromInt(60));
     QCOMPARE(fZt->Scalar("select count(*) from spcrkjl").toInt(), 11);
     QCOMPARE(fZt->Scalar("select je from spcrkjl where djlsh = 'C1' and spid = 'p2'").value<TFixed>(), TFixed::FromInt(100));
+}
+
+void TstLedgerCheck::negativeLinesCheckClean_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("djlx");
+    QTest::addColumn<QString>("sl");
+    QTest::addColumn<QString>("dj");
+    QTest::newRow("sale of quantity -5") << "xsdzb" << 4 << "-5" << "3";
+    QTest::newRow("sale at price -3") << "xsdzb" << 4 << "5" << "-3";
+    QTest::newRow("sales return of quantity -5") << "xsdzb" << 5 << "-5" << "3";
+    QTest::newRow("purchase of quantity -5") << "cgdzb" << 1 << "-5" << "3";
+}
+
+// A voucher whose lines have a negative quantity or price, audited as the program does: the
+// check finds nothing, before and after a repair.
+void TstLedgerCheck::negativeLinesCheckClean()
+{
+    QFETCH(QString, table);
+    QFETCH(int, djlx);
+    QFETCH(QString, sl);
+    QFETCH(QString, dj);
+    const QString lines = table == u"xsdzb" ? QStringLiteral("xsdcb") : QStringLiteral("cgdcb");
+    QVERIFY(fZt->Exec(Main(table.toLatin1().constData(), "N1", djlx, "-15", 0, "0")));
+    QVERIFY(fZt->Exec(QStringLiteral("insert into %1(lsh, xh, spid, dj, sl, je) values ('N1', 1, 'p1', %2, %3, -15)")
+                          .arg(lines, dj, sl)));
+    QString msg;
+    TCommandInfo cmd;
+    QVERIFY2(fZt->Dm().dmDjsh(2, msg, 0, true, cmd, table, QStringLiteral("N1")), qPrintable(msg));
+    TLedgerReport r = CheckLedger(fZt->Db());
+    QVERIFY2(r.Ok(), qPrintable(r.Text()));
+    QString error;
+    QVERIFY2(RepairLedger(fZt->Db(), error), qPrintable(error));
+    r = CheckLedger(fZt->Db());
+    QVERIFY2(r.Ok(), qPrintable(r.Text()));
+}
+
+void TstLedgerCheck::settledRangeOfNegativeAmount_data()
+{
+    QTest::addColumn<QString>("settled");
+    QTest::addColumn<QString>("problem");   // empty: none
+    QTest::newRow("within") << "-10" << "";
+    QTest::newRow("the whole amount") << "-15" << "";
+    QTest::newRow("above 0") << "5" << "已结金额 5 不在 单据金额 -15 到 0 之间";
+    QTest::newRow("beyond the amount") << "-20" << "已结金额 -20 不在 单据金额 -15 到 0 之间";
+}
+
+// An audited income voucher of -15, settled by an audited receipt; everything else in step, so
+// only the range can be wrong.
+void TstLedgerCheck::settledRangeOfNegativeAmount()
+{
+    QFETCH(QString, settled);
+    QFETCH(QString, problem);
+    const QStringList sql{
+        Main("xsdzb", "S5", 6, "-15", 1, settled.toLatin1().constData()),
+        QStringLiteral("insert into skdzb(lsh, djbh, wldwid, jsrid, ssje, dzje, ysh) values ('SK3', 'SK-3', 'd1', '001', %1, %1, 1)")
+            .arg(settled),
+        QStringLiteral("insert into skdcb(lsh, xh, xsdlsh, skje) values ('SK3', 1, 'S5', %1)").arg(settled),
+        QStringLiteral("update wldwzl set ysye = ysye - 15 - (%1)").arg(settled),
+    };
+    for (const QString& s : sql) QVERIFY2(fZt->Exec(s), qPrintable(s));
+    const TLedgerReport r = CheckLedger(fZt->Db());
+    QVERIFY2(!r.Failed, qPrintable(r.Error));
+    QCOMPARE(Found(r), problem.isEmpty() ? QStringList{} : QStringList{"已结金额范围 S5"});
+    if (!problem.isEmpty()) QVERIFY2(r.Problems.at(0).Text.endsWith(problem), qPrintable(r.Text()));
+}
+
+void TstLedgerCheck::repairBeyondRange_data()
+{
+    QTest::addColumn<QString>("sl");
+    QTest::addColumn<QString>("dj");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QString>("fragment");   // empty: the repair succeeds
+    // 100 000 × 1 000 000: beyond what SQL's product of two NUMERIC(18,4) holds
+    QTest::newRow("amount of 100 billion") << "100000" << "1000000" << 1 << "";
+    QTest::newRow("amount beyond the money range")
+        << "10000000" << "100000000" << 1
+        << "采购入库单 NO-C9（流水号 C9）商品 p2：数量 10000000 乘单价 100000000 超出了金额能记录的范围";
+    QTest::newRow("stock beyond the range") << "500000000000000" << "0" << 2
+                                            << "重算商品库存时失败：合计超出了数值能记录的范围";
+}
+
+// The repair computes the record's amounts exactly; what lies beyond the range of the amounts
+// fails in the operator's words and changes nothing.
+void TstLedgerCheck::repairBeyondRange()
+{
+    QFETCH(QString, sl);
+    QFETCH(QString, dj);
+    QFETCH(int, lines);
+    QFETCH(QString, fragment);
+    QVERIFY(fZt->Exec(Main("cgdzb", "C9", 1, "0", 1, "0")));
+    for (int i = 1; i <= lines; ++i)
+        QVERIFY(fZt->Exec(QStringLiteral("insert into cgdcb(lsh, xh, spid, dj, sl, je) values ('C9', %1, 'p2', %2, %3, 0)")
+                              .arg(i)
+                              .arg(dj, sl)));
+    QVERIFY(fZt->Exec("update spzl set kcs = kcs + 0.0001 where id = 'p1'"));
+    QString error, detail;
+    const bool ok = RepairLedger(fZt->Db(), error, &detail);
+    if (fragment.isEmpty()) {
+        QVERIFY2(ok, qPrintable(error + u' ' + detail));
+        QCOMPARE(fZt->Scalar("select je from spcrkjl where djlsh = 'C9'").value<TFixed>(), TFixed::FromInt(100000000000));
+        QCOMPARE(fZt->Scalar("select kcs from spzl where id = 'p2'").value<TFixed>(), TFixed::FromInt(100006));
+        const TLedgerReport r = CheckLedger(fZt->Db());
+        QVERIFY2(r.Ok(), qPrintable(r.Text()));
+        return;
+    }
+    QVERIFY(!ok);
+    QVERIFY2(error.contains(fragment), qPrintable(error));
+    QVERIFY2(!error.contains(QStringLiteral("overflow"), Qt::CaseInsensitive), qPrintable(error));
+    // nothing changed
+    QCOMPARE(fZt->Scalar("select kcs from spzl where id = 'p1'").value<TFixed>(), *TFixed::Parse(QStringLiteral("16.5001")));
+    QCOMPARE(fZt->Scalar("select count(*) from spcrkjl").toInt(), 11);
 }
 
 QTEST_MAIN(TstLedgerCheck)

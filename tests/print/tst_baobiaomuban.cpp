@@ -10,6 +10,7 @@ private Q_SLOTS:
     void roundTripIsStable();
     void refused_data();
     void refused();
+    void deepExpressionRefused();
 };
 
 namespace {
@@ -113,6 +114,20 @@ void TstBaoBiaoMuBan::refused()
     QVERIFY(!t.Parse(bytes, &error));
     QVERIFY(!error.isEmpty());
     QCOMPARE(t.Title, QString("unchanged"));
+}
+
+// An expression nested beyond what the engine lays out: the template is refused with the reason.
+void TstBaoBiaoMuBan::deepExpressionRefused()
+{
+    TReportTemplate deep = Sample();
+    deep.Bands[0].Objects[0].Text = "合计：[" + QString("(").repeated(1800) + "1" + QString(")").repeated(1800) + "]";
+    TReportTemplate t;
+    QString error;
+    QVERIFY(!t.Parse(deep.Serialise(), &error));
+    QVERIFY2(error.startsWith(QStringLiteral("表达式嵌套超过 200 层：[((((")), qPrintable(error));
+    // as deep as allowed still loads
+    deep.Bands[0].Objects[0].Text = "合计：[" + QString("(").repeated(200) + "1" + QString(")").repeated(200) + "]";
+    QVERIFY2(t.Parse(deep.Serialise(), &error), qPrintable(error));
 }
 
 QTEST_GUILESS_MAIN(TstBaoBiaoMuBan)

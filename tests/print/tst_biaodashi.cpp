@@ -17,6 +17,8 @@ private Q_SLOTS:
     void functionRegistry();
     void badExpressionStaysText();
     void fieldWhitelist();
+    void depthBounded_data();
+    void depthBounded();
 
 private:
     TReportData fData;
@@ -164,6 +166,48 @@ void TstBiaoDaShi::fieldWhitelist()
     TExprState st;
     st.Data = &fData;
     QCOMPARE(e.Eval(st, {}), QString("全部|"));
+}
+
+void TstBiaoDaShi::depthBounded_data()
+{
+    QTest::addColumn<QString>("expr");
+    QTest::addColumn<QString>("value");   // empty: refused as too deep
+    const auto times = [](const char* s, int n) { return QString::fromUtf8(s).repeated(n); };
+    QTest::newRow("200 brackets") << times("(", 200) + "1" + times(")", 200) << "1";
+    QTest::newRow("1800 brackets") << times("(", 1800) + "1" + times(")", 1800) << "";
+    QTest::newRow("1800 open brackets") << times("(", 1800) << "";
+    QTest::newRow("1800 signs") << times("-", 1800) + "1" << "";
+    QTest::newRow("1800 NOT") << times("not ", 1800) + "true" << "";
+    QTest::newRow("1800 nested calls") << times("IIF(true, ", 1800) + "1" + times(", 0)", 1800) << "";
+    QTest::newRow("chain of 200") << times("1+", 199) + "1" << "200";
+    QTest::newRow("chain of 100000") << times("1+", 99999) + "1" << "";
+}
+
+// Nesting costs stack in the parser and in the evaluation: past kMaxExprDepth levels the
+// expression does not parse (it stays as text), and a template holding it is refused.
+void TstBiaoDaShi::depthBounded()
+{
+    QFETCH(QString, expr);
+    QFETCH(QString, value);
+    const QString text = "[" + expr + "]";
+    TTextExpr e;
+    QStringList errors;
+    e.Parse(text, &errors);
+    const QString refused = TTextExpr::Refused(text);
+    if (value.isEmpty()) {
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.at(0).endsWith(QStringLiteral("表达式嵌套超过 200 层")), qPrintable(errors.at(0).right(40)));
+        QVERIFY(refused.startsWith(QStringLiteral("表达式嵌套超过 200 层：[")));
+        QVERIFY(refused.size() < 80);
+    } else {
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+        QVERIFY(refused.isEmpty());
+    }
+    e.Bind(fData, {});
+    TExprState st;
+    st.Data = &fData;
+    st.Functions = &fFunctions;
+    QCOMPARE(e.Eval(st, {}), value.isEmpty() ? text : value);
 }
 
 QTEST_GUILESS_MAIN(TstBiaoDaShi)

@@ -2,6 +2,7 @@
 #include "core/AppInfo.h"
 #include "data/ClientDataSet.h"
 #include "print/BaoBiaoHanShu.h"
+#include "print/BaoBiaoMuBan.h"
 #include "print/BaoBiaoShuJu.h"
 #include "print/BaoBiaoYinQing.h"
 #include "print/MoRenMuBan.h"
@@ -19,6 +20,7 @@ private Q_SLOTS:
     void everyKind();
     void aliasesLeaveOutHiddenColumns();
     void commandLine();
+    void commandLineRefusesDeepExpression();
 };
 
 void TstMoRenMuBan::initTestCase()
@@ -141,6 +143,27 @@ void TstMoRenMuBan::commandLine()
     QCOMPARE(run({zb, dir.filePath("x.html")}, nullptr, &err), 2);
     QVERIFY(err.contains("载入模板文件失败！请重试。错误号：200909051434"));
     QVERIFY(!QFile::exists(dir.filePath("x.html")));
+}
+
+// A template whose expression is nested 1800 brackets deep: refused with the load-failure text
+// and the reason, no crash.
+void TstMoRenMuBan::commandLineRefusesDeepExpression()
+{
+    QTemporaryDir dir;
+    QFile f(dir.filePath("deep.fr3"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("<OravelReport Version=\"1\"><Page/><Band Type=\"ReportTitle\" Height=\"10\"><Text>[" +
+            QByteArray(1800, '(') + "1" + QByteArray(1800, ')') + "]</Text></Band></OravelReport>");
+    f.close();
+    QProcess p;
+    p.start(QCoreApplication::applicationDirPath() + "/oravel_render", {f.fileName(), dir.filePath("deep.pdf")});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 2);
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    QVERIFY2(err.contains(kMsgLoadTemplateFailed), qPrintable(err));
+    QVERIFY2(err.contains(QStringLiteral("表达式嵌套超过 200 层")), qPrintable(err));
+    QVERIFY(!QFile::exists(dir.filePath("deep.pdf")));
 }
 
 QTEST_MAIN(TstMoRenMuBan)

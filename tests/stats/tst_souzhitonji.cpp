@@ -70,6 +70,8 @@ private Q_SLOTS:
     void chartFollowsResultAndSort();
     void printCopyInGridOrder();
     void menuOpensAndRunsEveryWindow();
+    void zeroRowsOfLongPeriod_data();
+    void zeroRowsOfLongPeriod();
 
 private:
     TFrmSouZhiTonJiBase* OpenSz(const char* cls) { return Open<TFrmSouZhiTonJiBase>(cls); }
@@ -528,6 +530,56 @@ void TstSouZhiTonJi::menuOpensAndRunsEveryWindow()
         w->parentWidget()->close();
     }
     QCOMPARE(opened.size(), 16);
+}
+
+void TstSouZhiTonJi::zeroRowsOfLongPeriod_data()
+{
+    QTest::addColumn<QString>("radio");
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<bool>("zero");
+    QTest::addColumn<int>("rows");   // -1: refused; 0: the days with receipts
+    QTest::addColumn<QString>("message");
+    const QString day = QStringLiteral("按日统计并显示金额为0的记录时，时间段不能超过3660天！");
+    QTest::newRow("by day, every date the field takes") << "RBtnAnRi" << QDate(1752, 9, 14) << QDate(9999, 12, 31) << true
+                                                         << -1 << day;
+    QTest::newRow("by day, 3661 days") << "RBtnAnRi" << QDate(2015, 1, 1) << QDate(2025, 1, 8) << true << -1 << day;
+    QTest::newRow("by day, 3660 days") << "RBtnAnRi" << QDate(2015, 1, 1) << QDate(2025, 1, 7) << true << 3660 << "";
+    QTest::newRow("by day without zero rows") << "RBtnAnRi" << QDate(1752, 9, 14) << QDate(9999, 12, 31) << false << 0
+                                              << "";
+    QTest::newRow("by month, 1201 months") << "RBtnAnYue" << QDate(1925, 1, 31) << QDate(2025, 1, 1) << true << -1
+                                           << "按月统计并显示金额为0的记录时，时间段不能超过1200个月！";
+    QTest::newRow("by month, 1200 months") << "RBtnAnYue" << QDate(1925, 1, 31) << QDate(2024, 12, 1) << true << 1200
+                                           << "";
+    QTest::newRow("by year, 101 years") << "RBtnAnNian" << QDate(1924, 12, 31) << QDate(2024, 1, 1) << true << -1
+                                        << "按年统计并显示金额为0的记录时，时间段不能超过100年！";
+    QTest::newRow("by year, 100 years") << "RBtnAnNian" << QDate(1925, 12, 31) << QDate(2024, 1, 1) << true << 100 << "";
+}
+
+// With the zero rows shown the by-time windows make a row per day, month or year of the period:
+// a period longer than a row list anyone reads is refused before anything runs.
+void TstSouZhiTonJi::zeroRowsOfLongPeriod()
+{
+    QFETCH(QString, radio);
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(bool, zero);
+    QFETCH(int, rows);
+    QFETCH(QString, message);
+    auto* w = OpenSz("TFrmSouKuanQingKuangTonJiAnShiJian");
+    QVERIFY(w);
+    w->findChild<QRadioButton*>(radio)->click();
+    SetPeriod(w, from, to);
+    w->ChkWeiLinJiLuXianShi->setChecked(zero);
+    w->btn5->click();
+    if (rows < 0) {
+        QCOMPARE(fRec->Texts(), QStringList{message});
+        QVERIFY(!w->HasResult());
+        return;
+    }
+    QVERIFY2(fRec->Shown.isEmpty(), qPrintable(fRec->LastText()));
+    QVERIFY(w->HasResult());
+    if (rows > 0) QCOMPARE(w->ClientDataSetZb->RecordCount(), rows);
 }
 
 QTEST_MAIN(TstSouZhiTonJi)

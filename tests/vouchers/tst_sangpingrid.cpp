@@ -101,6 +101,8 @@ private Q_SLOTS:
     void checkNoAddsNothing();
     void checkAmbiguousProduct_data();
     void checkAmbiguousProduct();
+    void tooLargeNumbers_data();
+    void tooLargeNumbers();
 
 private:
     std::unique_ptr<TTestAccountSet> fZt;
@@ -512,6 +514,69 @@ void TstSangPinGrid::checkAmbiguousProduct()
     QCOMPARE(rec.Texts(), ok ? QStringList()
                              : QStringList{"商品：\r\n钢笔/A1\r\n在商品资料中有多条同名同规格的记录，请用“...”按钮选择。"});
     QCOMPARE(SpCount(), 3);
+}
+
+void TstSangPinGrid::tooLargeNumbers_data()
+{
+    QTest::addColumn<bool>("stockTake");
+    QTest::addColumn<int>("slxsw");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("qty");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QStringList>("cells");   // price, quantity, amount of row 1 after entry
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");       // caption of the cell named, empty: none
+    QTest::newRow("quantity of 10^15") << false << 2 << "2" << "1000000000000000" << 1
+                                       << QStringList{"2.00", "1000000000000000", ""} << "0.00" << "第1行数量太大!"
+                                       << "数量";
+    QTest::newRow("quantity beyond once rounded") << false << 0 << "2" << "922337203685477.5" << 1
+                                                  << QStringList{"2.00", "922337203685477.5", ""} << "0.00"
+                                                  << "第1行数量太大!" << "数量";
+    QTest::newRow("price beyond the range") << false << 2 << "-1000000000000000" << "1" << 1
+                                            << QStringList{"-1000000000000000", "1.00", ""} << "0.00"
+                                            << "第1行单价太大!" << "单价";
+    QTest::newRow("amount beyond the range") << false << 2 << "900000000000000" << "2" << 1
+                                             << QStringList{"900000000000000.00", "2.00", ""} << "0.00"
+                                             << "第1行金额太大!" << "金额";
+    QTest::newRow("total beyond the range") << false << 2 << "500000000000000" << "1" << 2
+                                            << QStringList{"500000000000000.00", "1.00", "500000000000000.00"} << ""
+                                            << "单据金额太大!" << "";
+    QTest::newRow("stock-take quantity") << true << 2 << "" << "-1000000000000000" << 1
+                                         << QStringList{"", "-1000000000000000", ""} << "0.00" << "第1行损溢数量太大!"
+                                         << "损溢数量";
+}
+
+// A number beyond the money type's range is neither 0 nor a failure of the program: entry keeps
+// it as typed (no amount from it), and the check before saving names it at its cell.
+void TstSangPinGrid::tooLargeNumbers()
+{
+    QFETCH(bool, stockTake);
+    QFETCH(int, slxsw);
+    QFETCH(QString, price);
+    QFETCH(QString, qty);
+    QFETCH(int, rows);
+    QFETCH(QStringList, cells);
+    QFETCH(QString, total);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    TDecimals dec(2, slxsw, 2);
+    TFixture f(stockTake);
+    TDialogRecorder rec;
+    const QString qtyCaption = f.sp->Options().QtyCaption;
+    for (int r = 1; r <= rows; ++r) {
+        f.Row(r, "钢笔|A1|支|" + price);
+        f.sp->SetCell(qtyCaption, r, qty);
+        f.Recompute(r);
+    }
+    f.g->FocusCell(1, rows + 1);   // leaves the last row as the operator would
+    QCOMPARE((QStringList{f.sp->Cell(kDj, 1), f.sp->Cell(qtyCaption, 1), f.sp->Cell(kJe, 1)}), cells);
+    QCOMPARE(f.sp->ZongJinE(), total);
+    QVERIFY2(rec.Shown.isEmpty(), qPrintable(rec.LastText()));
+    QStringList ids{"old"};
+    QVERIFY(!f.sp->JianCaSangPin(ids));
+    QCOMPARE(rec.Texts(), QStringList{message});
+    if (!focus.isEmpty()) QCOMPARE((QPoint(f.g->Col(), f.g->Row())), QPoint(f.sp->ColOf(focus), 1));
 }
 
 QTEST_MAIN(TstSangPinGrid)
