@@ -168,6 +168,10 @@ bool TDm1::DjOperation(int n, QString& reStr, const QVariant& tbSqlArr, TCommand
         TDbError clash;
         bool atCommit = false;
         cmd = asGiven;
+        if (fServerLost && !Reconnect()) {
+            reStr = kFuWuQiDuanKai;
+            return false;
+        }
         if (DjTransaction(n, reStr, stateTable, lsh, body, tbSqlArr, cmd, clash, atCommit, syncFailed, !newNumber)) break;
         if (TakeLoss(clash, reStr)) {
             // nothing was committed: once more on the new attachment when it could be made at once
