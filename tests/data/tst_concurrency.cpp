@@ -309,7 +309,7 @@ void TstConcurrency::serverKilledAndStartedAgain()
 
     // the next save succeeds, without a restart of the program
     const QString lsh = desk.Save(4, QStringLiteral("C1"), line, &msg);
-    QVERIFY2(!lsh.isEmpty(), qPrintable(msg + ReadLines(AppInfo.LogFile).join(u'\n')));
+    QVERIFY2(!lsh.isEmpty(), qPrintable(msg));
     QVERIFY2(desk.Audit(4, lsh, true, &msg), qPrintable(msg));
     QVERIFY(!zt.Dm().ServerLost());
     QCOMPARE(hooks.State, QString());
