@@ -458,9 +458,10 @@ bool TDm1::dmExcSqlEach(const QVector<QStringList>& batches, QString& message, T
         }
         if (whole) whole = tr.Commit();
         if (!whole) {
-            TakeLoss(db.LastDbError(), db.LastError());
             XieCuoWuRiZhi(db.LastError() + QStringLiteral(" ML:import group"), AppInfo.LogFile, kErrQuery);
+            const TDbError error = db.LastDbError();
             tr.Rollback();
+            TakeLoss(error, db.LastError());
             saved.fill(false);
             if (next == first) ++next;   // the group never started: its first batch fails
             saved.resize(next - first);
