@@ -4,6 +4,7 @@
 #include "core/AppInfo.h"
 #include "ui/BaseForm.h"
 #include "core/Dialogs.h"
+#include "core/WaitHooks.h"
 #include "ui/FormRegistry.h"
 #include "ui/Icons.h"
 #include "core/IniFile.h"
@@ -56,10 +57,35 @@ bool EnableByItems(QMenu* m)
 }
 } // namespace
 
+namespace {
+
+// What the data module says while it waits on other computers (the banner) or has lost the
+// server (the status line).
+QString gServerState;
+class TMainWaitHooks : public TWaitHooks {
+public:
+    void ShowBusy(const QString& text) override
+    {
+        if (FrmZuCuangKou) FrmZuCuangKou->ShowBusy(text);
+    }
+    void HideBusy() override
+    {
+        if (FrmZuCuangKou) FrmZuCuangKou->HideBusy();
+    }
+    void ServerState(const QString& text) override
+    {
+        gServerState = text;
+        if (FrmZuCuangKou) FrmZuCuangKou->SetState();
+    }
+} gMainWaitHooks;
+
+} // namespace
+
 TFrmZuCuangKou::TFrmZuCuangKou(bool runStartup, QWidget* parent) : QMainWindow(parent), fRunStartup(runStartup)
 {
     FrmZuCuangKou = this;
     SetMainHost(this);
+    SetWaitHooks(&gMainWaitHooks);
     setObjectName(QStringLiteral("FrmZuCuangKou"));
     setWindowTitle(kMainCaption);
     setMinimumSize(1024, 500);
@@ -121,6 +147,7 @@ TFrmZuCuangKou::~TFrmZuCuangKou()
 {
     if (FrmZuCuangKou == this) FrmZuCuangKou = nullptr;
     if (MainHost() == this) SetMainHost(nullptr);
+    if (&WaitHooks() == &gMainWaitHooks) SetWaitHooks(nullptr);
 }
 
 void TFrmZuCuangKou::BuildMenu()
@@ -287,7 +314,8 @@ void TFrmZuCuangKou::SetState()
     fStatPanels[1]->setText(QStringLiteral("登录操作员： ") + CurUser.Name);
     // a set kept on a server is shared with the other computers of the shop
     const QString edition = ZtInfo.DbHost.isEmpty() ? QStringLiteral("单机版")
-                                                    : QStringLiteral("网络版（服务器 %1）").arg(ZtInfo.DbHost);
+                                                    : QStringLiteral("网络版（服务器 %1）").arg(ZtInfo.DbHost) +
+                                                          (gServerState.isEmpty() ? QString() : u' ' + gServerState);
     fStatPanels[2]->setText(edition);
     fStatPanels[2]->setFixedWidth(qMax(50, fStatPanels[2]->fontMetrics().horizontalAdvance(edition) + 10));
 }

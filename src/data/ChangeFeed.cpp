@@ -11,11 +11,11 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <algorithm>
+
 namespace {
 
 constexpr qint64 kErrFeed = 202612131006;
-// ids are drawn before commit: one drawn earlier may commit later than a higher one
-constexpr qint64 kOverlap = 50;
 constexpr qsizetype kChunk = 500;   // ids in one "in (…)"
 
 const char* const kSchema[] = {
@@ -58,6 +58,7 @@ TChangeFeed::TChangeFeed(const TFbSite& site, TCommandList& queue, QObject* pare
     fTimer = new QTimer(this);
     fTimer->setInterval(kCheckMs);
     connect(fTimer, &QTimer::timeout, this, &TChangeFeed::Check);
+    fClock.start();
 }
 
 TChangeFeed::~TChangeFeed()
@@ -123,6 +124,7 @@ bool TChangeFeed::Connect(QString& error)
     }
     fListening = true;
     CatchUp();   // whatever happened while the attachment was gone
+    if (OnListeningChanged) OnListeningChanged(true);
     return true;
 }
 
@@ -139,6 +141,7 @@ void TChangeFeed::Lost()
     fListening = false;
     fAttachmentId = 0;
     fCon.Close();
+    if (OnListeningChanged) OnListeningChanged(false);
 }
 
 void TChangeFeed::Check()
@@ -154,26 +157,44 @@ void TChangeFeed::Check()
 
 bool TChangeFeed::CatchUp()
 {
-    // the ids first: the commands (blobs, one read each) only of those not seen yet
+    // the ids first: everything above the highest seen, and the gaps below it
+    const QList<qint64> gaps = fGaps.keys();
     QVector<QVector<QVariant>> ids;
-    const QString idSql = QStringLiteral("select id from tbml where id > %1").arg(qMax<qint64>(0, fLastId - kOverlap));
-    if (!fCon.Exec(idSql, nullptr, &ids)) return false;
-    QStringList fresh;
-    for (const auto& r : std::as_const(ids))
-        if (!fSeen.contains(r.value(0).toLongLong())) fresh << QString::number(r.value(0).toLongLong());
+    for (qsizetype from = 0; from == 0 || from < gaps.size(); from += kChunk) {
+        QStringList wanted;
+        for (qsizetype i = from; i < qMin(from + kChunk, gaps.size()); ++i) wanted << QString::number(gaps[i]);
+        QString sql = QStringLiteral("select id from tbml where ");
+        if (from == 0) sql += QStringLiteral("id > %1").arg(qMax<qint64>(0, fLastId));
+        if (!wanted.isEmpty()) sql += (from == 0 ? QStringLiteral(" or ") : QString()) + QStringLiteral("id in (%1)").arg(wanted.join(u','));
+        QVector<QVector<QVariant>> chunk;
+        if (!fCon.Exec(sql, nullptr, &chunk)) return false;
+        ids += chunk;
+    }
+    QList<qint64> fresh;
+    for (const auto& r : std::as_const(ids)) fresh << r.value(0).toLongLong();
+    std::sort(fresh.begin(), fresh.end());
+    // the commands (blobs, one read each) of those not seen yet
     QVector<QVector<QVariant>> rows;
     for (qsizetype from = 0; from < fresh.size(); from += kChunk) {
+        QStringList chunkIds;
+        for (qsizetype i = from; i < qMin(from + kChunk, fresh.size()); ++i) chunkIds << QString::number(fresh[i]);
         // this program's own commands are queued here already: no need to read them
         const QString sql = QStringLiteral("select id, ly, iif(ly = %1, null, ml) from tbml where id in (%2) order by id")
-                                .arg(QuotedStr(fClientId), fresh.mid(from, kChunk).join(u','));
+                                .arg(QuotedStr(fClientId), chunkIds.join(u','));
         QVector<QVector<QVariant>> chunk;
         if (!fCon.Exec(sql, nullptr, &chunk)) return false;
         rows += chunk;
     }
+    const qint64 now = fClock.elapsed();
     for (const auto& r : std::as_const(rows)) {
         const qint64 id = r.value(0).toLongLong();
-        fSeen.insert(id);
-        fLastId = qMax(fLastId, id);
+        if (id > fLastId) {
+            // the ids skipped on the way up may still come
+            for (qint64 g = qMax<qint64>(fLastId + 1, id - kMaxGaps); g < id && fLastId >= 0; ++g) fGaps.insert(g, now);
+            fLastId = id;
+        } else if (!fGaps.remove(id)) {
+            continue;   // seen already
+        }
         if (r.value(1).toString() == fClientId) continue;   // queued here already
         TCommandInfo cmd;
         if (!Decode(r.value(2).toByteArray(), cmd)) {
@@ -183,9 +204,10 @@ bool TChangeFeed::CatchUp()
         cmd.CtrlFormHandle = 0;   // no window of this program caused it
         fQueue.AddCommand(cmd);
     }
-    // ids far below the newest cannot come any more
-    for (auto it = fSeen.begin(); it != fSeen.end();)
-        it = *it <= fLastId - kOverlap ? fSeen.erase(it) : std::next(it);
+    // a gap long past belonged to a writer that rolled back
+    for (auto it = fGaps.begin(); it != fGaps.end();)
+        it = now - it.value() > qint64(kGapKeepMinutes) * 60000 ? fGaps.erase(it) : std::next(it);
+    while (fGaps.size() > kMaxGaps) fGaps.erase(fGaps.begin());
     return true;
 }
 

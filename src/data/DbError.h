@@ -12,6 +12,7 @@ enum class TDbErrorKind {
     Exception,     // an exception raised by a trigger or procedure (see Name)
     InUse,         // the database file is held by another program (embedded engine)
     Conflict,      // another transaction changed or locks the same row (update conflict, deadlock, lock timeout)
+    Lost,          // the attachment is gone: the server stopped, the network dropped, the database was shut down
     Other,
 };
 

@@ -46,6 +46,10 @@ TDbError FbStatusError(const intptr_t* status)
             else if (value == isc_deadlock || value == isc_update_conflict || value == isc_lock_conflict ||
                      value == isc_lock_timeout)
                 e.Kind = TDbErrorKind::Conflict;
+            else if (value == isc_network_error || value == isc_net_read_err || value == isc_net_write_err ||
+                     value == isc_conn_lost || value == isc_lost_db_connection || value == isc_att_shutdown ||
+                     value == isc_shutdown || value == isc_net_connect_err)
+                e.Kind = TDbErrorKind::Lost;
             continue;
         }
         // the first text argument of a key violation is the constraint or index name
@@ -350,6 +354,10 @@ const char kServerTpb[] = {isc_tpb_version3, isc_tpb_write,        isc_tpb_read_
 const char kSnapshotTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_concurrency, isc_tpb_wait};
 const char kServerSnapshotTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_concurrency, isc_tpb_wait,
                                    isc_tpb_lock_timeout, 4, char(TFbConnection::kLockTimeoutSeconds), 0, 0, 0};
+// Without waiting: a row locked by another transaction is a conflict at once.
+const char kServerNoWaitTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
+                                 isc_tpb_nowait};
+const char kServerSnapshotNoWaitTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_concurrency, isc_tpb_nowait};
 
 struct TTpb {
     const char* Bytes;
@@ -362,7 +370,7 @@ TTpb Tpb(const char (&bytes)[N])
 }
 }
 
-bool TFbConnection::StartTransaction(TIsolation isolation)
+bool TFbConnection::StartTransaction(TIsolation isolation, TLockWait lockWait)
 {
     if (!d->db) {
         Fail(QStringLiteral("数据库未连接"));
@@ -374,7 +382,9 @@ bool TFbConnection::StartTransaction(TIsolation isolation)
     }
     const bool server = fSite.IsServer();
     const bool snapshot = isolation == TIsolation::Snapshot;
-    const TTpb tpb = server ? (snapshot ? Tpb(kServerSnapshotTpb) : Tpb(kServerTpb))
+    const bool wait = lockWait == TLockWait::Wait;
+    const TTpb tpb = server ? (snapshot ? (wait ? Tpb(kServerSnapshotTpb) : Tpb(kServerSnapshotNoWaitTpb))
+                                        : (wait ? Tpb(kServerTpb) : Tpb(kServerNoWaitTpb)))
                             : (snapshot ? Tpb(kSnapshotTpb) : Tpb(kTpb));
     if (isc_start_transaction(d->status, &d->tr, 1, &d->db, tpb.Size, tpb.Bytes)) {
         FailFromStatus();

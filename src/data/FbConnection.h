@@ -67,7 +67,10 @@ public:
     // lose one of two increments of the same row now and then.
     enum class TIsolation { ReadCommitted, Snapshot };
     static constexpr int kLockTimeoutSeconds = 10;
-    bool StartTransaction(TIsolation isolation = TIsolation::ReadCommitted);
+    // NoWait (on a server): a row another transaction holds is a conflict at once, for callers
+    // that wait between runs themselves without stopping the window.
+    enum class TLockWait { Wait, NoWait };
+    bool StartTransaction(TIsolation isolation = TIsolation::ReadCommitted, TLockWait lockWait = TLockWait::Wait);
     bool Commit();
     bool Rollback();
     bool InTransaction() const;

@@ -5,6 +5,7 @@
 #include "core/CommandReceiver.h"
 #include "core/Dialogs.h"
 #include "core/Log.h"
+#include "core/WaitHooks.h"
 #include "data/BianHao.h"
 #include "data/ChangeFeed.h"
 #include "data/ClientDataSet.h"
@@ -38,6 +39,7 @@ constexpr qint64 kErrTemplates = 202612121803;
 constexpr qint64 kErrListRecovered = 202612131001;
 constexpr qint64 kErrInUse = 202612131003;
 constexpr qint64 kErrFeedStart = 202612131007;
+constexpr qint64 kErrServerLost = 202612131009;
 
 QString RightName(int n)
 {
@@ -55,6 +57,12 @@ bool TellInUse(const TFbConnection& con)
 
 } // namespace
 
+const QString TDm1::kFuWuQiDuanKai =
+    QStringLiteral("与服务器的连接断开，本次操作没有保存。程序正在重新连接服务器，请稍后再试。");
+const QString TDm1::kFuWuQiDuanKaiTiJiao =
+    QStringLiteral("与服务器的连接在保存时断开，无法确定本次操作是否已保存。程序正在重新连接服务器，连接恢复后请刷新核对。");
+const QString TDm1::kZhengZaiChongLian = QStringLiteral("与服务器的连接断开，正在重新连接……");
+
 const QString TDm1::kZaiYong = QStringLiteral("账套正在另一个运行中的本程序里使用。同一时刻只能运行本程序的一个实例，请先关闭另一个程序。");
 
 TDm1::TDm1(QObject* parent)
@@ -68,7 +76,41 @@ TDm1::TDm1(QObject* parent)
     tmr1->setSingleShot(true);
     connect(tmr1, &QTimer::timeout, this, &TDm1::tmr1Timer);
     tmr1->start(1000);
+    fReconnectTimer = new QTimer(this);
+    fReconnectTimer->setInterval(1000);
+    connect(fReconnectTimer, &QTimer::timeout, this, [this] { Reconnect(); });
+}
 
+bool TDm1::TakeLoss(const TDbError& error, const QString& text)
+{
+    if (error.Kind != TDbErrorKind::Lost || !fSqlCon1->Site().IsServer()) return false;
+    if (!fServerLost) {
+        fServerLost = true;
+        XieCuoWuRiZhi(kZhengZaiChongLian + text, AppInfo.LogFile, kErrServerLost);
+        WaitHooks().ServerState(kZhengZaiChongLian);
+        fReconnectTimer->start();
+    }
+    Reconnect();   // the server may be back already
+    return true;
+}
+
+bool TDm1::Reconnect()
+{
+    if (!fServerLost) return true;
+    if (fSqlCon1->InTransaction()) return false;
+    const TFbSite site = fSqlCon1->Site();
+    if (!fSqlCon1->Open(site)) return false;
+    fServerLost = false;
+    fReconnectTimer->stop();
+    WaitHooks().ServerState(QString());
+    return true;
+}
+
+void TDm1::ProbeServer()
+{
+    if (fServerLost || !fSqlCon1->IsOpen() || fSqlCon1->InTransaction()) return;
+    if (!fSqlCon1->Exec(QStringLiteral("select 1 from rdb$database")))
+        TakeLoss(fSqlCon1->LastDbError(), fSqlCon1->LastError());
 }
 
 bool TDm1::EnsureTemplates()
@@ -150,6 +192,8 @@ bool TDm1::dmConToZtDb()
         fFeed.reset();
     } else if (!fFeed || fFeed->Site().ConnectString() != site.ConnectString()) {
         fFeed = std::make_unique<TChangeFeed>(site, fCmdList);
+        // the notification attachment going is the first sign of a lost server
+        fFeed->OnListeningChanged = [this](bool listening) { listening ? void(Reconnect()) : ProbeServer(); };
         QString error;
         if (!fFeed->Start(error)) XieCuoWuRiZhi(error, AppInfo.LogFile, kErrFeedStart);
     }
@@ -177,6 +221,9 @@ bool TDm1::ConToDyMbDb()
 void TDm1::CloseDm()
 {
     fFeed.reset();
+    fReconnectTimer->stop();
+    if (fServerLost) WaitHooks().ServerState(QString());
+    fServerLost = false;
     fSqlConZangTaoLieBiao->Close();
     fSqlCon1->Close();
 }
@@ -209,7 +256,14 @@ bool YongHuYanZen(TFbConnection& con, TUser& user, QString& message)
 
 bool TDm1::dmQuanXianYanZen(QString& message, TUser& user, int n)
 {
-    if (!YongHuYanZen(SqlCon1(), user, message)) return false;
+    if (fServerLost && !Reconnect()) {
+        message = kFuWuQiDuanKai;
+        return false;
+    }
+    if (!YongHuYanZen(SqlCon1(), user, message)) {
+        if (TakeLoss(SqlCon1().LastDbError(), SqlCon1().LastError())) message = kFuWuQiDuanKai;
+        return false;
+    }
     if (user.GetQuanXian(n)) return true;
     message = QStringLiteral("该操作需要：") + RightName(n) + QStringLiteral(" 权限");
     return false;
@@ -253,6 +307,10 @@ bool TDm1::GetSj(const QStringList& sqlArr, QStringList& dataArr, int n)
     for (int i = 0; i < sqlArr.size(); ++i) {
         ds.SetCommandText(sqlArr[i]);
         if (!ds.Open()) {
+            if (TakeLoss(SqlCon1().LastDbError(), ds.LastError())) {
+                TiShiKuang(kZhengZaiChongLian);
+                return false;
+            }
             CuoWuKuang(QStringLiteral("数据库查询失败！"), ds.LastError() + QStringLiteral(" ML:") + sqlArr[i],
                        AppInfo.LogFile, kErrQuery);
             return false;
@@ -281,6 +339,10 @@ bool TDm1::dmGetSj2(const QStringList& sqlArr, const QVector<TClientDataSet*>& d
     QVector<QVector<QVector<QVariant>>> rows(sqlArr.size());
     for (int i = 0; i < sqlArr.size(); ++i) {
         if (!SqlCon1().Exec(sqlArr[i], &fields[i], &rows[i])) {
+            if (TakeLoss(SqlCon1().LastDbError(), SqlCon1().LastError())) {
+                TiShiKuang(kZhengZaiChongLian);
+                return false;
+            }
             CuoWuKuang(QStringLiteral("数据库查询失败！"), SqlCon1().LastError() + QStringLiteral(" ML:") + sqlArr[i],
                        AppInfo.LogFile, kErrQuery);
             return false;
@@ -344,7 +406,10 @@ TExcResult TDm1::dmExcSql(const QStringList& sqlArr, const QVariant& tbSqlArr, Q
     TUser user = CurUser;
     if (!dmQuanXianYanZen(message, user, n)) return TExcResult::Failed;
     const TExcResult written = ExecInTransaction(sqlArr, message);
-    if (!written) return written;
+    if (!written) {
+        if (TakeLoss(written.Error, message)) message = kFuWuQiDuanKai;
+        return written;
+    }
     bool readBack = false;
     try {
         readBack = dmGetTbSj(cmd, tbSqlArr);
@@ -402,7 +467,9 @@ bool TDm1::dmExcSqlEach(const QVector<QStringList>& batches, QString& message, T
         if (whole) whole = tr.Commit();
         if (!whole) {
             XieCuoWuRiZhi(db.LastError() + QStringLiteral(" ML:import group"), AppInfo.LogFile, kErrQuery);
+            const TDbError error = db.LastDbError();
             tr.Rollback();
+            TakeLoss(error, db.LastError());
             saved.fill(false);
             if (next == first) ++next;   // the group never started: its first batch fails
             saved.resize(next - first);
@@ -462,6 +529,8 @@ void TDm1::tmr1Timer()
         QTimer* t;
         ~Rearm() { t->start(300); }
     } rearm{tmr1};
+    // a voucher operation waiting between its runs: the windows hear of changes afterwards
+    if (fDjWaiting > 0) return;
 
     if (fCmdList.CmdCount() == 0) return;
     TCommandInfo cmd;

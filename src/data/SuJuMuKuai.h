@@ -106,6 +106,16 @@ public:
     bool dmMbJr(const QVariantList& data, int n, QVariantList& outValues);
     bool dmMbXg(const QVariantList& data, int n, QVariantList& outValues);
 
+    // ---- the server of a server account set. A failure that says the attachment is gone (server
+    // stopped, network dropped) puts the data module in the "lost" state: the status line says so
+    // (TWaitHooks::ServerState), and the attachment is made again every second and before every
+    // operation until the server answers; an operation meanwhile is told kFuWuQiDuanKai.
+    static const QString kFuWuQiDuanKai;
+    // The connection went while the commit was under way: the outcome is not known.
+    static const QString kFuWuQiDuanKaiTiJiao;
+    static const QString kZhengZaiChongLian;   // the status line's text while lost
+    bool ServerLost() const { return fServerLost; }
+
     // ---- notifications
     TCommandList& CmdList() { return fCmdList; }
     // On a server account set: the other programs' changes (nullptr for a local set).
@@ -129,21 +139,31 @@ private:
     // Rights, transaction, state query on `stateTable` (none when empty), `body`, synchronisation
     // into `cmd` (read before the commit, and on a server written for the other programs in the same
     // transaction), commit, and the local queue. A transaction that clashed with another client's
-    // (update conflict, lock timeout; with `newNumber` also the voucher or serial number taken
-    // meanwhile) runs again from the start, at most kDjTries times. A new voucher is saved read
-    // committed (its number must see the others' latest); every other operation, posting included,
-    // in a snapshot, so that a row another client changed meanwhile is a conflict, never a lost sum.
+    // (update conflict, a row locked; with `newNumber` also the voucher or serial number taken
+    // meanwhile) runs again from the start, for at most DjWaitMs in all. On a server a run never
+    // waits on a lock (a locked row is a clash at once); between runs the window keeps painting
+    // under the busy banner, the operator's input and the notifications wait. A new voucher is saved
+    // read committed (its number must see the others' latest); every other operation, posting
+    // included, in a snapshot, so that a row another client changed meanwhile is a conflict, never
+    // a lost sum. A run that lost the server before its commit runs once more when the attachment
+    // could be made again at once.
     bool DjOperation(int n, QString& reStr, const QVariant& tbSqlArr, TCommandInfo& cmd, const QString& stateTable,
                      const QString& lsh, const TDjBody& body, bool newNumber = false);
     // One run of it; `clash` receives the database failure of the body or the commit, `syncFailed`
     // tells that the synchronisation failed unexpectedly (the write goes on all the same).
     bool DjTransaction(int n, QString& reStr, const QString& stateTable, const QString& lsh, const TDjBody& body,
-                       const QVariant& tbSqlArr, TCommandInfo& cmd, TDbError& clash, bool& syncFailed,
+                       const QVariant& tbSqlArr, TCommandInfo& cmd, TDbError& clash, bool& atCommit, bool& syncFailed,
                        bool snapshot);
+    // Lets `ms` pass with the window painting (input excluded).
+    void WaitBetweenRuns(int ms);
 public:
-    static constexpr int kDjTries = 20;
-    // Told when the transaction still clashed after kDjTries runs.
+    static constexpr int kDjWaitMs = 30000;
+    // How long a voucher operation waits on other computers in all (tests shorten it).
+    int DjWaitMs = kDjWaitMs;
+    // Told when the transaction still clashed after DjWaitMs.
     static const QString kDjChongShiShiBai;
+    // The busy banner's text while it waits.
+    static const QString kDjDengDai;
 
 private:
     bool GetSj(const QStringList& sqlArr, QStringList& dataArr, int n);
@@ -151,6 +171,16 @@ private:
     TExcResult ExecInTransaction(const QStringList& sqlArr, QString& message);
     // Queues `cmd` here and, on a server account set, for the other programs.
     void QueueCommand(const TCommandInfo& cmd);
+    // True when `error` says the server was lost (noted, told, reconnecting; tried once at once).
+    bool TakeLoss(const TDbError& error, const QString& text);
+    // Makes the account set's attachment again after a loss; false while the server is away or a
+    // transaction is open.
+    bool Reconnect();
+    // Whether the account set's attachment still answers (after the notification attachment went).
+    void ProbeServer();
+    QTimer* fReconnectTimer = nullptr;
+    bool fServerLost = false;
+    int fDjWaiting = 0;
     TCommandList fCmdList;
     std::unique_ptr<TChangeFeed> fFeed;
     std::unique_ptr<TFbConnection> fSqlCon1;

@@ -5,6 +5,7 @@
 #include "core/AppInfo.h"
 #include "core/Clock.h"
 #include "core/Log.h"
+#include "core/WaitHooks.h"
 #include "data/BianHao.h"
 #include "data/ChangeFeed.h"
 #include "data/FbConnection.h"
@@ -14,7 +15,9 @@
 
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QThread>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <exception>
 
 namespace {
@@ -65,31 +68,42 @@ bool TDm1::Exists(const TDjState& state, QString& reStr)
 const QString TDm1::kDjChongShiShiBai =
     QStringLiteral("其他电脑正在修改同一批数据，已多次重试仍未完成，本次操作没有保存，请稍后再试。");
 
+const QString TDm1::kDjDengDai = QStringLiteral("其他电脑正在修改同一批数据，正在等待……");
+
 bool TDm1::DjTransaction(int n, QString& reStr, const QString& stateTable, const QString& lsh, const TDjBody& body,
-                         const QVariant& tbSqlArr, TCommandInfo& cmd, TDbError& clash, bool& syncFailed,
+                         const QVariant& tbSqlArr, TCommandInfo& cmd, TDbError& clash, bool& atCommit, bool& syncFailed,
                          bool snapshot)
 {
     reStr.clear();
     fLastDjError = TDbError();
     clash = TDbError();
+    atCommit = false;
     syncFailed = false;
     TFbConnection& db = SqlCon1();
     TTransactionGuard tr(db);
     TUser user = CurUser;
-    if (!tr.Begin(snapshot ? TFbConnection::TIsolation::Snapshot : TFbConnection::TIsolation::ReadCommitted)) {
+    // on a server a locked row is a clash at once: the waiting is done between runs
+    if (!tr.Begin(snapshot ? TFbConnection::TIsolation::Snapshot : TFbConnection::TIsolation::ReadCommitted,
+                  TFbConnection::TLockWait::NoWait)) {
+        clash = db.LastDbError();
+        const QString error = db.LastError();
         // the operator is told what the check says first, as when the check ran on its own
         if (!dmQuanXianYanZen(reStr, user, n)) return false;
         reStr = kDbFailed;
-        XieCuoWuRiZhi(db.LastError(), AppInfo.LogFile, kErrWrite);
+        XieCuoWuRiZhi(error, AppInfo.LogFile, kErrWrite);
         return false;
     }
     // the operator check reads inside the operation's transaction: no transaction of its own
-    if (!dmQuanXianYanZen(reStr, user, n)) return false;
+    if (!dmQuanXianYanZen(reStr, user, n)) {
+        clash = db.LastDbError();
+        return false;
+    }
     TDjState state;
     if (!stateTable.isEmpty()) {
         const QString sql = QStringLiteral("select yx, ysh from ") + stateTable + QStringLiteral(" where lsh = ") + QuotedStr(lsh);
         QVector<QVector<QVariant>> rows;
         if (!IsPlainName(stateTable) || !db.Exec(sql, nullptr, &rows)) {
+            clash = db.LastDbError();
             reStr = QStringLiteral("在查询这张单据时失败！");
             XieCuoWuRiZhi(db.LastError() + QStringLiteral(" sql:") + sql, AppInfo.LogFile, kErrState);
             return false;
@@ -119,10 +133,20 @@ bool TDm1::DjTransaction(int n, QString& reStr, const QString& stateTable, const
     if (!tr.Commit()) {
         reStr = kDbFailed;
         clash = db.LastDbError();
+        atCommit = true;
         XieCuoWuRiZhi(db.LastError() + QStringLiteral(" sql: commit"), AppInfo.LogFile, kErrWrite);
         return false;
     }
     return true;
+}
+
+void TDm1::WaitBetweenRuns(int ms)
+{
+    ++fDjWaiting;
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    --fDjWaiting;
 }
 
 bool TDm1::DjOperation(int n, QString& reStr, const QVariant& tbSqlArr, TCommandInfo& cmd, const QString& stateTable,
@@ -130,21 +154,51 @@ bool TDm1::DjOperation(int n, QString& reStr, const QVariant& tbSqlArr, TCommand
 {
     const TCommandInfo asGiven = cmd;
     bool syncFailed = false;
+    bool ranAgainAfterLoss = false;
+    QElapsedTimer waited;
+    waited.start();
+    struct TBanner {
+        bool Shown = false;
+        ~TBanner()
+        {
+            if (Shown) WaitHooks().HideBusy();
+        }
+    } banner;
     for (int run = 1;; ++run) {
         TDbError clash;
+        bool atCommit = false;
         cmd = asGiven;
-        if (DjTransaction(n, reStr, stateTable, lsh, body, tbSqlArr, cmd, clash, syncFailed, !newNumber)) break;
+        if (fServerLost && !Reconnect()) {
+            reStr = kFuWuQiDuanKai;
+            return false;
+        }
+        if (DjTransaction(n, reStr, stateTable, lsh, body, tbSqlArr, cmd, clash, atCommit, syncFailed, !newNumber)) break;
+        if (TakeLoss(clash, reStr)) {
+            // nothing was committed: once more on the new attachment when it could be made at once
+            if (!atCommit && !fServerLost && !ranAgainAfterLoss) {
+                ranAgainAfterLoss = true;
+                continue;
+            }
+            reStr = atCommit ? kFuWuQiDuanKaiTiJiao : kFuWuQiDuanKai;
+            return false;
+        }
         // another client's transaction got there first: the same work again on what it left
         // a new voucher's number or serial number (formed from the clock) taken by another program
         const bool numberTaken = newNumber && clash.Kind == TDbErrorKind::UniqueKey &&
                                  (clash.Name.endsWith(QLatin1String("_DJBH")) || clash.Name.startsWith(QLatin1String("PK_")));
         if (clash.Kind != TDbErrorKind::Conflict && !numberTaken) return false;
-        if (run >= kDjTries) {
+        const qint64 left = DjWaitMs - waited.elapsed();
+        if (left <= 0) {
             reStr = kDjChongShiShiBai;
             XieCuoWuRiZhi(reStr + QStringLiteral(" ") + clash.Name, AppInfo.LogFile, kErrWrite);
             return false;
         }
-        QThread::msleep(QRandomGenerator::global()->bounded(5u, 30u) * unsigned(qMin(run, 5)));
+        if (!banner.Shown) {
+            WaitHooks().ShowBusy(kDjDengDai);
+            banner.Shown = true;
+        }
+        const qint64 pause = qint64(QRandomGenerator::global()->bounded(10u, 60u)) * qMin(run, 5);
+        WaitBetweenRuns(int(qMin(pause, left)));
     }
     if (syncFailed) reStr = QStringLiteral("数据已正常写入，但在执行数据同步时失败，并不影响正常使用！");
     fCmdList.AddCommand(cmd);   // the other programs have it already

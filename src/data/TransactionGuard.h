@@ -9,9 +9,10 @@ public:
     TTransactionGuard(const TTransactionGuard&) = delete;
     TTransactionGuard& operator=(const TTransactionGuard&) = delete;
 
-    bool Begin(TFbConnection::TIsolation isolation = TFbConnection::TIsolation::ReadCommitted)
+    bool Begin(TFbConnection::TIsolation isolation = TFbConnection::TIsolation::ReadCommitted,
+               TFbConnection::TLockWait lockWait = TFbConnection::TLockWait::Wait)
     {
-        return fOpen = fDb.StartTransaction(isolation);
+        return fOpen = fDb.StartTransaction(isolation, lockWait);
     }
     bool Commit()
     {

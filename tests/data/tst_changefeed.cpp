@@ -1,8 +1,8 @@
-// Changes of one program reach another program on the same server account set: a voucher saved
-// by a second process (this program started with --writer) reaches this program's dispatcher
-// within a second; this program's own changes arrive once; when this program's notification
-// attachment is killed on the server, it attaches again and the changes made meanwhile still
-// arrive.
+// Changes of one program reach another program on the same server account set: a voucher or a
+// product saved by a second process (this program started with --writer) reaches this program's
+// dispatcher within a second; this program's own changes arrive once; when this program's
+// notification attachment is killed on the server, it attaches again and the changes made
+// meanwhile still arrive; a command committed late, after many of higher id, still arrives.
 #include "ServerClient.h"
 #include "TestAccountSet.h"
 #include "TestFbServer.h"
@@ -11,6 +11,7 @@
 #include "core/AppInfo.h"
 #include "core/CommandReceiver.h"
 #include "core/Helpers.h"
+#include "core/SqlText.h"
 #include "data/ChangeFeed.h"
 #include "data/FbConnection.h"
 #include "data/SuJuMuKuai.h"
@@ -46,10 +47,17 @@ public:
         for (const TSeen& s : Seen) n += s.Id == kCmdRecordAdded && s.Packets.contains(lsh) ? 1 : 0;
         return n;
     }
+    int CountView(const QString& view) const
+    {
+        int n = 0;
+        for (const TSeen& s : Seen) n += s.View == view ? 1 : 0;
+        return n;
+    }
 };
 
 // ---- the writer: args host port path password; one sales voucher per "save" line on stdin,
-// its serial number printed; ends at end of input
+// its serial number printed, or a product per "product <id>" line (a plain write, as the product
+// window saves it), "ok" printed; ends at end of input
 int RunWriter(const QStringList& args)
 {
     TServerClient client(TServerClient::SiteFromArgs(args, 2));
@@ -61,6 +69,18 @@ int RunWriter(const QStringList& args)
     QString message;
     std::string line;
     while (std::getline(std::cin, line)) {
+        if (line.rfind("product ", 0) == 0) {
+            const QString id = QString::fromStdString(line.substr(8));
+            TCommandInfo cmd;
+            cmd.MessageID = kCmdRecordAdded;
+            cmd.Par1 = QStringLiteral("spzlst");
+            const TExcResult r = client.Dm().dmExcSql(
+                {QStringLiteral("insert into spzl(id, spmc) values (%1, '新品')").arg(QuotedStr(id))},
+                QStringList{QStringLiteral("select id, spmc from spzl where id = %1").arg(QuotedStr(id))}, message, cmd, 2);
+            std::printf("%s\n", r.Kind == TExcResult::Done ? "ok" : qPrintable(QStringLiteral("failed ") + message));
+            std::fflush(stdout);
+            continue;
+        }
         const QString lsh = desk.Save(4, QStringLiteral("C1"), {{QStringLiteral("P1"), TFixed::FromRaw(TFixed::kFactor), TFixed::FromRaw(TFixed::kFactor)}}, &message);
         std::printf("%s\n", qPrintable(lsh.isEmpty() ? QStringLiteral("failed ") + message : lsh));
         std::fflush(stdout);
@@ -78,9 +98,13 @@ private Q_SLOTS:
     void otherProgramsChangesArrive();
     void ownChangesArriveOnce();
     void lostAttachmentIsMadeAgain();
+    void plainWriteArrives();
+    void lateCommandArrives_data();
+    void lateCommandArrives();
 
 private:
     QString WriterSaves();
+    QString WriterSays(const QByteArray& line);
     std::unique_ptr<TTestAccountSet> fZt;
     std::unique_ptr<QProcess> fWriter;
     std::unique_ptr<TRecorder> fRecorder;
@@ -115,7 +139,12 @@ void TstChangeFeed::cleanup()
 
 QString TstChangeFeed::WriterSaves()
 {
-    fWriter->write("save\n");
+    return WriterSays("save\n");
+}
+
+QString TstChangeFeed::WriterSays(const QByteArray& line)
+{
+    fWriter->write(line);
     if (!fWriter->waitForReadyRead(20000)) return QString();
     while (!fWriter->canReadLine()) fWriter->waitForReadyRead(1000);
     return QString::fromUtf8(fWriter->readLine()).trimmed();
@@ -165,6 +194,58 @@ void TstChangeFeed::lostAttachmentIsMadeAgain()
     QTRY_COMPARE_WITH_TIMEOUT(fRecorder->Count(missed), 1, 2000);
     const QString after = WriterSaves();
     QTRY_COMPARE_WITH_TIMEOUT(fRecorder->Count(after), 1, 1000);
+}
+
+void TstChangeFeed::plainWriteArrives()
+{
+    // a product saved in the other program (no voucher operation) reaches this program's list
+    QCOMPARE(WriterSays("product NEW-1\n"), QStringLiteral("ok"));
+    QTRY_COMPARE_WITH_TIMEOUT(fRecorder->Count(QStringLiteral("NEW-1")), 1, 2000);
+    QCOMPARE(fRecorder->Seen.last().View, QStringLiteral("spzlst"));
+}
+
+void TstChangeFeed::lateCommandArrives_data()
+{
+    QTest::addColumn<bool>("reattach");
+    QTest::newRow("while listening") << false;
+    QTest::newRow("after the attachment was made again") << true;
+}
+
+void TstChangeFeed::lateCommandArrives()
+{
+    QFETCH(bool, reattach);
+    TChangeFeed* feed = fZt->Dm().ChangeFeed();
+    const TFbSite site = ZtDataSite();
+    TCommandList unused;
+    TChangeFeed other(site, unused);   // another program's side: it only publishes
+    TFbConnection late, quick;
+    QVERIFY(late.Open(site));
+    QVERIFY(quick.Open(site));
+    const auto command = [](const char* view) {
+        TCommandInfo cmd;
+        cmd.MessageID = kCmdRecordChanged;
+        cmd.Par1 = QString::fromLatin1(view);
+        return cmd;
+    };
+    // a long posting draws its id first and commits last
+    QVERIFY(late.StartTransaction());
+    QVERIFY(other.Publish(late, command("late")));
+    constexpr int kMany = 120;
+    for (int i = 0; i < kMany; ++i) QVERIFY(other.Publish(quick, command("quick")));
+    // the dispatcher hands out one command a tick: here all at once
+    const auto seen = [&](const char* view) {
+        DeliverNotifications();
+        return fRecorder->CountView(QString::fromLatin1(view));
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(seen("quick"), kMany, 5000);
+    if (reattach) {
+        const qint64 attachment = feed->AttachmentId();
+        QVERIFY(fZt->Exec(QStringLiteral("delete from mon$attachments where mon$attachment_id = %1").arg(attachment)));
+        QTRY_VERIFY_WITH_TIMEOUT(feed->Listening() && feed->AttachmentId() != attachment, 5000);
+    }
+    QVERIFY(late.Commit());
+    QTRY_COMPARE_WITH_TIMEOUT(seen("late"), 1, 3000);
+    QCOMPARE(seen("quick"), kMany);
 }
 
 int main(int argc, char** argv)

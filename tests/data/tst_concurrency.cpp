@@ -2,7 +2,9 @@
 // started again with --client) save, audit and un-audit vouchers and receipts on the same
 // products and partners. Afterwards every stock and balance must equal the replay of the audited
 // vouchers, no voucher number may repeat, and no client may have seen a failure other than the
-// plain refusals of the posting rules.
+// plain refusals of the posting rules. A voucher operation waiting on another computer's lock
+// keeps the window painting and gives up after its bounded wait; a server killed and started
+// again loses nothing but the operation that ran meanwhile, and work goes on without a restart.
 #include "ServerClient.h"
 #include "TestAccountSet.h"
 #include "TestFbServer.h"
@@ -10,6 +12,8 @@
 
 #include "core/AppInfo.h"
 #include "core/Helpers.h"
+#include "core/WaitHooks.h"
+#include "data/ChangeFeed.h"
 #include "data/FbConnection.h"
 #include "data/LedgerCheck.h"
 #include "data/SuJuMuKuai.h"
@@ -120,12 +124,46 @@ int RunClient(const QStringList& args)
     return breakdowns == 0 ? 0 : 1;   // the exhausted ones are breakdowns too
 }
 
+// What the data module shows through the wait hooks.
+class TWaitRecorder : public TWaitHooks {
+public:
+    TWaitRecorder() : fBefore(SetWaitHooks(this)) {}
+    ~TWaitRecorder() override { SetWaitHooks(fBefore); }
+    void ShowBusy(const QString& text) override
+    {
+        Banners << text;
+        Busy = true;
+    }
+    void HideBusy() override { Busy = false; }
+    void ServerState(const QString& text) override
+    {
+        State = text;
+        States << text;
+    }
+    QStringList Banners;
+    bool Busy = false;
+    QString State;
+    QStringList States;
+
+private:
+    TWaitHooks* fBefore;
+};
+
+TFixed Units(int n)
+{
+    return TFixed::FromRaw(n * TFixed::kFactor);
+}
+
 } // namespace
 
 class TstConcurrency : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void fourClientsKeepTheLedger();
+    void waitingKeepsTheWindowPainting_data();
+    void waitingKeepsTheWindowPainting();
+    void serverKilledAndStartedAgain_data();
+    void serverKilledAndStartedAgain();
 };
 
 void TstConcurrency::fourClientsKeepTheLedger()
@@ -170,6 +208,114 @@ void TstConcurrency::fourClientsKeepTheLedger()
     }
     QCOMPARE(zt.Scalar("select (select count(*) from cgdzb) + (select count(*) from xsdzb) from rdb$database").toInt(),
              totalSaves);
+}
+
+void TstConcurrency::waitingKeepsTheWindowPainting_data()
+{
+    QTest::addColumn<bool>("released");   // the other computer commits while the audit waits
+    QTest::newRow("the other computer finishes") << true;
+    QTest::newRow("the other computer holds on") << false;
+}
+
+void TstConcurrency::waitingKeepsTheWindowPainting()
+{
+    QFETCH(bool, released);
+    if (!TestFbServer::Available()) QSKIP(qPrintable(TestFbServer::Reason()));
+    TTestAccountSet zt(QStringLiteral("t2"), TTestAccountSet::TWhere::Server);
+    QVERIFY(zt.IsValid());
+    QVERIFY(zt.Exec("insert into spzl(id, spmc, kcs, qcs) values ('P1', '可乐', 50, 50)"));
+    QVERIFY(zt.Exec("insert into wldwzl(id, dwmc, ysye, qcys) values ('C1', '甲商行', 100, 100)"));
+    TVoucherDesk desk(zt.Dm());
+    QString msg;
+    const QString lsh = desk.Save(4, QStringLiteral("C1"), {{QStringLiteral("P1"), Units(2), Units(5)}}, &msg);
+    QVERIFY2(!lsh.isEmpty(), qPrintable(msg));
+    const auto ysye = [&] { return zt.Scalar("select ysye from wldwzl where id = 'C1'").value<TFixed>(); };
+    QCOMPARE(ysye(), Units(100));
+    TWaitRecorder hooks;
+    zt.Dm().DjWaitMs = 4000;
+
+    // another computer changes the partner's balance during the audit: its transaction is open
+    // when the audit starts
+    TFbConnection other;
+    QVERIFY(other.Open(ZtDataSite()));
+    QVERIFY(other.StartTransaction());
+    QVERIFY(other.Exec(QStringLiteral("update wldwzl set ysye = ysye + 7 where id = 'C1'")));
+    if (released) QTimer::singleShot(1500, [&] { QVERIFY(other.Commit()); });
+
+    // the largest gap between the ticks of a timer running meanwhile
+    QElapsedTimer sinceTick;
+    qint64 largest = 0;
+    QTimer tick;
+    tick.setInterval(50);
+    connect(&tick, &QTimer::timeout, [&] { largest = qMax(largest, sinceTick.restart()); });
+    sinceTick.start();
+    tick.start();
+    const bool audited = desk.Audit(4, lsh, true, &msg);
+    largest = qMax(largest, sinceTick.elapsed());
+    tick.stop();
+
+    QVERIFY2(largest < 1000, qPrintable(QStringLiteral("the window stood still for %1 ms").arg(largest)));
+    QCOMPARE(hooks.Banners, QStringList{TDm1::kDjDengDai});
+    QVERIFY(!hooks.Busy);
+    if (released) {
+        // the final balance holds both changes
+        QVERIFY2(audited, qPrintable(msg));
+        QCOMPARE(ysye(), Units(100 + 7 + 10));
+    } else {
+        QVERIFY(!audited);
+        QCOMPARE(msg, TDm1::kDjChongShiShiBai);
+        QVERIFY(other.Rollback());
+        QCOMPARE(ysye(), Units(100));
+        QCOMPARE(zt.Scalar(QStringLiteral("select ysh from xsdzb where lsh = '%1'").arg(lsh)).toInt(), 0);
+    }
+}
+
+void TstConcurrency::serverKilledAndStartedAgain_data()
+{
+    QTest::addColumn<bool>("saveWhileDown");
+    QTest::newRow("a save while the server is down") << true;
+    QTest::newRow("nothing done while the server is down") << false;
+}
+
+void TstConcurrency::serverKilledAndStartedAgain()
+{
+    QFETCH(bool, saveWhileDown);
+    if (!TestFbServer::Available()) QSKIP(qPrintable(TestFbServer::Reason()));
+    TTestAccountSet zt(QStringLiteral("t3"), TTestAccountSet::TWhere::Server);
+    QVERIFY(zt.IsValid());
+    QVERIFY(zt.Exec("insert into spzl(id, spmc, kcs, qcs) values ('P1', '可乐', 50, 50)"));
+    QVERIFY(zt.Exec("insert into wldwzl(id, dwmc) values ('C1', '甲商行')"));
+    TWaitRecorder hooks;
+    TVoucherDesk desk(zt.Dm());
+    const QVector<TVLine> line{{QStringLiteral("P1"), Units(1), Units(3)}};
+    QString msg;
+    QVERIFY2(!desk.Save(4, QStringLiteral("C1"), line, &msg).isEmpty(), qPrintable(msg));
+    QTRY_VERIFY(zt.Dm().ChangeFeed()->Listening());
+
+    QVERIFY(TestFbServer::Kill());
+    if (saveWhileDown) {
+        // not saved, and said so; the status line says the program reconnects
+        QVERIFY(desk.Save(4, QStringLiteral("C1"), line, &msg).isEmpty());
+        QCOMPARE(msg, TDm1::kFuWuQiDuanKai);
+        QCOMPARE(hooks.State, TDm1::kZhengZaiChongLian);
+    } else {
+        // the notification attachment notices first
+        QTRY_VERIFY_WITH_TIMEOUT(zt.Dm().ServerLost(), 5000);
+        QCOMPARE(hooks.State, TDm1::kZhengZaiChongLian);
+    }
+    QTest::qWait(1500);   // the program keeps trying meanwhile
+    QVERIFY(zt.Dm().ServerLost());
+    QVERIFY(TestFbServer::Restart());
+
+    // the next save succeeds, without a restart of the program
+    const QString lsh = desk.Save(4, QStringLiteral("C1"), line, &msg);
+    QVERIFY2(!lsh.isEmpty(), qPrintable(msg));
+    QVERIFY2(desk.Audit(4, lsh, true, &msg), qPrintable(msg));
+    QVERIFY(!zt.Dm().ServerLost());
+    QCOMPARE(hooks.State, QString());
+    QTRY_VERIFY_WITH_TIMEOUT(zt.Dm().ChangeFeed()->Listening(), 5000);
+    QCOMPARE(zt.Scalar("select count(*) from xsdzb").toInt(), 2);
+    QCOMPARE(zt.Scalar("select kcs from spzl where id = 'P1'").value<TFixed>(), Units(49));
 }
 
 int main(int argc, char** argv)

@@ -332,6 +332,16 @@ void TstPosting::newVoucherNumberAndSerial()
     QVERIFY(fZt->Exec("delete from bhgz where stm = 'xsdzbst'"));
     QVERIFY(fZt->Dm().dmDjbcA(sqls, 0, lsh, msg, "xsdzbst", cmd, 2));
     QCOMPARE(Djbh(4, lsh), QStringLiteral("No.20120428001"));
+
+    // the serial number the next save forms is taken already (another computer's voucher): the
+    // save forms another one
+    TClock::Set(QDateTime(QDate(2012, 4, 29), QTime(9, 0)));
+    const QString taken = QStringLiteral("20120429090000000");
+    QVERIFY(fZt->Exec(QStringLiteral("insert into xsdzb(lsh, djbh, wldwid, djje, djlx) values ('%1', 'TAKEN', 'C1', 0, 4)")
+                          .arg(taken)));
+    const QString next = fDesk->Save(4, "C1", {}, &msg);
+    QVERIFY2(next > taken, qPrintable(next + u' ' + msg));
+    QCOMPARE(fZt->Scalar("select count(*) from xsdzb").toInt(), 5);
 }
 
 void TstPosting::synchronisationFailureStillSaves()

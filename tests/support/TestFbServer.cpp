@@ -80,6 +80,8 @@ QProcessEnvironment ServerEnv(const QString& root)
     return env;
 }
 
+bool Launch(TServer& s);
+
 bool Start(TServer& s)
 {
     for (const QString& f : {kServerBinary, kIsql, kSecurityTemplate})
@@ -133,6 +135,15 @@ bool Start(TServer& s)
         return false;
     }
 
+    if (!Launch(s)) return false;
+    qAddPostRoutine(&TestFbServer::Stop);
+    return true;
+}
+
+// Runs the server of the prepared folder and waits until it answers on its port.
+bool Launch(TServer& s)
+{
+    const QString root = s.Dir->path();
     s.Process.setProcessEnvironment(ServerEnv(root));
     s.Process.setWorkingDirectory(root);
     s.Process.setProcessChannelMode(QProcess::MergedChannels);
@@ -157,7 +168,6 @@ bool Start(TServer& s)
         s.Process.waitForFinished(5000);
         return false;
     }
-    qAddPostRoutine(&TestFbServer::Stop);
     return true;
 }
 
@@ -218,6 +228,28 @@ void Stop()
     s.Running = false;
     s.Tried = false;
     s.Dir.reset();
+}
+
+bool Kill()
+{
+    TServer& s = Server();
+    if (!s.Running) return false;
+    s.Process.kill();
+    s.Process.waitForFinished(5000);
+    s.Running = false;
+    // the port is free again once the process is gone
+    for (int i = 0; i < 100 && PortAnswers(s.Port); ++i) QThread::msleep(50);
+    return !PortAnswers(s.Port);
+}
+
+bool Restart()
+{
+    TServer& s = Server();
+    if (s.Running || !s.Dir) return s.Running;
+    // the lock files of the killed process are left behind; the new process makes its own
+    s.Running = Launch(s);
+    if (!s.Running) qWarning("test server: %s", qPrintable(s.Reason));
+    return s.Running;
 }
 
 } // namespace TestFbServer

@@ -20,5 +20,9 @@ QString NewDatabasePath(const QString& name);
 TFbSite Site(const QString& path);
 // Stops the server (also done at the end of the program); the next Available() starts it again.
 void Stop();
+// Kills the server process at once (SIGKILL), as a crash or a pulled plug would; its folder and
+// databases stay. Restart() starts it again on the same port with the same databases.
+bool Kill();
+bool Restart();
 
 } // namespace TestFbServer
