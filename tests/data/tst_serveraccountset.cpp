@@ -76,6 +76,7 @@ class TstServerAccountSet : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void olderListIsUpgraded();
+    void secretsWithoutADesktopStore();
     void serverSetCreatedJoinedAndEntered();
     void failedServerCreationLeavesNothing();
     void backupCrossesServerAndFile_data();
@@ -134,6 +135,32 @@ void TstServerAccountSet::olderListIsUpgraded()
     QVERIFY(error.isEmpty());
     QVERIFY(file.Read(QStringLiteral("other"), kept, error));
     QCOMPARE(kept, QStringLiteral("x"));
+}
+
+// A machine without a secret service (no bus, or a bus without one): found out at once, and the
+// desktop store's passwords go to the file instead.
+void TstServerAccountSet::secretsWithoutADesktopStore()
+{
+    TTempApp app;
+    const QByteArray saved = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + QFile::encodeName(app.Path()) + "no-bus");
+    QVERIFY(!DesktopSecretServiceRuns());
+    TKeychainSecretStore desktop;
+    TFileSecretStore file;
+    QString error;
+    QString kept;
+    QVERIFY2(desktop.Write(QStringLiteral("md"), QStringLiteral("pw"), error), qPrintable(error));
+    QVERIFY(file.Read(QStringLiteral("md"), kept, error));
+    QCOMPARE(kept, QStringLiteral("pw"));
+    kept.clear();
+    QVERIFY(desktop.Read(QStringLiteral("md"), kept, error));
+    QCOMPARE(kept, QStringLiteral("pw"));
+    QVERIFY2(desktop.Remove(QStringLiteral("md"), error), qPrintable(error));
+    QVERIFY(!file.Read(QStringLiteral("md"), kept, error));
+    if (saved.isNull())
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    else
+        qputenv("DBUS_SESSION_BUS_ADDRESS", saved);
 }
 
 void TstServerAccountSet::serverSetCreatedJoinedAndEntered()
