@@ -90,6 +90,7 @@ private Q_SLOTS:
     void backupStops();
     void failedBackupIsLogged();
     void serviceRunsBesideTheWindow();
+    void closeRightAfterChoosingTheFileIsRefused();
     void restoreBringsBackedUpDataBack();
     void restoreStops_data();
     void restoreStops();
@@ -279,6 +280,27 @@ void TstBackup::serviceRunsBesideTheWindow()
     // a failure comes back as one
     QVERIFY(!job.Restore(fOut->filePath(QStringLiteral("missing.VoBak")), fOut->filePath(QStringLiteral("x.fdb")), true));
     QVERIFY(!job.Error().isEmpty());
+}
+
+// The close box clicked just after the file was chosen, before the service has started: refused
+// as during the backup, which completes with the window still there.
+void TstBackup::closeRightAfterChoosingTheFileIsRefused()
+{
+    auto w = MainWindow();
+    QueRenGuanBi = true;
+    fRec->FileAnswers << fOut->filePath(QStringLiteral("b1.VoBak"));
+    bool tried = false;
+    QTimer::singleShot(0, w.get(), [&] {
+        tried = true;
+        w->close();
+    });
+    QVERIFY(FormRegistry::RunAction(QStringLiteral("N18Click")));
+    QVERIFY(tried);
+    QCOMPARE(Seen(), QStringList({kSaveFile, QStringLiteral("正在备份或恢复账套数据，请等待完成后再关闭软件。"),
+                                  QStringLiteral("账套数据备份成功！")}));
+    QVERIFY(w->isVisible());
+    QVERIFY(QFile::exists(fOut->filePath(QStringLiteral("b1.VoBak"))));
+    QVERIFY(!TFbServiceJob::AnyRunning());
 }
 
 void TstBackup::proposedNameAndCancel()
