@@ -13,6 +13,7 @@
 #include "data/FbConnection.h"
 #include "data/FbServiceJob.h"
 #include "data/FbServices.h"
+#include "data/PasswordHash.h"
 #include "data/SuJuMuKuai.h"
 
 #include <QDir>
@@ -368,6 +369,9 @@ void TstBackup::failedBackupIsLogged()
 void TstBackup::restoreBringsBackedUpDataBack()
 {
     AddCategories({QStringLiteral("饮料"), QStringLiteral("食品")});
+    // an operator whose password is stored salted
+    QVERIFY(fZt->Exec("insert into ygzl(id, ygxm, kdl, qx, mm) values ('002', '张三', 1, '1', '" +
+                      PasswordHash::FromPassword(QStringLiteral("abc")) + "')"));
     const QStringList atBackup = Categories();
     const QString file = BackupNow(QStringLiteral("恢复 1.VoBak"));
     QVERIFY(fZt->Exec("delete from spfl"));
@@ -391,6 +395,8 @@ void TstBackup::restoreBringsBackedUpDataBack()
     QVERIFY(!QFile::exists(DataMdb() + QStringLiteral(".restore")));
     QVERIFY(fZt->Dm().dmConToZtDb());
     QCOMPARE(Categories(), atBackup);
+    QString message;
+    QVERIFY2(fZt->Dm().dmDenLuYanZen(QStringLiteral("张三"), MD5Str(QStringLiteral("abc")), message), qPrintable(message));
     QVERIFY(ReadLines(AppInfo.LogFile).isEmpty());
 }
 
