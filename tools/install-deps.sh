@@ -10,6 +10,7 @@ PACKAGES=(
   libfreexl-dev libxlsxwriter-dev libminizip-dev
   fonts-noto-cjk fonts-noto-color-emoji qt6-translations-l10n
   qt6-svg-dev tango-icon-theme
+  qtkeychain-qt6-dev libsecret-1-0
   poppler-utils
 )
 

@@ -7,6 +7,7 @@
 #include "ui/UiHelpers.h"
 #include "ui/FormRegistry.h"
 #include "data/ClientDataSet.h"
+#include "data/PasswordHash.h"
 #include "core/SqlText.h"
 #include "data/SuJuMuKuai.h"
 #include "grid/ListGrid.h"
@@ -228,7 +229,8 @@ void TFrmCaoZuoYuanGuanLi::XiuGaiMiMa()
     const QString id = CurrentID();
     if (id.isEmpty()) return;
     const auto sql = [&id](const QString& pass) -> QString {
-        return QStringLiteral("update ygzl set mm = ") + QuotedStr(MD5Str(pass)) + QStringLiteral(" where id = ") + QuotedStr(id);
+        return QStringLiteral("update ygzl set mm = ") + QuotedStr(PasswordHash::FromPassword(pass)) +
+               QStringLiteral(" where id = ") + QuotedStr(id);
     };
     TCommandInfo cmd;   // no window needs to know
     QString message;

@@ -7,6 +7,7 @@
 #include "core/IniFile.h"
 #include "core/SafeCall.h"
 #include "data/ClientDataSet.h"
+#include "data/PasswordHash.h"
 #include "core/SqlText.h"
 #include "data/SuJuMuKuai.h"
 
@@ -133,8 +134,8 @@ void N25Click()
         return;
     }
     // by id: employees may share a name
-    const QString sql = QStringLiteral("update ygzl set mm = ") + QuotedStr(MD5Str(first)) + QStringLiteral(" where id = ") +
-                        QuotedStr(CurUser.ID);
+    const QString sql = QStringLiteral("update ygzl set mm = ") + QuotedStr(PasswordHash::FromPassword(first)) +
+                        QStringLiteral(" where id = ") + QuotedStr(CurUser.ID);
     QString message;
     TCommandInfo cmd;
     cmd.MessageID = 0;

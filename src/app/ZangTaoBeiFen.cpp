@@ -138,6 +138,7 @@ bool BeiFen(const TFbSite& db, const QString& dirName)
     const QString proposed = dirName + TClock::Today().toString(QStringLiteral(" yyyy-MM-dd ")) + QStringLiteral("备份.VoBak");
     QString file = DialogHooks().SaveFileName(QStringLiteral("请输入备份文件名及备份位置"), kBeiFenFilter, proposed);
     if (file.isEmpty()) return false;
+    const TFbServiceJob::TBusy busy;   // no closing the program from here on
     file = WithVoBakExt(file);
     if (QFileInfo::exists(file)) {
         if (!QueRenKuang(QStringLiteral("文件已存在，确认覆盖目标文件吗？"))) return false;
@@ -196,6 +197,7 @@ bool HuiFuFuWuQi(const QString& ztName, const QString& dirName, const TFbSite& s
 {
     QString file;
     if (!AskBackupFile(ztName, file)) return false;
+    const TFbServiceJob::TBusy busy;   // no closing the program from here on
     const QString folder = AppInfo.DataPath + dirName;
     QDir().mkpath(folder);
     const QString safety = TFbServiceJob::SafetyFile(folder);
@@ -240,6 +242,7 @@ bool HuiFuSuJuKu(const QString& ztName, const QString& dirName, const TFbSite& s
     if (site.IsServer()) return HuiFuFuWuQi(ztName, dirName, site);
     QString file;
     if (!AskBackupFile(ztName, file)) return false;
+    const TFbServiceJob::TBusy busy;   // no closing the program from here on
 
     // Restore beside the database first; data.mdb is replaced only by a complete restore. The set
     // is the restore's from here to the swap: no program opens it meanwhile (the file itself is

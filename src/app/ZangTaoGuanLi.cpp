@@ -132,11 +132,15 @@ bool dmSanCuZangTao(const QString& ztm)
     if (!db) return false;
     QVector<QVector<QVariant>> rows;
     QString error;
-    if (!Query(*db, QStringLiteral("select coalesce(trim(fwq), '') from ztlb where ztm = ") + QuotedStr(ztm), rows, error) ||
+    if (!Query(*db, QStringLiteral("select coalesce(trim(fwq), ''), ztdir from ztlb where ztm = ") + QuotedStr(ztm), rows,
+               error) ||
         !db->Exec(QStringLiteral("delete from ztlb where ztm = ") + QuotedStr(ztm))) {
         CuoWuKuang(QStringLiteral("删除账套失败！"), error.isEmpty() ? db->LastError() : error, AppInfo.LogFile, kErrDelete);
         return false;
     }
+    // its server password is of no use any more (a failure is logged)
+    if (!rows.isEmpty() && !rows.first().value(0).toString().isEmpty())
+        ZangTaoLieBiao::WangJiMiMa(rows.first().value(1).toString(), error);
     // other computers may still work on a server set: its database stays on the server
     if (!rows.isEmpty() && !rows.first().value(0).toString().isEmpty())
         TiShiKuang(QStringLiteral("删除账套成功！服务器上的账套数据库仍然保留，其他电脑可以继续使用。"));

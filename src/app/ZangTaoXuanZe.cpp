@@ -32,11 +32,13 @@ const QString kLast = QStringLiteral("LastZangTao");
 // Where the account set of the current row lies (folder `dir`).
 TFbSite RowSite(TClientDataSet& cds, const QString& dir)
 {
-    return ZangTaoLieBiao::SiteOf(dir, cds.FieldByName(QStringLiteral("fwq")).AsString(),
-                                  int(cds.FieldByName(QStringLiteral("dk")).AsInteger()),
+    const QString host = cds.FieldByName(QStringLiteral("fwq")).AsString();
+    // the password is in the secret store; one still in the list could not be moved there yet
+    QString password = cds.FieldByName(QStringLiteral("yhmm")).AsString();
+    if (password.isEmpty() && !host.trimmed().isEmpty()) password = ZangTaoLieBiao::MiMa(dir);
+    return ZangTaoLieBiao::SiteOf(dir, host, int(cds.FieldByName(QStringLiteral("dk")).AsInteger()),
                                   cds.FieldByName(QStringLiteral("sjk")).AsString(),
-                                  cds.FieldByName(QStringLiteral("yhm")).AsString(),
-                                  cds.FieldByName(QStringLiteral("yhmm")).AsString());
+                                  cds.FieldByName(QStringLiteral("yhm")).AsString(), password);
 }
 } // namespace
 

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QMdiArea>
@@ -370,6 +371,28 @@ void TFrmZuCuangKou::CloseWithoutAsking()
 {
     QueRenGuanBi = false;
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+void TFrmZuCuangKou::CloseOnSignal()
+{
+    constexpr int kAgainMs = 100;
+    if (fClosing) return;
+    if (TFbServiceJob::AnyRunning() || !isEnabled()) {
+        QTimer::singleShot(kAgainMs, this, &TFrmZuCuangKou::CloseOnSignal);
+        return;
+    }
+    // a modal window's caller goes on once its loop has ended: close after that
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        if (auto* dlg = qobject_cast<QDialog*>(modal))
+            dlg->reject();
+        else
+            modal->close();
+        QTimer::singleShot(kAgainMs, this, &TFrmZuCuangKou::CloseOnSignal);
+        return;
+    }
+    const bool ask = QueRenGuanBi;
+    QueRenGuanBi = false;
+    if (!close()) QueRenGuanBi = ask;
 }
 
 void TFrmZuCuangKou::showEvent(QShowEvent* e)

@@ -52,6 +52,10 @@ public:
     void HideBusy();
     // Ends the program without the close question (failed start-up, restore).
     void CloseWithoutAsking();
+    // A logout or shutdown (SIGTERM, SIGINT): closes as 退出系统 does, without the close question
+    // nobody is there to answer. An open modal window is cancelled first; a backup or restore, or
+    // work behind the busy banner, is waited for.
+    void CloseOnSignal();
     bool IsClosing() const override { return fClosing; }
 
 public Q_SLOTS:

@@ -3,6 +3,7 @@
 #include "ui/FormRegistry.h"
 #include "core/SafeCall.h"
 #include "app/ZuCuangKou.h"
+#include "data/StopSignals.h"
 #include "data/SuJuMuKuai.h"
 #include "ui/UiHelpers.h"
 
@@ -59,6 +60,8 @@ int main(int argc, char* argv[])
     RegisterProgramForms();
     TFrmZuCuangKou w;
     TDm1 dm;
+    // a logout or shutdown closes the program as 退出系统 does
+    WatchStopSignals([&w] { w.CloseOnSignal(); });
     // without a window manager "maximised" means nothing: fill the screen ourselves
     if (QScreen* screen = QGuiApplication::primaryScreen()) w.setGeometry(screen->availableGeometry());
     w.showMaximized();

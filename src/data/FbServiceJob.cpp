@@ -43,6 +43,16 @@ bool TFbServiceJob::AnyRunning()
     return gRunning.load() > 0;
 }
 
+TFbServiceJob::TBusy::TBusy()
+{
+    ++gRunning;
+}
+
+TFbServiceJob::TBusy::~TBusy()
+{
+    --gRunning;
+}
+
 bool TFbServiceJob::Run(const std::function<bool(QString& error)>& work)
 {
     fError.clear();

@@ -41,6 +41,15 @@ public:
 
     // True while any backup or restore of this program runs.
     static bool AnyRunning();
+    // Counts as a running job while it lives: from the moment the operator confirmed the file,
+    // before the service starts (the window keeps handling events meanwhile).
+    class TBusy {
+    public:
+        TBusy();
+        ~TBusy();
+        TBusy(const TBusy&) = delete;
+        TBusy& operator=(const TBusy&) = delete;
+    };
 
 Q_SIGNALS:
     // One line of the service's output.

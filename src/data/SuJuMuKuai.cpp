@@ -13,6 +13,7 @@
 #include "data/FbDatabase.h"
 #include "data/MyDataSet.h"
 #include "data/RestoreLock.h"
+#include "data/PasswordHash.h"
 #include "core/SqlText.h"
 #include "data/TemplateDb.h"
 #include "data/TransactionGuard.h"
@@ -40,6 +41,7 @@ constexpr qint64 kErrListRecovered = 202612131001;
 constexpr qint64 kErrInUse = 202612131003;
 constexpr qint64 kErrFeedStart = 202612131007;
 constexpr qint64 kErrServerLost = 202612131009;
+constexpr qint64 kErrRehash = 202612131008;
 
 QString RightName(int n)
 {
@@ -230,6 +232,11 @@ void TDm1::CloseDm()
 
 bool YongHuYanZen(TFbConnection& con, TUser& user, QString& message)
 {
+    return YongHuYanZen(con, user, message, nullptr);
+}
+
+bool YongHuYanZen(TFbConnection& con, TUser& user, QString& message, QString* storedPass)
+{
     const QString sql = QStringLiteral("select ID, ygxm, mm, Qx from ygzl where kdl = 1 and ygxm = ") + QuotedStr(user.Name);
     TMyDataSet ds(con);
     ds.SetCommandText(sql);
@@ -243,12 +250,12 @@ bool YongHuYanZen(TFbConnection& con, TUser& user, QString& message)
         return false;
     }
     ds.First();
-    QString stored = ds.FieldByName(QStringLiteral("mm")).AsString();
-    if (stored.isEmpty()) stored = QStringLiteral("d41d8cd98f00b204e9800998ecf8427e");   // MD5 of ""
-    if (user.Pass != stored) {
+    const QString stored = ds.FieldByName(QStringLiteral("mm")).AsString();
+    if (!PasswordHash::Matches(stored, user.Pass)) {
         message = QStringLiteral("用户密码错误！");
         return false;
     }
+    if (storedPass) *storedPass = stored;
     user.ID = ds.FieldByName(QStringLiteral("ID")).AsString();
     user.QuanXian = ds.FieldByName(QStringLiteral("Qx")).AsString();
     return true;
@@ -273,11 +280,20 @@ bool TDm1::dmDenLuYanZen(const QString& userName, const QString& userPass, QStri
 {
     if (!dmConToZtDb()) return false;
     EnsureSchemaIndexes(SqlCon1());   // account sets made from an older template
+    EnsureSchemaColumns(SqlCon1());
     TUser u;
     u.Name = userName;
     u.Pass = userPass;
-    if (!YongHuYanZen(SqlCon1(), u, reStr)) return false;
+    QString stored;
+    if (!YongHuYanZen(SqlCon1(), u, reStr, &stored)) return false;
     CurUser = u;
+    // the bare digest of an older program gives way to a salted one; the login holds without
+    if (PasswordHash::IsOld(stored)) {
+        const QString sql = QStringLiteral("update ygzl set mm = ") + QuotedStr(PasswordHash::Make(userPass)) +
+                            QStringLiteral(" where id = ") + QuotedStr(u.ID) + QStringLiteral(" and mm = ") +
+                            QuotedStr(stored);
+        if (!SqlCon1().Exec(sql)) XieCuoWuRiZhi(SqlCon1().LastError() + QStringLiteral(" sql:") + sql, AppInfo.LogFile, kErrRehash);
+    }
     return true;
 }
 

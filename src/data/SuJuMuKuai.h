@@ -199,5 +199,7 @@ void SetZtSite(const TFbSite& site);
 
 // Verifies name and password of `user` against ygzl on `con`; on success fills ID and QuanXian.
 bool YongHuYanZen(TFbConnection& con, TUser& user, QString& message);
+// The same, with the stored form of the password in `storedPass`.
+bool YongHuYanZen(TFbConnection& con, TUser& user, QString& message, QString* storedPass);
 // XtszInfo from the first row of a data set of xtsz rows; false when it has none.
 bool ApplyXtszRow(TClientDataSet& cds);

@@ -121,3 +121,34 @@ bool EnsureSchemaIndexes(TFbConnection& con)
     }
     return ok;
 }
+
+bool EnsureSchemaColumns(TFbConnection& con)
+{
+    constexpr qint64 kErrColumn = 202612130621;
+    static const struct {
+        const char* table;
+        const char* column;
+        int length;
+    } wider[] = {{"YGZL", "MM", 128}};
+    bool ok = true;
+    for (const auto& c : wider) {
+        const QString have = QStringLiteral("select f.rdb$character_length from rdb$relation_fields r join rdb$fields f on "
+                                            "f.rdb$field_name = r.rdb$field_source where r.rdb$relation_name = '%1' and "
+                                            "r.rdb$field_name = '%2'")
+                                 .arg(QLatin1String(c.table), QLatin1String(c.column));
+        QVector<QVector<QVariant>> rows;
+        if (!con.Exec(have, nullptr, &rows)) {
+            XieCuoWuRiZhi(con.LastError() + QStringLiteral(" sql:") + have, AppInfo.LogFile, kErrColumn);
+            ok = false;
+            continue;
+        }
+        if (rows.isEmpty() || rows[0].value(0).toInt() >= c.length) continue;
+        const QString sql = QStringLiteral("alter table %1 alter column %2 type varchar(%3)")
+                                .arg(QLatin1String(c.table), QLatin1String(c.column))
+                                .arg(c.length);
+        if (con.Exec(sql)) continue;
+        XieCuoWuRiZhi(con.LastError() + QStringLiteral(" sql:") + sql, AppInfo.LogFile, kErrColumn);
+        ok = false;
+    }
+    return ok;
+}

@@ -29,3 +29,7 @@ QStringList RecoveredAccountSetRows(const QString& dataPath, QStringList& names)
 // from an older template), each in a transaction of its own. An index that cannot be made is
 // logged and the others are still tried; false when any failed.
 bool EnsureSchemaIndexes(TFbConnection& con);
+
+// Widens the columns that the account-set script now makes longer than an older template did
+// (ygzl.mm for the salted password form). Logged and false when one could not be widened.
+bool EnsureSchemaColumns(TFbConnection& con);

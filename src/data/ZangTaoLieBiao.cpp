@@ -6,6 +6,7 @@
 #include "core/SqlText.h"
 #include "data/FbConnection.h"
 #include "data/QinCuSuJu.h"
+#include "data/SecretStore.h"
 #include "data/TemplateDb.h"
 
 #include <QDir>
@@ -19,6 +20,7 @@ constexpr qint64 kErrInitDb = 201102231629;
 constexpr qint64 kErrInsertZt = 202612131002;
 constexpr qint64 kErrUpgrade = 202612131004;
 constexpr qint64 kErrServerDb = 202612131005;
+constexpr qint64 kErrSecret = 202612131006;
 } // namespace
 
 namespace ZangTaoLieBiao {
@@ -91,8 +93,11 @@ bool LieChu(TFbConnection& mainDb, QVector<TZangTao>& sets, QString& error)
     }
     for (const auto& r : std::as_const(rows)) {
         TZangTao z{r.value(0).toString(), r.value(1).toString(), r.value(2).toString(), r.value(3).toDateTime(), {}};
-        z.Server = SiteOf(z.Folder, r.value(4).toString(), r.value(5).toInt(), r.value(6).toString(),
-                          r.value(7).toString(), r.value(8).toString());
+        const QString host = r.value(4).toString();
+        // a password still in the list: one the secret store could not take yet
+        const QString listed = r.value(8).toString();
+        z.Server = SiteOf(z.Folder, host, r.value(5).toInt(), r.value(6).toString(), r.value(7).toString(),
+                          !listed.isEmpty() || host.trimmed().isEmpty() ? listed : MiMa(z.Folder));
         sets.append(z);
     }
     return true;
@@ -142,7 +147,42 @@ bool ShengJi(TFbConnection& mainDb, QString& error)
             return false;
         }
     }
+    // passwords kept in the list by an older program move to the secret store; one the store
+    // cannot take stays and is tried again at the next opening
+    const QString kept = QStringLiteral("select ztdir, yhmm from ztlb where coalesce(yhmm, '') <> ''");
+    if (!mainDb.Exec(kept, nullptr, &rows)) {
+        XieCuoWuRiZhi(mainDb.LastError() + QStringLiteral(" sql:") + kept, AppInfo.LogFile, kErrSecret);
+        return true;
+    }
+    for (const auto& r : std::as_const(rows)) {
+        const QString folder = r.value(0).toString();
+        const QString password = r.value(1).toString();
+        QString why;
+        if (!SecretStore().Write(folder, password, why)) {
+            XieCuoWuRiZhi(why, AppInfo.LogFile, kErrSecret);
+            continue;
+        }
+        const QString clear = QStringLiteral("update ztlb set yhmm = null where ztdir = ") + QuotedStr(folder) +
+                              QStringLiteral(" and yhmm = ") + QuotedStr(password);
+        if (!mainDb.Exec(clear)) XieCuoWuRiZhi(mainDb.LastError() + QStringLiteral(" sql:") + clear, AppInfo.LogFile, kErrSecret);
+    }
     return true;
+}
+
+QString MiMa(const QString& folder)
+{
+    QString password;
+    QString error;
+    if (!SecretStore().Read(folder, password, error) && !error.isEmpty())
+        XieCuoWuRiZhi(error, AppInfo.LogFile, kErrSecret);
+    return password;
+}
+
+bool WangJiMiMa(const QString& folder, QString& error)
+{
+    if (SecretStore().Remove(folder, error)) return true;
+    XieCuoWuRiZhi(error, AppInfo.LogFile, kErrSecret);
+    return false;
 }
 
 QString ShuJuKu(const QString& folder)
@@ -210,6 +250,10 @@ bool ChuangJian(TFbConnection& mainDb, const QString& name, const QString& folde
         return false;
     }
     bool madeOnServer = false;
+    const auto forget = [&] {
+        QString ignored;
+        if (server.IsServer()) WangJiMiMa(folder, ignored);
+    };
     if (!server.IsServer()) {
         if (!ChuShiHua(path + QStringLiteral("/data.mdb"), error)) {
             undo();
@@ -222,16 +266,26 @@ bool ChuangJian(TFbConnection& mainDb, const QString& name, const QString& folde
             undo();
             return false;
         }
+        // the password goes to the secret store, never into the list
+        QString why;
+        if (!SecretStore().Write(folder, server.Password, why)) {
+            XieCuoWuRiZhi(why, AppInfo.LogFile, kErrSecret);
+            if (madeOnServer) DropOnServer(server);
+            undo();
+            error = QStringLiteral("保存服务器密码失败！") + why;
+            return false;
+        }
     }
     QString sql = QStringLiteral("insert into ztlb(ztm, ztdir, bz, jlrq) values (") + QuotedStr(name) + u',' +
                   QuotedStr(folder) + u',' + QuotedStr(remark) + u',' + QStringLiteral("current_timestamp)");
     if (server.IsServer())
-        sql = QStringLiteral("insert into ztlb(ztm, ztdir, bz, jlrq, fwq, dk, sjk, yhm, yhmm) values (") + QuotedStr(name) +
+        sql = QStringLiteral("insert into ztlb(ztm, ztdir, bz, jlrq, fwq, dk, sjk, yhm) values (") + QuotedStr(name) +
               u',' + QuotedStr(folder) + u',' + QuotedStr(remark) + QStringLiteral(",current_timestamp,") +
               QuotedStr(server.Host) + u',' + QString::number(server.Port) + u',' + QuotedStr(server.Path) + u',' +
-              QuotedStr(server.User) + u',' + QuotedStr(server.Password) + u')';
+              QuotedStr(server.User) + u')';
     if (!mainDb.Exec(sql)) {
         XieCuoWuRiZhi(mainDb.LastError() + QStringLiteral(" sql:") + sql, AppInfo.LogFile, kErrInsertZt);
+        forget();
         if (madeOnServer) DropOnServer(server);
         undo();
         error = QStringLiteral("创建失败！");

@@ -19,8 +19,13 @@ struct TZangTao {
 namespace ZangTaoLieBiao {
 
 // Adds the columns of server account sets to a list made by an older program (the sets in it stay
-// local). False with `error` (logged) when a column could not be added.
+// local), and moves server passwords kept in the list (ztlb.yhmm) to the secret store. False with
+// `error` (logged) when a column could not be added.
 bool ShengJi(TFbConnection& mainDb, QString& error);
+// The server password of the account set in `folder` (from the secret store; empty when none).
+QString MiMa(const QString& folder);
+// Forgets the server password of the account set in `folder`; false with `error` (logged).
+bool WangJiMiMa(const QString& folder, QString& error);
 // The rows of the list as the account-set window shows them, with ztlx: where the set lies
 // ("本机", or "服务器 " and the host).
 QString XianShiSql();
@@ -45,7 +50,8 @@ bool ChuangJian(TFbConnection& mainDb, const QString& name, const QString& folde
 // The same for an account set on a Firebird server: the folder keeps this computer's files (print
 // templates, settings), the data lie in `server`. A database that already holds an account set
 // there (made from another computer) is joined as it is; otherwise it is created from the
-// template. A database it created is dropped again when a later step fails.
+// template. A database it created is dropped again when a later step fails. The password goes to
+// the secret store.
 bool ChuangJian(TFbConnection& mainDb, const QString& name, const QString& folder, const QString& remark,
                 const TFbSite& server, QString& error);
 

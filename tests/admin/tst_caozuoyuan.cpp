@@ -12,6 +12,7 @@
 #include "basicdata/YuanGonZiLiao.h"
 #include "data/ClientDataSet.h"
 #include "data/FbConnection.h"
+#include "data/PasswordHash.h"
 #include "data/SuJuMuKuai.h"
 #include "grid/ListGrid.h"
 #include "grid/PagedList.h"
@@ -225,13 +226,18 @@ void TstCaoZuoYuan::passwords()
     fRec->TextAnswers = {QStringLiteral("abc")};
     w.btnXgmm->click();
     QCOMPARE(fRec->LastText(), QStringLiteral("密码修改成功!"));
-    QCOMPARE(fZt->Scalar("select mm from ygzl where id = 'E1'").toString(), MD5Str(QStringLiteral("abc")));
+    // stored salted, never as the bare digest
+    const auto salted = [this](const QString& id, const QString& password) {
+        const QString stored = fZt->Scalar(QStringLiteral("select mm from ygzl where id = '%1'").arg(id)).toString();
+        return stored.startsWith(QStringLiteral("pbkdf2$sha256$")) && PasswordHash::Matches(stored, MD5Str(password));
+    };
+    QVERIFY(salted("E1", "abc"));
     // an id holding "%1" stays as it is in the statement
     w.SelectID("E%1");
     fRec->TextAnswers = {QStringLiteral("p%1")};
     w.btnXgmm->click();
     QCOMPARE(fRec->LastText(), QStringLiteral("密码修改成功!"));
-    QCOMPARE(fZt->Scalar("select mm from ygzl where id = 'E%1'").toString(), MD5Str(QStringLiteral("p%1")));
+    QVERIFY(salted("E%1", "p%1"));
 
     // one's own: wrong old password, two different new ones, then a good change
     w.SelectID(CurUser.ID);
@@ -245,10 +251,16 @@ void TstCaoZuoYuan::passwords()
     fRec->TextAnswers = {QString(), QStringLiteral("n1"), QStringLiteral("n1")};
     w.btnXgmm->click();
     QCOMPARE(fRec->Shown.size(), 3);   // three questions, no message
-    QCOMPARE(fZt->Scalar(QStringLiteral("select mm from ygzl where id = '%1'").arg(CurUser.ID)).toString(), MD5Str("n1"));
+    QVERIFY(salted(CurUser.ID, "n1"));
     QCOMPARE(CurUser.Pass, MD5Str("n1"));
     QString message;
     QVERIFY2(WriteWithRight(84, message), qPrintable(message));   // the next write passes
+    // the operator whose password was set logs in with it
+    QVERIFY(fZt->Exec("update ygzl set kdl = 1 where id = 'E1'"));
+    const QString name = fZt->Scalar("select ygxm from ygzl where id = 'E1'").toString();
+    QVERIFY(!fZt->Dm().dmDenLuYanZen(name, MD5Str("abd"), message));
+    QVERIFY2(fZt->Dm().dmDenLuYanZen(name, MD5Str("abc"), message), qPrintable(message));
+    QCOMPARE(CurUser.ID, QStringLiteral("E1"));
 }
 
 void TstCaoZuoYuan::rightsString()

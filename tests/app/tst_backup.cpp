@@ -14,6 +14,7 @@
 #include "data/FbServiceJob.h"
 #include "data/FbServices.h"
 #include "data/RestoreLock.h"
+#include "data/PasswordHash.h"
 #include "data/SuJuMuKuai.h"
 
 #include <QDir>
@@ -92,6 +93,7 @@ private Q_SLOTS:
     void backupStops();
     void failedBackupIsLogged();
     void serviceRunsBesideTheWindow();
+    void closeRightAfterChoosingTheFileIsRefused();
     void restoreBringsBackedUpDataBack();
     void restoreStops_data();
     void restoreStops();
@@ -287,6 +289,27 @@ void TstBackup::serviceRunsBesideTheWindow()
     QVERIFY(!job.Error().isEmpty());
 }
 
+// The close box clicked just after the file was chosen, before the service has started: refused
+// as during the backup, which completes with the window still there.
+void TstBackup::closeRightAfterChoosingTheFileIsRefused()
+{
+    auto w = MainWindow();
+    QueRenGuanBi = true;
+    fRec->FileAnswers << fOut->filePath(QStringLiteral("b1.VoBak"));
+    bool tried = false;
+    QTimer::singleShot(0, w.get(), [&] {
+        tried = true;
+        w->close();
+    });
+    QVERIFY(FormRegistry::RunAction(QStringLiteral("N18Click")));
+    QVERIFY(tried);
+    QCOMPARE(Seen(), QStringList({kSaveFile, QStringLiteral("正在备份或恢复账套数据，请等待完成后再关闭软件。"),
+                                  QStringLiteral("账套数据备份成功！")}));
+    QVERIFY(w->isVisible());
+    QVERIFY(QFile::exists(fOut->filePath(QStringLiteral("b1.VoBak"))));
+    QVERIFY(!TFbServiceJob::AnyRunning());
+}
+
 void TstBackup::proposedNameAndCancel()
 {
     QVERIFY(FormRegistry::RunAction(QStringLiteral("N18Click")));
@@ -352,6 +375,9 @@ void TstBackup::failedBackupIsLogged()
 void TstBackup::restoreBringsBackedUpDataBack()
 {
     AddCategories({QStringLiteral("饮料"), QStringLiteral("食品")});
+    // an operator whose password is stored salted
+    QVERIFY(fZt->Exec("insert into ygzl(id, ygxm, kdl, qx, mm) values ('002', '张三', 1, '1', '" +
+                      PasswordHash::FromPassword(QStringLiteral("abc")) + "')"));
     const QStringList atBackup = Categories();
     const QString file = BackupNow(QStringLiteral("恢复 1.VoBak"));
     QVERIFY(fZt->Exec("delete from spfl"));
@@ -385,6 +411,8 @@ void TstBackup::restoreBringsBackedUpDataBack()
     QVERIFY(!QFile::exists(DataMdb() + QStringLiteral(".restore")));
     QVERIFY(fZt->Dm().dmConToZtDb());
     QCOMPARE(Categories(), atBackup);
+    QString message;
+    QVERIFY2(fZt->Dm().dmDenLuYanZen(QStringLiteral("张三"), MD5Str(QStringLiteral("abc")), message), qPrintable(message));
     QVERIFY(ReadLines(AppInfo.LogFile).isEmpty());
 }
 

@@ -8,6 +8,7 @@
 #include "core/Helpers.h"
 #include "core/IniFile.h"
 #include "app/QinCuSuJuAction.h"
+#include "data/PasswordHash.h"
 #include "data/SuJuMuKuai.h"
 
 #include <QComboBox>
@@ -23,6 +24,9 @@ private Q_SLOTS:
     void loginAnswers_data();
     void loginAnswers();
     void lastUserPreselects();
+    void storedForms_data();
+    void storedForms();
+    void olderDigestIsSaltedAtLogin();
     void ownPassword();
     void clearAllData();
     void clearAllNeedsRightAndIsAllOrNothing();
@@ -105,6 +109,75 @@ void TstLogin::lastUserPreselects()
     QVERIFY(!dlg.CanLogin);
 }
 
+void TstLogin::storedForms_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("matches");
+    QTest::addColumn<bool>("old");
+    // few rounds here: the stored form says how many
+    const QString salted = PasswordHash::Make(MD5Str(QStringLiteral("秘密")), 1000);
+    QStringList parts = salted.split(u'$');
+    QTest::newRow("empty column, empty password") << QString() << QString() << true << false;
+    QTest::newRow("empty column, other password") << QString() << "x" << false << false;
+    QTest::newRow("older digest") << MD5Str("abc") << "abc" << true << true;
+    QTest::newRow("older digest, wrong") << MD5Str("abc") << "ABC" << false << true;
+    QTest::newRow("salted") << salted << "秘密" << true << false;
+    QTest::newRow("salted, wrong") << salted << "秘" << false << false;
+    QTest::newRow("salted, another salt") << PasswordHash::Make(MD5Str(QStringLiteral("秘密")), 1000) << "秘密" << true
+                                          << false;
+    QStringList other = parts;
+    other[3] = QString::fromLatin1(QByteArray(16, 'x').toBase64());
+    QTest::newRow("salt changed") << other.join(u'$') << "秘密" << false << false;
+    other = parts;
+    other[2] = QStringLiteral("999");
+    QTest::newRow("iterations changed") << other.join(u'$') << "秘密" << false << false;
+    other = parts;
+    other[1] = QStringLiteral("md5");
+    QTest::newRow("unknown digest") << other.join(u'$') << "秘密" << false << false;
+    QTest::newRow("not a stored form") << "pbkdf2$sha256$x$$" << "" << false << false;
+    QTest::newRow("the digest as text") << MD5Str("abc").toUpper() << "abc" << false << true;
+}
+
+void TstLogin::storedForms()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    QFETCH(bool, matches);
+    QFETCH(bool, old);
+    QCOMPARE(PasswordHash::Matches(stored, MD5Str(typed)), matches);
+    QCOMPARE(PasswordHash::Matches(stored, MD5Str(typed)), matches);   // once known, the same answer
+    QCOMPARE(PasswordHash::IsOld(stored), old);
+}
+
+void TstLogin::olderDigestIsSaltedAtLogin()
+{
+    // 张三's password as an older program stored it: a bare digest
+    const QString digest = MD5Str("abc");
+    QString msg;
+    QVERIFY2(fZt->Dm().dmDenLuYanZen(QStringLiteral("张三"), digest, msg), qPrintable(msg));
+    const QString salted = fZt->Scalar("select mm from ygzl where id = '002'").toString();
+    QVERIFY2(salted.startsWith(QStringLiteral("pbkdf2$sha256$%1$").arg(PasswordHash::kIterations)), qPrintable(salted));
+    QVERIFY(salted.size() <= 128);   // ygzl.mm
+    QVERIFY(!salted.contains(digest));
+    QCOMPARE(CurUser.Pass, digest);
+    // the next writes pass the operator check, and he logs in again with the same password only
+    TCommandInfo cmd;
+    for (int twice = 0; twice < 2; ++twice) QVERIFY2(fZt->Dm().dmExcSql({}, 0, msg, cmd, 2), qPrintable(msg));
+    QVERIFY(!fZt->Dm().dmDenLuYanZen(QStringLiteral("张三"), MD5Str("ABC"), msg));
+    QCOMPARE(msg, QStringLiteral("用户密码错误！"));
+    QVERIFY2(fZt->Dm().dmDenLuYanZen(QStringLiteral("张三"), digest, msg), qPrintable(msg));
+    QCOMPARE(fZt->Scalar("select mm from ygzl where id = '002'").toString(), salted);   // salted once
+    // the default operator's empty password stays as it is
+    QVERIFY2(fZt->Dm().dmDenLuYanZen(QStringLiteral("默认员工"), MD5Str(QString()), msg), qPrintable(msg));
+    QVERIFY(fZt->Scalar("select mm from ygzl where id = '001'").toString().isEmpty());
+    // another computer sets his password meanwhile: the next write is refused
+    QVERIFY2(fZt->Dm().dmDenLuYanZen(QStringLiteral("张三"), digest, msg), qPrintable(msg));
+    QVERIFY(fZt->Exec("update ygzl set mm = '" + PasswordHash::FromPassword("new") + "' where id = '002'"));
+    QVERIFY(!fZt->Dm().dmExcSql({}, 0, msg, cmd, 2));
+    QCOMPARE(msg, QStringLiteral("用户密码错误！"));
+}
+
 void TstLogin::ownPassword()
 {
     // two employees of one name: only the one logged in changes
@@ -126,7 +199,9 @@ void TstLogin::ownPassword()
         N25Click();
         QCOMPARE(fRec->Shown.last().Routine == QLatin1String("ShuRuKuang") ? QString() : fRec->LastText(), c.message);
     }
-    QCOMPARE(fZt->Scalar("select mm from ygzl where id = '001'").toString(), MD5Str("秘密"));
+    const QString stored = fZt->Scalar("select mm from ygzl where id = '001'").toString();
+    QVERIFY2(stored.startsWith(QStringLiteral("pbkdf2$sha256$")), qPrintable(stored));   // salted, not the digest
+    QVERIFY(PasswordHash::Matches(stored, MD5Str("秘密")));
     QVERIFY(fZt->Scalar("select mm from ygzl where id = '005'").toString().isEmpty());
     QCOMPARE(CurUser.Pass, MD5Str("秘密"));
     // the next write still passes the operator check

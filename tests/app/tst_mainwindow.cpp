@@ -1,6 +1,7 @@
 // The main window: menu, tabs and child windows, rights, closing, start-up; the window base.
 #include "DialogRecorder.h"
 #include "TempApp.h"
+#include "TestAccountSet.h"
 
 #include "admin/TuXinCuangKou.h"
 #include "core/AppInfo.h"
@@ -8,6 +9,9 @@
 #include "ui/FormRegistry.h"
 #include "core/IniFile.h"
 #include "app/ZuCuangKou.h"
+#include "data/FbConnection.h"
+#include "data/StopSignals.h"
+#include "data/SuJuMuKuai.h"
 #include "grid/MyPageControl.h"
 
 #include <QApplication>
@@ -21,6 +25,9 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
+
+#include <csignal>
+#include <ibase.h>
 
 namespace {
 
@@ -80,6 +87,8 @@ private Q_SLOTS:
     void ownCloseBoxRemovesOnlyItsTab();
     void choosingATabActivatesItsWindow();
     void closeQuestion();
+    void stopSignalClosesCleanly_data();
+    void stopSignalClosesCleanly();
     void refusedRightsOpenNothing();
     void startUpSequence();
     void failedStartUpStepClosesWithoutAsking();
@@ -314,6 +323,58 @@ void TstMainWindow::closeQuestion()
     QVERIFY(w.close());
     QVERIFY(rec.Shown.isEmpty());
     QTRY_VERIFY(child.isNull());   // children are closed with the main window
+}
+
+void TstMainWindow::stopSignalClosesCleanly_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("SIGTERM") << "SIGTERM";
+    QTest::newRow("SIGINT while a modal window is open") << "SIGINT modal";
+    // the engine's client library handles the signals itself when its handlers come first
+    QTest::newRow("the engine's own signal handling") << "engine";
+}
+
+// A logout or shutdown closes the program as 退出系统 does, with the account set's connection
+// alive until then and closed afterwards, and no question nobody can answer.
+void TstMainWindow::stopSignalClosesCleanly()
+{
+    QFETCH(QString, how);
+    TDialogRecorder rec;
+    TTestAccountSet zt;   // the embedded engine attached
+    QVERIFY(zt.IsValid());
+    FormRegistry::RegisterStartupStep(QStringLiteral("CloseDm"), [] {
+        if (Dm1) Dm1->CloseDm();
+        return true;
+    });
+    TFrmZuCuangKou w(false);
+    w.show();
+    QPointer<TFrmBase> child = w.DaKaiZiCuangKou("TFrmTest", 2);
+    QVERIFY(child);
+    QueRenGuanBi = true;   // asked when closed by hand, never on a signal
+    WatchStopSignals([&w] { w.CloseOnSignal(); });
+    TFbConnection& con = zt.Dm().SqlCon1();
+    QVERIFY(con.IsOpen());
+    if (how == QLatin1String("engine")) {
+        QVERIFY(fb_shutdown(0, fb_shutrsn_signal) != 0);   // refused
+        QVERIFY2(con.Exec(QStringLiteral("select count(*) from ygzl")), qPrintable(con.LastError()));
+    } else if (how == QLatin1String("SIGINT modal")) {
+        bool modalEnded = false;
+        QTimer::singleShot(0, &w, [&] {
+            QDialog dlg(&w);
+            dlg.setModal(true);
+            QTimer::singleShot(0, [] { std::raise(SIGINT); });
+            dlg.exec();
+            modalEnded = true;
+        });
+        QTRY_VERIFY(modalEnded);
+    } else {
+        std::raise(SIGTERM);
+    }
+    QTRY_VERIFY(!w.isVisible());
+    QVERIFY(!con.IsOpen());   // the account set closed
+    QVERIFY(rec.Shown.isEmpty());
+    QTRY_VERIFY(child.isNull());
+    QueRenGuanBi = false;
 }
 
 void TstMainWindow::refusedRightsOpenNothing()

@@ -15,6 +15,7 @@
 #include "data/RestoreLock.h"
 #include "data/SuJuMuKuai.h"
 #include "data/TemplateDb.h"
+#include "data/ZangTaoLieBiao.h"
 #include "grid/ListGrid.h"
 
 #include <QCheckBox>
@@ -269,6 +270,12 @@ void TstZangTao::enteringServerAndLocalSets()
     QCOMPARE(site.ConnectString(), QStringLiteral("srv/3051:shop"));
     QCOMPARE(site.User, QStringLiteral("clerk"));
     QCOMPARE(site.Password, QStringLiteral("pw"));
+    // the password an older list kept moved to the store beside the list when it was opened
+    QVector<QVector<QVariant>> rows;
+    QVERIFY(main.Exec("select coalesce(yhmm, '') from ztlb where ztdir = 'gy'", nullptr, &rows));
+    QCOMPARE(rows.value(0).value(0).toString(), QString());
+    QCOMPARE(ZangTaoLieBiao::MiMa(QStringLiteral("gy")), QStringLiteral("pw"));
+    QVERIFY(QFile::exists(AppInfo.DataPath + "main.secrets"));
     // this computer's folder for its own files, with no copy of the data to open by mistake
     QVERIFY(QFile::exists(AppInfo.DataPath + "gy/dymb.mdb"));
     QVERIFY(!QFile::exists(AppInfo.DataPath + "gy/data.mdb"));

@@ -42,6 +42,7 @@ private Q_SLOTS:
     void scriptSplitting();
     void missingTemplatesAreMadeAgain();
     void olderAccountSetGetsMissingIndexesAtLogin();
+    void olderPasswordColumnIsWidened();
 
 private:
     std::unique_ptr<TTestAccountSet> fZt;
@@ -348,6 +349,34 @@ void TstSchema::olderAccountSetGetsMissingIndexesAtLogin()
     // nothing to do the second time
     QVERIFY(EnsureSchemaIndexes(fZt->Db()));
     QCOMPARE(all(), full);
+}
+
+void TstSchema::olderPasswordColumnIsWidened()
+{
+    // ygzl as an older template made it: room for the bare digest only
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/old.mdb";
+    QString error;
+    QVERIFY2(FbDatabase::CreateDatabase(path,
+                                        {"create table ygzl (id varchar(30) not null primary key, mm varchar(32) default '')",
+                                         "insert into ygzl(id, mm) values ('001', '" + MD5Str("abc") + "')"},
+                                        error),
+             qPrintable(error));
+    TFbConnection con;
+    QVERIFY(con.Open(path));
+    const QString length = "select f.rdb$character_length from rdb$relation_fields r join rdb$fields f on "
+                           "f.rdb$field_name = r.rdb$field_source where r.rdb$relation_name = 'YGZL' and "
+                           "r.rdb$field_name = 'MM'";
+    QVector<QVector<QVariant>> rows;
+    QVERIFY(con.Exec(length, nullptr, &rows));
+    QCOMPARE(rows.value(0).value(0).toInt(), 32);
+    for (int twice = 0; twice < 2; ++twice) QVERIFY(EnsureSchemaColumns(con));
+    QVERIFY(con.Exec(length, nullptr, &rows));
+    QCOMPARE(rows.value(0).value(0).toInt(), 128);
+    QVERIFY(con.Exec("select mm from ygzl", nullptr, &rows));
+    QCOMPARE(rows.value(0).value(0).toString(), MD5Str("abc"));
+    // the template's own column is wide already
+    QCOMPARE(fZt->Scalar(length).toInt(), 128);
 }
 
 QTEST_MAIN(TstSchema)

@@ -1,16 +1,19 @@
-// Account sets on a Firebird server: the account-set list of an older program is upgraded, a
-// server set is created (or joined from a second computer's list) and entered, a failed creation
-// leaves nothing behind, backups move between a server and a local file without losing rows (the
-// file on the server's disk or on this computer), and a restore onto a server never loses the set.
+// Account sets on a Firebird server: the account-set list of an older program is upgraded (its
+// server passwords moved to the secret store), a server set is created (or joined from a second
+// computer's list) and entered, a failed creation leaves nothing behind, backups move between a
+// server and a local file without losing rows (the file on the server's disk or on this computer),
+// and a restore onto a server never loses the set.
 #include "TempApp.h"
 #include "TestFbServer.h"
 
 #include "core/AppInfo.h"
 #include "core/Helpers.h"
+#include "core/SqlText.h"
 #include "data/FbConnection.h"
 #include "data/FbDatabase.h"
 #include "data/FbServiceJob.h"
 #include "data/FbServices.h"
+#include "data/SecretStore.h"
 #include "data/SuJuMuKuai.h"
 #include "data/TemplateDb.h"
 #include "data/ZangTaoLieBiao.h"
@@ -74,6 +77,7 @@ class TstServerAccountSet : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void olderListIsUpgraded();
+    void secretsWithoutADesktopStore();
     void serverSetCreatedJoinedAndEntered();
     void failedServerCreationLeavesNothing();
     void backupCrossesServerAndFile_data();
@@ -102,6 +106,62 @@ void TstServerAccountSet::olderListIsUpgraded()
     QCOMPARE(sets[0].Name, QStringLiteral("老账套"));
     QVERIFY(!sets[0].OnServer());
     QCOMPARE(sets[0].Server.Path, ZangTaoLieBiao::ShuJuKu(QStringLiteral("lao")));
+
+    // a server set whose password an older program kept in the list: moved to the secret store
+    // at the next opening, only the store holds it afterwards
+    const QString password = QStringLiteral("p\tw='密");
+    QVERIFY(db.Exec(QStringLiteral("insert into ztlb(ztm, ztdir, jlrq, fwq, dk, sjk, yhm, yhmm) values "
+                                   "('共用', 'gy', current_timestamp, 'srv', 3050, 'shop', 'clerk', %1)")
+                        .arg(QuotedStr(password))));
+    TFileSecretStore file;
+    QVERIFY(!QFile::exists(file.Path()));
+    QVERIFY2(ZangTaoLieBiao::ShengJi(db, error), qPrintable(error));
+    QVector<QVector<QVariant>> rows;
+    QVERIFY(db.Exec(QStringLiteral("select coalesce(yhmm, '') from ztlb where ztdir = 'gy'"), nullptr, &rows));
+    QCOMPARE(rows.value(0).value(0).toString(), QString());
+    QString kept;
+    QVERIFY(file.Read(QStringLiteral("gy"), kept, error));
+    QCOMPARE(kept, password);
+    QCOMPARE(QFile::permissions(file.Path()) & 0x7777,
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+    QVERIFY(ZangTaoLieBiao::LieChu(db, sets, error));
+    QCOMPARE(sets.size(), 2);
+    QVERIFY(sets[1].OnServer());
+    QCOMPARE(sets[1].Server.User, QStringLiteral("clerk"));
+    QCOMPARE(sets[1].Server.Password, password);
+    // the store's other entries stay when one is forgotten
+    QVERIFY(file.Write(QStringLiteral("other"), QStringLiteral("x"), error));
+    QVERIFY(ZangTaoLieBiao::WangJiMiMa(QStringLiteral("gy"), error));
+    QVERIFY(!file.Read(QStringLiteral("gy"), kept, error));
+    QVERIFY(error.isEmpty());
+    QVERIFY(file.Read(QStringLiteral("other"), kept, error));
+    QCOMPARE(kept, QStringLiteral("x"));
+}
+
+// A machine without a secret service (no bus, or a bus without one): found out at once, and the
+// desktop store's passwords go to the file instead.
+void TstServerAccountSet::secretsWithoutADesktopStore()
+{
+    TTempApp app;
+    const QByteArray saved = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + QFile::encodeName(app.Path()) + "no-bus");
+    QVERIFY(!DesktopSecretServiceRuns());
+    TKeychainSecretStore desktop;
+    TFileSecretStore file;
+    QString error;
+    QString kept;
+    QVERIFY2(desktop.Write(QStringLiteral("md"), QStringLiteral("pw"), error), qPrintable(error));
+    QVERIFY(file.Read(QStringLiteral("md"), kept, error));
+    QCOMPARE(kept, QStringLiteral("pw"));
+    kept.clear();
+    QVERIFY(desktop.Read(QStringLiteral("md"), kept, error));
+    QCOMPARE(kept, QStringLiteral("pw"));
+    QVERIFY2(desktop.Remove(QStringLiteral("md"), error), qPrintable(error));
+    QVERIFY(!file.Read(QStringLiteral("md"), kept, error));
+    if (saved.isNull())
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    else
+        qputenv("DBUS_SESSION_BUS_ADDRESS", saved);
 }
 
 void TstServerAccountSet::serverSetCreatedJoinedAndEntered()
@@ -122,6 +182,11 @@ void TstServerAccountSet::serverSetCreatedJoinedAndEntered()
         QVERIFY(sets[0].OnServer());
         QCOMPARE(sets[0].Server.ConnectString(), site.ConnectString());
         QCOMPARE(sets[0].Server.Password, site.Password);
+        // the list holds no password, the store beside it does
+        QVector<QVector<QVariant>> kept;
+        QVERIFY(list.Exec(QStringLiteral("select coalesce(yhmm, '') from ztlb"), nullptr, &kept));
+        QCOMPARE(kept.value(0).value(0).toString(), QString());
+        QCOMPARE(ZangTaoLieBiao::MiMa(QStringLiteral("md")), site.Password);
         // this computer keeps its own files, the data are on the server only
         QVERIFY(QFile::exists(AppInfo.DataPath + QStringLiteral("md/dymb.mdb")));
         QVERIFY(!QFile::exists(AppInfo.DataPath + QStringLiteral("md/data.mdb")));
@@ -166,6 +231,7 @@ void TstServerAccountSet::failedServerCreationLeavesNothing()
     QVector<TZangTao> sets;
     QVERIFY(ZangTaoLieBiao::LieChu(list, sets, error));
     QVERIFY(sets.isEmpty());
+    QVERIFY(ZangTaoLieBiao::MiMa(QStringLiteral("cuo")).isEmpty());
 }
 
 void TstServerAccountSet::backupCrossesServerAndFile_data()
