@@ -12,6 +12,8 @@
 
 namespace {
 
+std::function<void()> gSettleReadHook;
+
 constexpr qint64 kErrBalance = 201104111456;
 constexpr qint64 kErrStock = 201105131409;
 constexpr qint64 kErrRecord = 201105221824;
@@ -352,6 +354,7 @@ bool SettleShenHe(const TSettleKind& k, TFbConnection& con, const QString& lsh, 
             reStr = owner + QStringLiteral("所结算的单据不存在！");
             return false;
         }
+        if (gSettleReadHook) gSettleReadHook();
         const QString djbh = v.Text(0, QLatin1String("djbh"));
         if (v.Int(0, QLatin1String("ysh")) != 1) {
             reStr = QStringLiteral("单据：“") + djbh + QStringLiteral("”尚未审核！");
@@ -402,6 +405,11 @@ bool SettleShenHe(const TSettleKind& k, TFbConnection& con, const QString& lsh, 
 }
 
 } // namespace
+
+void SetSettleReadHook(std::function<void()> hook)
+{
+    gSettleReadHook = std::move(hook);
+}
 
 bool GengGaiYingSouYingFu(TFbConnection& con, const QString& wldwid, const TFixed& yfChange, const TFixed& ysChange)
 {

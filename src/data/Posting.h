@@ -4,6 +4,7 @@
 // in `reStr` and the caller rolls everything back.
 #pragma once
 #include <QString>
+#include <functional>
 
 class QDate;
 class QDateTime;
@@ -37,6 +38,11 @@ bool CangKuPanDianDanShenHe(TFbConnection& con, const QString& lsh, bool shenHe,
 bool SangPinCaiZhuangDanShenHe(TFbConnection& con, const QString& lsh, bool shenHe, QString& reStr);
 bool SouKuanDanShenHe(TFbConnection& con, const QString& lsh, bool shenHe, QString& reStr);
 bool FuKuanDanShenHe(TFbConnection& con, const QString& lsh, bool shenHe, QString& reStr);
+
+// Runs in a receipt's or payment's audit between reading a voucher it settles and writing that
+// voucher's settled amount: where another computer's commit would land between the two (tests
+// put one there). Empty in the program.
+void SetSettleReadHook(std::function<void()> hook);
 
 // The effects of the voucher kind whose main table is `table` (any case); tables without
 // effects succeed at once. With negative stock forbidden (XtszInfo.YunXuFuKuCun false) a posting

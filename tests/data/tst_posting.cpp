@@ -6,6 +6,7 @@
 #include "core/AppInfo.h"
 #include "core/Clock.h"
 #include "core/Helpers.h"
+#include "core/SqlText.h"
 #include "data/FbConnection.h"
 #include "data/Posting.h"
 #include "data/SuJuMuKuai.h"
@@ -40,6 +41,7 @@ private Q_SLOTS:
     void settlementChecks_data();
     void settlementChecks();
     void settlementRoundTrip();
+    void settledMeanwhileElsewhere();
     void refundAgainstReturn();
     void lsh();
 
@@ -455,6 +457,31 @@ void TstPosting::settlementChecks()
         const TFixed a = F(amount.toLatin1());
         QCOMPARE(Yjje(kind, v), a < TFixed() ? -a : a);
     }
+}
+
+// A receipt's audit has read the voucher it settles in full when another computer settles that
+// voucher and commits: the audit starts over on what the other left and is refused; the voucher is
+// never settled beyond its amount.
+void TstPosting::settledMeanwhileElsewhere()
+{
+    const QString v = Audited(4, "80");
+    const QString s = fDesk->SaveSettlement(kReceipt, "C1", F("80"), F("80"), {{v, F("80")}});
+    QVERIFY(!s.isEmpty());
+    TFbConnection other;
+    QVERIFY(other.Open(fZt->Db().Site()));
+    int reads = 0;
+    bool otherSaved = false;
+    SetSettleReadHook([&] {
+        if (reads++ == 0) otherSaved = other.Exec("update xsdzb set yjje = yjje + 80 where lsh = " + QuotedStr(v));
+    });
+    QString msg;
+    const bool ok = fDesk->Audit(kReceipt, s, true, &msg);
+    SetSettleReadHook({});
+    QVERIFY(otherSaved);
+    QVERIFY2(!ok, "settled twice");
+    QCOMPARE(msg, QStringLiteral("单据：") + Djbh(4, v) + QStringLiteral(" 收款金额应该小于应收余额！"));
+    QCOMPARE(reads, 2);
+    QCOMPARE(Yjje(4, v), F("80"));
 }
 
 void TstPosting::settlementRoundTrip()
