@@ -19,6 +19,11 @@ QString FbStatusText(const intptr_t* status)
     return parts.join(QStringLiteral(" "));
 }
 
+bool IsShutDown(const TDbError& error)
+{
+    return error.Codes.contains(isc_shutdown);
+}
+
 TDbError FbStatusError(const intptr_t* status)
 {
     TDbError e;

@@ -15,6 +15,8 @@ QString FbStatusText(const intptr_t* status);
 
 // Reads the kind of error from a status vector.
 TDbError FbStatusError(const intptr_t* status);
+// The database is shut down on its server (a restore is replacing it).
+bool IsShutDown(const TDbError& error);
 
 // Where a database lies: a file for the embedded engine (no host), or a database on a Firebird
 // server (host, port, path or alias). Without a user and password the client library's own

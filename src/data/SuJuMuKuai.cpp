@@ -186,7 +186,8 @@ bool TDm1::dmConToZtDb()
     }
     if (!fSqlCon1->Open(site)) {
         if (TellInUse(*fSqlCon1)) return false;
-        TiShiKuang(QStringLiteral("连接到账套数据库失败！"));
+        // a server set is shut down while a restore replaces it
+        TiShiKuang(IsShutDown(fSqlCon1->LastDbError()) ? TRestoreLock::kRestoring : QStringLiteral("连接到账套数据库失败！"));
         return false;
     }
     // other computers on the same server set: follow their changes (the work goes on without)

@@ -3,6 +3,7 @@
 // computer's list) and entered, a failed creation leaves nothing behind, backups move between a
 // server and a local file without losing rows (the file on the server's disk or on this computer),
 // and a restore onto a server never loses the set.
+#include "DialogRecorder.h"
 #include "TempApp.h"
 #include "TestFbServer.h"
 
@@ -13,6 +14,7 @@
 #include "data/FbDatabase.h"
 #include "data/FbServiceJob.h"
 #include "data/FbServices.h"
+#include "data/RestoreLock.h"
 #include "data/SecretStore.h"
 #include "data/SuJuMuKuai.h"
 #include "data/TemplateDb.h"
@@ -193,10 +195,21 @@ void TstServerAccountSet::serverSetCreatedJoinedAndEntered()
 
         SetZtInfo(sets[0].Name, sets[0].Folder);
         SetZtSite(sets[0].Server);
-        TDm1 dm;
-        QVERIFY2(dm.dmDenLuYanZen(QStringLiteral("默认员工"), MD5Str(QString()), error), qPrintable(error));
-        QVERIFY(dm.SqlCon1().Site().IsServer());
-        QVERIFY(dm.SqlCon1().Exec(QStringLiteral("insert into spzl(id, spmc) values ('P9', '从甲电脑')")));
+        {
+            TDm1 dm;
+            QVERIFY2(dm.dmDenLuYanZen(QStringLiteral("默认员工"), MD5Str(QString()), error), qPrintable(error));
+            QVERIFY(dm.SqlCon1().Site().IsServer());
+            QVERIFY(dm.SqlCon1().Exec(QStringLiteral("insert into spzl(id, spmc) values ('P9', '从甲电脑')")));
+        }
+        // while a restore has the database shut down, entering says so plainly
+        QVERIFY2(FbServices::ShutDown(site, 0, error), qPrintable(error));
+        {
+            TDialogRecorder rec;
+            TDm1 late;
+            QVERIFY(!late.dmConToZtDb());
+            QCOMPARE(rec.Texts(), QStringList{TRestoreLock::kRestoring});
+        }
+        QVERIFY2(FbServices::BringOnline(site, error), qPrintable(error));
     }
     {
         // a second computer lists the same database: joined, not made again
