@@ -2,7 +2,7 @@
 // list in its default sort (name, descending) through the paged list and the data module, as the
 // product window does, and compares each with the bare reads of the same page (the count and the
 // page query as plain SQL on the same connection). Ours and the bare reads alternate; medians are
-// printed. Then the same without the descending name index, as account sets had it before.
+// printed. Then the same without the descending index of the name in pinyin order.
 //
 //   cmake --build build --target bench_productlist
 //   build/bench_productlist [products=100000] [repeats=15]
@@ -87,12 +87,12 @@ int main(int argc, char** argv)
     std::printf("sort: %s\n", qPrintable(cols.OrderByText()));
     const int middle = qMax(1, list.fPagesCount / 2);
 
-    std::printf("with the descending name index:\n");
+    std::printf("with the descending pinyin name index:\n");
     Measure("first page", list, db, 1, repeats);
     Measure(qPrintable(QStringLiteral("page %1").arg(middle)), list, db, middle, repeats);
 
-    if (!Run(db, QStringLiteral("drop index IDX_SPZL_SPMC_D"))) return 1;
-    std::printf("without it (ascending name index only):\n");
+    if (!Run(db, QStringLiteral("drop index IDX_SPZL_SPMC_ZH_D"))) return 1;
+    std::printf("without it (ascending pinyin name index only):\n");
     Measure("first page", list, db, 1, repeats);
     Measure(qPrintable(QStringLiteral("page %1").arg(middle)), list, db, middle, repeats);
     return 0;

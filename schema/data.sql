@@ -15,6 +15,14 @@
 
 
 /* ---------------------------------------------------------------------
+   Chinese names in pinyin order (ICU's Chinese collation; its locale is
+   "zh", which orders by pinyin). Lists sort "spmc collate ZH_CN".
+   --------------------------------------------------------------------- */
+
+CREATE COLLATION ZH_CN FOR UTF8 FROM UNICODE 'LOCALE=zh';
+
+
+/* ---------------------------------------------------------------------
    Exceptions
    --------------------------------------------------------------------- */
 
@@ -1270,3 +1278,16 @@ CREATE DESCENDING INDEX IDX_SPCZDZB_DJBH_D ON spczdzb (djbh);
 CREATE DESCENDING INDEX IDX_SPZL_SPMC_D ON spzl (spmc, id);
 CREATE DESCENDING INDEX IDX_DWZL_DWMC_D ON wldwzl (dwmc, id);
 CREATE DESCENDING INDEX IDX_YG_YGXM_D ON ygzl (ygxm, id);
+
+
+/* ---------------------------------------------------------------------
+   The same lists sorted by name in pinyin order: a page is read from the
+   top of the index of the expression the list sorts by.
+   --------------------------------------------------------------------- */
+
+CREATE INDEX IDX_SPZL_SPMC_ZH ON spzl COMPUTED BY (spmc COLLATE ZH_CN);
+CREATE DESCENDING INDEX IDX_SPZL_SPMC_ZH_D ON spzl COMPUTED BY (spmc COLLATE ZH_CN);
+CREATE INDEX IDX_DWZL_DWMC_ZH ON wldwzl COMPUTED BY (dwmc COLLATE ZH_CN);
+CREATE DESCENDING INDEX IDX_DWZL_DWMC_ZH_D ON wldwzl COMPUTED BY (dwmc COLLATE ZH_CN);
+CREATE INDEX IDX_YG_YGXM_ZH ON ygzl COMPUTED BY (ygxm COLLATE ZH_CN);
+CREATE DESCENDING INDEX IDX_YG_YGXM_ZH_D ON ygzl COMPUTED BY (ygxm COLLATE ZH_CN);

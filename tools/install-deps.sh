@@ -7,7 +7,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libqt6sql6-ibase qt6-charts-dev
   firebird3.0-server-core libfbclient2 firebird-dev firebird3.0-utils
   firebird3.0-server
-  libfreexl-dev libxlsxwriter-dev libminizip-dev
+  libfreexl-dev libxlsxwriter-dev libminizip-dev libicu-dev
   fonts-noto-cjk fonts-noto-color-emoji qt6-translations-l10n
   qt6-svg-dev tango-icon-theme
   qtkeychain-qt6-dev libsecret-1-0

@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "core/Dialogs.h"
 #include "core/Fixed.h"
+#include "core/PinYin.h"
 #include "core/SafeCall.h"
 #include "core/SqlText.h"
 #include "data/SuJuMuKuai.h"
@@ -30,6 +31,7 @@ constexpr qint64 kErrZiDuan = 201202061115;   // reading the sheet's columns
 constexpr qint64 kErrDaoRu = 201202061414;    // the import
 constexpr int kMinRows = 5;
 constexpr qint64 kPaintMs = 30;               // progress and events at most this often
+constexpr int kJmLength = 50;                 // 助记码 column
 
 // Digits of a number cell as an operator would type them: 13800138000, 12.5.
 QString NumberText(double d)
@@ -384,6 +386,15 @@ void TFrmExcelImport::Import()
         fields << m.TbFd;
         columns << fTable.ColumnOf(m.XlsFd);
     }
+    // an empty or unmapped 助记码 is made from the name's pinyin initials
+    const int nameAt = fields.indexOf(QRegularExpression(QStringLiteral("^(spmc|dwmc|ygxm)$"),
+                                                         QRegularExpression::CaseInsensitiveOption));
+    int jmAt = fields.indexOf(QRegularExpression(QStringLiteral("^jm$"), QRegularExpression::CaseInsensitiveOption));
+    const bool addJm = nameAt >= 0 && jmAt < 0;
+    if (addJm) {
+        jmAt = int(fields.size());
+        fields << QStringLiteral("jm");
+    }
     const QString head = QStringLiteral("insert into ") + TbName + QStringLiteral("(id,") + fields.join(u',') +
                          QStringLiteral(") values (");
     // keys: today's date and a counter started at the time of day, one step per row; an import
@@ -402,15 +413,20 @@ void TFrmExcelImport::Import()
     for (int r = 0; r < count; ++r) {
         ++counter;
         const QVector<TSheetValue>& row = fTable.Rows[r];
-        QString sql = head + QuotedStr(base + QString::number(counter));
+        QStringList values{QuotedStr(base + QString::number(counter))};
         bool ok = true;
         for (int i = 0; i < YinSeArr.size() && ok; ++i) {
             QString value;
             ok = CellToSql(row[columns[i]], YinSeArr[i].Sjlx, YinSeArr[i].XSWS, value);
-            sql += u',' + value;
+            values << value;
         }
         if (!ok) continue;   // a cell that is no value of its column: the row is not written
-        batches.push_back({sql + u')'});
+        if (nameAt >= 0 && (addJm || CellText(row[columns[jmAt]]).trimmed().isEmpty())) {
+            const QString jm = QuotedStr(PinYinJianMa(CellText(row[columns[nameAt]])).left(kJmLength));
+            if (addJm) values << jm;
+            else values[jmAt + 1] = jm;   // values[0] is the key
+        }
+        batches.push_back({head + values.join(u',') + u')'});
         rowOf.push_back(r);
     }
     lastBase = base;

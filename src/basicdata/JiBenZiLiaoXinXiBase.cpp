@@ -3,6 +3,7 @@
 #include "core/AppInfo.h"
 #include "core/Dialogs.h"
 #include "core/IniFile.h"
+#include "core/PinYin.h"
 #include "core/SafeCall.h"
 #include "ui/UiHelpers.h"
 #include "basicdata/FenLeiXuanZe.h"
@@ -236,9 +237,18 @@ bool TFrmJiBenZiLiaoXinXiBase::SaveToDb()
     return false;
 }
 
+void TFrmJiBenZiLiaoXinXiBase::SetJianMaFrom(QLineEdit* jm, QLineEdit* name)
+{
+    fJm = jm;
+    fJmFrom = name;
+}
+
 void TFrmJiBenZiLiaoXinXiBase::Save()
 {
     if (!BeforeSaveCheck()) return;
+    // an empty 助记码 is made from the name; one the operator typed stays
+    if (fJm && fJmFrom && fJm->text().trimmed().isEmpty())
+        fJm->setText(PinYinJianMa(fJmFrom->text()).left(fJm->maxLength()));
     if (!SaveToDb()) return;
     TiShiKuang(QStringLiteral("保存成功！"));
     if (chkAfterSaveAdd->isChecked() && (DanJuXianShiFangShi == 2 || DanJuXianShiFangShi == 3))

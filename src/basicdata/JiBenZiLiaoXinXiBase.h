@@ -77,11 +77,15 @@ protected:
     void SaveOnEnter(QLineEdit* edit);
     // The "类别" box of the kind's categories, in `Body`.
     TFenLeiEdit* NewFenLeiEdit();
+    // The 助记码 box and the name it is made from when saved empty (pinyin initials).
+    void SetJianMaFrom(QLineEdit* jm, QLineEdit* name);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QString fFlTb;
     int fRows = 0;
+    QLineEdit* fJm = nullptr;
+    QLineEdit* fJmFrom = nullptr;
 };
 
 // Loads the one row of `sql` (a record's detail procedure) into `cds`; false (and the dialog's

@@ -55,6 +55,7 @@ TFrmSangPinZiLiaoXinXi::TFrmSangPinZiLiaoXinXi(QWidget* parent) : TFrmJiBenZiLia
     edtSj = Edit(Body, "edtSj", 0);
     edtBz = Edit(Body, "edtBz", 50);
     AddRow(QStringLiteral("助记码"), edtJm);
+    SetJianMaFrom(edtJm, edtSpmc);
     AddRow(QStringLiteral("商品名称"), edtSpmc);
     AddRow(QStringLiteral("型号规格"), edtXhgg);
     AddRow(QStringLiteral("类别"), FenLei);

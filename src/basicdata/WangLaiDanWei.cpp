@@ -48,6 +48,7 @@ TFrmWangLaiDanWeiXinXi::TFrmWangLaiDanWeiXinXi(QWidget* parent) : TFrmJiBenZiLia
         AddRow(QString::fromUtf16(kFields[i].Caption), e);
     }
     SaveOnEnter(edtBz);
+    SetJianMaFrom(edtJm, edtDwmc);
     setMinimumWidth(380);
 }
 

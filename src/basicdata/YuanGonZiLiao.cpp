@@ -86,6 +86,7 @@ TFrmYuanGonZiLiaoXinXi::TFrmYuanGonZiLiaoXinXi(QWidget* parent) : TFrmJiBenZiLia
     FenLei = NewFenLeiEdit();
     edtBz = Edit(Body, "edtBz", 50);
     AddRow(QStringLiteral("助记码"), edtJm);
+    SetJianMaFrom(edtJm, edtYgxm);
     AddRow(QStringLiteral("员工姓名"), edtYgxm);
     AddRow(QStringLiteral("性别"), cbbXb);
     AddRow(QStringLiteral("出生日期"), dtpCsrq);

@@ -35,6 +35,7 @@
 #include "data/ClientDataSet.h"
 
 #include "core/AppError.h"
+#include "core/PinYin.h"
 
 #include <QTime>
 #include <QXmlStreamReader>
@@ -208,7 +209,7 @@ int CompareValues(const QVariant& a, const QVariant& b, TFieldType type)
     const auto cmp = [](const auto& x, const auto& y) { return x < y ? -1 : (y < x ? 1 : 0); };
     switch (type) {
     case TFieldType::String:
-    case TFieldType::Memo: return Ref<QString>(a).localeAwareCompare(Ref<QString>(b));
+    case TFieldType::Memo: return ZhongWenBiJiao(Ref<QString>(a), Ref<QString>(b));
     case TFieldType::Integer: return cmp(Ref<qlonglong>(a), Ref<qlonglong>(b));
     case TFieldType::Fixed: return cmp(Ref<TFixed>(a), Ref<TFixed>(b));
     case TFieldType::Float: return cmp(Ref<double>(a), Ref<double>(b));

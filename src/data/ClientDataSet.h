@@ -117,7 +117,7 @@ public:
     bool Locate(const QString& keyFields, const QVariantList& keyValues, int options = 0);
 
     // Stable sort of all rows; `descending` may be shorter than `fields` (missing = ascending).
-    // NULLs sort first ascending. Strings compare with QString::localeAwareCompare.
+    // NULLs sort first ascending. Strings in pinyin order (ZhongWenBiJiao).
     void SortBy(const QStringList& fields, const QList<bool>& descending = {});
     QStringList SortFields() const;
     QList<bool> SortDescending() const;                   // one flag per SortFields() entry

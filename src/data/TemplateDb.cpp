@@ -98,15 +98,15 @@ bool EnsureTemplateDbs(const QString& appPath, QString& error, QStringList* reco
     return true;
 }
 
-bool EnsureSchemaIndexes(TFbConnection& con)
+namespace {
+
+// Statements of the account-set script that create an object (pattern captures its name) the
+// open account set lacks by the names `have` lists; false when a statement failed (logged).
+bool CreateMissing(TFbConnection& con, const QRegularExpression& re, const QString& have, qint64 errNo)
 {
-    constexpr qint64 kErrIndex = 202612130620;
-    static const QRegularExpression re(QStringLiteral("^CREATE\\s+(?:(?:ASC|ASCENDING|DESC|DESCENDING)\\s+)?INDEX\\s+(\\w+)\\s"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    const QString have = QStringLiteral("select trim(rdb$index_name) from rdb$indices");
     QVector<QVector<QVariant>> rows;
     if (!con.Exec(have, nullptr, &rows)) {
-        XieCuoWuRiZhi(con.LastError() + QStringLiteral(" sql:") + have, AppInfo.LogFile, kErrIndex);
+        XieCuoWuRiZhi(con.LastError() + QStringLiteral(" sql:") + have, AppInfo.LogFile, errNo);
         return false;
     }
     QSet<QString> names;
@@ -116,10 +116,29 @@ bool EnsureSchemaIndexes(TFbConnection& con)
         const QRegularExpressionMatch m = re.match(statement);
         if (!m.hasMatch() || names.contains(m.captured(1).toUpper())) continue;
         if (con.Exec(statement)) continue;
-        XieCuoWuRiZhi(con.LastError() + QStringLiteral(" sql:") + statement, AppInfo.LogFile, kErrIndex);
+        XieCuoWuRiZhi(con.LastError() + QStringLiteral(" sql:") + statement, AppInfo.LogFile, errNo);
         ok = false;
     }
     return ok;
+}
+
+} // namespace
+
+bool EnsureSchemaCollations(TFbConnection& con)
+{
+    static const QRegularExpression re(QStringLiteral("^CREATE\\s+COLLATION\\s+(\\w+)\\s"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return CreateMissing(con, re, QStringLiteral("select trim(rdb$collation_name) from rdb$collations"), 202612130622);
+}
+
+bool EnsureSchemaIndexes(TFbConnection& con)
+{
+    // the indexes on names in pinyin order need the collation first
+    const bool collations = EnsureSchemaCollations(con);
+    static const QRegularExpression re(QStringLiteral("^CREATE\\s+(?:(?:ASC|ASCENDING|DESC|DESCENDING)\\s+)?INDEX\\s+(\\w+)\\s"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return CreateMissing(con, re, QStringLiteral("select trim(rdb$index_name) from rdb$indices"), 202612130620) &&
+           collations;
 }
 
 bool EnsureSchemaColumns(TFbConnection& con)

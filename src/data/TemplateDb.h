@@ -28,7 +28,10 @@ QStringList RecoveredAccountSetRows(const QString& dataPath, QStringList& names)
 // Creates every index of the account-set script that the open account set `con` lacks (one made
 // from an older template), each in a transaction of its own. An index that cannot be made is
 // logged and the others are still tried; false when any failed.
+// Collations of the script first (EnsureSchemaCollations), as indexes may use them.
 bool EnsureSchemaIndexes(TFbConnection& con);
+// Creates every collation of the account-set script that the open account set lacks.
+bool EnsureSchemaCollations(TFbConnection& con);
 
 // Widens the columns that the account-set script now makes longer than an older template did
 // (ygzl.mm for the salted password form). Logged and false when one could not be widened.

@@ -168,11 +168,22 @@ QString TCols_vo::GetSqlHadA() const
     return QStringLiteral("select ") + f.join(u',');
 }
 
+QString PinYinSortExpr(const QString& field)
+{
+    // names of products, partners and people (also as the voucher views show them)
+    static const QStringList names = {QStringLiteral("SPMC"), QStringLiteral("DWMC"), QStringLiteral("YGXM"),
+                                      QStringLiteral("WLDW"), QStringLiteral("DWM"),  QStringLiteral("JSR"),
+                                      QStringLiteral("LRY"),  QStringLiteral("SHR"),  QStringLiteral("CYDW"),
+                                      QStringLiteral("LXR"),  QStringLiteral("SP")};
+    return names.contains(field, Qt::CaseInsensitive) ? field + QStringLiteral(" collate ZH_CN") : field;
+}
+
 QString TCols_vo::OrderByText() const
 {
-    if (SortType == SingleFieldSort) return SortField.isEmpty() ? QString() : SortField + u' ' + SortValue;
+    if (SortType == SingleFieldSort)
+        return SortField.isEmpty() ? QString() : PinYinSortExpr(SortField) + u' ' + SortValue;
     QStringList parts;
-    for (int i = 0; i < SortFields.size(); ++i) parts << SortFields[i] + u' ' + SortValues.value(i);
+    for (int i = 0; i < SortFields.size(); ++i) parts << PinYinSortExpr(SortFields[i]) + u' ' + SortValues.value(i);
     return parts.join(u',');
 }
 

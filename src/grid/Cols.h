@@ -54,7 +54,8 @@ public:
     bool SetSort(const QString& fdName);
     QString GetSql() const;       // "select " + every DbZdm
     QString GetSqlHadA() const;   // the same with "a." before every field
-    // ORDER BY list of the current sort state ("djbh desc" or "a asc,b desc"); empty when none.
+    // ORDER BY list of the current sort state ("djbh desc" or "a asc,b desc", names through
+    // PinYinSortExpr); empty when none.
     QString OrderByText() const;
     // Display formats of the matching fields: decimals, dates, date-times.
     void FormatCds(TClientDataSet& cds) const;
@@ -71,6 +72,10 @@ public:
 private:
     qint32 FSuoDinLieSu = 0;
 };
+
+// The ORDER BY expression of `field`: names of products, partners and people in pinyin order
+// (the account set's ZH_CN collation, which the name indexes use), any other field as it is.
+QString PinYinSortExpr(const QString& field);
 
 // A default column set: fills a column list.
 using TLbzdSetProcedure = std::function<void(TCols_vo&)>;

@@ -220,6 +220,8 @@ private Q_SLOTS:
     void roundTrip();
     void failingRowAlone();
     void keysNeverRepeat();
+    void jianMaFromName_data();
+    void jianMaFromName();
     void cells_data();
     void cells();
     void notAWorkbook_data();
@@ -436,6 +438,41 @@ void TstExcelImport::keysNeverRepeat()
     QCOMPARE(fZt->Rows("select id from spzl order by id"),
              (QList<QVariantList>{{"2012050493000006"}, {"2012050493000007"}, {"2012050493000008"},
                                   {"2012050493000009"}, {"2012050493000010"}, {"2012050493000011"}}));
+}
+
+void TstExcelImport::jianMaFromName_data()
+{
+    QTest::addColumn<bool>("jmMapped");
+    QTest::addColumn<QList<QVariantList>>("rows");
+    QTest::newRow("助记码 mapped: empty cells filled, typed kept")
+        << true << QList<QVariantList>{{"★", ""}, {"双汇火腿肠", "shhtc"}, {"可口可乐330ml", "kl"}};
+    QTest::newRow("助记码 not mapped: every row filled")
+        << false << QList<QVariantList>{{"★", ""}, {"双汇火腿肠", "shhtc"}, {"可口可乐330ml", "kkkl330ml"}};
+}
+
+// Rows imported without a 助记码 get the name's pinyin initials, as the record dialog does.
+void TstExcelImport::jianMaFromName()
+{
+    QFETCH(bool, jmMapped);
+    QFETCH(QList<QVariantList>, rows);
+    TSheetData data;
+    data.Captions = ImportCaptions(SangPinLbzdSet);
+    QCOMPARE(data.Captions.indexOf(QStringLiteral("助记码")), 6);
+    data.Rows = {{QStringLiteral("双汇火腿肠"), "", "", "", "", "", ""},
+                 {QStringLiteral("可口可乐330ml"), "", "", "", "", "", QStringLiteral("kl")},
+                 {QStringLiteral("★"), "", "", "", "", "", "  "}};
+    const QString path = fDir.filePath("jm.xlsx");
+    QVERIFY(WriteSheet(path, data));
+    TDialogRecorder rec;
+    RunImport("product", [&](TFrmExcelImport& f) {
+        rec.FileAnswers << path;
+        f.btnSelectFile->click();
+        QCOMPARE(f.StrGrd1->Cells(1, 7), QStringLiteral("助记码"));
+        if (!jmMapped) f.StrGrd1->SetCells(1, 7, QString());
+        f.btnImport->click();
+    });
+    QCOMPARE(Messages(rec), QStringList{Summary(3, 0)});
+    QCOMPARE(fZt->Rows("select spmc, coalesce(jm, '') from spzl order by spmc"), rows);
 }
 
 void TstExcelImport::cells_data()

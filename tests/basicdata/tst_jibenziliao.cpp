@@ -192,6 +192,8 @@ private Q_SLOTS:
     void dialogModes_data();
     void dialogModes();
     void addCopyModify();
+    void jianMaFromName_data();
+    void jianMaFromName();
     void saveRefused_data();
     void saveRefused();
     void deleteRecords();
@@ -328,7 +330,7 @@ void TstJiBenZiLiao::categories()
     b->tvFenLei->setCurrentItem(NodeByPath(b->tvFenLei, "(所有)\\电器\\冰柜"));
     QCOMPARE(Column(b->List->Cds1, "SPMC"), QStringList{"双门冰箱"});
     a->tvFenLei->setCurrentItem(NodeByPath(a->tvFenLei, "(所有)\\电器"));
-    QCOMPARE(Column(a->List->Cds1, "SPMC"), (QStringList{"电磁炉", "双门冰箱"}));   // 包含子分类
+    QCOMPARE(Column(a->List->Cds1, "SPMC"), (QStringList{"双门冰箱", "电磁炉"}));   // 包含子分类
     rec.Clear();
     rec.YesNoAnswers = {false, true};
     MenuAction(a->pmFenLei, "删除选中分类")->trigger();
@@ -339,7 +341,7 @@ void TstJiBenZiLiao::categories()
                                        "分类删除成功！"}));
     QVERIFY(rec.Shown[0].DefaultNo && rec.Shown[1].DefaultNo);   // Enter never deletes
     QCOMPARE(fZt->Scalar("select count(*) from spfl").toInt(), 1);
-    QCOMPARE(Column(a->List->Cds1, "SPMC"), (QStringList{"电磁炉", "双门冰箱"}));   // until the notification
+    QCOMPARE(Column(a->List->Cds1, "SPMC"), (QStringList{"双门冰箱", "电磁炉"}));   // until the notification
     DeliverNotifications();
     QCOMPARE(TreePaths(a->tvFenLei), (QStringList{"(所有)", "(所有)\\服装"}));
     QCOMPARE(TreePaths(b->tvFenLei), (QStringList{"(所有)", "(所有)\\服装"}));
@@ -400,7 +402,7 @@ void TstJiBenZiLiao::manySubcategories()
     QVERIFY(w->chkZiFenLei->isChecked());
     w->tvFenLei->setCurrentItem(NodeByPath(w->tvFenLei, "(所有)\\大类"));
     QCOMPARE(rec.Texts(), QStringList());
-    QCOMPARE(Column(w->List->Cds1, "SPMC"), (QStringList{"顶层", "最深处", "最后"}));
+    QCOMPARE(Column(w->List->Cds1, "SPMC"), (QStringList{"最深处", "最后", "顶层"}));
     QCOMPARE(w->List->fCdsDbgrd1Sql.count("lbbh in ("), 2);
     QCOMPARE(w->List->StatusText(), QStringLiteral("共3条. 50条/页.共1页第1页.当前页：3条"));
     w->chkZiFenLei->setChecked(false);
@@ -421,7 +423,7 @@ void TstJiBenZiLiao::quickSearch()
     auto* other = ws.Open<TFrmSangPinZiLiaoGuanLi>();
     TChaZhaoBar* bar = w->ChaZhao;
     w->tvFenLei->setCurrentItem(NodeByPath(w->tvFenLei, "(所有)\\食品"));
-    QCOMPARE(Column(w->List->Cds1, "SPMC"), (QStringList{"苹果", "Brien"}));
+    QCOMPARE(Column(w->List->Cds1, "SPMC"), (QStringList{"Brien", "苹果"}));
     QCOMPARE(bar->FieldCaption(), QStringLiteral("商品名称"));
     QVERIFY(bar->cbbZd->findText("类别编号") < 0);   // columns hidden for good are not offered
     QVERIFY(bar->btnGbcz->isHidden());
@@ -630,6 +632,48 @@ void TstJiBenZiLiao::addCopyModify()
         QCOMPARE(CurrentValue(w, "ID"), w == b ? hifi : QStringLiteral("P0"));
         QCOMPARE(w->List->Cds1->FieldByName("ID").AsString(), CurrentValue(w, "ID"));
     }
+}
+
+void TstJiBenZiLiao::jianMaFromName_data()
+{
+    QTest::addColumn<int>("kind");   // 0 product, 1 partner, 2 employee
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("jm");
+    QTest::newRow("product, none typed") << 0 << "" << "双汇火腿肠" << "shhtc";
+    QTest::newRow("product, mixed name") << 0 << "  " << "可口可乐330ml" << "kkkl330ml";
+    QTest::newRow("product, typed one stays") << 0 << "sh01" << "双汇火腿肠" << "sh01";
+    QTest::newRow("partner, none typed") << 1 << "" << "青岛啤酒有限公司" << "qdpjyxgs";
+    QTest::newRow("employee, none typed") << 2 << "" << "张三" << "zs";
+    QTest::newRow("employee, typed one stays") << 2 << "lao li" << "李四" << "lao li";
+    QTest::newRow("no reading: stays empty") << 1 << "" << "★★" << "";
+}
+
+// A record saved without a 助记码 gets the name's pinyin initials, so the lookup hint finds it.
+void TstJiBenZiLiao::jianMaFromName()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, typed);
+    QFETCH(QString, name);
+    QFETCH(QString, jm);
+    TDialogRecorder rec;
+    TWindows ws;
+    TFrmJiBenZiLiaoGuanLiBase* w = kind == 0   ? static_cast<TFrmJiBenZiLiaoGuanLiBase*>(ws.Open<TFrmSangPinZiLiaoGuanLi>())
+                                   : kind == 1 ? static_cast<TFrmJiBenZiLiaoGuanLiBase*>(ws.Open<TFrmWangLaiDanWeiGuanLi>())
+                                               : static_cast<TFrmJiBenZiLiaoGuanLiBase*>(ws.Open<TFrmYuanGonZiLiaoGuanLi>());
+    const char* nameBox = kind == 0 ? "edtSpmc" : kind == 1 ? "edtDwmc" : "edtYgxm";
+    OnDialog([&](TFrmJiBenZiLiaoXinXiBase& d) {
+        d.chkAfterSaveAdd->setChecked(false);
+        Box(d, "edtJm")->setText(typed);
+        Box(d, nameBox)->setText(name);
+        d.btnBc->click();
+        QCOMPARE(rec.LastText(), QStringLiteral("保存成功！"));
+    });
+    w->btnTj->click();
+    const char* sql = kind == 0   ? "select jm from spzl where spmc = '%1'"
+                      : kind == 1 ? "select jm from wldwzl where dwmc = '%1'"
+                                  : "select jm from ygzl where ygxm = '%1'";
+    QCOMPARE(fZt->Scalar(QString::fromLatin1(sql).arg(name)).toString(), jm);
 }
 
 void TstJiBenZiLiao::saveRefused_data()
@@ -910,7 +954,7 @@ void TstJiBenZiLiao::sortSettingsExport()
         auto* w = ws.Open<TFrmSangPinZiLiaoGuanLi>();
         QCOMPARE(w->sName, section);
         QCOMPARE(w->List->btnPx->text(), QStringLiteral("单列排序"));
-        QCOMPARE(Column(w->List->Cds1, "SPMC"), (QStringList{"甲", "乙", "丙"}));   // name descending
+        QCOMPARE(Column(w->List->Cds1, "SPMC"), (QStringList{"乙", "甲", "丙"}));   // name descending
         QCOMPARE(HeaderText(w, "SPMC"), QStringLiteral("商品名称 ▼"));
 
         QHeaderView* h = w->List->DbGrd1->View()->horizontalHeader();

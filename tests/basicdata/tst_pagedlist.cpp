@@ -55,6 +55,8 @@ private Q_SLOTS:
     void searchCondition();
     void operators_data();
     void operators();
+    void namesInPinyinOrder_data();
+    void namesInPinyinOrder();
 
 private:
     std::unique_ptr<TTestAccountSet> fZt;
@@ -278,6 +280,40 @@ void TstPagedList::operators()
     int pre = -1;
     QCOMPARE(ChaZhaoYunSuanFu(Col("F", TSuJuLeiXin_vo(type)), &pre), ops);
     QCOMPARE(pre, preselect);
+}
+
+void TstPagedList::namesInPinyinOrder_data()
+{
+    QTest::addColumn<int>("titleClicks");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("default: name descending") << 0 << QStringList{"张三", "王五", "李四", "阿明"};
+    QTest::newRow("title click: ascending") << 1 << QStringList{"阿明", "李四", "王五", "张三"};
+    QTest::newRow("second click: descending") << 2 << QStringList{"张三", "王五", "李四", "阿明"};
+}
+
+// Partners' names sorted in the database by their pinyin, not by code point (阿 is U+963F, the
+// highest of the four), with the ZH_CN collation.
+void TstPagedList::namesInPinyinOrder()
+{
+    QFETCH(int, titleClicks);
+    QFETCH(QStringList, names);
+    QVERIFY(fZt->Exec(QStringLiteral("delete from wldwzl")));
+    int id = 0;
+    for (const QString& n : {QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("王五"), QStringLiteral("阿明")})
+        QVERIFY(fZt->Exec(QStringLiteral("insert into wldwzl(id, dwmc) values ('W%1', '%2')").arg(++id).arg(n)));
+
+    TCols_vo cols;
+    WangLaiDanWeiLbzdSet(cols);
+    TPagedList list;
+    list.Lbzd = &cols;
+    cols.FillDbgrdCol(list.DbGrd1);
+    list.SetQuery(QStringLiteral("wldwzl"));
+    QVERIFY(list.DbGrd1Fill());
+    for (int i = 0; i < titleClicks; ++i) list.SortByTitle(QStringLiteral("DWMC"));
+    QStringList shown;
+    for (int r = 0; r < list.Cds1->RecordCount(); ++r)
+        shown << list.Cds1->CellValue(r, list.Cds1->FieldIndex("DWMC")).toString();
+    QCOMPARE(shown, names);
 }
 
 QTEST_MAIN(TstPagedList)

@@ -97,6 +97,8 @@ private Q_SLOTS:
     void locate();
     void sort_data();
     void sort();
+    void sortChineseByPinyin_data();
+    void sortChineseByPinyin();
     void sortIsStable();
     void sortKeepsCurrentRecord();
     void filter();
@@ -421,6 +423,29 @@ void TstClientDataSet::sort()
     QCOMPARE(Ids(ds), ids);
     QCOMPARE(WalkIds(ds), ids);
     QCOMPARE(ds.SortFields().size(), fields.size());
+}
+
+void TstClientDataSet::sortChineseByPinyin_data()
+{
+    QTest::addColumn<bool>("descending");
+    QTest::addColumn<QString>("ids");
+    // 1 张三, 2 李四, 3 王五, 4 阿明, 5 NULL, 6 "李四" again, 7 "Lisa", 8 "10号店"
+    QTest::newRow("ascending: 阿明, 李四, 王五, 张三") << false << "5,8,4,2,6,3,1,7";
+    QTest::newRow("descending") << true << "7,1,3,2,6,4,8,5";
+}
+
+void TstClientDataSet::sortChineseByPinyin()
+{
+    QFETCH(bool, descending);
+    QFETCH(QString, ids);
+    TClientDataSet ds;
+    Load(ds, {{1, "张三", Null, Null}, {2, "李四", Null, Null}, {3, "王五", Null, Null}, {4, "阿明", Null, Null},
+              {5, Null, Null, Null}, {6, "李四", Null, Null}, {7, "Lisa", Null, Null}, {8, "10号店", Null, Null}});
+    ds.SortBy({"NAME"}, {descending});
+    QCOMPARE(Ids(ds), ids);
+    // the first of two equal names, in either direction (a stable sort)
+    QVERIFY(ds.Locate("NAME", {QStringLiteral("李四")}));
+    QCOMPARE(ds.Fields(0).AsInteger(), 2);
 }
 
 void TstClientDataSet::sortIsStable()

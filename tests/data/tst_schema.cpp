@@ -342,13 +342,25 @@ void TstSchema::olderAccountSetGetsMissingIndexesAtLogin()
     for (const char* name : {"IDX_SPZL_SPMC_D", "IDX_DWZL_DWMC_D", "IDX_YG_YGXM_D", "IDX_SPCRKJL_DJLSH"})
         QVERIFY(fZt->Exec(QStringLiteral("drop index %1").arg(QLatin1String(name))));
     QCOMPARE(all().size(), full.size() - 7);   // rows are index segments
+    // and one from before the pinyin order of names: no collation, no indexes on it
+    const QString expressionIndexes = "select count(*) from rdb$indices where rdb$expression_source containing 'ZH_CN'";
+    QCOMPARE(fZt->Scalar(expressionIndexes).toInt(), 6);
+    for (const char* name : {"IDX_SPZL_SPMC_ZH", "IDX_SPZL_SPMC_ZH_D", "IDX_DWZL_DWMC_ZH", "IDX_DWZL_DWMC_ZH_D",
+                             "IDX_YG_YGXM_ZH", "IDX_YG_YGXM_ZH_D"})
+        QVERIFY(fZt->Exec(QStringLiteral("drop index %1").arg(QLatin1String(name))));
+    QVERIFY(fZt->Exec("drop collation ZH_CN"));
+    const QString collation = "select count(*) from rdb$collations where rdb$collation_name = 'ZH_CN'";
+    QCOMPARE(fZt->Scalar(collation).toInt(), 0);
 
     QString msg;
     QVERIFY2(fZt->Dm().dmDenLuYanZen(QStringLiteral("默认员工"), MD5Str(QString()), msg), qPrintable(msg));
     QCOMPARE(all(), full);
+    QCOMPARE(fZt->Scalar(collation).toInt(), 1);
+    QCOMPARE(fZt->Scalar(expressionIndexes).toInt(), 6);
     // nothing to do the second time
     QVERIFY(EnsureSchemaIndexes(fZt->Db()));
     QCOMPARE(all(), full);
+    QCOMPARE(fZt->Scalar(collation).toInt(), 1);
 }
 
 void TstSchema::olderPasswordColumnIsWidened()

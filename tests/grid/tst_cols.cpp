@@ -191,11 +191,14 @@ void TstCols::sqlAndOrder()
     QCOMPARE(c.GetSqlHadA(), QStringLiteral("select a.SPBH,a.SPMC,a.ID,a.SJ"));
     c.SortField = "SPMC";
     c.SortValue = "desc";
-    QCOMPARE(c.OrderByText(), QStringLiteral("SPMC desc"));
+    // names in pinyin order
+    QCOMPARE(c.OrderByText(), QStringLiteral("SPMC collate ZH_CN desc"));
     c.SortType = MuiltFieldSort;
     c.SortFields = {"SJ", "SPBH"};
     c.SortValues = {"asc", "desc"};
     QCOMPARE(c.OrderByText(), QStringLiteral("SJ asc,SPBH desc"));
+    c.SortFields = {"wldw", "DJBH"};
+    QCOMPARE(c.OrderByText(), QStringLiteral("wldw collate ZH_CN asc,DJBH desc"));
 }
 
 QTEST_GUILESS_MAIN(TstCols)

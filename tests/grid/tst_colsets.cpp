@@ -7,6 +7,8 @@
 #include "data/ZangTaoLieBiao.h"
 #include "grid/DefaultColSets.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -48,6 +50,10 @@ private Q_SLOTS:
     void fieldsExist();
     void columnAttributes_data();
     void columnAttributes();
+    void whatAClerkLooksForFirst_data();
+    void whatAClerkLooksForFirst();
+    void widthsFitTheirContent_data();
+    void widthsFitTheirContent();
     void applyingReplacesEverything();
     void setWithoutSortKeepsSortState();
     void decimalsAreReadWhenApplied();
@@ -307,13 +313,13 @@ void TstColSets::columnAttributes_data()
     const char* zb = "XiaoSouDanZbzdSet";
     add(zb, 0, "LSH", "LSH", sjlxWb, lxsBiYin, ltxBiBuTian, -1, false, false);
     add(zb, 1, "DJBH", "单据编号", sjlxWb, lxsXianShi, ltxTianXie, -1, false, false);
-    add(zb, 12, "DJJE", "单据金额", sjlxXs, lxsXianShi, ltxTianXie, kA, false, false);
-    add(zb, 13, "YWRQ", "业务日期", sjlxRq, lxsXianShi, ltxTianXie, -1, false, false);
-    add(zb, 14, "LRSJ", "录入时间", sjlxRqsj, lxsXianShi, ltxTianXie, -1, false, false);
-    add(zb, 17, "YX", "有效", sjlxLj, lxsBiYin, ltxTianXie, -1, false, false);
-    add(zb, 19, "YSH", "已审核", sjlxLj, lxsXianShi, ltxTianXie, -1, false, false);
-    add(zb, 26, "YJJE", "已收金额", sjlxXs, lxsXianShi, ltxTianXie, kA, false, false);
-    add(zb, 27, "YJQ", "已结清", sjlxLj, lxsXianShi, ltxTianXie, -1, false, false);
+    add(zb, 4, "DJJE", "单据金额", sjlxXs, lxsXianShi, ltxTianXie, kA, false, false);
+    add(zb, 2, "YWRQ", "业务日期", sjlxRq, lxsXianShi, ltxTianXie, -1, false, false);
+    add(zb, 18, "LRSJ", "录入时间", sjlxRqsj, lxsXianShi, ltxTianXie, -1, false, false);
+    add(zb, 22, "YX", "有效", sjlxLj, lxsBiYin, ltxTianXie, -1, false, false);
+    add(zb, 6, "YSH", "已审核", sjlxLj, lxsXianShi, ltxTianXie, -1, false, false);
+    add(zb, 5, "YJJE", "已收金额", sjlxXs, lxsXianShi, ltxTianXie, kA, false, false);
+    add(zb, 7, "YJQ", "已结清", sjlxLj, lxsXianShi, ltxTianXie, -1, false, false);
     add(zb, 29, "WLXX", "WLXX", sjlxLj, lxsBiYin, ltxBiBuTian, -1, false, false);
 
     // the odd ones
@@ -349,8 +355,74 @@ void TstColSets::columnAttributes()
     QTEST(c.SFZD, "sfzd");
     QTEST(c.CanInport, "canInport");
     QTEST(int(c.Dqfs), "dqfs");
-    QCOMPARE(c.Lk, 80);
+    QVERIFY(c.Lk >= 80);   // the usual width, or wider for numbers, dates and names
     QCOMPARE(c.Xh, 0);
+}
+
+void TstColSets::whatAClerkLooksForFirst_data()
+{
+    QTest::addColumn<QString>("set");
+    QTest::addColumn<QStringList>("first");   // captions of the first shown columns
+    QTest::newRow("sales list") << "XiaoSouDanZbzdSet"
+                                << QStringList{"单据编号", "业务日期", "往来单位", "单据金额", "已收金额", "已审核", "已结清"};
+    QTest::newRow("purchase list") << "CaiGouRuKuDanZbzdSet"
+                                   << QStringList{"单据编号", "业务日期", "往来单位", "单据金额", "已付金额", "已审核"};
+    QTest::newRow("receipt list") << "SouKuanDanZbzdSet" << QStringList{"单据编号", "业务日期", "往来单位", "实收金额"};
+    QTest::newRow("receivables chooser") << "YinSouDanJuZbzdSet"
+                                         << QStringList{"单据编号", "业务日期", "往来单位", "单据类型", "单据金额"};
+    QTest::newRow("partner list") << "WangLaiDanWeiLbzdSet"
+                                  << QStringList{"单位名称", "联系人", "联系电话", "应收余额", "应付余额"};
+}
+
+// The columns a clerk looks for come first; the usually empty ones (订单号 … 运单号码, 开户行,
+// 账号, 税号) after them.
+void TstColSets::whatAClerkLooksForFirst()
+{
+    QFETCH(QString, set);
+    QFETCH(QStringList, first);
+    QStringList shown;
+    for (const TColInfo_vo& c : Applied(set).ColInfos)
+        if (c.XSFS != lxsBiYin) shown << c.CxXsm;
+    QCOMPARE(shown.mid(0, first.size()), first);
+    for (const char* late : {"订单号", "承运人", "运单号码", "开户行", "账号", "税号"}) {
+        const qsizetype at = shown.indexOf(QString::fromUtf8(late));
+        QVERIFY2(at < 0 || at >= first.size() + 2, late);
+    }
+}
+
+void TstColSets::widthsFitTheirContent_data()
+{
+    QTest::addColumn<QString>("set");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("sample");   // what the column must show whole
+    const QString number = QStringLiteral("No.20261213001"), date = QStringLiteral("2026-12-13"),
+                  time = QStringLiteral("2026-12-13 23:59:59");
+    QTest::newRow("sales list 单据编号") << "XiaoSouDanZbzdSet" << "DJBH" << number;
+    QTest::newRow("sales list 业务日期") << "XiaoSouDanZbzdSet" << "YWRQ" << date;
+    QTest::newRow("sales list 往来单位") << "XiaoSouDanZbzdSet" << "WLDW" << QStringLiteral("青岛啤酒销售有限公司");
+    QTest::newRow("receivables chooser 单据编号") << "YinSouDanJuZbzdSet" << "DJBH" << number;
+    QTest::newRow("receipt grid 业务单号") << "SouKuanDanCbzdSet" << "XSDH" << number;
+    QTest::newRow("payment grid 业务单号") << "FuKuanDanCbzdSet" << "CGDH" << number;
+    QTest::newRow("stock-out list 单据编号") << "SangPinCuKuDanZbzdSet" << "DJBH" << number;
+    QTest::newRow("partner list 单位名称") << "WangLaiDanWeiLbzdSet" << "DWMC" << QStringLiteral("青岛啤酒销售有限公司");
+    QTest::newRow("partner list 联系电话") << "WangLaiDanWeiLbzdSet" << "LXDH" << QStringLiteral("13800138000");
+    QTest::newRow("product list 商品名称") << "SangPinLbzdSet" << "SPMC" << QStringLiteral("双汇王中王火腿肠");
+    QTest::newRow("account sets 建立时间") << "ZangTaoLbzdSet" << "JLRQ" << time;
+    QTest::newRow("account sets 位置") << "ZangTaoLbzdSet" << "ZTLX" << QStringLiteral("服务器 192.168.1.100");
+}
+
+void TstColSets::widthsFitTheirContent()
+{
+    QFETCH(QString, set);
+    QFETCH(QString, field);
+    QFETCH(QString, sample);
+    const TCols_vo cols = Applied(set);
+    const int i = cols.IndexOfDbZdm(field);
+    QVERIFY(i >= 0);
+    // the cell's margins take a few pixels on each side
+    const int needed = QFontMetrics(QApplication::font()).horizontalAdvance(sample) + 8;
+    QVERIFY2(cols.ColInfos[i].Lk >= needed,
+             qPrintable(QStringLiteral("%1 < %2").arg(cols.ColInfos[i].Lk).arg(needed)));
 }
 
 void TstColSets::applyingReplacesEverything()
@@ -428,5 +500,5 @@ void TstColSets::decimalsAreReadWhenApplied()
     QCOMPARE(detail.ColInfos[detail.IndexOfDbZdm(QStringLiteral("DJ"))].XSWS, kP);
 }
 
-QTEST_GUILESS_MAIN(TstColSets)
+QTEST_MAIN(TstColSets)
 #include "tst_colsets.moc"

@@ -268,9 +268,9 @@ void TstTonJiBaoBiao::receivablePayableReport()
     QCOMPARE(w->DtpZr->date(), QDate(2012, 3, 15));
     w->btn5->click();
     QVERIFY2(fRec->Shown.isEmpty(), qPrintable(fRec->LastText()));
-    // every partner, name descending; the balances are the stored ones
+    // every partner, name descending in pinyin order (Latin after Chinese); the balances are the stored ones
     QCOMPARE(Rows(w, {"WLDW", "YSYE", "YFYE"}),
-             QStringList({"老王店|3.00|10.00", "小李店|0.00|0.00", "O'Neil商行|100.00|0.00"}));
+             QStringList({"O'Neil商行|100.00|0.00", "小李店|0.00|0.00", "老王店|3.00|10.00"}));
     for (const QVariantList& r : fZt->Rows("select dwmc, ysye, yfye from wldwzl")) {
         QVERIFY(w->ClientDataSetZb->Locate(QStringLiteral("WLDW"), {r.at(0)}));
         QCOMPARE(w->ClientDataSetZb->FieldByName(QStringLiteral("YSYE")).AsFixed(), r.at(1).value<TFixed>());
@@ -283,14 +283,14 @@ void TstTonJiBaoBiao::receivablePayableReport()
 
     w->ChkYinSou->setChecked(true);
     w->btn5->click();
-    QCOMPARE(Rows(w, {"WLDW"}), QStringList({"老王店", "O'Neil商行"}));
+    QCOMPARE(Rows(w, {"WLDW"}), QStringList({"O'Neil商行", "老王店"}));
     // a cut-off date before the day after the period leaves S4 out, and the day before the period S2 … T1
     w->DtpZr->setDate(QDate(2012, 2, 29));
     w->btn5->click();
-    QCOMPARE(Rows(w, {"WLDW", "YSYE"}), QStringList({"老王店|1.00", "O'Neil商行|100.00"}));
+    QCOMPARE(Rows(w, {"WLDW", "YSYE"}), QStringList({"O'Neil商行|100.00", "老王店|1.00"}));
     w->DtpZr->setDate(QDate(2012, 1, 31));
     w->btn5->click();
-    QCOMPARE(Rows(w, {"WLDW", "YSYE", "YFYE"}), QStringList({"老王店|0.00|10.00", "O'Neil商行|70.00|0.00"}));
+    QCOMPARE(Rows(w, {"WLDW", "YSYE", "YFYE"}), QStringList({"O'Neil商行|70.00|0.00", "老王店|0.00|10.00"}));
 }
 
 void TstTonJiBaoBiao::receivableStatement()
