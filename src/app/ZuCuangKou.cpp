@@ -283,6 +283,16 @@ void TFrmZuCuangKou::closeChild()
     for (TFrmBase* frm : ChildForms()) frm->Close();
 }
 
+bool TFrmZuCuangKou::ChildrenAgreeToClose()
+{
+    for (TFrmBase* frm : ChildForms()) {
+        bool agrees = true;
+        SafeCall(kErrStartUp, [&] { agrees = frm->CanCloseWithProgram(); });
+        if (!agrees) return false;
+    }
+    return true;
+}
+
 void TFrmZuCuangKou::Pgc1Change(int index)
 {
     const QString name = Pgc1->PageName(index);
@@ -377,6 +387,7 @@ void TFrmZuCuangKou::CloseOnSignal()
 {
     constexpr int kAgainMs = 100;
     if (fClosing) return;
+    fUnattended = true;   // from now on no window asks anything
     if (TFbServiceJob::AnyRunning() || !isEnabled()) {
         QTimer::singleShot(kAgainMs, this, &TFrmZuCuangKou::CloseOnSignal);
         return;
@@ -446,6 +457,10 @@ void TFrmZuCuangKou::closeEvent(QCloseEvent* e)
         return;
     }
     if (QueRenGuanBi && !QueRenKuang(QStringLiteral("确认要关闭软件吗？"))) {
+        e->ignore();
+        return;
+    }
+    if (!fUnattended && !ChildrenAgreeToClose()) {
         e->ignore();
         return;
     }

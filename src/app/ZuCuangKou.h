@@ -57,6 +57,7 @@ public:
     // work behind the busy banner, is waited for.
     void CloseOnSignal();
     bool IsClosing() const override { return fClosing; }
+    bool ClosingUnattended() const override { return fUnattended; }
 
 public Q_SLOTS:
     void tmr1Timer();
@@ -71,12 +72,15 @@ protected:
 private:
     void BuildMenu();
     void MenuClick(const TMenuEntry& entry);
+    // Every tab agrees to the program closing (a voucher with unsaved input asks).
+    bool ChildrenAgreeToClose();
 
     QLabel* fStatPanels[3] = {};
     QHash<QString, QAction*> fMenuItems;
     bool fRunStartup;
     bool fShownOnce = false;
     bool fClosing = false;
+    bool fUnattended = false;
 };
 
 extern TFrmZuCuangKou* FrmZuCuangKou;

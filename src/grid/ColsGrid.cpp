@@ -38,13 +38,14 @@ void TCols_vo::SetColSortandWidthFromDbGrd(const TListGrid* grid)
 
 void TCols_vo::FillStrGrdCol(TMyStringGrid2* grid)
 {
-    const bool wasVisible = grid->isVisible();
+    // hidden while it is rebuilt; a grid of a window not shown yet must not stay hidden after
+    const bool wasHidden = grid->isHidden();
     grid->setVisible(false);
     struct Restore {
         TMyStringGrid2* g;
-        bool v;
-        ~Restore() { g->setVisible(v); }
-    } restore{grid, wasVisible};
+        bool hidden;
+        ~Restore() { g->setHidden(hidden); }
+    } restore{grid, wasHidden};
 
     grid->SetColCount(2);
     grid->SetColWidths(0, 51);

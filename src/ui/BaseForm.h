@@ -51,6 +51,10 @@ public:
     // The main window tells a child that its sub-window became the active one.
     void HostActivated();
 
+    // The program is about to close (the operator closes the main window): false keeps it
+    // running. A window with unsaved input asks here; it closes without asking afterwards.
+    virtual bool CanCloseWithProgram() { return true; }
+
     // Seam for tests: when set, ShowModal hands the window to this function instead of showing a
     // dialog; it plays the operator (fills edits, clicks buttons) and the modal result is taken
     // from SetModalResult/Close as usual.

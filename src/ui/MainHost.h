@@ -20,6 +20,9 @@ public:
     // Enables the menu and status line for the current operator.
     virtual void SetState() = 0;
     virtual bool IsClosing() const = 0;
+    // The program ends with nobody to answer (a logout or shutdown signal): windows close
+    // without asking, even before IsClosing.
+    virtual bool ClosingUnattended() const { return false; }
     // A list or report window as a tab after the right check ("该操作需要“…”权限");
     // nullptr when refused or unknown.
     virtual TFrmBase* DaKaiZiCuangKou(const QString& formClass, int quanXianHao) = 0;

@@ -248,7 +248,7 @@ bool TFrmCangKuDanJuXinXiBase::FormEnter()
         TakeProductHintInto(fLines.at(fCurrent).Grid);
         return true;
     }
-    return HandlerEnter(EdtJinSouRen, EdtJinSouRenID, EdtBeiZu);
+    return HandlerEnter(EdtJinSouRen);
 }
 
 TFrmSangPinRuKuDanXinXi::TFrmSangPinRuKuDanXinXi(QWidget* parent) : TFrmCangKuDanJuXinXiBase(kRuKu, parent) {}

@@ -15,19 +15,24 @@
 #include "print/DanJuDaYinBase.h"
 #include "core/Log.h"
 #include "ui/FormRegistry.h"
+#include "ui/MainHost.h"
 #include "ui/UiHelpers.h"
 #include "data/DanJuKind.h"
 #include "vouchers/SangPinGrid.h"
 #include "vouchers/ShiShiTiShi.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -62,6 +67,25 @@ bool YouQuanXian(int n)
     if (Dm1 && Dm1->dmQuanXianYanZen(message, user, n)) return true;
     TiShiKuang(QStringLiteral("当前用户没有“") + QuanXianMin().value(n) + QStringLiteral("”权限！"));
     return false;
+}
+
+// A number compares by value ("5", "5.00"), any other text as it stands.
+QString Comparable(const QString& text)
+{
+    const QString t = text.trimmed();
+    TFixed v;
+    return TFixed::ParseChecked(t, &v) == TFixed::TParseResult::Ok ? v.ToSql() : t;
+}
+
+// Where Enter stops in a voucher: the controls the operator types into.
+bool IsEnterStop(const QWidget* w)
+{
+    if (!w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus) || w->focusProxy()) return false;
+    if (qobject_cast<const TInplaceEditListMy*>(w)) return false;
+    if (const auto* e = qobject_cast<const QLineEdit*>(w))
+        return !e->isReadOnly() && !qobject_cast<const QAbstractSpinBox*>(e->parentWidget());
+    return qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QComboBox*>(w) ||
+           qobject_cast<const TCustomGridMy*>(w);
 }
 
 // An id made of the time, as new handlers and partners get it.
@@ -279,6 +303,7 @@ void TFrmDanJuXinXiBase::LoadTimer()
             return;
         }
         if (fDjBhEdt) fDjBhEdt->setReadOnly(true);
+        MarkUnchanged();
         return;
     }
     NewNumber();
@@ -289,6 +314,7 @@ bool TFrmDanJuXinXiBase::NewNumber()
     const QString djbh = Dm1 ? Dm1->dmGetNewBianHao(zStName) : QString();
     if (djbh.isEmpty()) {
         TiShiKuang(QStringLiteral("取得新单据编号失败！"));
+        fHasUnchanged = false;   // nothing left worth asking about
         Close();
         return false;
     }
@@ -296,7 +322,60 @@ bool TFrmDanJuXinXiBase::NewNumber()
         fDjBhEdt->setText(djbh);
         fDjBhEdt->setReadOnly(true);
     }
+    MarkUnchanged();
     return true;
+}
+
+// ---- unsaved input
+
+QString TFrmDanJuXinXiBase::InputState() const
+{
+    QStringList parts;
+    for (const QWidget* w : pnl3->findChildren<QWidget*>()) {
+        if (qobject_cast<const TInplaceEditListMy*>(w)) continue;   // its text is in the cell
+        if (const auto* e = qobject_cast<const QLineEdit*>(w)) {
+            if (!e->isReadOnly() && !qobject_cast<const QAbstractSpinBox*>(e->parentWidget()))
+                parts << e->objectName() + u'=' + Comparable(e->text());
+        } else if (const auto* d = qobject_cast<const QDateEdit*>(w)) {
+            parts << d->date().toString(Qt::ISODate);
+        } else if (const auto* c = qobject_cast<const QCheckBox*>(w)) {
+            parts << c->objectName() + (c->isChecked() ? QStringLiteral("=1") : QStringLiteral("=0"));
+        } else if (const auto* g = qobject_cast<const TCustomGridMy*>(w)) {
+            for (int r = 1; r < g->RowCount(); ++r)
+                for (int c = 1; c < g->ColCount(); ++c)
+                    if (const QString cell = Comparable(g->Cells(c, r)); !cell.isEmpty())
+                        parts << QStringLiteral("%1:%2,%3=").arg(g->objectName()).arg(c).arg(r) + cell;
+        }
+    }
+    return parts.join(QChar(0x1f));
+}
+
+void TFrmDanJuXinXiBase::MarkUnchanged()
+{
+    fUnchangedState = InputState();
+    fHasUnchanged = true;
+}
+
+bool TFrmDanJuXinXiBase::HasUnsavedInput() const
+{
+    if (DanJuXianShiFangShi != 2 && DanJuXianShiFangShi != 4) return false;
+    return fHasUnchanged && InputState() != fUnchangedState;
+}
+
+bool TFrmDanJuXinXiBase::FormCloseQuery()
+{
+    if (!HasUnsavedInput()) return true;
+    // the program is closing: asked before (CanCloseWithProgram), or nobody is there to answer
+    if (MainHost() && (MainHost()->IsClosing() || MainHost()->ClosingUnattended())) return true;
+    return QueRenShanChu(kDiscardQuestion);
+}
+
+bool TFrmDanJuXinXiBase::CanCloseWithProgram()
+{
+    if (!HasUnsavedInput()) return true;
+    if (QMdiSubWindow* sub = MdiWindow())
+        if (QMdiArea* area = sub->mdiArea()) area->setActiveSubWindow(sub);   // the voucher asked about
+    return QueRenShanChu(kDiscardQuestion);
 }
 
 void TFrmDanJuXinXiBase::FormClose()
@@ -333,13 +412,13 @@ void TFrmDanJuXinXiBase::DelSelfText()
 
 void TFrmDanJuXinXiBase::Save()
 {
-    if (!BeforeSaveCheck() || !SaveToDb()) return;
+    if (!CheckBeforeSave() || !SaveToDb()) return;
     AfterSave();
 }
 
 void TFrmDanJuXinXiBase::SaveAudit()
 {
-    if (!BeforeSaveCheck() || !SaveToDb()) return;
+    if (!CheckBeforeSave() || !SaveToDb()) return;
     QString error;
     if (!AuditSaved(error))
         TiShiKuang(QStringLiteral("单据已保存成功，但审核时失败！如需审核请到单据管理窗口找到本单据进行审核。错误：") + error);
@@ -352,13 +431,27 @@ void TFrmDanJuXinXiBase::SaveAuditPrint()
         Print();
         return;
     }
-    if (!BeforeSaveCheck() || !SaveToDb()) return;
+    if (!CheckBeforeSave() || !SaveToDb()) return;
     QString error;
     if (AuditSaved(error))
         Print();
     else
         TiShiKuang(QStringLiteral("单据已保存成功，但审核时失败！如需审核请到单据管理窗口找到本单据进行审核。错误：") + error);
     AfterSave();
+}
+
+bool TFrmDanJuXinXiBase::CheckBeforeSave()
+{
+    return BeforeSaveCheck() && NegativeQtyConfirmed();
+}
+
+bool TFrmDanJuXinXiBase::NegativeQtyConfirmed()
+{
+    for (TSangPinGrid* sp : std::as_const(fSpGrids))
+        if (const int row = sp->FirstNegativeRow(); row > 0)
+            return QueRenShanChu(QStringLiteral("第") + QString::number(row) +
+                                 QStringLiteral("行数量为负数，确定要保存吗？如为退货，请使用退货单。"));
+    return true;
 }
 
 void TFrmDanJuXinXiBase::AfterSave()
@@ -390,6 +483,7 @@ bool TFrmDanJuXinXiBase::SaveToDb()
         if (ok) fLSH = lsh;
     }
     if (ok) {
+        MarkUnchanged();
         TiShiKuang(QStringLiteral("保存成功！"));
         return true;
     }
@@ -648,42 +742,47 @@ bool TFrmDanJuXinXiBase::PartnerHintAt(QLineEdit* edit, QString& text, QRect& an
     return !text.isEmpty();
 }
 
-void TFrmDanJuXinXiBase::PartnerNameEnter(QLineEdit* wldw, const std::function<void()>& pick)
+void TFrmDanJuXinXiBase::PartnerNameEnter(QLineEdit* wldw)
 {
     if (WldwSsTs && WldwSsTs->isVisible() && WldwSsTs->Cds1->RecordCount() > 0) {
         const TField f = WldwSsTs->Cds1->FindField(QStringLiteral("dwmc"));
         wldw->setText(f.IsValid() ? f.AsString() : QString());
         WldwSsTs->hide();
         wldw->setFocus();
-        focusNextChild();
+        EnterNext();
         return;
     }
     if (WldwSsTs) WldwSsTs->hide();
-    if (wldw->text().trimmed().isEmpty())
-        pick();
-    else
-        focusNextChild();
+    EnterNext();
 }
 
-bool TFrmDanJuXinXiBase::BiaoTouEnter(QLineEdit* jsr, QLineEdit* jsrId, QLineEdit* wldw,
-                                      const std::function<void()>& pickPartner)
+bool TFrmDanJuXinXiBase::BiaoTouEnter(QLineEdit* jsr, QLineEdit* wldw)
 {
     QWidget* focus = QApplication::focusWidget();
     if ((WldwSsTs && WldwSsTs->isVisible()) || focus == wldw) {
-        PartnerNameEnter(wldw, pickPartner);
+        PartnerNameEnter(wldw);
         return true;
     }
-    return HandlerEnter(jsr, jsrId, wldw);
+    return HandlerEnter(jsr);
 }
 
-bool TFrmDanJuXinXiBase::HandlerEnter(QLineEdit* jsr, QLineEdit* jsrId, QWidget* next)
+bool TFrmDanJuXinXiBase::HandlerEnter(QLineEdit* jsr)
 {
     if (QApplication::focusWidget() != jsr) return false;
-    if (jsr->text().trimmed().isEmpty())
-        PickHandlerInto(jsr, jsrId, next);
-    else
-        focusNextChild();
+    EnterNext();
     return true;
+}
+
+void TFrmDanJuXinXiBase::EnterNext()
+{
+    QWidget* from = QApplication::focusWidget();
+    if (!from || !isAncestorOf(from)) return;
+    // the focus chain runs in the order the controls were made, which is the screen's order
+    for (QWidget* w = from->nextInFocusChain(); w && w != from; w = w->nextInFocusChain())
+        if (pnl3->isAncestorOf(w) && IsEnterStop(w)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
 }
 
 // ---- product grids
@@ -911,6 +1010,10 @@ bool TFrmDanJuXinXiBase::eventFilter(QObject* watched, QEvent* event)
     auto* w = static_cast<QWidget*>(watched);
     if (w != QApplication::focusWidget() || (w != this && !isAncestorOf(w))) return TFrmBase::eventFilter(watched, event);
     const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Escape) {
+        SafeCall(kErrDanJu, [this] { EscapeKey(); });
+        return true;
+    }
     if (key == Qt::Key_Up || key == Qt::Key_Down) {
         // they move the visible hint, partner first; nothing else ever gets them
         TFraShiShiTiShiBase* frame = WldwSsTs && WldwSsTs->isVisible() ? static_cast<TFraShiShiTiShiBase*>(WldwSsTs)
@@ -925,6 +1028,16 @@ bool TFrmDanJuXinXiBase::eventFilter(QObject* watched, QEvent* event)
     if (taken) return true;
     for (QWidget* p = w; p && p != this; p = p->parentWidget())
         if (p->property(kTag).toInt() == kTagOwnEnter) return TFrmBase::eventFilter(watched, event);
-    focusNextChild();
+    SafeCall(kErrDanJu, [this] { EnterNext(); });
     return true;
+}
+
+void TFrmDanJuXinXiBase::EscapeKey()
+{
+    for (TFraShiShiTiShiBase* frame : {static_cast<TFraShiShiTiShiBase*>(WldwSsTs), static_cast<TFraShiShiTiShiBase*>(SpSsTs)}) {
+        if (!frame || !frame->isVisible()) continue;
+        const bool hadFocus = frame->IsFocused();
+        frame->hide();
+        if (hadFocus && frame->Ownered()) frame->Ownered()->setFocus();
+    }
 }

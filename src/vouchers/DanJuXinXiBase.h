@@ -102,6 +102,13 @@ public:
     // The settings file key that says how the window opens next time.
     static bool IsShowModal(const QString& sName, const QString& iniFile);
 
+    // Input typed since the voucher was started, loaded or saved (add and modify mode only).
+    bool HasUnsavedInput() const;
+    // Asks before the program closes over unsaved input; false keeps the program running.
+    bool CanCloseWithProgram() override;
+
+    inline static const QString kDiscardQuestion = QStringLiteral("单据尚未保存，确定要放弃吗？");
+
 protected:
     // ---- per kind
     virtual bool FillCtrls() = 0;
@@ -118,6 +125,12 @@ protected:
     virtual bool GetGrpWangLaiDanWeiNeedTiShi(QString&, QRect&, int&) { return false; }
     // Enter before any control sees it; true when the window took it.
     virtual bool FormEnter() { return false; }
+    // Enter's move: the next edit, date or grid of the voucher in screen order (buttons, check
+    // boxes, hidden and read-only edits are passed over).
+    void EnterNext();
+    // What the voucher now holds counts as saved (a new number, loaded, or just saved).
+    void MarkUnchanged();
+    bool FormCloseQuery() override;
 
     // Offers the partner (`product` false) or product hint once the key being typed is handled.
     void PostTiShi(bool product);
@@ -166,17 +179,17 @@ protected:
     bool PickPartnerRow(QVariantMap& row);
     // The partner hint below `edit`, twice as wide, while it has focus and text.
     bool PartnerHintAt(QLineEdit* edit, QString& text, QRect& anchor, int& width);
-    // Enter on partner edit `wldw` (or the hint's choice): the hint's name, or the next control, or
-    // `pick` on an empty edit.
-    void PartnerNameEnter(QLineEdit* wldw, const std::function<void()>& pick);
-    // Enter in the header: the partner edit or its visible hint as above; the handler edit moves on
-    // when it has text, otherwise opens the employee picker. True when taken.
-    bool BiaoTouEnter(QLineEdit* jsr, QLineEdit* jsrId, QLineEdit* wldw, const std::function<void()>& pickPartner);
+    // Enter on partner edit `wldw` (or the hint's choice): the hint's name, then on to the next
+    // control. An empty edit just moves on: only ">>" opens the picker.
+    void PartnerNameEnter(QLineEdit* wldw);
+    // Enter in the header: the partner edit or its visible hint as above, the handler edit moves on.
+    // True when taken.
+    bool BiaoTouEnter(QLineEdit* jsr, QLineEdit* wldw);
     // Hides the partner hint once the focus has gone elsewhere than the hint.
     void HidePartnerHintLater();
-    // Enter in handler edit `jsr`: on with text, the employee picker (focus then to `next`) without.
+    // Enter in handler edit `jsr` moves on, empty or not (">>" opens the employee picker).
     // False when the focus is elsewhere.
-    bool HandlerEnter(QLineEdit* jsr, QLineEdit* jsrId, QWidget* next);
+    bool HandlerEnter(QLineEdit* jsr);
 
     // ---- product grids
     // Typing in `sp`'s grid offers the product hint, selecting a cell and leaving the grid hide it.
@@ -214,7 +227,17 @@ protected:
 private:
     void LoadTimer();
     void WriteShowModal();
+    // The checks before a save: the kind's own, then the question about negative quantities.
+    bool CheckBeforeSave();
+    // "第N行数量为负数…" once for the first row with a negative quantity; false when refused.
+    bool NegativeQtyConfirmed();
+    // Esc: closes a visible hint; nothing else (a dialog-hosted voucher must not close on it).
+    void EscapeKey();
+    // What the operator can change, numbers compared by value.
+    QString InputState() const;
     bool fSetUp = false;
+    bool fHasUnchanged = false;
+    QString fUnchangedState;
     QList<TSangPinGrid*> fSpGrids;
 };
 

@@ -465,14 +465,11 @@ void TFrmGouXiaoDanJuXinXiBase::PartnerEnter(QLineEdit* edit)
         }
         WldwSsTs->hide();
         edit->setFocus();
-        focusNextChild();
+        EnterNext();
         return;
     }
     if (WldwSsTs) WldwSsTs->hide();
-    if (edit->text().trimmed().isEmpty())
-        PickPartner(carrier);
-    else
-        focusNextChild();
+    EnterNext();   // an empty edit too: only ">>" opens the picker
 }
 
 void TFrmGouXiaoDanJuXinXiBase::TakeProductHint()
@@ -495,7 +492,7 @@ bool TFrmGouXiaoDanJuXinXiBase::FormEnter()
         PartnerEnter(static_cast<QLineEdit*>(focus));
         return true;
     }
-    return HandlerEnter(EdtJinSouRen, EdtJinSouRenID, EdtWangLaiDanWei);
+    return HandlerEnter(EdtJinSouRen);
 }
 
 bool TFrmGouXiaoDanJuXinXiBase::eventFilter(QObject* watched, QEvent* event)

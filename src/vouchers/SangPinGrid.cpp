@@ -84,6 +84,7 @@ TSangPinGridOptions TSangPinGridOptions::Warehouse(bool stockTake)
     o.PickerCaptions = o.EllipsisCaptions;
     if (stockTake) {
         o.QtyCaption = QStringLiteral("损溢数量");
+        o.NegativeQtyAsks = false;   // a loss is negative
         o.ZeroQtyText = QStringLiteral("行商品损溢数量为0，不需要加入盘点!");
     }
     return o;
@@ -118,6 +119,11 @@ TSangPinGrid::TSangPinGrid(TMyStringGrid2* grid, TCols_vo* cols, const TSangPinG
     });
     connect(fGrid, &TCustomGridMy::OnSetEditText, this, [this](int c, int r, const QString& v) {
         SafeCall(kErrSpGrid, [&] { EditText(c, r, v); });
+    });
+    connect(fGrid, &TCustomGridMy::OnGetEditText, this, [this](int c, int r, QString& v) {
+        fEditCol = c;
+        fEditRow = r;
+        fEditBefore = v;
     });
     connect(fGrid, &TCustomGridMy::OnExit, this, [this] {
         if (!fViewMode) SafeCall(kErrSpGrid, [&] { JiSuanJinE(); });
@@ -205,6 +211,7 @@ QString TSangPinGrid::JiSuanJinE()
     if (row >= 1 && row < fGrid->RowCount() && col >= 1 && col < fGrid->ColCount()) {
         const QString cell = fGrid->Cells(col, row);
         if (cell.trimmed() != cell) fGrid->SetCells(col, row, cell.trimmed());
+        RefuseNotNumber(col, row);
         Recompute(row);
     }
     if (!fOptions.HasAmounts) return QString();
@@ -394,7 +401,7 @@ void TSangPinGrid::KeyPress(QChar& key)
     key = QChar();
     const int row = fGrid->Row();
     const int col = fGrid->Col();
-    if (!fViewMode && fOptions.PickerCaptions.contains(fGrid->Cells(col, 0)) &&
+    if (!fViewMode && fOptions.EnterPicks && fOptions.PickerCaptions.contains(fGrid->Cells(col, 0)) &&
         fGrid->Cells(col, row).trimmed().isEmpty()) {
         if (OnPickProduct) OnPickProduct(row);
         return;
@@ -410,7 +417,11 @@ void TSangPinGrid::NextCell()
         c = 1;
         ++r;
     }
-    if (r < fGrid->RowCount()) fGrid->FocusCell(c, r);
+    if (r >= fGrid->RowCount()) {
+        if (fViewMode) return;
+        fGrid->SetRowCount(r + 1);   // Enter past the last cell: a new row
+    }
+    fGrid->FocusCell(c, r);
 }
 
 void TSangPinGrid::EditButton(int col, int row)
@@ -431,6 +442,35 @@ void TSangPinGrid::RightClick(Qt::MouseButton button, int x, int y)
     int r = -1;
     fGrid->MouseToCell(x, y, c, r);
     if (c >= 1 && r >= 1) fGrid->FocusCell(c, r);
+}
+
+bool TSangPinGrid::NumberCol(int col) const
+{
+    const int i = fCols->IndexOfCxXsm(fGrid->Cells(col, 0));
+    return i >= 0 && fCols->ColInfos.at(i).Sjlx == sjlxXs && !fCols->ColInfos.at(i).SFZD;
+}
+
+void TSangPinGrid::RefuseNotNumber(int col, int row)
+{
+    if (fViewMode || col != fEditCol || row != fEditRow || !NumberCol(col)) return;
+    const QString text = fGrid->Cells(col, row).trimmed();
+    TFixed v;
+    if (text.isEmpty() || TFixed::ParseChecked(text, &v) != TFixed::TParseResult::NotNumber) return;
+    fGrid->SetCells(col, row, fEditBefore);
+    TiShiKuang(kNotNumber);
+}
+
+int TSangPinGrid::FirstNegativeRow() const
+{
+    if (!fOptions.NegativeQtyAsks || fOptions.QtyCaption.isEmpty()) return 0;
+    for (int r = 1; r < fGrid->RowCount(); ++r) {
+        if (Cell(kSpmc, r).trimmed().isEmpty()) continue;
+        TFixed v;
+        if (TFixed::ParseChecked(QStringView(Cell(fOptions.QtyCaption, r)).trimmed(), &v) == TFixed::TParseResult::Ok &&
+            v < TFixed())
+            return r;
+    }
+    return 0;
 }
 
 void TSangPinGrid::EditText(int col, int row, const QString&)

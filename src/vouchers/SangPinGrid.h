@@ -37,8 +37,14 @@ struct TSangPinGridOptions {
     bool HasAmounts = true;
     // Columns with an ellipsis button.
     QStringList EllipsisCaptions{QStringLiteral("商品名称"), QStringLiteral("单价")};
-    // Columns where Enter on an empty cell (or their ellipsis) asks for the product picker.
+    // Columns whose ellipsis asks for the product picker.
     QStringList PickerCaptions{QStringLiteral("商品名称")};
+    // Enter on an empty picker cell asks for it too (a menu to choose from, never a first row
+    // taken for the operator); otherwise Enter only moves on.
+    bool EnterPicks = false;
+    // A negative quantity is asked about before saving; not where a negative is ordinary (the
+    // stock-take's signed difference).
+    bool NegativeQtyAsks = true;
     // Product check: text after "第" + row number for a row whose quantity is 0.
     QString ZeroQtyText = QStringLiteral("行商品数量不能为0!");
     // What "-", "+" and ">" say in view mode.
@@ -134,6 +140,11 @@ public:
     void FillFromProduct(int row, TClientDataSet& product, const TCols_vo& productCols,
                          const QString& presetPriceField);
 
+    // The first row with a product and a negative quantity, 0 when none (or not asked about).
+    int FirstNegativeRow() const;
+
+    inline static const QString kNotNumber = QStringLiteral("输入的不是数字！");
+
     // Before saving: every row with a product name must have a quantity and a product of that
     // name and model, and no number (nor amount, nor total) beyond the money type's range
     // ("第N行数量太大!", the cell focused); missing products may be added. `ids` gets one id per counted
@@ -146,6 +157,10 @@ private:
     void EditButton(int col, int row);
     void RightClick(Qt::MouseButton button, int x, int y);
     void EditText(int col, int row, const QString& value);
+    // A number column whose text the operator typed is no number: the text it had before comes
+    // back, and the operator is told.
+    void RefuseNotNumber(int col, int row);
+    bool NumberCol(int col) const;
     bool RefuseInView() const;
     bool ReadOnlyCol(int col) const;
     void NextCell();
@@ -165,4 +180,8 @@ private:
     QAction* fActShanChu = nullptr;
     QAction* fActZhuiJia = nullptr;
     bool fViewMode = false;
+    // The cell the editor was last put on and the text it had then.
+    int fEditCol = -1;
+    int fEditRow = -1;
+    QString fEditBefore;
 };

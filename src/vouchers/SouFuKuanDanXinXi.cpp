@@ -135,6 +135,7 @@ TFrmSouFuKuanDanXinXi::TFrmSouFuKuanDanXinXi(const TSouFuKuanKind& sf, QWidget* 
     o.HasAmounts = false;
     o.EllipsisCaptions = {kYwdh};
     o.PickerCaptions = {kYwdh};
+    o.EnterPicks = true;   // Enter on an empty number offers the fill menu
     o.ViewRefused = QStringLiteral("在查看单据时不支持本操作！");
     Grid = new TSangPinGrid(StrGrd1, &Cbzd, o, this);
     Grid->FormHandle = Handle();
@@ -538,7 +539,7 @@ void TFrmSouFuKuanDanXinXi::PickPartner()
 
 void TFrmSouFuKuanDanXinXi::PartnerEnter()
 {
-    PartnerNameEnter(EdtWangLaiDanWei, [this] { PickPartner(); });
+    PartnerNameEnter(EdtWangLaiDanWei);
 }
 
 bool TFrmSouFuKuanDanXinXi::GetGrpWangLaiDanWeiNeedTiShi(QString& text, QRect& anchor, int& width)
@@ -548,7 +549,7 @@ bool TFrmSouFuKuanDanXinXi::GetGrpWangLaiDanWeiNeedTiShi(QString& text, QRect& a
 
 bool TFrmSouFuKuanDanXinXi::FormEnter()
 {
-    return BiaoTouEnter(EdtJinSouRen, EdtJinSouRenID, EdtWangLaiDanWei, [this] { PickPartner(); });
+    return BiaoTouEnter(EdtJinSouRen, EdtWangLaiDanWei);
 }
 
 bool TFrmSouFuKuanDanXinXi::eventFilter(QObject* watched, QEvent* event)

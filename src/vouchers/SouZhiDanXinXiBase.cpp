@@ -171,12 +171,12 @@ bool TFrmSouZhiDanXinXiBase::GetGrpWangLaiDanWeiNeedTiShi(QString& text, QRect& 
 
 void TFrmSouZhiDanXinXiBase::PartnerEnter()
 {
-    PartnerNameEnter(EdtWangLaiDanWei, [this] { PickPartner(); });
+    PartnerNameEnter(EdtWangLaiDanWei);
 }
 
 bool TFrmSouZhiDanXinXiBase::FormEnter()
 {
-    return BiaoTouEnter(EdtJinSouRen, EdtJinSouRenID, EdtWangLaiDanWei, [this] { PickPartner(); });
+    return BiaoTouEnter(EdtJinSouRen, EdtWangLaiDanWei);
 }
 
 bool TFrmSouZhiDanXinXiBase::eventFilter(QObject* watched, QEvent* event)

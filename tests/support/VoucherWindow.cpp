@@ -4,6 +4,10 @@
 #include "ui/FormRegistry.h"
 #include "vouchers/DanJuXinXiBase.h"
 
+#include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QTimer>
 
 #include <QTest>
@@ -27,5 +31,42 @@ bool PlayDanJu(const QString& cls, int mode, const QString& lsh, const std::func
     };
     frm->ShowModal();
     TFrmBase::ModalHook = nullptr;
+    return played;
+}
+
+bool HostShown(const TFrmBase* frm)
+{
+    return frm && frm->HostWindow()->isVisible();
+}
+
+bool PlayHosted(TFrmDanJuXinXiBase* frm, TVoucherHost host, const std::function<void()>& play)
+{
+    QPointer<TFrmDanJuXinXiBase> p(frm);
+    bool played = false;
+    const auto run = [&] {
+        if (!QTest::qWaitFor([&] { return !p || !p->Timer1->isActive(); }, 10000) || !p) return;
+        QWidget* window = p->HostWindow()->window();
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window)) return;
+        played = true;
+        play();
+    };
+    if (host == TVoucherHost::Dialog) {
+        QTimer::singleShot(0, [&] {
+            run();
+            // still open: ended without its close question
+            if (p)
+                if (auto* dlg = qobject_cast<QDialog*>(p->HostWindow()); dlg && dlg->isVisible()) dlg->QDialog::done(0);
+        });
+        frm->ShowModal();
+        delete p.data();
+        return played;
+    }
+    QMdiArea area;
+    area.resize(1100, 700);
+    area.show();
+    frm->ShowAsMdiChild(&area);
+    run();
+    if (p && p->MdiWindow()) delete p->MdiWindow();   // the form goes with it
     return played;
 }

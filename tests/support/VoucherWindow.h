@@ -6,7 +6,17 @@
 #include <functional>
 
 class TFrmBase;
+class TFrmDanJuXinXiBase;
 
 // Opens `cls` in `mode` (1 view, 2 add, 4 modify) for serial `lsh` and runs `play` inside the
 // dialog; false when the window could not be created or never showed.
 bool PlayDanJu(const QString& cls, int mode, const QString& lsh, const std::function<void(TFrmBase&)>& play);
+
+// Where a voucher window is shown for real: a tab of an MDI area or a modal dialog.
+enum class TVoucherHost { Tab, Dialog };
+// Shows `frm` (set up with ChuShiZhi, not shown yet; taken over) in `host`, active, and runs
+// `play` once it has loaded; `play` may close it. A window still open afterwards is taken down
+// without being asked. False when it never loaded.
+bool PlayHosted(TFrmDanJuXinXiBase* frm, TVoucherHost host, const std::function<void()>& play);
+// True while the window's tab or dialog is on screen.
+bool HostShown(const TFrmBase* frm);

@@ -21,6 +21,7 @@
 #include "vouchers/SangPinGrid.h"
 #include "vouchers/ShiShiTiShi.h"
 
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,6 +62,8 @@ private Q_SLOTS:
     void cleanup();
     void stockTakeZeroRefusedAndSignedLoss();
     void stockIssueMayGoNegative();
+    void negativeQuantityAsks_data();
+    void negativeQuantityAsks();
     void descriptionMapping_data();
     void descriptionMapping();
     void productFromModelColumnAndEmptiedName();
@@ -155,6 +158,48 @@ void TstCangKuDanJu::stockIssueMayGoNegative()
     QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("保存成功！")});
     QCOMPARE(Stock("P3"), Fx("-5"));
     QCOMPARE(fZt->Scalar("select bds from spcrkjl where spid = 'P3'").value<TFixed>(), Fx("-15"));
+}
+
+void TstCangKuDanJu::negativeQuantityAsks_data()
+{
+    QTest::addColumn<QString>("cls");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("stock in, No") << kRuKu << "sprkdzb" << false << true;
+    QTest::newRow("stock out, Yes") << kCuKu << "spckdzb" << true << true;
+    // the stock-take's 损溢数量 is a signed difference: a loss is negative, nothing to ask
+    QTest::newRow("stock-take loss") << kPanDian << "ckpddzb" << false << false;
+    QTest::newRow("split/assembly, below, No") << kCaiZhuang << "spczdzb" << false << true;
+    QTest::newRow("split/assembly, below, Yes") << kCaiZhuang << "spczdzb" << true << true;
+}
+
+// A negative quantity is asked about once, naming its first row, before the voucher is saved.
+void TstCangKuDanJu::negativeQuantityAsks()
+{
+    QFETCH(QString, cls);
+    QFETCH(QString, table);
+    QFETCH(bool, answer);
+    QFETCH(bool, asked);
+    Open<TFrmCangKuDanJuXinXiBase>(cls, 2, [&](TFrmCangKuDanJuXinXiBase& w) {
+        w.chkAfterSaveAdd->setChecked(false);
+        TypeLine(*w.SpGrid, 1, QStringLiteral("可乐"), QStringLiteral("500ml"), QStringLiteral("2"));
+        TSangPinGrid* sp = w.SpGrid;
+        if (auto* cz = dynamic_cast<TFrmSangPinCaiZhuangDanXinXi*>(&w)) {
+            sp = cz->SpGrid2;
+            TypeLine(*sp, 1, QStringLiteral("芬达"), QString(), QStringLiteral("1"));
+        }
+        TypeLine(*sp, 2, QStringLiteral("雪碧"), QStringLiteral("1L"), QStringLiteral("-3"));
+        TypeLine(*sp, 3, QStringLiteral("芬达"), QString(), QStringLiteral("-1"));
+        fRec->YesNoAnswers = {answer};
+        w.btn1->click();
+        QStringList texts;
+        if (asked) texts << QStringLiteral("第2行数量为负数，确定要保存吗？如为退货，请使用退货单。");
+        if (answer || !asked) texts << QStringLiteral("保存成功！");
+        QCOMPARE(fRec->Texts(), texts);
+        if (asked) QVERIFY(fRec->Shown.first().DefaultNo);
+    });
+    QCOMPARE(fZt->Scalar(QStringLiteral("select count(*) from ") + table).toInt(), answer || !asked ? 1 : 0);
 }
 
 void TstCangKuDanJu::descriptionMapping_data()

@@ -2,6 +2,11 @@
 // numbers, the save, audit and print flow, the name checks and the keys.
 #include "DialogRecorder.h"
 #include "TestAccountSet.h"
+#include "VoucherWindow.h"
+
+#include "app/ZuCuangKou.h"
+#include "ui/FormRegistry.h"
+#include "vouchers/ShiShiTiShi.h"
 
 #include "core/AppInfo.h"
 #include "core/Clock.h"
@@ -17,6 +22,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -149,6 +156,10 @@ private Q_SLOTS:
     void handlerCheck();
     void ambiguousNamesAreNotAddedAgain();
     void keys();
+    void closing_data();
+    void closing();
+    void programCloses_data();
+    void programCloses();
     void printing();
 
 private:
@@ -423,6 +434,149 @@ void TstDanJuXinXiBase::keys()
         QTest::keyClick(d.EdtWangLaiDanWei, Qt::Key_Up);
         QVERIFY(!reached);
     });
+}
+
+void TstDanJuXinXiBase::closing_data()
+{
+    QTest::addColumn<bool>("tab");
+    QTest::addColumn<QString>("how");     // "取消", "close" (the window's or tab's close button), "Esc", "Esc hint"
+    QTest::addColumn<QString>("input");   // "none", "typed", "saved" (typed, then saved with keep adding), "loaded"
+    QTest::addColumn<bool>("answer");     // to the question, when asked
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("closed");
+    for (const bool tab : {false, true}) {
+        const QByteArray host = tab ? "tab: " : "dialog: ";
+        QTest::newRow(QByteArray(host + "取消, nothing typed").constData()) << tab << "取消" << "none" << false << false << true;
+        QTest::newRow(QByteArray(host + "取消, typed, No").constData()) << tab << "取消" << "typed" << false << true << false;
+        QTest::newRow(QByteArray(host + "取消, typed, Yes").constData()) << tab << "取消" << "typed" << true << true << true;
+        QTest::newRow(QByteArray(host + "close, typed, No").constData()) << tab << "close" << "typed" << false << true << false;
+        QTest::newRow(QByteArray(host + "close, typed, Yes").constData()) << tab << "close" << "typed" << true << true << true;
+        QTest::newRow(QByteArray(host + "取消, just saved").constData()) << tab << "取消" << "saved" << false << false << true;
+        QTest::newRow(QByteArray(host + "close, modify untouched").constData()) << tab << "close" << "loaded" << false << false << true;
+        QTest::newRow(QByteArray(host + "close, modify changed").constData()) << tab << "close" << "loaded typed" << false << true << false;
+        // Esc in an edit, or on a hint list, never closes the window nor asks
+        QTest::newRow(QByteArray(host + "Esc, typed").constData()) << tab << "Esc" << "typed" << true << false << false;
+        QTest::newRow(QByteArray(host + "Esc, nothing typed").constData()) << tab << "Esc" << "none" << true << false << false;
+        QTest::newRow(QByteArray(host + "Esc on the hint").constData()) << tab << "Esc hint" << "typed" << true << false << false;
+    }
+}
+
+// Closing a voucher that holds unsaved input asks first, with No as the default; Esc closes
+// only a hint list.
+void TstDanJuXinXiBase::closing()
+{
+    QFETCH(bool, tab);
+    QFETCH(QString, how);
+    QFETCH(QString, input);
+    QFETCH(bool, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, closed);
+    const bool modify = input.startsWith(QLatin1String("loaded"));
+    const QString lsh = modify ? SaveOne(QStringLiteral("早")) : QString();
+    fRec->Clear();
+    auto* w = new TTestDanJu;
+    QPointer<TTestDanJu> d(w);
+    w->DanJuXianShiFangShi = modify ? 4 : 2;
+    w->fLSH = lsh;
+    w->ChuShiZhi();
+    const bool played = PlayHosted(w, tab ? TVoucherHost::Tab : TVoucherHost::Dialog, [&] {
+        QCOMPARE(d->RBtnBqck->isChecked(), tab);
+        if (input.contains(QLatin1String("typed")) || input == QLatin1String("saved")) {
+            d->EdtBeiZu->setFocus();
+            QTest::keyClicks(d->EdtBeiZu, "x2");
+        }
+        if (input == QLatin1String("saved")) {
+            d->EdtWangLaiDanWei->setText(QStringLiteral("老王's店"));
+            d->EdtJinE->setText(QStringLiteral("3"));
+            d->chkAfterSaveAdd->setChecked(true);
+            d->btn1->click();
+            QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("保存成功！")});
+            fRec->Clear();
+        }
+        QCOMPARE(d->HasUnsavedInput(), input.contains(QLatin1String("typed")));
+        fRec->YesNoAnswers = {answer};
+        if (how == u"取消") {
+            d->btn2->click();
+        } else if (how == QLatin1String("close")) {
+            d->HostWindow()->close();
+        } else if (how == QLatin1String("Esc")) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        } else {   // Esc while a hint list is open
+            QVERIFY(d->WldwSsTs);
+            d->EdtWangLaiDanWei->setFocus();
+            d->WldwSsTs->show();
+            QTest::keyClick(d->EdtWangLaiDanWei, Qt::Key_Escape);
+            QVERIFY(!d->WldwSsTs->isVisible());
+            QCOMPARE(QApplication::focusWidget(), d->EdtWangLaiDanWei);
+        }
+        QTest::qWait(20);
+        if (asked) {
+            QCOMPARE(fRec->Texts(), QStringList{TFrmDanJuXinXiBase::kDiscardQuestion});
+            QVERIFY(fRec->Shown.first().DefaultNo);
+        } else {
+            QVERIFY2(fRec->Shown.isEmpty(), qPrintable(fRec->Texts().join(u'|')));
+        }
+        QCOMPARE(!HostShown(d), closed);   // a tab goes with its window
+        if (d) QCOMPARE(d->Closed, closed ? 1 : 0);
+        if (!closed && input.contains(QLatin1String("typed"))) QVERIFY(d->EdtBeiZu->text().endsWith(QStringLiteral("x2")));
+    });
+    QVERIFY(played);
+    QCOMPARE(fZt->Scalar("select count(*) from xsdzb").toInt(), input == QLatin1String("saved") || modify ? 1 : 0);
+}
+
+void TstDanJuXinXiBase::programCloses_data()
+{
+    QTest::addColumn<QString>("how");   // "operator" (退出系统 / the close button), "signal"
+    QTest::addColumn<bool>("tab");
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<bool>("ended");
+    QTest::newRow("operator, tab, keeps it") << "operator" << true << QList<bool>{false} << 1 << false;
+    QTest::newRow("operator, tab, gives it up") << "operator" << true << QList<bool>{true} << 1 << true;
+    // a shutdown asks nothing and waits for nobody
+    QTest::newRow("signal, tab") << "signal" << true << QList<bool>{} << 0 << true;
+    QTest::newRow("signal, dialog") << "signal" << false << QList<bool>{} << 0 << true;
+}
+
+// Closing the program over a voucher with unsaved input asks about it; a shutdown signal does not.
+void TstDanJuXinXiBase::programCloses()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, tab);
+    QFETCH(QList<bool>, answers);
+    QFETCH(int, questions);
+    QFETCH(bool, ended);
+    QueRenGuanBi = false;   // only the voucher asks here
+    TFrmZuCuangKou main(false);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    auto* w = new TTestDanJu;
+    QPointer<TTestDanJu> d(w);
+    w->DanJuXianShiFangShi = 2;
+    w->ChuShiZhi();
+    const auto typeAndClose = [&] {
+        QTRY_VERIFY(!d->EdtDjbh->text().isEmpty());
+        d->EdtBeiZu->setText(QStringLiteral("未存"));
+        QVERIFY(d->HasUnsavedInput());
+        fRec->YesNoAnswers = answers;
+        if (how == QLatin1String("signal"))
+            main.CloseOnSignal();
+        else
+            main.close();
+    };
+    if (tab) {
+        w->ShowAsMdiChild(main.MdiArea());
+        typeAndClose();
+    } else {
+        QTimer::singleShot(0, &main, typeAndClose);
+        w->ShowModal(&main);
+        delete d.data();
+    }
+    QTRY_COMPARE(!main.isVisible(), ended);
+    QCOMPARE(fRec->Shown.size(), questions);
+    if (questions) QCOMPARE(fRec->LastText(), TFrmDanJuXinXiBase::kDiscardQuestion);
+    QCOMPARE(!HostShown(d), ended);
+    if (d && d->MdiWindow()) delete d->MdiWindow();
 }
 
 void TstDanJuXinXiBase::printing()

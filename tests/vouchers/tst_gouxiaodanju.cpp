@@ -23,6 +23,7 @@
 #include "data/ClientDataSet.h"
 
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QPushButton>
@@ -65,6 +66,9 @@ private Q_SLOTS:
     void modifyKeepsTwoOfThreeLines();
     void startPageOpensNewVouchers();
     void hintsFollowTyping();
+    void negativeQuantityAsks_data();
+    void negativeQuantityAsks();
+    void enterFollowsTheScreen();
     void carrierAddedAsLogisticsCompany();
 
 private:
@@ -300,6 +304,111 @@ void TstGouXiaoDanJu::hintsFollowTyping()
         w.StrGrd1->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);   // where a key arrives
         QCOMPARE(w.StrGrd1->Row(), 2);
+
+        // Esc closes the hint and nothing else: the text typed stays
+        w.StrGrd1->ShowEditor();
+        w.StrGrd1->InplaceEditor()->setFocus();
+        QTest::keyClicks(w.StrGrd1->InplaceEditor(), "xb");
+        QTRY_VERIFY(w.SpSsTs->isVisible());
+        QTest::keyClick(w.StrGrd1->InplaceEditor(), Qt::Key_Escape);
+        QVERIFY(!w.SpSsTs->isVisible());
+        QCOMPARE(w.SpGrid->Cell(TSangPinGrid::kSpmc, 2), QStringLiteral("xb"));
+        QCOMPARE(w.SpGrid->Cell(TSangPinGrid::kSpmc, 1), QStringLiteral("可乐"));
+        QVERIFY(w.isVisible());
+        w.hide();
+    });
+}
+
+void TstGouXiaoDanJu::negativeQuantityAsks_data()
+{
+    QTest::addColumn<QString>("cls");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("sales, No") << "TFrmXiaoSouDanXinXi" << "xsdzb" << false;
+    QTest::newRow("sales, Yes") << "TFrmXiaoSouDanXinXi" << "xsdzb" << true;
+    QTest::newRow("sales return, Yes") << "TFrmXiaoSouTuiHuoDanXinXi" << "xsdzb" << true;
+    QTest::newRow("purchase, No") << "TFrmCaiGouRuKuDanXinXi" << "cgdzb" << false;
+    QTest::newRow("purchase return, Yes") << "TFrmCaiGouTuiHuoDanXinXi" << "cgdzb" << true;
+}
+
+// A negative quantity is still accepted, but only after one question naming its first row.
+void TstGouXiaoDanJu::negativeQuantityAsks()
+{
+    QFETCH(QString, cls);
+    QFETCH(QString, table);
+    QFETCH(bool, answer);
+    Open(cls, 2, [&](TFrmGouXiaoDanJuXinXiBase& w) {
+        w.chkAfterSaveAdd->setChecked(false);
+        w.EdtWangLaiDanWei->setText(QStringLiteral("老王's店"));
+        TypeLine(w, 1, {QStringLiteral("可乐"), QStringLiteral("500ml"), QStringLiteral("瓶"), "3", "2"});
+        TypeLine(w, 2, {QStringLiteral("雪碧"), QStringLiteral("1L"), QStringLiteral("瓶"), "6", "-5"});
+        TypeLine(w, 3, {QStringLiteral("芬达"), QString(), QStringLiteral("瓶"), "2", "-1"});
+        QCOMPARE(w.SpGrid->Cell(TSangPinGrid::kJe, 2), QStringLiteral("-30.00"));
+        fRec->YesNoAnswers = {answer};
+        w.btn1->click();
+        const QString question = QStringLiteral("第2行数量为负数，确定要保存吗？如为退货，请使用退货单。");
+        const QStringList texts = answer ? QStringList{question, QStringLiteral("保存成功！")} : QStringList{question};
+        QCOMPARE(fRec->Texts(), texts);
+        QVERIFY(fRec->Shown.first().DefaultNo);
+        if (!answer) QCOMPARE(w.SpGrid->Cell(QStringLiteral("数量"), 2), QStringLiteral("-5.00"));   // input kept
+    });
+    QCOMPARE(fZt->Scalar(QStringLiteral("select count(*) from ") + table).toInt(), answer ? 1 : 0);
+    if (answer) QCOMPARE(fZt->Scalar(QStringLiteral("select djje from ") + table).value<TFixed>(), Fx("-26"));
+}
+
+// Enter walks the header as it stands on screen and opens no chooser on an empty edit or an empty
+// product cell; past the grid's last cell it adds a row.
+void TstGouXiaoDanJu::enterFollowsTheScreen()
+{
+    Open(QStringLiteral("TFrmXiaoSouDanXinXi"), 2, [&](TFrmGouXiaoDanJuXinXiBase& w) {
+        QStringList choosers;
+        TFrmBase::ModalHook = [&](TFrmBase& f) { choosers << f.metaObject()->className(); };
+        FormRegistry::RegisterChooser(QStringLiteral("TFrmWangLaiDanWeiGuanLi"), [&](QWidget*, QVariantMap&) {
+            choosers << QStringLiteral("partner");
+            return false;
+        });
+        FormRegistry::RegisterChooser(QStringLiteral("TFrmYuanGonZiLiaoGuanLi"), [&](QWidget*, QVariantMap&) {
+            choosers << QStringLiteral("employee");
+            return false;
+        });
+        FormRegistry::RegisterChooser(QStringLiteral("TFrmSangPinZiLiaoGuanLi"), [&](QWidget*, QVariantMap&) {
+            choosers << QStringLiteral("product");
+            return false;
+        });
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.EdtJinSouRen->clear();
+        const QList<QWidget*> order{w.EdtDjbh, static_cast<QWidget*>(w.DtpYeWuRiQi), w.EdtJinSouRen,
+                                    w.EdtWangLaiDanWei, w.EdtDinDanHao, w.EdtBeiZu};
+        w.EdtDjbh->setFocus();
+        for (int i = 1; i < order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget(), order.at(i));
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY2(w.StrGrd1->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == w.StrGrd1, QByteArray(QByteArray(QApplication::focusWidget()->metaObject()->className()) + " " + QApplication::focusWidget()->objectName().toUtf8()).constData());
+
+        // an empty product name: on to the next cell, nothing put in
+        const int spmc = w.SpGrid->ColOf(TSangPinGrid::kSpmc);
+        QVERIFY(w.StrGrd1->FocusCell(spmc, 1));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(w.StrGrd1->Col(), spmc + 1);
+        QVERIFY(w.SpGrid->Cell(TSangPinGrid::kSpmc, 1).isEmpty());
+
+        // the last cell of the last row: a new row
+        const int rows = w.StrGrd1->RowCount();
+        QVERIFY(w.StrGrd1->FocusCell(w.StrGrd1->ColCount() - 1, rows - 1));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(w.StrGrd1->RowCount(), rows + 1);
+        QCOMPARE(QPoint(w.StrGrd1->Col(), w.StrGrd1->Row()), QPoint(1, rows));
+        QVERIFY2(choosers.isEmpty(), qPrintable(choosers.join(u',')));
+        QVERIFY(fRec->Shown.isEmpty());
+
+        // ">>" still opens the pickers
+        w.btn6->click();
+        w.btn5->click();
+        QCOMPARE(choosers, (QStringList{"partner", "employee"}));
         w.hide();
     });
 }

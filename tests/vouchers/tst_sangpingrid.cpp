@@ -90,6 +90,9 @@ private Q_SLOTS:
     void rowCountKept();
     void enterAndEllipsis_data();
     void enterAndEllipsis();
+    void notNumberKeepsEarlierValue_data();
+    void notNumberKeepsEarlierValue();
+    void firstNegativeRow();
     void rightClickSelectsCell();
     void fillFromProduct();
 
@@ -301,50 +304,136 @@ void TstSangPinGrid::rowCountKept()
 void TstSangPinGrid::enterAndEllipsis_data()
 {
     QTest::addColumn<bool>("warehouse");
+    QTest::addColumn<bool>("enterPicks");
     QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("row");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("after");   // "picker" or the caption of the next cell
     QTest::addColumn<bool>("ellipsis");
-    QTest::newRow("empty name") << false << kSpmc << "" << "picker" << true;
-    QTest::newRow("name with text") << false << kSpmc << "钢笔" << TSangPinGrid::kXhgg << true;
-    QTest::newRow("empty spec") << false << TSangPinGrid::kXhgg << "" << TSangPinGrid::kDw << false;
-    QTest::newRow("price") << false << kDj << "" << kSl << true;
-    QTest::newRow("last column") << false << TSangPinGrid::kBz << "" << kSpmc << false;
-    QTest::newRow("warehouse empty spec") << true << TSangPinGrid::kXhgg << "" << "picker" << true;
+    // Enter on an empty picker cell moves on: nobody chose a product; "..." still picks
+    QTest::newRow("empty name") << false << false << kSpmc << 2 << "" << TSangPinGrid::kXhgg << true;
+    QTest::newRow("empty name, a grid whose Enter picks") << false << true << kSpmc << 2 << "" << "picker" << true;
+    QTest::newRow("name with text") << false << false << kSpmc << 2 << "钢笔" << TSangPinGrid::kXhgg << true;
+    QTest::newRow("empty spec") << false << false << TSangPinGrid::kXhgg << 2 << "" << TSangPinGrid::kDw << false;
+    QTest::newRow("price") << false << false << kDj << 2 << "" << kSl << true;
+    QTest::newRow("last column") << false << false << TSangPinGrid::kBz << 2 << "" << kSpmc << false;
+    QTest::newRow("last column of the last row adds a row") << false << false << TSangPinGrid::kBz << 7 << "" << kSpmc
+                                                            << false;
+    QTest::newRow("warehouse empty spec") << true << false << TSangPinGrid::kXhgg << 2 << "" << TSangPinGrid::kDw << true;
 }
 
 void TstSangPinGrid::enterAndEllipsis()
 {
     QFETCH(bool, warehouse);
+    QFETCH(bool, enterPicks);
     QFETCH(QString, caption);
+    QFETCH(int, row);
     QFETCH(QString, text);
     QFETCH(QString, after);
     QFETCH(bool, ellipsis);
     TFixture f(warehouse);
+    if (enterPicks) {
+        TSangPinGridOptions o;
+        o.EnterPicks = true;
+        f.sp = std::make_unique<TSangPinGrid>(f.g, &f.cols, o);
+    }
     QStringList asked;
-    f.sp->OnPickProduct = [&](int row) { asked << QStringLiteral("picker %1").arg(row); };
-    f.sp->OnEditButton = [&](const QString& cap, int row) { asked << cap + QString::number(row); };
+    f.sp->OnPickProduct = [&](int r) { asked << QStringLiteral("picker %1").arg(r); };
+    f.sp->OnEditButton = [&](const QString& cap, int r) { asked << cap + QString::number(r); };
     f.w.show();
+    const int rows = f.g->RowCount();
+    QCOMPARE(rows, 8);
     const int col = f.sp->ColOf(caption);
-    f.g->FocusCell(col, 2);
-    f.g->SetCells(col, 2, text);
+    f.g->FocusCell(col, row);
+    f.g->SetCells(col, row, text);
     QTest::keyClick(f.g, Qt::Key_Return);
+    const QString picked = QStringLiteral("picker %1").arg(row);
     if (after == u"picker") {
-        QCOMPARE(asked, QStringList{"picker 2"});
+        QCOMPARE(asked, QStringList{picked});
         QCOMPARE(f.g->Col(), col);
     } else {
         QVERIFY(asked.isEmpty());
         QCOMPARE(f.g->Cells(f.g->Col(), 0), after);
-        QCOMPARE(f.g->Row(), col == f.g->ColCount() - 1 ? 3 : 2);
+        QCOMPARE(f.g->Row(), col == f.g->ColCount() - 1 ? row + 1 : row);
     }
+    QCOMPARE(f.g->RowCount(), row == rows - 1 && col == f.g->ColCount() - 1 ? rows + 1 : rows);
 
     TEditStyleMy style = esSimple;
-    Q_EMIT f.g->OnGetEditStyle(col, 2, style);
+    Q_EMIT f.g->OnGetEditStyle(col, row, style);
     QCOMPARE(style == esEllipsis, ellipsis);
     if (!ellipsis) return;
     asked.clear();
-    Q_EMIT f.g->OnEditButtonClick(f.g, col, 2);
-    QCOMPARE(asked, QStringList{after == u"picker" || caption == kSpmc ? QStringLiteral("picker 2") : caption + "2"});
+    Q_EMIT f.g->OnEditButtonClick(f.g, col, row);
+    QCOMPARE(asked, QStringList{caption == kSpmc || caption == TSangPinGrid::kXhgg ? picked : caption + QString::number(row)});
+}
+
+void TstSangPinGrid::notNumberKeepsEarlierValue_data()
+{
+    QTest::addColumn<bool>("stockTake");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<bool>("told");
+    QTest::newRow("letters in the quantity") << false << kSl << "abc" << "4.00" << true;
+    QTest::newRow("letters after the quantity") << false << kSl << "4.00x" << "4.00" << true;
+    QTest::newRow("letters in the price") << false << kDj << "2,5" << "2.50" << true;
+    QTest::newRow("a new number") << false << kSl << "-5" << "-5.00" << false;
+    QTest::newRow("emptied") << false << kSl << "" << "0.00" << false;   // counts 0, as before
+    QTest::newRow("the stock-take's difference") << true << "损溢数量" << "x" << "4.00" << true;
+    QTest::newRow("text column") << false << TSangPinGrid::kBz << "abc" << "abc" << false;
+}
+
+// Text that is no number typed into a number cell does not become 0: the earlier value comes back
+// and the operator is told once the cell is left.
+void TstSangPinGrid::notNumberKeepsEarlierValue()
+{
+    QFETCH(bool, stockTake);
+    QFETCH(QString, caption);
+    QFETCH(QString, typed);
+    QFETCH(QString, after);
+    QFETCH(bool, told);
+    TDecimals dec(2, 2, 2);
+    TDialogRecorder rec;
+    TFixture f(stockTake);
+    const QString qty = f.sp->Options().QtyCaption;
+    f.Row(1, "钢笔|A1|支|2.5");
+    f.sp->SetCell(qty, 1, "4");
+    f.Recompute(1);
+    f.w.show();
+    f.w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.w));
+    const int col = f.sp->ColOf(caption);
+    f.g->setFocus();
+    f.g->FocusCell(col, 1);
+    f.g->ShowEditor();
+    QVERIFY(f.g->InplaceEditor());
+    f.g->InplaceEditor()->selectAll();
+    if (typed.isEmpty())
+        QTest::keyClick(f.g->InplaceEditor(), Qt::Key_Delete);
+    else
+        QTest::keyClicks(f.g->InplaceEditor(), typed);
+    QCOMPARE(f.g->Cells(col, 1), typed);
+    QTest::keyClick(f.g->InplaceEditor(), Qt::Key_Tab);   // leaves the cell
+    QCOMPARE(f.g->Cells(col, 1), after);
+    QCOMPARE(rec.Texts(), told ? QStringList{TSangPinGrid::kNotNumber} : QStringList());
+    if (!stockTake && caption != TSangPinGrid::kBz)
+        QCOMPARE(f.sp->Cell(kJe, 1), typed == u"-5" ? QStringLiteral("-12.50") : typed.isEmpty() ? QStringLiteral("0.00") : QStringLiteral("10.00"));
+}
+
+void TstSangPinGrid::firstNegativeRow()
+{
+    TFixture trade;
+    trade.Row(1, "钢笔|A1|支|2|3");
+    trade.Row(2, "|||2|-1");   // no product: not a line
+    trade.Row(3, "铅笔|B1|支|1|-2");
+    trade.Row(4, "橡皮|C1|块|1|-4");
+    QCOMPARE(trade.sp->FirstNegativeRow(), 3);
+    trade.Row(3, "铅笔|B1|支|1|x");
+    QCOMPARE(trade.sp->FirstNegativeRow(), 4);
+    TFixture stockTake(true);   // a loss is negative there
+    stockTake.Row(1, "钢笔|A1|支");
+    stockTake.sp->SetCell(QStringLiteral("损溢数量"), 1, "-2");
+    QCOMPARE(stockTake.sp->FirstNegativeRow(), 0);
 }
 
 void TstSangPinGrid::rightClickSelectsCell()
