@@ -126,10 +126,7 @@ void TFrmZangTaoXuanZe::FormShow()
 bool TFrmZangTaoXuanZe::FillDbGrd1()
 {
     QString xml;
-    if (!dmGetZtList(xml)) {
-        TiShiKuang(QStringLiteral("取得账套列表失败!"));
-        return false;
-    }
+    if (!dmGetZtList(xml)) return false;   // the operator has been told
     Cds1->SetXmlData(xml);
     Lbzd.FormatCds(*Cds1);
     DbGrd1->SetDataSet(Cds1);
