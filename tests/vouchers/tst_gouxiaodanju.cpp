@@ -265,11 +265,25 @@ void TstGouXiaoDanJu::hintsFollowTyping()
 {
     XtszInfo.QiYonShiShiTiShi = true;
     XtszInfo.ShiShiTiShiHs = 10;
+    QVERIFY(fZt->Exec("insert into ygzl(id, ygxm, jm) values ('E9', '张小红', 'zxh')"));
     Open(QStringLiteral("TFrmXiaoSouDanXinXi"), 2, [&](TFrmGouXiaoDanJuXinXiBase& w) {
         w.show();
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        QVERIFY(w.WldwSsTs && w.SpSsTs);
+        QVERIFY(w.WldwSsTs && w.SpSsTs && w.JsrSsTs);
+
+        // the handler the same way, by the short code, with its id
+        w.EdtJinSouRen->setFocus();
+        w.EdtJinSouRen->clear();
+        QTest::keyClicks(w.EdtJinSouRen, "zx");
+        QTRY_VERIFY(w.JsrSsTs->isVisible());
+        QTRY_COMPARE(w.JsrSsTs->Cds1->RecordCount(), 1);
+        QVERIFY(w.JsrSsTs->y() >= w.EdtJinSouRen->mapTo(&w, QPoint(0, w.EdtJinSouRen->height())).y());
+        QTest::keyClick(w.EdtJinSouRen, Qt::Key_Return);
+        QCOMPARE(w.EdtJinSouRen->text(), QStringLiteral("张小红"));
+        QCOMPARE(w.EdtJinSouRenID->text(), QStringLiteral("E9"));
+        QVERIFY(!w.JsrSsTs->isVisible());
+        QVERIFY(QApplication::focusWidget() != w.EdtJinSouRen);
 
         w.EdtWangLaiDanWei->setFocus();
         QTest::keyClicks(w.EdtWangLaiDanWei, "lw");   // by the short code
