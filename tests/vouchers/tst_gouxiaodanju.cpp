@@ -110,6 +110,7 @@ void TstGouXiaoDanJu::salesVoucherSavedAndAudited()
     Open(QStringLiteral("TFrmXiaoSouDanXinXi"), 2, [&](TFrmGouXiaoDanJuXinXiBase& w) {
         QCOMPARE(w.windowTitle(), QStringLiteral("销售出库单信息 @ 添加"));
         QCOMPARE(w.EdtJinSouRen->text(), QStringLiteral("默认员工"));
+        QCOMPARE(w.EdtDanJuJinE->text(), QStringLiteral("0.00"));   // the amount decimals from the start
         first = w.EdtDjbh->text();
         QVERIFY(!first.isEmpty());
         w.EdtWangLaiDanWei->setText(QStringLiteral("老王's店"));
@@ -125,7 +126,7 @@ void TstGouXiaoDanJu::salesVoucherSavedAndAudited()
         next = w.EdtDjbh->text();
         QVERIFY(w.EdtWangLaiDanWei->text().isEmpty());
         QVERIFY(w.SpGrid->Cell(TSangPinGrid::kSpmc, 1).isEmpty());
-        QCOMPARE(w.EdtDanJuJinE->text(), QStringLiteral("0"));
+        QCOMPARE(w.EdtDanJuJinE->text(), QStringLiteral("0.00"));
         QCOMPARE(w.EdtJinSouRen->text(), QStringLiteral("默认员工"));
     });
     QVERIFY(next != first && !next.isEmpty());

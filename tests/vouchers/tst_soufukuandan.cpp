@@ -190,6 +190,7 @@ void TstSouFuKuanDan::fillAllOpenVouchers()
     Open(kSkd, 2, [&](TFrmSouFuKuanDanXinXi& w) {
         QCOMPARE(w.windowTitle(), QStringLiteral("收款单信息 @ 添加"));
         QVERIFY(w.findChild<QLineEdit*>(QStringLiteral("EdtShiSouJinE")));
+        for (QLineEdit* e : {w.EdtShiJinE, w.EdtDiZangJinE, w.EdtJianMianJinE}) QCOMPARE(e->text(), QStringLiteral("0.00"));
         w.EdtWangLaiDanWei->setText(QStringLiteral("甲商'行"));
         w.actSuoYou->trigger();
         QCOMPARE(fRec->Texts(), QStringList());
