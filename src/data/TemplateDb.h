@@ -31,5 +31,6 @@ QStringList RecoveredAccountSetRows(const QString& dataPath, QStringList& names)
 bool EnsureSchemaIndexes(TFbConnection& con);
 
 // Widens the columns that the account-set script now makes longer than an older template did
-// (ygzl.mm for the salted password form). Logged and false when one could not be widened.
+// (ygzl.mm for the salted password form), and makes again the views that now show a column an
+// older template's lacked (ckpddcbst.kcs). Logged and false when one could not be changed.
 bool EnsureSchemaColumns(TFbConnection& con);

@@ -114,9 +114,25 @@ void TstCangKuDanJu::cleanup()
 
 void TstCangKuDanJu::stockTakeZeroRefusedAndSignedLoss()
 {
+    FormRegistry::RegisterChooser(QStringLiteral("TFrmSangPinZiLiaoGuanLi"), [](QWidget*, QVariantMap& row) {
+        row = {{QStringLiteral("ID"), QStringLiteral("P1")}, {QStringLiteral("SPMC"), QStringLiteral("可乐")},
+               {QStringLiteral("XHGG"), QStringLiteral("500ml")}, {QStringLiteral("DW"), QStringLiteral("瓶")},
+               {QStringLiteral("KCS"), QStringLiteral("100")}};
+        return true;
+    });
+    const QString kcs = QStringLiteral("库存");
     Open<TFrmCangKuDanJuXinXiBase>(kPanDian, 2, [&](TFrmCangKuDanJuXinXiBase& w) {
         QCOMPARE(w.windowTitle(), QStringLiteral("仓库盘点单信息 @ 添加"));
         QCOMPARE(w.SpGrid->ColOf(QStringLiteral("损溢数量")) > 0, true);
+        // the book stock of the chosen product stands read-only right before the difference
+        TMyStringGrid2& g = *w.StrGrd1;
+        QCOMPARE(w.SpGrid->ColOf(kcs) + 1, w.SpGrid->ColOf(QStringLiteral("损溢数量")));
+        const int spmc = w.SpGrid->ColOf(TSangPinGrid::kSpmc);
+        g.FocusCell(spmc, 1);
+        Q_EMIT g.OnEditButtonClick(&g, spmc, 1);
+        QCOMPARE(w.SpGrid->Cell(kcs, 1), QStringLiteral("100.00"));
+        QVERIFY(g.FocusCell(w.SpGrid->ColOf(kcs), 1));
+        QVERIFY(!(g.Options() & goEditing));
         TypeLine(*w.SpGrid, 1, QStringLiteral("可乐"), QStringLiteral("500ml"), QStringLiteral("0"));
         w.btn1->click();
         QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("第1行商品损溢数量为0，不需要加入盘点!")});
@@ -128,6 +144,9 @@ void TstCangKuDanJu::stockTakeZeroRefusedAndSignedLoss()
     });
     const QString lsh = LastLsh("ckpddzb");
     QCOMPARE(fZt->Scalar("select ysh from ckpddzb").toInt(), 1);
+    Open<TFrmCangKuDanJuXinXiBase>(kPanDian, 1, [&](TFrmCangKuDanJuXinXiBase& w) {
+        QCOMPARE(w.SpGrid->Cell(kcs, 1), QStringLiteral("97.50"));   // as it stands now
+    }, lsh);
     const QList<QVariantList> line = fZt->Rows("select xh, spid, sysl from ckpddcb");
     QCOMPARE(line.size(), 1);
     QCOMPARE(line[0][0].toInt(), 1);
