@@ -38,13 +38,15 @@ void TCols_vo::SetColSortandWidthFromDbGrd(const TListGrid* grid)
 
 void TCols_vo::FillStrGrdCol(TMyStringGrid2* grid)
 {
-    const bool wasVisible = grid->isVisible();
+    // hidden while rebuilt; shown again unless it was hidden on purpose (a grid of a window not
+    // shown yet is not visible, but must show with its window)
+    const bool wasHidden = grid->isHidden();
     grid->setVisible(false);
     struct Restore {
         TMyStringGrid2* g;
         bool v;
         ~Restore() { g->setVisible(v); }
-    } restore{grid, wasVisible};
+    } restore{grid, !wasHidden};
 
     grid->SetColCount(2);
     grid->SetColWidths(0, 51);

@@ -68,6 +68,7 @@ private Q_SLOTS:
     void splitAssemblyChecks();
     void splitAssemblySavedAuditedAndReopened();
     void hintServesTheGridTypedIn();
+    void splitAssemblyGridsShowSixRows();
     void grp2Height_data();
     void grp2Height();
     void rowCountsPersistPerWindow();
@@ -358,6 +359,26 @@ void TstCangKuDanJu::hintServesTheGridTypedIn()
         QCOMPARE(w.SpGrid2->Cell(TSangPinGrid::kXhgg, 1), QStringLiteral("1L"));
         QCOMPARE(w.StrGrd2->Col(), w.SpGrid2->ColOf(QStringLiteral("数量")));
         QVERIFY(w.SpGrid->Cell(TSangPinGrid::kSpmc, 1).isEmpty());
+        w.hide();
+    });
+}
+
+// Both grids of the split/assembly voucher show at least six rows in a window that fits a
+// 1024×768 screen, at the size the window asks for.
+void TstCangKuDanJu::splitAssemblyGridsShowSixRows()
+{
+    Open<TFrmSangPinCaiZhuangDanXinXi>(kCaiZhuang, 2, [&](TFrmSangPinCaiZhuangDanXinXi& w) {
+        const QSize design = w.size();
+        w.resize(QSize(qMax(design.width(), w.sizeHint().width()), w.sizeHint().height()));   // as the dialog does
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY2(w.height() <= 700 && w.width() <= 1024, qPrintable(QStringLiteral("%1x%2").arg(w.width()).arg(w.height())));
+        for (TMyStringGrid2* g : {w.StrGrd1, w.StrGrd2}) {
+            const int rows = g->viewport()->visibleRegion().boundingRect().height() / g->rowHeight(0);
+            QVERIFY2(rows >= 6, qPrintable(g->objectName() + QStringLiteral(": %1 rows").arg(rows)));
+        }
+        const QString shot = qEnvironmentVariable("ORAVEL_SHOT_DIR");
+        if (!shot.isEmpty()) w.grab().save(shot + QStringLiteral("/split-assembly.png"));
         w.hide();
     });
 }

@@ -490,7 +490,6 @@ void TstSouFuKuanDan::readOnlyColumnsKeepTheirValues()
     if (cls == kFkd) Audited(1, "60");
     Open(cls, 2, [&](TFrmSouFuKuanDanXinXi& w) {
         w.show();
-        w.StrGrd1->show();   // its columns were built before the window showed
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         w.EdtWangLaiDanWei->setText(QStringLiteral("甲商'行"));
