@@ -2,6 +2,7 @@
 // split/assembly entered through their windows, saved, audited and un-audited, with the stock and
 // the stock record they move; descriptions, product picking, row counts and the splitter height.
 #include "DialogRecorder.h"
+#include "Screenshot.h"
 #include "TestAccountSet.h"
 #include "VoucherDesk.h"
 #include "VoucherWindow.h"
@@ -134,6 +135,9 @@ void TstCangKuDanJu::stockTakeZeroRefusedAndSignedLoss()
         QCOMPARE(w.SpGrid->Cell(kcs, 1), QStringLiteral("100.00"));
         QVERIFY(g.FocusCell(w.SpGrid->ColOf(kcs), 1));
         QVERIFY(!(g.Options() & goEditing));
+        w.show();
+        QVERIFY(SaveScreenshot(w, "stock-take.png"));
+        w.hide();
         TypeLine(*w.SpGrid, 1, QStringLiteral("可乐"), QStringLiteral("500ml"), QStringLiteral("0"));
         w.btn1->click();
         QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("第1行商品损溢数量为0，不需要加入盘点!")});
@@ -377,8 +381,7 @@ void TstCangKuDanJu::splitAssemblyGridsShowSixRows()
             const int rows = g->viewport()->visibleRegion().boundingRect().height() / g->rowHeight(0);
             QVERIFY2(rows >= 6, qPrintable(g->objectName() + QStringLiteral(": %1 rows").arg(rows)));
         }
-        const QString shot = qEnvironmentVariable("ORAVEL_SHOT_DIR");
-        if (!shot.isEmpty()) w.grab().save(shot + QStringLiteral("/split-assembly.png"));
+        QVERIFY(SaveScreenshot(w, "split-assembly.png"));
         w.hide();
     });
 }
