@@ -286,6 +286,16 @@ void TFrmDanJuXinXiBase::LoadTimer()
             return;
         }
         if (fDjBhEdt) fDjBhEdt->setReadOnly(true);
+        // the state of the loaded voucher (its main row) in the title: "（已审核）", "（已作废）"
+        const TField yx = ClientDataSet1->FindField(QStringLiteral("yx"));
+        const TField ysh = ClientDataSet1->FindField(QStringLiteral("ysh"));
+        const QString state = yx.IsValid() && yx.AsInteger() == 0     ? QStringLiteral("已作废")
+                              : ysh.IsValid() && ysh.AsInteger() == 1 ? QStringLiteral("已审核")
+                                                                      : QString();
+        if (!state.isEmpty()) {
+            setWindowTitle(windowTitle() + QStringLiteral("（") + state + QStringLiteral("）"));
+            lbl1->setText(windowTitle());
+        }
         return;
     }
     NewNumber();

@@ -151,6 +151,7 @@ void TstCangKuDanJu::stockTakeZeroRefusedAndSignedLoss()
     QCOMPARE(fZt->Scalar("select ysh from ckpddzb").toInt(), 1);
     Open<TFrmCangKuDanJuXinXiBase>(kPanDian, 1, [&](TFrmCangKuDanJuXinXiBase& w) {
         QCOMPARE(w.SpGrid->Cell(kcs, 1), QStringLiteral("97.50"));   // as it stands now
+        QCOMPARE(w.windowTitle(), QStringLiteral("仓库盘点单信息 @ 查看（已审核）"));
     }, lsh);
     const QList<QVariantList> line = fZt->Rows("select xh, spid, sysl from ckpddcb");
     QCOMPARE(line.size(), 1);
