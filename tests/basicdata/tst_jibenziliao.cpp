@@ -469,8 +469,9 @@ void TstJiBenZiLiao::quickSearch()
     bar->btnCz->click();
     QCOMPARE(Column(w->List->Cds1, "SPMC"), QStringList{"Brien"});
 
-    // 关闭查找: back to every record, the search node gone
+    // 关闭查找: back to every record, the search node gone, the value emptied
     bar->btnGbcz->click();
+    QVERIFY(bar->edtZ->text().isEmpty());
     QCOMPARE(w->tvFenLei->currentItem()->text(0), QStringLiteral("(所有)"));
     QCOMPARE(w->tvFenLei->topLevelItemCount(), top);
     QVERIFY(bar->btnGbcz->isHidden());

@@ -279,6 +279,7 @@ void TstDanJuGuanLi::quickSearch()
     bar->btnGbcz->click();
     QCOMPARE(w->List->Cds1->RecordCount(), 3);
     QVERIFY(!bar->btnGbcz->isVisible());
+    QVERIFY(bar->edtZ->text().isEmpty());   // nothing left of the closed search
     QVERIFY(w->fSqlTiaoJian.isEmpty());
 }
 
