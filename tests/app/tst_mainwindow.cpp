@@ -1,5 +1,6 @@
 // The main window: menu, tabs and child windows, rights, closing, start-up; the window base.
 #include "DialogRecorder.h"
+#include "Screenshot.h"
 #include "TempApp.h"
 #include "TestAccountSet.h"
 
@@ -441,6 +442,7 @@ void TstMainWindow::startUpSequence()
     ICommandReceiver::ForEachReceiver([&](ICommandReceiver& r) { r.ExecuteCmd(saved); });
     QCOMPARE(w.FrmTuXinCanDan->lbl1->text(), QStringLiteral("好运商行连锁有限公司"));
     QCOMPARE(w.FrmTuXinCanDan->lbl5->x(), w.FrmTuXinCanDan->lbl1->x() + w.FrmTuXinCanDan->lbl1->width());
+    QVERIFY(SaveScreenshot(w, "banner-after-settings.png"));
 
     // the start page cannot be closed: its tab shows no close button, and pressing it does nothing
     QVERIFY(!w.Pgc1->CloseButton(0)->isVisible());
