@@ -897,10 +897,10 @@ FROM spckdcb a
 LEFT JOIN spzl p ON p.id = a.spid;
 
 /* ckpddcbst: stock-take lines.
-   Columns: lsh, xh, spid, sysl, bz, spmc, xhgg, dw, jm.
+   Columns: lsh, xh, spid, sysl, bz, spmc, xhgg, dw, jm, kcs (the product's book stock now).
    Read by: stock-take voucher window, list and printing. */
 CREATE VIEW ckpddcbst AS
-SELECT a.lsh, a.xh, a.spid, a.sysl, a.bz, p.spmc, p.xhgg, p.dw, p.jm
+SELECT a.lsh, a.xh, a.spid, a.sysl, a.bz, p.spmc, p.xhgg, p.dw, p.jm, p.kcs
 FROM ckpddcb a
 LEFT JOIN spzl p ON p.id = a.spid;
 

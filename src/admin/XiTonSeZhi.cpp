@@ -171,6 +171,7 @@ void TFrmXiTonSeZhi::BaoCun()
     XtszInfo.YouBian = EdtYouBian->text();
     XtszInfo.WangZan = EdtWangZan->text();
     XtszInfo.YouJian = EdtYouJian->text();
+    TiShiKuang(QStringLiteral("系统设置保存成功！"));
     Close();
 }
 

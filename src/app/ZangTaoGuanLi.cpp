@@ -38,13 +38,19 @@ bool Query(TFbConnection& con, const QString& sql, QVector<QVector<QVariant>>& r
 
 bool dmGetZtList(QString& xmlData)
 {
-    TFbConnection* db = MainDb();
-    if (!db) return false;
+    const QString failed = QStringLiteral("取得账套列表失败!");
+    if (!Dm1) {
+        TiShiKuang(failed);
+        return false;
+    }
+    if (!Dm1->ConToZangTaoLieBiao()) return false;   // it has said why (in use by another copy, …)
+    TFbConnection* db = &Dm1->SqlConZangTaoLieBiao();
     const QString sql = ZangTaoLieBiao::XianShiSql() + QStringLiteral(" order by z.jlrq asc");
     QVector<TFieldDef> fields;
     QVector<QVector<QVariant>> rows;
     if (!db->Exec(sql, &fields, &rows)) {
         XieCuoWuRiZhi(db->LastError() + QStringLiteral(" sql:") + sql, AppInfo.LogFile, kErrZtList);
+        TiShiKuang(failed);
         return false;
     }
     xmlData = TClientDataSet::MakeXml(fields, rows);

@@ -2,6 +2,7 @@
 #pragma once
 #include <QString>
 
+// The account-set list as a packet; false after the operator has been told why.
 bool dmGetZtList(QString& xmlData);
 bool ZangTaoGuanLiMiMaYanZen();
 bool dmXiuGaiGuanLiMiMa();

@@ -19,8 +19,10 @@
 #include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <memory>
@@ -97,6 +99,21 @@ TFrmZangTaoXuanZe::TFrmZangTaoXuanZe(QWidget* parent) : TFrmBase(parent)
         DbGrd1->MarkSort({Lbzd.SortField}, {Lbzd.SortValue});
     });
     connect(DbGrd1, &TListGrid::RowDoubleClicked, this, [this] { SafeCall(kErrZtxz, [this] { btn1Click(); }); });
+    // Enter in the list enters the chosen set, as a double-click does
+    DbGrd1->View()->installEventFilter(this);
+    DbGrd1->FrozenView()->installEventFilter(this);
+}
+
+bool TFrmZangTaoXuanZe::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && (watched == DbGrd1->View() || watched == DbGrd1->FrozenView())) {
+        const auto* k = static_cast<QKeyEvent*>(event);
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier) {
+            SafeCall(kErrZtxz, [this] { btn1Click(); });
+            return true;
+        }
+    }
+    return TFrmBase::eventFilter(watched, event);
 }
 
 TFrmZangTaoXuanZe::~TFrmZangTaoXuanZe() = default;
@@ -126,10 +143,7 @@ void TFrmZangTaoXuanZe::FormShow()
 bool TFrmZangTaoXuanZe::FillDbGrd1()
 {
     QString xml;
-    if (!dmGetZtList(xml)) {
-        TiShiKuang(QStringLiteral("取得账套列表失败!"));
-        return false;
-    }
+    if (!dmGetZtList(xml)) return false;   // the operator has been told
     Cds1->SetXmlData(xml);
     Lbzd.FormatCds(*Cds1);
     DbGrd1->SetDataSet(Cds1);

@@ -2,6 +2,7 @@
 
 #include "admin/TuXinCuangKou.h"
 #include "core/AppInfo.h"
+#include "core/VoClasses.h"
 #include "ui/BaseForm.h"
 #include "core/Dialogs.h"
 #include "core/WaitHooks.h"
@@ -446,6 +447,11 @@ void TFrmZuCuangKou::tmr1Timer()
         FrmTuXinCanDan->SetTitle(XtszInfo.GonSiMin);
         FrmTuXinCanDan->LoadLogo(AppInfo.SetPath + QStringLiteral("logo.jpg"));
     });
+}
+
+void TFrmZuCuangKou::ExecuteCmd(const TCommandInfo& cmd)
+{
+    if (cmd.MessageID == kCmdXtszSaved && FrmTuXinCanDan) FrmTuXinCanDan->SetTitle(XtszInfo.GonSiMin);
 }
 
 void TFrmZuCuangKou::closeEvent(QCloseEvent* e)

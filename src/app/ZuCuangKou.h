@@ -1,5 +1,6 @@
 // TFrmZuCuangKou: the main window with its menu, tab strip, MDI area and status bar.
 #pragma once
+#include "core/CommandReceiver.h"
 #include "ui/MainHost.h"
 
 #include <QMainWindow>
@@ -13,7 +14,7 @@ class TFrmTuXinCanDan;
 class TMyPageControl;
 struct TMenuEntry;
 
-class TFrmZuCuangKou : public QMainWindow, public IMainHost {
+class TFrmZuCuangKou : public QMainWindow, public IMainHost, public ICommandReceiver {
     Q_OBJECT
 public:
     // runStartup = false leaves out the start-up sequence (tests drive the window themselves).
@@ -38,6 +39,8 @@ public:
     void TsFree(const QString& tsName) override;
     void closeChild();
     void SetState() override;
+    // Saved system settings: the start page's banner shows the company name at once.
+    void ExecuteCmd(const TCommandInfo& cmd) override;
     bool GetXtSz();
     bool GetDyMb();
     // Opens `formClass` as an MDI child after checking right `quanXianHao`; nullptr when refused.

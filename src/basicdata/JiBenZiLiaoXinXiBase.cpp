@@ -10,6 +10,7 @@
 #include "data/ClientDataSet.h"
 #include "data/SuJuMuKuai.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -158,11 +159,19 @@ bool TFrmJiBenZiLiaoXinXiBase::eventFilter(QObject* watched, QEvent* event)
             if (watched->property(kSaveOnEnter).toBool() && btnBc->isVisibleTo(this))
                 SafeCall(kErrXinXi, [&] { Save(); });
             else
-                focusNextChild();
+                EnterNext(static_cast<QWidget*>(watched));
             return true;
         }
     }
     return TFrmBase::eventFilter(watched, event);
+}
+
+void TFrmJiBenZiLiaoXinXiBase::EnterNext(QWidget* from)
+{
+    focusNextChild();
+    // Enter goes from box to box: the ">>" of "类别" is left to Tab and the mouse
+    auto* fenLei = qobject_cast<TFenLeiEdit*>(from->parentWidget());
+    if (fenLei && QApplication::focusWidget() == fenLei->btnLb) focusNextChild();
 }
 
 void TFrmJiBenZiLiaoXinXiBase::FormShow()

@@ -82,6 +82,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Enter in `from`: focus to the next box of the dialog.
+    void EnterNext(QWidget* from);
     QString fFlTb;
     int fRows = 0;
     QLineEdit* fJm = nullptr;

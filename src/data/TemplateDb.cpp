@@ -169,5 +169,32 @@ bool EnsureSchemaColumns(TFbConnection& con)
         XieCuoWuRiZhi(con.LastError() + QStringLiteral(" sql:") + sql, AppInfo.LogFile, kErrColumn);
         ok = false;
     }
+    // views that show more than an older template's: made again from the script
+    static const struct {
+        const char* view;
+        const char* column;
+    } gained[] = {{"CKPDDCBST", "KCS"}};
+    for (const auto& v : gained) {
+        const QString have = QStringLiteral("select (select count(*) from rdb$relations where rdb$relation_name = '%1'), "
+                                            "(select count(*) from rdb$relation_fields where rdb$relation_name = '%1' and "
+                                            "rdb$field_name = '%2') from rdb$database")
+                                 .arg(QLatin1String(v.view), QLatin1String(v.column));
+        QVector<QVector<QVariant>> rows;
+        if (!con.Exec(have, nullptr, &rows)) {
+            XieCuoWuRiZhi(con.LastError() + QStringLiteral(" sql:") + have, AppInfo.LogFile, kErrColumn);
+            ok = false;
+            continue;
+        }
+        if (rows.value(0).value(0).toInt() == 0 || rows.value(0).value(1).toInt() > 0) continue;   // none, or new
+        const QRegularExpression re(QStringLiteral("^CREATE\\s+VIEW\\s+%1\\s").arg(QLatin1String(v.view)),
+                                    QRegularExpression::CaseInsensitiveOption);
+        for (const QString& statement : FbDatabase::SplitScript(SchemaScript(TTemplateDb::Data))) {
+            if (!re.match(statement).hasMatch()) continue;
+            const QString sql = QStringLiteral("CREATE OR ALTER") + statement.mid(6);
+            if (con.Exec(sql)) break;
+            XieCuoWuRiZhi(con.LastError() + QStringLiteral(" sql:") + sql, AppInfo.LogFile, kErrColumn);
+            ok = false;
+        }
+    }
     return ok;
 }

@@ -34,5 +34,6 @@ bool EnsureSchemaIndexes(TFbConnection& con);
 bool EnsureSchemaCollations(TFbConnection& con);
 
 // Widens the columns that the account-set script now makes longer than an older template did
-// (ygzl.mm for the salted password form). Logged and false when one could not be widened.
+// (ygzl.mm for the salted password form), and makes again the views that now show a column an
+// older template's lacked (ckpddcbst.kcs). Logged and false when one could not be changed.
 bool EnsureSchemaColumns(TFbConnection& con);

@@ -168,7 +168,7 @@ const std::vector<TColSetDef>& Sets()
         }},
         {"CangKuPanDianDanCbzdSet", "XH", "ASC", {
             {"LSH", nullptr, "H X"}, {"XH", u"序号", "i X"}, {"SPMC", u"商品名称", "E"}, {"XHGG", u"型号规格", "E"},
-            {"DW", u"单位", "E"}, {"SYSL", u"损溢数量", "nQ E"}, {"BZ", u"备注", "E"},
+            {"DW", u"单位", "E"}, {"KCS", u"库存", "nQ E R"}, {"SYSL", u"损溢数量", "nQ E"}, {"BZ", u"备注", "E"},
         }},
         {"SangPinCaiZhuangDanZbzdSet", "DJBH", "DESC", {
             {"LSH", u"流水号", "H X"}, {"DJBH", u"单据编号", "N"}, {"JSRID", nullptr, "H"}, {"YWRQ", u"业务日期", "d"},

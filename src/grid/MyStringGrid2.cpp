@@ -942,8 +942,10 @@ void TCustomGridMy::HideEditor()
     if (!FInplaceEdit || FInplaceEdit->isHidden()) return;
     const bool hadFocus = FInplaceEdit->hasFocus();
     FInplaceEdit->CloseUp(false);
-    FInplaceEdit->hide();
+    // the grid takes the focus first: a focused editor that hides hands it on to the next
+    // cell (tab navigation), which would open the editor there
     if (hadFocus) setFocus();
+    FInplaceEdit->hide();
 }
 
 void TCustomGridMy::SetButtonWidth(int w)

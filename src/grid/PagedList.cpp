@@ -404,6 +404,7 @@ bool TChaZhaoBar::Condition(QString& where) const
 
 void TChaZhaoBar::SetSearchActive(bool on)
 {
+    if (fActive && !on) edtZ->clear();   // a closed search leaves no value behind
     fActive = on;
     btnGbcz->setVisible(on);
 }

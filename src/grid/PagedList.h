@@ -119,7 +119,8 @@ public:
     QString FieldCaption() const;
     // The WHERE clause of the current entries; false (message shown) when the value is wrong.
     bool Condition(QString& where) const;
-    // "关闭查找" shown only while a search is active; the bar is wider then.
+    // "关闭查找" shown only while a search is active; the bar is wider then. Ending a search
+    // empties the value.
     void SetSearchActive(bool on);
     bool SearchActive() const { return fActive; }
 

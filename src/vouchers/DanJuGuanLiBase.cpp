@@ -511,6 +511,8 @@ void TFrmDanJuGuanLiBase::ShenHe(bool shenHe)
     if (NoRecord()) return;
     const int right = shenHe ? DjShQx : DjFsQx;
     if (!Right(right)) return;
+    // un-auditing moves the stock and balances back: asked first, No by default
+    if (!shenHe && !QueRenShanChu(QStringLiteral("确定要反审这张单据吗？"))) return;
     const QString lsh = CurrentLsh();
     TCommandInfo cmd;
     cmd.MessageID = kCmdRecordChanged;

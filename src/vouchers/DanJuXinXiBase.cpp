@@ -199,6 +199,10 @@ TFrmDanJuXinXiBase::TFrmDanJuXinXiBase(const TDanJuKind& kind, QWidget* parent)
         SpSsTs->setObjectName(QStringLiteral("SpSsTs"));
         SpSsTs->hide();
     }
+    JsrSsTs = new TFrmYuanGonShiShiTiShi(this);
+    JsrSsTs->setObjectName(QStringLiteral("JsrSsTs"));
+    JsrSsTs->hide();
+    connect(JsrSsTs, &TFraShiShiTiShiBase::Chosen, this, [this] { SafeCall(kErrDanJu, [&] { TakeHandlerHint(); }); });
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -266,6 +270,9 @@ void TFrmDanJuXinXiBase::FormShow()
         SpSsTs->ChuShiHua();
         SpSsTs->SetUi();
     }
+    JsrSsTs->sName = QString::fromLatin1(Kind.SName) + QStringLiteral("JsrSsts");
+    JsrSsTs->ChuShiHua();
+    JsrSsTs->SetUi();
     ChuShiUi();
     chkAfterSaveAdd->setChecked(DuIniBool(QStringLiteral("chkAfterSaveAdd"), sName, fIniFile, true));
 
@@ -303,6 +310,16 @@ void TFrmDanJuXinXiBase::LoadTimer()
             return;
         }
         if (fDjBhEdt) fDjBhEdt->setReadOnly(true);
+        // the state of the loaded voucher (its main row) in the title: "（已审核）", "（已作废）"
+        const TField yx = ClientDataSet1->FindField(QStringLiteral("yx"));
+        const TField ysh = ClientDataSet1->FindField(QStringLiteral("ysh"));
+        const QString state = yx.IsValid() && yx.AsInteger() == 0     ? QStringLiteral("已作废")
+                              : ysh.IsValid() && ysh.AsInteger() == 1 ? QStringLiteral("已审核")
+                                                                      : QString();
+        if (!state.isEmpty()) {
+            setWindowTitle(windowTitle() + QStringLiteral("（") + state + QStringLiteral("）"));
+            lbl1->setText(windowTitle());
+        }
         MarkUnchanged();
         return;
     }
@@ -639,6 +656,9 @@ QHBoxLayout* TFrmDanJuXinXiBase::NewPnl4(QWidget*& pnl4, QLineEdit*& djbh, QDate
     btn5 = SmallButton(pnl4, "btn5", QStringLiteral(">>"));
     jsrId = NewEdit(pnl4, "EdtJinSouRenID");
     jsrId->hide();
+    fJsrEdit = jsr;
+    fJsrIdEdit = jsrId;
+    connect(jsr, &QLineEdit::textEdited, this, [this] { PostHandlerHint(); });
     top->addWidget(new QLabel(QStringLiteral("单据编号"), pnl4));
     top->addWidget(djbh, 2);
     top->addWidget(new QLabel(QStringLiteral("业务日期"), pnl4));
@@ -992,6 +1012,40 @@ void TFrmDanJuXinXiBase::PostTiShi(bool product)
     });
 }
 
+void TFrmDanJuXinXiBase::PostHandlerHint()
+{
+    QTimer::singleShot(0, this, [this] {
+        SafeCall(kErrDanJu, [&] {
+            if (!JsrSsTs || !fJsrEdit || !XtszInfo.QiYonShiShiTiShi || DanJuXianShiFangShi == 1) return;
+            const QString text = fJsrEdit->text().trimmed();
+            if (text.isEmpty() || !fJsrEdit->hasFocus()) {
+                JsrSsTs->hide();
+                return;
+            }
+            if (WldwSsTs) WldwSsTs->hide();
+            if (SpSsTs) SpSsTs->hide();
+            JsrSsTs->ownered(fJsrEdit);
+            JsrSsTs->FangZhi(fJsrEdit, fJsrEdit->width() * 2);
+            JsrSsTs->show();
+            JsrSsTs->raise();
+            JsrSsTs->ShiShiTiShi(text);
+        });
+    });
+}
+
+bool TFrmDanJuXinXiBase::TakeHandlerHint()
+{
+    if (!JsrSsTs || !fJsrEdit || JsrSsTs->Cds1->IsEmpty()) return false;
+    const TField name = JsrSsTs->Cds1->FindField(QStringLiteral("ygxm"));
+    const TField id = JsrSsTs->Cds1->FindField(QStringLiteral("id"));
+    fJsrEdit->setText(name.IsValid() ? name.AsString() : QString());
+    fJsrIdEdit->setText(id.IsValid() ? id.AsString() : QString());
+    JsrSsTs->hide();
+    fJsrEdit->setFocus();
+    focusNextChild();
+    return true;
+}
+
 // ---- keys: Enter moves on (but where a control takes it itself), Up and Down never reach the grid
 
 bool TFrmDanJuXinXiBase::eventFilter(QObject* watched, QEvent* event)
@@ -1005,6 +1059,10 @@ bool TFrmDanJuXinXiBase::eventFilter(QObject* watched, QEvent* event)
                 if (SpSsTs && !SpSsTs->IsFocused() && !grid->isAncestorOf(QApplication::focusWidget())) SpSsTs->hide();
             });
         }
+    if (event->type() == QEvent::FocusOut && watched == fJsrEdit && JsrSsTs && !JsrSsTs->IsFocused())
+        QTimer::singleShot(0, this, [this] {
+            if (JsrSsTs && !JsrSsTs->IsFocused() && QApplication::focusWidget() != fJsrEdit) JsrSsTs->hide();
+        });
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return TFrmBase::eventFilter(watched, event);
     // a key is judged once, where it arrives first (the focus), not again on its way to the parents
     auto* w = static_cast<QWidget*>(watched);
@@ -1019,11 +1077,17 @@ bool TFrmDanJuXinXiBase::eventFilter(QObject* watched, QEvent* event)
         TFraShiShiTiShiBase* frame = WldwSsTs && WldwSsTs->isVisible() ? static_cast<TFraShiShiTiShiBase*>(WldwSsTs)
                                      : SpSsTs && SpSsTs->isVisible() ? SpSsTs
                                                                     : nullptr;
+        if (!frame && JsrSsTs && JsrSsTs->isVisible()) frame = JsrSsTs;
         if (frame) SafeCall(kErrDanJu, [&] { key == Qt::Key_Up ? frame->prior() : frame->Next(); });
         return true;
     }
     if (key != Qt::Key_Return && key != Qt::Key_Enter) return TFrmBase::eventFilter(watched, event);
     bool taken = false;
+    if (JsrSsTs && JsrSsTs->isVisible() && w == fJsrEdit) {
+        SafeCall(kErrDanJu, [&] { taken = TakeHandlerHint(); });
+        if (taken) return true;
+        JsrSsTs->hide();
+    }
     SafeCall(kErrDanJu, [&] { taken = FormEnter(); });
     if (taken) return true;
     for (QWidget* p = w; p && p != this; p = p->parentWidget())
@@ -1034,7 +1098,8 @@ bool TFrmDanJuXinXiBase::eventFilter(QObject* watched, QEvent* event)
 
 void TFrmDanJuXinXiBase::EscapeKey()
 {
-    for (TFraShiShiTiShiBase* frame : {static_cast<TFraShiShiTiShiBase*>(WldwSsTs), static_cast<TFraShiShiTiShiBase*>(SpSsTs)}) {
+    for (TFraShiShiTiShiBase* frame : {static_cast<TFraShiShiTiShiBase*>(WldwSsTs), static_cast<TFraShiShiTiShiBase*>(SpSsTs),
+                                       static_cast<TFraShiShiTiShiBase*>(JsrSsTs)}) {
         if (!frame || !frame->isVisible()) continue;
         const bool hadFocus = frame->IsFocused();
         frame->hide();

@@ -23,6 +23,7 @@ class QWidget;
 class TClientDataSet;
 class TFrmSangPinShiShiTiShi;
 class TFrmWangLaiDanWeiShiShiTiShi;
+class TFrmYuanGonShiShiTiShi;
 class TSangPinGrid;
 class QRect;
 struct TDanJuKind;
@@ -88,6 +89,8 @@ public:
     // The lookup hints (nullptr for kinds without partner, respectively products).
     TFrmWangLaiDanWeiShiShiTiShi* WldwSsTs = nullptr;
     TFrmSangPinShiShiTiShi* SpSsTs = nullptr;
+    // The handler hint under the 经手人 edit (every kind has one).
+    TFrmYuanGonShiShiTiShi* JsrSsTs = nullptr;
 
     void ChuShiZhi() override;
     // New decimals (system settings saved): the product grids show their numbers with them.
@@ -225,6 +228,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // ---- the handler hint
+    void PostHandlerHint();
+    // The hint's current employee into the handler edits, focus on; false when it has none.
+    bool TakeHandlerHint();
+    QLineEdit* fJsrEdit = nullptr;
+    QLineEdit* fJsrIdEdit = nullptr;
+
     void LoadTimer();
     void WriteShowModal();
     // The checks before a save: the kind's own, then the question about negative quantities.

@@ -132,7 +132,7 @@ TFrmGouXiaoDanJuXinXiBase::TFrmGouXiaoDanJuXinXiBase(const TGouXiaoKind& gx, QWi
     EdtBeiZu = NewEdit(grp4, "EdtBeiZu", 255);
     EdtDanJuJinE = NewEdit(grp4, "EdtDanJuJinE");
     EdtDanJuJinE->setReadOnly(true);
-    EdtDanJuJinE->setText(QStringLiteral("0"));
+    EdtDanJuJinE->setText(Decimals(XtszInfo.JinEXiaoSu, TFixed()));
     EdtDanJuJinE->setAlignment(Qt::AlignRight);
     g4->addWidget(new QLabel(QStringLiteral("备注"), grp4));
     g4->addWidget(EdtBeiZu, 3);
@@ -348,7 +348,7 @@ void TFrmGouXiaoDanJuXinXiBase::DelSelfText()
 {
     TFrmDanJuXinXiBase::DelSelfText();
     SpGrid->Clear();
-    EdtDanJuJinE->setText(QStringLiteral("0"));
+    EdtDanJuJinE->setText(Decimals(XtszInfo.JinEXiaoSu, TFixed()));
     DtpYeWuRiQi->setDate(TClock::Today());
     EdtJinSouRen->setText(CurUser.Name);
     EdtJinSouRenID->setText(CurUser.ID);

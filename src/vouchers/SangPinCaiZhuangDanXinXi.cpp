@@ -7,6 +7,8 @@
 #include "vouchers/SangPinGrid.h"
 
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QLayout>
 #include <QLineEdit>
 #include <QSplitter>
@@ -35,11 +37,14 @@ TFrmSangPinCaiZhuangDanXinXi::TFrmSangPinCaiZhuangDanXinXi(QWidget* parent) : TF
     grp2->setObjectName(QStringLiteral("grp2"));
     grp3 = new QGroupBox(QStringLiteral("入库商品"), spl1);
     grp3->setObjectName(QStringLiteral("grp3"));
-    for (QGroupBox* g : {grp2, grp3}) g->setMinimumHeight(kMinGrpHeight);
     static const char* const upper[3] = {"btn8", "btn9", "btn10"};
     static const char* const lower[3] = {"btn6", "btn7", "btn11"};
     NewGridWithButtons(grp2, "StrGrd1", upper, StrGrd1, btn8, btn9, btn10);
     NewGridWithButtons(grp3, "StrGrd2", lower, StrGrd2, btn6, btn7, btn11);
+    // each grid shows its captions and at least six rows (a horizontal scroll bar included)
+    for (TMyStringGrid2* g : {StrGrd1, StrGrd2})
+        g->setMinimumHeight(g->horizontalHeader()->height() + 6 * g->verticalHeader()->defaultSectionSize() +
+                            g->horizontalScrollBar()->sizeHint().height() + 2 * g->frameWidth());
     spl1->addWidget(grp2);
     spl1->addWidget(grp3);
     spl1->setStretchFactor(1, 1);
@@ -69,7 +74,7 @@ void TFrmSangPinCaiZhuangDanXinXi::ChuShiUi()
     Cbzd2.SetFromFile(fConfigPath + kColFile);
     TFrmCangKuDanJuXinXiBase::ChuShiUi();
     const int pane = spl1->height();
-    const int upper = Grp2Height(DuIniInt(kGrp2Height, sName, fIniFile, kMinGrpHeight), pane);
+    const int upper = Grp2Height(DuIniInt(kGrp2Height, sName, fIniFile, 0), pane);
     spl1->setSizes({upper, qMax(kMinGrpHeight, pane - upper)});
 }
 

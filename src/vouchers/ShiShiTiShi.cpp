@@ -26,6 +26,7 @@ constexpr qint64 kErrShiShiTiShi = 202612130655;
 
 const TShiShiTiShiKind kWangLaiDanWei{"wldwzl", "dwmc,jm", "WangLaiDanWeiLbzdSet"};
 const TShiShiTiShiKind kSangPin{"spzl", "spmc,xhgg,jm", "SangPinLbzdSet"};
+const TShiShiTiShiKind kYuanGon{"ygzl", "ygxm,jm", "YuanGonLbzdSet"};
 
 } // namespace
 
@@ -308,4 +309,14 @@ TFrmSangPinShiShiTiShi::TFrmSangPinShiShiTiShi(QWidget* parent) : TFraShiShiTiSh
 void TFrmSangPinShiShiTiShi::ChuShiHua()
 {
     SetKind(kSangPin);
+}
+
+TFrmYuanGonShiShiTiShi::TFrmYuanGonShiShiTiShi(QWidget* parent) : TFraShiShiTiShiBase(parent)
+{
+    setObjectName(QStringLiteral("FrmYuanGonShiShiTiShi"));
+}
+
+void TFrmYuanGonShiShiTiShi::ChuShiHua()
+{
+    SetKind(kYuanGon);
 }

@@ -121,3 +121,11 @@ public:
     explicit TFrmSangPinShiShiTiShi(QWidget* parent = nullptr);
     void ChuShiHua() override;
 };
+
+// The handler hint: employees by name or short code.
+class TFrmYuanGonShiShiTiShi : public TFraShiShiTiShiBase {
+    Q_OBJECT
+public:
+    explicit TFrmYuanGonShiShiTiShi(QWidget* parent = nullptr);
+    void ChuShiHua() override;
+};

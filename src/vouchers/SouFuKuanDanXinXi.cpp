@@ -110,7 +110,7 @@ TFrmSouFuKuanDanXinXi::TFrmSouFuKuanDanXinXi(const TSouFuKuanKind& sf, QWidget* 
     EdtDiZangJinE = NewEdit(grp4, "EdtDiZangJinE");
     EdtJianMianJinE = NewEdit(grp4, "EdtJianMianJinE");
     for (QLineEdit* e : {EdtShiJinE, EdtDiZangJinE, EdtJianMianJinE}) {
-        e->setText(QStringLiteral("0"));
+        e->setText(Money(TFixed()));
         e->setAlignment(Qt::AlignRight);
     }
     for (QLineEdit* e : {EdtShiJinE, EdtDiZangJinE}) {
@@ -166,8 +166,8 @@ TFrmSouFuKuanDanXinXi::TFrmSouFuKuanDanXinXi(const TSouFuKuanKind& sf, QWidget* 
     connect(btn10, &QPushButton::clicked, this, [this] {
         SafeCall(kErrSouFu, [&] {
             if (!Grid->LieSheZhi()) return;
-            EdtDiZangJinE->setText(QStringLiteral("0"));
-            EdtShiJinE->setText(QStringLiteral("0"));
+            EdtDiZangJinE->setText(Money(TFixed()));
+            EdtShiJinE->setText(Money(TFixed()));
         });
     });
 
@@ -506,7 +506,7 @@ void TFrmSouFuKuanDanXinXi::DelSelfText()
 {
     TFrmDanJuXinXiBase::DelSelfText();
     Grid->Clear();
-    for (QLineEdit* e : {EdtShiJinE, EdtDiZangJinE, EdtJianMianJinE}) e->setText(QStringLiteral("0"));
+    for (QLineEdit* e : {EdtShiJinE, EdtDiZangJinE, EdtJianMianJinE}) e->setText(Money(TFixed()));
     DtpYeWuRiQi->setDate(TClock::Today());
     EdtJinSouRen->setText(CurUser.Name);
     EdtJinSouRenID->setText(CurUser.ID);

@@ -52,7 +52,7 @@ TFrmSouZhiDanXinXiBase::TFrmSouZhiDanXinXiBase(const TSouZhiKind& sz, QWidget* p
     NewPartnerEdits(grp2, EdtWangLaiDanWei, btn6, EdtWangLaiDanWeiID);
     EdtBeiZu = NewEdit(grp2, "EdtBeiZu", 255);
     EdtDanJuJinE = NewEdit(grp2, "EdtDanJuJinE");
-    EdtDanJuJinE->setText(QStringLiteral("0"));
+    EdtDanJuJinE->setText(Money(TFixed()));
     EdtDanJuJinE->setAlignment(Qt::AlignRight);
     auto* g2 = new QGridLayout(grp2);
     g2->setContentsMargins(6, 2, 6, 2);
@@ -149,7 +149,7 @@ QStringList TFrmSouZhiDanXinXiBase::SetSaveSql()
 void TFrmSouZhiDanXinXiBase::DelSelfText()
 {
     TFrmDanJuXinXiBase::DelSelfText();
-    EdtDanJuJinE->setText(QStringLiteral("0"));
+    EdtDanJuJinE->setText(Money(TFixed()));
     NewVoucher();
 }
 

@@ -225,7 +225,7 @@ void TstSheZhi::systemSettingsSaved()
         d.EdtYouJian->setText(QStringLiteral("a@haoyun.cn"));
         d.btnBaoCun->click();
     });
-    QVERIFY(fRec->Texts().isEmpty());
+    QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("系统设置保存成功！")});
     const QList<QVariantList> rows = fZt->Rows("select jexsw, slxsw, djxsw, gsm, gsdz, lxr, dh, cz, yb, wz, yj from xtsz");
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0][0].toInt(), 3);

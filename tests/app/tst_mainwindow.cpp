@@ -1,10 +1,13 @@
 // The main window: menu, tabs and child windows, rights, closing, start-up; the window base.
 #include "DialogRecorder.h"
+#include "Screenshot.h"
 #include "TempApp.h"
 #include "TestAccountSet.h"
 
 #include "admin/TuXinCuangKou.h"
 #include "core/AppInfo.h"
+#include "core/CommandReceiver.h"
+#include "core/VoClasses.h"
 #include "ui/BaseForm.h"
 #include "ui/FormRegistry.h"
 #include "core/IniFile.h"
@@ -431,6 +434,15 @@ void TstMainWindow::startUpSequence()
     QVERIFY(!w.findChild<QAction*>("N75")->isVisible());
     QVERIFY(w.isEnabled());
     QVERIFY(rec.Shown.isEmpty());
+
+    // saved system settings reach the banner at once, delivered as the data module does
+    XtszInfo.GonSiMin = QStringLiteral("好运商行连锁有限公司");
+    TCommandInfo saved;
+    saved.MessageID = kCmdXtszSaved;
+    ICommandReceiver::ForEachReceiver([&](ICommandReceiver& r) { r.ExecuteCmd(saved); });
+    QCOMPARE(w.FrmTuXinCanDan->lbl1->text(), QStringLiteral("好运商行连锁有限公司"));
+    QCOMPARE(w.FrmTuXinCanDan->lbl5->x(), w.FrmTuXinCanDan->lbl1->x() + w.FrmTuXinCanDan->lbl1->width());
+    QVERIFY(SaveScreenshot(w, "banner-after-settings.png"));
 
     // the start page cannot be closed: its tab shows no close button, and pressing it does nothing
     QVERIFY(!w.Pgc1->CloseButton(0)->isVisible());

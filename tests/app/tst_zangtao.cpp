@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QtTest>
 
 namespace {
@@ -318,14 +319,24 @@ void TstZangTao::foldersAndPreselection()
     struct Case {
         QString last;
         QString expected;
+        QString chosen;   // a row chosen in the list and entered with Enter; empty: 进入当前账套
     };
-    for (const Case& c : {Case{QStringLiteral("乙"), QStringLiteral("乙")}, Case{QStringLiteral("已删除"), QStringLiteral("甲")}}) {
+    for (const Case& c : {Case{QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("乙")},
+                          Case{QStringLiteral("乙"), QStringLiteral("乙"), QString()},
+                          Case{QStringLiteral("已删除"), QStringLiteral("甲"), QString()}}) {
         XieIniStr("LastZangTao", "LastZangTao", c.last, AppInfo.IniFile);
         TFrmBase::ModalHook = [&](TFrmBase& f) {
             auto& sel = dynamic_cast<TFrmZangTaoXuanZe&>(f);
             QVERIFY(!QDir(AppInfo.DataPath + "orphan").exists());
             QVERIFY(QDir(AppInfo.DataPath + "A").exists());
-            sel.btn1->click();
+            if (c.chosen.isEmpty()) {
+                sel.btn1->click();
+                return;
+            }
+            const int row = Names(sel.Cds1).indexOf(c.chosen);
+            QVERIFY(row >= 0);
+            sel.DbGrd1->SetCurrentRow(row);
+            QTest::keyClick(sel.DbGrd1->View(), Qt::Key_Return);
         };
         QVERIFY(RunZangTaoXuanZe());
         QCOMPARE(ZtInfo.Name, c.expected);

@@ -471,8 +471,9 @@ void TstJiBenZiLiao::quickSearch()
     bar->btnCz->click();
     QCOMPARE(Column(w->List->Cds1, "SPMC"), QStringList{"Brien"});
 
-    // 关闭查找: back to every record, the search node gone
+    // 关闭查找: back to every record, the search node gone, the value emptied
     bar->btnGbcz->click();
+    QVERIFY(bar->edtZ->text().isEmpty());
     QCOMPARE(w->tvFenLei->currentItem()->text(0), QStringLiteral("(所有)"));
     QCOMPARE(w->tvFenLei->topLevelItemCount(), top);
     QVERIFY(bar->btnGbcz->isHidden());
@@ -883,6 +884,29 @@ void TstJiBenZiLiao::tabOrder()
     for (int i = 0; i < 100 && got.size() < order.size(); ++i, w = w->nextInFocusChain())
         if (d->Body->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus)) got << w->objectName();
     QCOMPARE(got, order);
+
+    // Enter goes from box to box, past the ">>" of 类别, and what is typed next lands in the box
+    d->show();
+    d->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(d.get()));
+    auto* fenLei = d->findChild<TFenLeiEdit*>("FenLei");
+    QVERIFY(fenLei);
+    fenLei->Set("C", "(所有)\\一类");
+    d->Body->findChild<QWidget*>("edtJm")->setFocus();
+    QStringList expected = order;
+    expected.removeAll("btnLb");
+    expected.removeLast();   // Enter in the last box saves
+    QStringList entered{QApplication::focusWidget()->objectName()};
+    while (entered.size() < expected.size()) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        entered << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(entered, expected);
+    d->findChild<QWidget*>("edtLb")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClicks(QApplication::focusWidget(), "x");
+    QCOMPARE(d->findChild<QLineEdit*>(order.at(order.indexOf("btnLb") + 1))->text(), QStringLiteral("x"));
+    QCOMPARE(fenLei->edtLb->text(), QStringLiteral("(所有)\\一类"));
 }
 
 void TstJiBenZiLiao::badPackets_data()

@@ -1,12 +1,15 @@
 // The Firebird layer: failures told apart by their error codes, parameters of every kind
 // (long texts and blobs included), writes sent in packs, what a transaction sees of another's
-// commits, and an account set held by another program.
+// commits, and an account set (or the account-set list) held by another program.
 #include "DialogRecorder.h"
 #include "TestAccountSet.h"
 
+#include "app/ZangTaoXuanZe.h"
+#include "core/AppInfo.h"
 #include "core/Fixed.h"
 #include "data/FbConnection.h"
 #include "data/SuJuMuKuai.h"
+#include "data/TemplateDb.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -23,6 +26,7 @@ private Q_SLOTS:
     void packedWrites();
     void isolation_data();
     void isolation();
+    void accountSetHeldByAnotherProgram_data();
     void accountSetHeldByAnotherProgram();
 
 private:
@@ -229,16 +233,30 @@ void TstFbConnection::isolation()
     QCOMPARE(fZt->Scalar("select name from t_parent where id = 'A'").toString(), name);
 }
 
+void TstFbConnection::accountSetHeldByAnotherProgram_data()
+{
+    QTest::addColumn<bool>("list");
+    QTest::newRow("account set") << false;
+    QTest::newRow("account-set list") << true;   // a second copy of the program at start-up
+}
+
 void TstFbConnection::accountSetHeldByAnotherProgram()
 {
+    QFETCH(bool, list);
     const QString isql = QStandardPaths::findExecutable(QStringLiteral("isql-fb"));
     const QString stdbuf = QStandardPaths::findExecutable(QStringLiteral("stdbuf"));
     if (isql.isEmpty() || stdbuf.isEmpty()) QSKIP("isql-fb or stdbuf is not installed");
-    const QString file = fZt->Db().Path();
-    fZt->Dm().CloseDm();   // this program lets go of it
-    fZt->Db().Close();
+    QString file = fZt->Db().Path();
+    if (list) {
+        file = AppInfo.DataPath + QStringLiteral("main.mdb");
+        QString error;
+        QVERIFY2(CreateTemplateDb(TTemplateDb::Main, file, error), qPrintable(error));
+    } else {
+        fZt->Dm().CloseDm();   // this program lets go of it
+        fZt->Db().Close();
+    }
 
-    // another program (its own embedded engine) holds the account set
+    // another program (its own embedded engine) holds the file
     QProcess other;
     other.start(stdbuf, {QStringLiteral("-o0"), isql, QStringLiteral("-user"), QStringLiteral("sysdba"), QStringLiteral("-q"), file});
     QVERIFY(other.waitForStarted(5000));
@@ -250,9 +268,19 @@ void TstFbConnection::accountSetHeldByAnotherProgram()
     QVERIFY(!con.Open(file));
     QCOMPARE(con.LastDbError().Kind, TDbErrorKind::InUse);
 
-    // the data module says so in plain words
-    QVERIFY(!fZt->Dm().dmConToZtDb());
-    QCOMPARE(fRec->LastText(), TDm1::kZaiYong);
+    // the program says so in plain words, once
+    if (list) {
+        TFrmZangTaoXuanZe chooser;
+        chooser.fIsShowModal = true;
+        chooser.ChuShiZhi();
+        TFrmBase::ModalHook = [](TFrmBase&) { QTest::qWait(20); };   // the chooser closes by itself
+        chooser.ShowModal();
+        TFrmBase::ModalHook = nullptr;
+        QVERIFY(!chooser.HadSelect);
+    } else {
+        QVERIFY(!fZt->Dm().dmConToZtDb());
+    }
+    QCOMPARE(fRec->Texts(), QStringList{TDm1::kZaiYong});
 
     other.write("quit;\n");
     other.closeWriteChannel();

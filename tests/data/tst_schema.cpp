@@ -43,6 +43,7 @@ private Q_SLOTS:
     void missingTemplatesAreMadeAgain();
     void olderAccountSetGetsMissingIndexesAtLogin();
     void olderPasswordColumnIsWidened();
+    void olderStockTakeViewShowsBookStock();
 
 private:
     std::unique_ptr<TTestAccountSet> fZt;
@@ -389,6 +390,22 @@ void TstSchema::olderPasswordColumnIsWidened()
     QCOMPARE(rows.value(0).value(0).toString(), MD5Str("abc"));
     // the template's own column is wide already
     QCOMPARE(fZt->Scalar(length).toInt(), 128);
+}
+
+// An account set from an older template: its stock-take line view gains the book stock.
+void TstSchema::olderStockTakeViewShowsBookStock()
+{
+    QVERIFY(fZt->Exec("create or alter view ckpddcbst as select a.lsh, a.xh, a.spid, a.sysl, a.bz, p.spmc, p.xhgg, "
+                      "p.dw, p.jm from ckpddcb a left join spzl p on p.id = a.spid"));
+    const char* column = "select count(*) from rdb$relation_fields where rdb$relation_name = 'CKPDDCBST' and "
+                         "rdb$field_name = 'KCS'";
+    QCOMPARE(fZt->Scalar(column).toInt(), 0);
+    for (int twice = 0; twice < 2; ++twice) QVERIFY(EnsureSchemaColumns(fZt->Db()));
+    QCOMPARE(fZt->Scalar(column).toInt(), 1);
+    QVERIFY(fZt->Exec("insert into spzl(id, spmc, kcs) values ('P1', '可乐', 12)"));
+    QVERIFY(fZt->Exec("insert into ckpddzb(lsh, djbh, ywrq, lrsj) values ('L1', 'PD1', '2012-1-1', current_timestamp)"));
+    QVERIFY(fZt->Exec("insert into ckpddcb(lsh, xh, spid, sysl) values ('L1', 1, 'P1', -2)"));
+    QCOMPARE(fZt->Scalar("select kcs from ckpddcbst where lsh = 'L1'").value<TFixed>(), TFixed::FromInt(12));
 }
 
 QTEST_MAIN(TstSchema)

@@ -104,7 +104,7 @@ void TstColSets::everySet_data()
     add("SangPinRuKuDanZbzdSet", 15, "DJBH", "DESC");
     add("SangPinRuKuDanCbzdSet", 7, "XH", "ASC");
     add("CangKuPanDianDanZbzdSet", 15, "DJBH", "DESC");
-    add("CangKuPanDianDanCbzdSet", 7, "XH", "ASC");
+    add("CangKuPanDianDanCbzdSet", 8, "XH", "ASC");
     add("SangPinCaiZhuangDanZbzdSet", 14, "DJBH", "DESC");
     add("SangPinCaiZhuangDanCbzdSet", 9, "XH", "ASC");
     add("SouRuDanZbzdSet", 19, "DJBH", "DESC");

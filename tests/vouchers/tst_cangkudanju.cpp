@@ -2,6 +2,7 @@
 // split/assembly entered through their windows, saved, audited and un-audited, with the stock and
 // the stock record they move; descriptions, product picking, row counts and the splitter height.
 #include "DialogRecorder.h"
+#include "Screenshot.h"
 #include "TestAccountSet.h"
 #include "VoucherDesk.h"
 #include "VoucherWindow.h"
@@ -71,6 +72,7 @@ private Q_SLOTS:
     void splitAssemblyChecks();
     void splitAssemblySavedAuditedAndReopened();
     void hintServesTheGridTypedIn();
+    void splitAssemblyGridsShowSixRows();
     void grp2Height_data();
     void grp2Height();
     void rowCountsPersistPerWindow();
@@ -117,9 +119,28 @@ void TstCangKuDanJu::cleanup()
 
 void TstCangKuDanJu::stockTakeZeroRefusedAndSignedLoss()
 {
+    FormRegistry::RegisterChooser(QStringLiteral("TFrmSangPinZiLiaoGuanLi"), [](QWidget*, QVariantMap& row) {
+        row = {{QStringLiteral("ID"), QStringLiteral("P1")}, {QStringLiteral("SPMC"), QStringLiteral("可乐")},
+               {QStringLiteral("XHGG"), QStringLiteral("500ml")}, {QStringLiteral("DW"), QStringLiteral("瓶")},
+               {QStringLiteral("KCS"), QStringLiteral("100")}};
+        return true;
+    });
+    const QString kcs = QStringLiteral("库存");
     Open<TFrmCangKuDanJuXinXiBase>(kPanDian, 2, [&](TFrmCangKuDanJuXinXiBase& w) {
         QCOMPARE(w.windowTitle(), QStringLiteral("仓库盘点单信息 @ 添加"));
         QCOMPARE(w.SpGrid->ColOf(QStringLiteral("损溢数量")) > 0, true);
+        // the book stock of the chosen product stands read-only right before the difference
+        TMyStringGrid2& g = *w.StrGrd1;
+        QCOMPARE(w.SpGrid->ColOf(kcs) + 1, w.SpGrid->ColOf(QStringLiteral("损溢数量")));
+        const int spmc = w.SpGrid->ColOf(TSangPinGrid::kSpmc);
+        g.FocusCell(spmc, 1);
+        Q_EMIT g.OnEditButtonClick(&g, spmc, 1);
+        QCOMPARE(w.SpGrid->Cell(kcs, 1), QStringLiteral("100.00"));
+        QVERIFY(g.FocusCell(w.SpGrid->ColOf(kcs), 1));
+        QVERIFY(!(g.Options() & goEditing));
+        w.show();
+        QVERIFY(SaveScreenshot(w, "stock-take.png"));
+        w.hide();
         TypeLine(*w.SpGrid, 1, QStringLiteral("可乐"), QStringLiteral("500ml"), QStringLiteral("0"));
         w.btn1->click();
         QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("第1行商品损溢数量为0，不需要加入盘点!")});
@@ -131,6 +152,10 @@ void TstCangKuDanJu::stockTakeZeroRefusedAndSignedLoss()
     });
     const QString lsh = LastLsh("ckpddzb");
     QCOMPARE(fZt->Scalar("select ysh from ckpddzb").toInt(), 1);
+    Open<TFrmCangKuDanJuXinXiBase>(kPanDian, 1, [&](TFrmCangKuDanJuXinXiBase& w) {
+        QCOMPARE(w.SpGrid->Cell(kcs, 1), QStringLiteral("97.50"));   // as it stands now
+        QCOMPARE(w.windowTitle(), QStringLiteral("仓库盘点单信息 @ 查看（已审核）"));
+    }, lsh);
     const QList<QVariantList> line = fZt->Rows("select xh, spid, sysl from ckpddcb");
     QCOMPARE(line.size(), 1);
     QCOMPARE(line[0][0].toInt(), 1);
@@ -384,6 +409,25 @@ void TstCangKuDanJu::hintServesTheGridTypedIn()
         QCOMPARE(w.SpGrid2->Cell(TSangPinGrid::kXhgg, 1), QStringLiteral("1L"));
         QCOMPARE(w.StrGrd2->Col(), w.SpGrid2->ColOf(QStringLiteral("数量")));
         QVERIFY(w.SpGrid->Cell(TSangPinGrid::kSpmc, 1).isEmpty());
+        w.hide();
+    });
+}
+
+// Both grids of the split/assembly voucher show at least six rows in a window that fits a
+// 1024×768 screen, at the size the window asks for.
+void TstCangKuDanJu::splitAssemblyGridsShowSixRows()
+{
+    Open<TFrmSangPinCaiZhuangDanXinXi>(kCaiZhuang, 2, [&](TFrmSangPinCaiZhuangDanXinXi& w) {
+        const QSize design = w.size();
+        w.resize(QSize(qMax(design.width(), w.sizeHint().width()), w.sizeHint().height()));   // as the dialog does
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY2(w.height() <= 700 && w.width() <= 1024, qPrintable(QStringLiteral("%1x%2").arg(w.width()).arg(w.height())));
+        for (TMyStringGrid2* g : {w.StrGrd1, w.StrGrd2}) {
+            const int rows = g->viewport()->visibleRegion().boundingRect().height() / g->rowHeight(0);
+            QVERIFY2(rows >= 6, qPrintable(g->objectName() + QStringLiteral(": %1 rows").arg(rows)));
+        }
+        QVERIFY(SaveScreenshot(w, "split-assembly.png"));
         w.hide();
     });
 }

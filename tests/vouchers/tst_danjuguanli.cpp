@@ -279,6 +279,7 @@ void TstDanJuGuanLi::quickSearch()
     bar->btnGbcz->click();
     QCOMPARE(w->List->Cds1->RecordCount(), 3);
     QVERIFY(!bar->btnGbcz->isVisible());
+    QVERIFY(bar->edtZ->text().isEmpty());   // nothing left of the closed search
     QVERIFY(w->fSqlTiaoJian.isEmpty());
 }
 
@@ -361,7 +362,7 @@ void TstDanJuGuanLi::modifyAndDeleteOfAuditedRefused()
                       QStringLiteral(", 1)")));
     fRec->Clear();
     w->btn29->click();
-    QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("单据反审失败！已有收款记录，此单不能反审！")});
+    QCOMPARE(fRec->Texts(), (QStringList{QStringLiteral("确定要反审这张单据吗？"), QStringLiteral("单据反审失败！已有收款记录，此单不能反审！")}));
     QCOMPARE(fZt->Scalar("select ysh from xsdzb").toInt(), 1);
 }
 
@@ -380,9 +381,18 @@ void TstDanJuGuanLi::auditFollowsNotification()
     QCOMPARE(Cell(w, 0, "YSH"), QStringLiteral("0"));
     QCOMPARE(w->List->DbGrd1->CurrentRow(), 1);
     QCOMPARE(w->List->fRecordCount, 2);
+    // un-auditing asks first, No being the default: No leaves the voucher audited
     fRec->Clear();
+    fRec->YesNoAnswers << false;
     w->btn29->click();
-    QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("单据反审成功！")});
+    QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("确定要反审这张单据吗？")});
+    QVERIFY(fRec->Shown.first().DefaultNo);
+    DeliverNotifications();
+    QCOMPARE(Cell(w, 1, "YSH"), QStringLiteral("1"));
+    fRec->Clear();
+    fRec->YesNoAnswers << true;
+    w->btn29->click();
+    QCOMPARE(fRec->Texts(), (QStringList{QStringLiteral("确定要反审这张单据吗？"), QStringLiteral("单据反审成功！")}));
     DeliverNotifications();
     QCOMPARE(Cell(w, 1, "YSH"), QStringLiteral("0"));
 }

@@ -233,14 +233,18 @@ void TstDanJuXinXiBase::modes_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<bool>("saveShown");
     QTest::addColumn<bool>("saveKeepAdding");   // saved with "保存后不关闭继续添加新记录" on
-    QTest::newRow("add") << 2 << "收入单信息 @ 添加" << true << false;
-    QTest::newRow("modify") << 4 << "收入单信息 @ 修改" << true << false;
-    QTest::newRow("view") << 1 << "收入单信息 @ 查看" << false << false;
-    QTest::newRow("zero") << 0 << "" << false << false;
-    QTest::newRow("five") << 5 << "" << false << false;
+    QTest::addColumn<QString>("state");         // set on the saved voucher before it opens
+    QTest::newRow("add") << 2 << "收入单信息 @ 添加" << true << false << "";
+    QTest::newRow("modify") << 4 << "收入单信息 @ 修改" << true << false << "";
+    QTest::newRow("view") << 1 << "收入单信息 @ 查看" << false << false << "";
+    // the title says what state the viewed voucher is in
+    QTest::newRow("view, audited") << 1 << "收入单信息 @ 查看（已审核）" << false << false << "ysh = 1";
+    QTest::newRow("view, voided") << 1 << "收入单信息 @ 查看（已作废）" << false << false << "yx = 0";
+    QTest::newRow("zero") << 0 << "" << false << false << "";
+    QTest::newRow("five") << 5 << "" << false << false << "";
     // only a new voucher clears the window for the next; a modified one closes as saved
-    QTest::newRow("add, saved keep adding") << 2 << "收入单信息 @ 添加" << true << true;
-    QTest::newRow("modify, saved keep adding") << 4 << "收入单信息 @ 修改" << true << true;
+    QTest::newRow("add, saved keep adding") << 2 << "收入单信息 @ 添加" << true << true << "";
+    QTest::newRow("modify, saved keep adding") << 4 << "收入单信息 @ 修改" << true << true << "";
 }
 
 void TstDanJuXinXiBase::modes()
@@ -249,7 +253,10 @@ void TstDanJuXinXiBase::modes()
     QFETCH(QString, title);
     QFETCH(bool, saveShown);
     QFETCH(bool, saveKeepAdding);
+    QFETCH(QString, state);
     const QString lsh = mode == 1 || mode == 4 ? SaveOne(QStringLiteral("早")) : QString();
+    if (!state.isEmpty())
+        QVERIFY(fZt->Exec(QStringLiteral("update xsdzb set ") + state + QStringLiteral(" where lsh = ") + QuotedStr(lsh)));
     fRec->Clear();
     Open(mode, [&](TTestDanJu& d) {
         if (title.isEmpty()) {

@@ -114,6 +114,7 @@ void TstGouXiaoDanJu::salesVoucherSavedAndAudited()
     Open(QStringLiteral("TFrmXiaoSouDanXinXi"), 2, [&](TFrmGouXiaoDanJuXinXiBase& w) {
         QCOMPARE(w.windowTitle(), QStringLiteral("销售出库单信息 @ 添加"));
         QCOMPARE(w.EdtJinSouRen->text(), QStringLiteral("默认员工"));
+        QCOMPARE(w.EdtDanJuJinE->text(), QStringLiteral("0.00"));   // the amount decimals from the start
         first = w.EdtDjbh->text();
         QVERIFY(!first.isEmpty());
         w.EdtWangLaiDanWei->setText(QStringLiteral("老王's店"));
@@ -129,7 +130,7 @@ void TstGouXiaoDanJu::salesVoucherSavedAndAudited()
         next = w.EdtDjbh->text();
         QVERIFY(w.EdtWangLaiDanWei->text().isEmpty());
         QVERIFY(w.SpGrid->Cell(TSangPinGrid::kSpmc, 1).isEmpty());
-        QCOMPARE(w.EdtDanJuJinE->text(), QStringLiteral("0"));
+        QCOMPARE(w.EdtDanJuJinE->text(), QStringLiteral("0.00"));
         QCOMPARE(w.EdtJinSouRen->text(), QStringLiteral("默认员工"));
     });
     QVERIFY(next != first && !next.isEmpty());
@@ -269,11 +270,34 @@ void TstGouXiaoDanJu::hintsFollowTyping()
 {
     XtszInfo.QiYonShiShiTiShi = true;
     XtszInfo.ShiShiTiShiHs = 10;
+    QVERIFY(fZt->Exec("insert into ygzl(id, ygxm, jm) values ('E9', '张小红', 'zxh')"));
     Open(QStringLiteral("TFrmXiaoSouDanXinXi"), 2, [&](TFrmGouXiaoDanJuXinXiBase& w) {
         w.show();
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        QVERIFY(w.WldwSsTs && w.SpSsTs);
+        QVERIFY(w.WldwSsTs && w.SpSsTs && w.JsrSsTs);
+
+        // the handler the same way, by the short code, with its id
+        w.EdtJinSouRen->setFocus();
+        w.EdtJinSouRen->clear();
+        QTest::keyClicks(w.EdtJinSouRen, "zx");
+        QTRY_VERIFY(w.JsrSsTs->isVisible());
+        QTRY_COMPARE(w.JsrSsTs->Cds1->RecordCount(), 1);
+        QVERIFY(w.JsrSsTs->y() >= w.EdtJinSouRen->mapTo(&w, QPoint(0, w.EdtJinSouRen->height())).y());
+        QTest::keyClick(w.EdtJinSouRen, Qt::Key_Return);
+        QCOMPARE(w.EdtJinSouRen->text(), QStringLiteral("张小红"));
+        QCOMPARE(w.EdtJinSouRenID->text(), QStringLiteral("E9"));
+        QVERIFY(!w.JsrSsTs->isVisible());
+        QVERIFY(QApplication::focusWidget() != w.EdtJinSouRen);
+        // Esc closes the handler's hint too, and leaves the window and the text
+        w.EdtJinSouRen->setFocus();
+        w.EdtJinSouRen->clear();
+        QTest::keyClicks(w.EdtJinSouRen, "zx");
+        QTRY_VERIFY(w.JsrSsTs->isVisible());
+        QTest::keyClick(w.EdtJinSouRen, Qt::Key_Escape);
+        QVERIFY(!w.JsrSsTs->isVisible());
+        QCOMPARE(w.EdtJinSouRen->text(), QStringLiteral("zx"));
+        QVERIFY(w.isVisible());
 
         w.EdtWangLaiDanWei->setFocus();
         QTest::keyClicks(w.EdtWangLaiDanWei, "lw");   // by the short code

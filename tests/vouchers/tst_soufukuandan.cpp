@@ -21,6 +21,7 @@
 #include "vouchers/SouFuKuanDanXinXi.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QDateEdit>
 #include <QFocusEvent>
 #include <QHeaderView>
@@ -87,6 +88,8 @@ private Q_SLOTS:
     void staleSelection_data();
     void staleSelection();
     void paymentMirror();
+    void readOnlyColumnsKeepTheirValues_data();
+    void readOnlyColumnsKeepTheirValues();
 
 private:
     void Open(const QString& cls, int mode, const std::function<void(TFrmSouFuKuanDanXinXi&)>& play,
@@ -187,6 +190,7 @@ void TstSouFuKuanDan::fillAllOpenVouchers()
     Open(kSkd, 2, [&](TFrmSouFuKuanDanXinXi& w) {
         QCOMPARE(w.windowTitle(), QStringLiteral("收款单信息 @ 添加"));
         QVERIFY(w.findChild<QLineEdit*>(QStringLiteral("EdtShiSouJinE")));
+        for (QLineEdit* e : {w.EdtShiJinE, w.EdtDiZangJinE, w.EdtJianMianJinE}) QCOMPARE(e->text(), QStringLiteral("0.00"));
         w.EdtWangLaiDanWei->setText(QStringLiteral("甲商'行"));
         w.actSuoYou->trigger();
         QCOMPARE(fRec->Texts(), QStringList());
@@ -462,6 +466,61 @@ void TstSouFuKuanDan::paymentMirror()
     QCOMPARE(fZt->Scalar("select yfye from wldwzl where id = 'C1'").value<TFixed>(), Fx("0"));
     // the receivable side is untouched
     QCOMPARE(fZt->Scalar("select ysye from wldwzl where id = 'C1'").value<TFixed>(), Fx("20"));
+}
+
+void TstSouFuKuanDan::readOnlyColumnsKeepTheirValues_data()
+{
+    QTest::addColumn<QString>("cls");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("value");   // of the first filled row
+    QTest::newRow("应收金额") << kSkd << "应收金额" << "100.00";
+    QTest::newRow("已收金额") << kSkd << "已收金额" << "30.00";
+    QTest::newRow("应收余额") << kSkd << "应收余额" << "70.00";
+    QTest::newRow("单据类型") << kSkd << "单据类型" << "销售出库单";
+    QTest::newRow("应付金额") << kFkd << "应付金额" << "60.00";
+    QTest::newRow("已付金额") << kFkd << "已付金额" << "0.00";
+    QTest::newRow("应付余额") << kFkd << "应付余额" << "60.00";
+}
+
+void TstSouFuKuanDan::readOnlyColumnsKeepTheirValues()
+{
+    QFETCH(QString, cls);
+    QFETCH(QString, caption);
+    QFETCH(QString, value);
+    if (cls == kFkd) Audited(1, "60");
+    Open(cls, 2, [&](TFrmSouFuKuanDanXinXi& w) {
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.EdtWangLaiDanWei->setText(QStringLiteral("甲商'行"));
+        w.actSuoYou->trigger();
+        TSangPinGrid& g = *w.Grid;
+        TMyStringGrid2* grid = w.StrGrd1;
+        int row = 1;   // the sales (purchase) voucher, not its return
+        while (row < grid->RowCount() && g.Cell(w.YingCaption(u"金额"), row).startsWith(u'-')) ++row;
+        QVERIFY(row < grid->RowCount());
+        const int col = g.ColOf(caption);
+        QVERIFY(col > 0);
+        QCOMPARE(g.Cell(caption, row), value);
+
+        // from the amount being edited into the read-only cell, clicked twice, then typing and pasting
+        grid->setFocus();
+        QVERIFY(grid->EditorMode());
+        const QRect cell = grid->visualItemRect(grid->item(row - 1, col - 1));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(grid->Col(), col);
+        QVERIFY(!grid->EditorMode());
+        const auto focused = [&] { return QApplication::focusWidget() ? QApplication::focusWidget() : grid; };
+        QTest::keyClicks(focused(), "999");
+        QApplication::clipboard()->setText(QStringLiteral("abc"));
+        QTest::keyClick(focused(), Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        QCOMPARE(g.Cell(caption, row), value);
+        QVERIFY(grid->FocusCell(g.ColOf(w.JinECaption()), row));
+        QCOMPARE(g.Cell(caption, row), value);
+        QCOMPARE(w.EdtDiZangJinE->text(), cls == kSkd ? QStringLiteral("20.00") : QStringLiteral("60.00"));
+    });
 }
 
 QTEST_MAIN(TstSouFuKuanDan)

@@ -128,7 +128,7 @@ void TstSouZhiDan::savedAndAudited()
     QString djbh;
     Open(cls, 2, [&](TFrmSouZhiDanXinXiBase& w) {
         QCOMPARE(w.EdtJinSouRen->text(), QStringLiteral("默认员工"));
-        QCOMPARE(w.EdtDanJuJinE->text(), QStringLiteral("0"));
+        QCOMPARE(w.EdtDanJuJinE->text(), QStringLiteral("0.00"));
         djbh = w.EdtDjbh->text();
         w.EdtWangLaiDanWei->setText(partner);
         w.EdtBeiZu->setText(QStringLiteral("O'Neil's"));
