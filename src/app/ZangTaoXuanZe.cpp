@@ -79,7 +79,7 @@ TFrmZangTaoXuanZe::TFrmZangTaoXuanZe(QWidget* parent) : TFrmBase(parent)
     Button1->hide();
     body->addLayout(buttons);
     root->addLayout(body, 1);
-    resize(603, 308);
+    resize(800, 340);   // every column of the list in view
 
     tmr1 = new QTimer(this);
     tmr1->setObjectName(QStringLiteral("tmr1"));
