@@ -12,6 +12,7 @@ PACKAGES=(
   qt6-svg-dev tango-icon-theme
   qtkeychain-qt6-dev libsecret-1-0
   poppler-utils
+  libreoffice-writer-nogui
 )
 
 missing=()

@@ -428,8 +428,31 @@ TSheetData TListGrid::SheetData() const
     for (int r = 0; r < fDs->RecordCount(); ++r) {
         QVector<QVariant> row;
         row.reserve(logicals.size());
-        for (int l : std::as_const(logicals)) row << fDs->CellValue(r, l);
+        for (int l : std::as_const(logicals)) {
+            const int c = ColumnOfLogical(l);
+            QVariant v = fDs->CellValue(r, l);
+            if (fColumns[c].CheckBox)   // a check mark reads "是", none stays blank
+                v = v.toString() == QLatin1String("1") || v.toString() == QLatin1String("true") ? QVariant(QStringLiteral("是")) : QVariant();
+            row << v;
+        }
         s.Rows << row;
+    }
+    // the footer's sums as a last row, as on the screen
+    if (!fFooterFields.isEmpty() && fDs->RecordCount() > 0) {
+        QVector<QVariant> total(logicals.size());
+        bool any = false, caption = false;
+        for (const QString& f : fFooterFields) {
+            const int i = int(logicals.indexOf(LogicalOf(f)));
+            if (i < 0) continue;
+            total[i] = QVariant::fromValue(fDs->Sum(f));
+            any = true;
+        }
+        if (const int i = int(logicals.indexOf(LogicalOf(fFooterCaptionField))); i >= 0 && !fFooterCaption.isEmpty()) {
+            total[i] = fFooterCaption;
+            caption = true;
+        }
+        if (!caption && !total.isEmpty() && !total[0].isValid()) total[0] = QStringLiteral("合计");
+        if (any) s.Rows << total;
     }
     return s;
 }

@@ -146,6 +146,7 @@ QVector<int> SheetColumnWidths(const TSheetData& data)
     const int rows = int(qMin<qsizetype>(data.Rows.size(), kRowsLooked));
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < data.Rows[r].size(); ++c) {
+            if (data.Spanning.contains({r, c})) continue;
             const TSheetCell cell = SheetCell(data, r, c);
             int w = 0;
             if (cell.Kind == TSheetCell::TKind::Text)

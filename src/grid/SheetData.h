@@ -2,6 +2,8 @@
 #pragma once
 #include "core/Fixed.h"
 
+#include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -19,12 +21,14 @@
 // Booleans go in as the text "是" / "否".
 // Texts longer than 32767 characters (a spreadsheet cell's limit) are cut.
 struct TSheetData {
-    QStringList Captions;              // row 1, bold; no caption row when empty
+    QStringList Heading;               // lines above the captions (title, conditions), each in column A, bold
+    QStringList Captions;              // bold, below the heading; no caption row when empty
     QVector<int> Decimals;             // per column, -1 = not a number
     QVector<QVector<QVariant>> Rows;
+    QSet<QPair<int, int>> Spanning;    // (row, column) of texts that run over the next columns
 
     int ColumnCount() const;           // the captions or the widest row
-    int HeaderRows() const { return Captions.isEmpty() ? 0 : 1; }
+    int HeaderRows() const { return int(Heading.size()) + (Captions.isEmpty() ? 0 : 1); }
 };
 
 // What one value becomes in a spreadsheet cell.
@@ -44,5 +48,6 @@ TSheetCell SheetCell(const TSheetData& data, int row, int column);
 QString SheetNumberFormat(int decimals);
 // Caption text as it goes into row 1.
 QString SheetCaption(const TSheetData& data, int column);
-// Column widths in characters (a CJK character counts two), from the captions and the first rows.
+// Column widths in characters (a CJK character counts two), from the captions and the first rows;
+// heading lines and spanning texts size no column.
 QVector<int> SheetColumnWidths(const TSheetData& data);

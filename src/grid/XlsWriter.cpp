@@ -290,6 +290,11 @@ QByteArray SheetRecords(const TSheetData& data, TStringTable& strings, TFormats&
             out.End(r);
         }
         for (int row = first; row < last; ++row) {
+            if (row < data.Heading.size()) {
+                const QString line = data.Heading.at(row).left(kSheetMaxText);
+                if (!line.isEmpty()) label(row, 0, kXfCaption, line);
+                continue;
+            }
             if (row < header) {
                 for (int c = 0; c < columns; ++c) {
                     const QString caption = SheetCaption(data, c);
@@ -515,7 +520,10 @@ bool SaveSheetAsXls(const TSheetData& data, const QString& title, const QString&
     if (!file.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive)) file += QStringLiteral(".xls");
     if (QFileInfo::exists(file) && !QueRenKuang(QStringLiteral("目标文件已存在，确认覆盖目标文件吗？"))) return false;
     QString error;
-    if (WriteXls(file, data, error)) return true;
+    if (WriteXls(file, data, error)) {
+        TiShiKuang(QStringLiteral("已导出到：") + QDir::toNativeSeparators(file));
+        return true;
+    }
     TiShiKuang(QStringLiteral("导出失败！") + error);
     return false;
 }

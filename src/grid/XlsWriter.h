@@ -10,6 +10,6 @@ struct TSheetData;
 bool WriteXls(const QString& path, const TSheetData& data, QString& error);
 
 // "保存Excel" of a list: asks for the file (".xls" added when missing), asks before replacing an
-// existing file, writes it and tells the operator when that failed. The current folder is the
+// existing file, writes it and tells the operator where it went ("已导出到：…") or why it failed. The current folder is the
 // settings folder again afterwards. False when nothing was written.
 bool SaveSheetAsXls(const TSheetData& data, const QString& title, const QString& proposed);

@@ -47,10 +47,14 @@ lxw_error FillWorkbook(lxw_workbook* book, const TSheetData& data)
     for (int c = 0; c < columns; ++c) check(worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), widths[c], nullptr));
 
     const int header = data.HeaderRows();
-    for (int c = 0; header && c < columns; ++c) {
+    const int heading = int(data.Heading.size());
+    for (int r = 0; r < heading; ++r)
+        if (!data.Heading.at(r).isEmpty())
+            check(worksheet_write_string(sheet, lxw_row_t(r), 0, data.Heading.at(r).left(kSheetMaxText).toUtf8().constData(), bold));
+    for (int c = 0; header > heading && c < columns; ++c) {
         const QString caption = SheetCaption(data, c);
         if (!caption.isEmpty())
-            check(worksheet_write_string(sheet, 0, lxw_col_t(c), caption.toUtf8().constData(), bold));
+            check(worksheet_write_string(sheet, lxw_row_t(heading), lxw_col_t(c), caption.toUtf8().constData(), bold));
     }
     for (int r = 0; r < data.Rows.size(); ++r) {
         const lxw_row_t row = lxw_row_t(r + header);

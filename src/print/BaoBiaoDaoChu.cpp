@@ -15,6 +15,7 @@
 #include <QSaveFile>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -74,6 +75,7 @@ QVector<TTextLine> TextLines(const TPreparedPage& p)
 
 struct TSheetGrid {
     QVector<QVector<const TPageItem*>> Rows;
+    QVector<double> Lefts;   // left edge of each column, mm
     int Columns = 0;
 };
 
@@ -85,9 +87,11 @@ TSheetGrid SheetGrid(const TPreparedReport& r)
             if (it.Kind == TObjectKind::Text && !it.Text.isEmpty())
                 columnOf.insert(int(std::lround(it.Rect.left() * 2)), 0);
     int c = 0;
-    for (auto it = columnOf.begin(); it != columnOf.end(); ++it)
-        it.value() = c++;
     TSheetGrid g;
+    for (auto it = columnOf.begin(); it != columnOf.end(); ++it) {
+        it.value() = c++;
+        g.Lefts.append(it.key() / 2.0);
+    }
     g.Columns = c;
     for (const TPreparedPage& p : r.Pages)
         for (const TTextLine& l : TextLines(p)) {
@@ -331,6 +335,40 @@ bool ExportReportRtf(const TPreparedReport& r, const QString& path, QString* err
         s += QStringLiteral("\\paperw%1\\paperh%2\\margl0\\margr0\\margt0\\margb0\n").arg(tw(first.Width)).arg(tw(first.Height));
     }
     // Every line of texts is a table row; its texts are cells at their places, gaps empty cells.
+    // A text that overlaps another of its line (a narrow text over a wider box) cannot share its
+    // row: it goes to a row of its own right below, so no text of the page is lost.
+    auto row = [&](const QVector<const TPageItem*>& items, double height) {
+        QString defs = QStringLiteral("\\trowd\\trgaph28\\trleft0\\trrh-%1").arg(tw(height));
+        QString cells;
+        double x = 0;
+        for (const TPageItem* it : items) {
+            const double left = it->Rect.left(), right = it->Rect.right();
+            if (left > x + 0.1) {   // gap
+                defs += QStringLiteral("\\cellx%1").arg(tw(left));
+                cells += QStringLiteral("\\pard\\intbl\\cell");
+            }
+            defs += QStringLiteral("\\clvertal") + QChar(it->VAlign == TVAlign::Top ? u't' : it->VAlign == TVAlign::Bottom ? u'b' : u'c');
+            const int bw = qMax(1, tw(it->LineWidth));
+            if (it->Frame & fsLeft) defs += QStringLiteral("\\clbrdrl\\brdrs\\brdrw%1").arg(bw);
+            if (it->Frame & fsTop) defs += QStringLiteral("\\clbrdrt\\brdrs\\brdrw%1").arg(bw);
+            if (it->Frame & fsRight) defs += QStringLiteral("\\clbrdrr\\brdrs\\brdrw%1").arg(bw);
+            if (it->Frame & fsBottom) defs += QStringLiteral("\\clbrdrb\\brdrs\\brdrw%1").arg(bw);
+            if (it->Fill.isValid()) {
+                if (!colours.contains(it->Fill))
+                    colours.append(it->Fill);
+                defs += QStringLiteral("\\clcbpat%1").arg(colours.indexOf(it->Fill) + 1);
+            }
+            defs += QStringLiteral("\\cellx%1").arg(tw(right));
+            cells += QStringLiteral("\\pard\\intbl\\q") + QChar(it->HAlign == THAlign::Right ? u'r' : it->HAlign == THAlign::Center ? u'c' : u'l');
+            cells += QStringLiteral("\\f0\\fs%1%2%3 ")
+                         .arg(qRound(it->Font.Size * 2))
+                         .arg(it->Font.Bold ? QStringLiteral("\\b") : QStringLiteral("\\b0"))
+                         .arg(it->Font.Italic ? QStringLiteral("\\i") : QStringLiteral("\\i0"));
+            cells += RtfText(it->Text) + QStringLiteral("\\cell");
+            x = right;
+        }
+        s += defs + u'\n' + cells + QStringLiteral("\\row\n");
+    };
     for (int i = 0; i < r.Pages.size(); ++i) {
         if (i > 0)
             s += QStringLiteral("\\page\n");
@@ -338,40 +376,28 @@ bool ExportReportRtf(const TPreparedReport& r, const QString& path, QString* err
         for (const TTextLine& l : TextLines(r.Pages.at(i))) {
             if (l.Height <= 0)
                 continue;
+            QVector<QVector<const TPageItem*>> lanes;   // items left to right, none overlapping
+            for (const TPageItem* it : l.Items) {
+                if (it->Rect.width() <= 0.1)
+                    continue;
+                auto lane = std::find_if(lanes.begin(), lanes.end(), [&](const QVector<const TPageItem*>& items) {
+                    return items.last()->Rect.right() <= it->Rect.left() + 0.1;
+                });
+                if (lane == lanes.end())
+                    lanes.append({it});
+                else
+                    lane->append(it);
+            }
+            if (lanes.isEmpty())
+                continue;
             if (l.Top - y > 0.2)
                 s += QStringLiteral("\\pard\\plain\\sl-%1\\slmult0\\fs2\\par\n").arg(tw(l.Top - y));
-            QString defs = QStringLiteral("\\trowd\\trgaph28\\trleft0\\trrh-%1").arg(tw(l.Height));
-            QString cells;
-            double x = 0;
-            for (const TPageItem* it : l.Items) {
-                const double left = qMax(x, it->Rect.left()), right = it->Rect.right();
-                if (right <= left + 0.1)
-                    continue;
-                if (left > x + 0.1) {   // gap
-                    defs += QStringLiteral("\\cellx%1").arg(tw(left));
-                    cells += QStringLiteral("\\pard\\intbl\\cell");
-                }
-                defs += QStringLiteral("\\clvertal") + QChar(it->VAlign == TVAlign::Top ? u't' : it->VAlign == TVAlign::Bottom ? u'b' : u'c');
-                const int bw = qMax(1, tw(it->LineWidth));
-                if (it->Frame & fsLeft) defs += QStringLiteral("\\clbrdrl\\brdrs\\brdrw%1").arg(bw);
-                if (it->Frame & fsTop) defs += QStringLiteral("\\clbrdrt\\brdrs\\brdrw%1").arg(bw);
-                if (it->Frame & fsRight) defs += QStringLiteral("\\clbrdrr\\brdrs\\brdrw%1").arg(bw);
-                if (it->Frame & fsBottom) defs += QStringLiteral("\\clbrdrb\\brdrs\\brdrw%1").arg(bw);
-                if (it->Fill.isValid()) {
-                    if (!colours.contains(it->Fill))
-                        colours.append(it->Fill);
-                    defs += QStringLiteral("\\clcbpat%1").arg(colours.indexOf(it->Fill) + 1);
-                }
-                defs += QStringLiteral("\\cellx%1").arg(tw(right));
-                cells += QStringLiteral("\\pard\\intbl\\q") + QChar(it->HAlign == THAlign::Right ? u'r' : it->HAlign == THAlign::Center ? u'c' : u'l');
-                cells += QStringLiteral("\\f0\\fs%1%2%3 ")
-                             .arg(qRound(it->Font.Size * 2))
-                             .arg(it->Font.Bold ? QStringLiteral("\\b") : QStringLiteral("\\b0"))
-                             .arg(it->Font.Italic ? QStringLiteral("\\i") : QStringLiteral("\\i0"));
-                cells += RtfText(it->Text) + QStringLiteral("\\cell");
-                x = right;
+            for (const auto& items : lanes) {
+                double height = 0;
+                for (const TPageItem* it : items)
+                    height = qMax(height, it->Rect.height());
+                row(items, height);
             }
-            s += defs + u'\n' + cells + QStringLiteral("\\row\n");
             y = l.Top + l.Height;
         }
     }
@@ -384,7 +410,7 @@ bool ExportReportRtf(const TPreparedReport& r, const QString& path, QString* err
     return WriteWhole(path, s.toLatin1(), error);
 }
 
-bool ExportReportXls(const TPreparedReport& r, const QString& path, QString* error)
+TSheetData ReportSheetData(const TPreparedReport& r)
 {
     const TSheetGrid g = SheetGrid(r);
     TSheetData data;
@@ -393,8 +419,12 @@ bool ExportReportXls(const TPreparedReport& r, const QString& path, QString* err
     for (const auto& row : g.Rows) {
         QVector<QVariant> cells(g.Columns);
         for (int c = 0; c < g.Columns; ++c)
-            if (const TPageItem* it = row.at(c))
+            if (const TPageItem* it = row.at(c)) {
                 cells[c] = it->HasNumber ? QVariant::fromValue(it->Number) : QVariant(it->Text);
+                // a text printed over the next columns (an address line) does not size its own
+                if (c + 1 < g.Columns && it->Rect.right() > g.Lefts.at(c + 1) + 0.5)
+                    data.Spanning.insert({int(data.Rows.size()), c});
+            }
         data.Rows.append(cells);
     }
     // a column of numbers with the same decimals shows them
@@ -407,6 +437,12 @@ bool ExportReportXls(const TPreparedReport& r, const QString& path, QString* err
             }
         data.Decimals[c] = decimals < 0 ? -1 : decimals;
     }
+    return data;
+}
+
+bool ExportReportXls(const TPreparedReport& r, const QString& path, QString* error)
+{
+    const TSheetData data = ReportSheetData(r);
     QString why;
     if (!WriteXls(path, data, why))
         return Fail(error, why);

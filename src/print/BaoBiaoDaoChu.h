@@ -15,6 +15,10 @@ bool ExportReportJpg(const TPreparedReport& r, const QString& path, QString* err
                      QStringList* files = nullptr, int dpi = 150);
 bool ExportReportHtml(const TPreparedReport& r, const QString& path, QString* error = nullptr);
 bool ExportReportRtf(const TPreparedReport& r, const QString& path, QString* error = nullptr);
+struct TSheetData;
+// Each printed line a sheet row, texts as cells by their left edge, numbers as numbers; texts
+// printed over the next columns size no column.
+TSheetData ReportSheetData(const TPreparedReport& r);
 // Each printed band a sheet row, texts as cells by their left edge, numbers as numbers.
 bool ExportReportXls(const TPreparedReport& r, const QString& path, QString* error = nullptr);
 bool ExportReportXml(const TPreparedReport& r, const QString& path, QString* error = nullptr);

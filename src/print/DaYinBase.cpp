@@ -39,7 +39,7 @@ struct TExportItem {
     const char16_t* Filter;
 };
 const TExportItem kExportItems[6] = {
-    {TReportExportKind::Xls, "mniXls", u"保存Xls格式(需要安装Excel)", u"Excel 文件|*.xls"},
+    {TReportExportKind::Xls, "mniXls", u"保存Xls格式", u"Excel 文件|*.xls"},
     {TReportExportKind::Xml, "mniXml", u"保存XML格式(无需安装Excel)", u"XML 表格文件|*.xml"},
     {TReportExportKind::Pdf, "mniPdf", u"保存PDF格式", u"PDF 文件|*.pdf"},
     {TReportExportKind::Jpg, "mniJpg", u"保存JPG图像格式", u"JPG 图像|*.jpg"},
@@ -261,6 +261,7 @@ void TFrmDaYinBase::Export(TReportExportKind kind)
         TiShiKuang(QStringLiteral("导出文件失败！") + error);
         return;
     }
+    TiShiKuang(QStringLiteral("已导出到：") + QDir::toNativeSeparators(path));
     ShowReport();
 }
 

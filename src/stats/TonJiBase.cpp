@@ -18,6 +18,7 @@
 #include "ui/FormRegistry.h"
 #include "ui/UiHelpers.h"
 
+#include <QDate>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -379,10 +380,43 @@ bool TFrmTonJiBase::NoRecord() const
     return true;
 }
 
+QString TFrmTonJiBase::TiaoJianText() const
+{
+    if (!CdsTonJiTiaoJian || CdsTonJiTiaoJian->RecordCount() < 1) return {};
+    auto value = [&](const char* name) -> QVariant {
+        const int f = CdsTonJiTiaoJian->FieldIndex(QString::fromLatin1(name));
+        return f < 0 ? QVariant() : CdsTonJiTiaoJian->CellValue(0, f);
+    };
+    QStringList parts;
+    const QDate q = value("QiRi").toDate(), z = value("ZhiRi").toDate();
+    if (q.isValid() || z.isValid())
+        parts << QStringLiteral("日期：%1 至 %2").arg(q.toString(u"yyyy-MM-dd"), z.toString(u"yyyy-MM-dd"));
+    if (const QDate j = value("Jzrq").toDate(); j.isValid()) parts << QStringLiteral("截止日期：") + j.toString(u"yyyy-MM-dd");
+    const QString all = value("ZonTiaoJian").toString().trimmed();
+    if (!all.isEmpty()) {
+        parts << all;
+    } else {
+        const std::pair<const char*, const char16_t*> labels[] = {
+            {"WangLaiDanWei", u"往来单位"}, {"WangLaiDanWeiMin", u"往来单位"}, {"WangLaiDanWeiFenLei", u"往来单位分类"},
+            {"JinSouRen", u"经手人"}, {"JinSouRenMin", u"经手人"}, {"JinSouRenFenLei", u"经手人分类"},
+            {"PinMin", u"商品名称"}, {"XinHao", u"型号"},
+        };
+        for (const auto& [name, label] : labels) {
+            const QString v = value(name).toString().trimmed();
+            if (!v.isEmpty()) parts << QString::fromUtf16(label) + QStringLiteral("：") + v;
+        }
+    }
+    return parts.join(QStringLiteral("　"));
+}
+
 void TFrmTonJiBase::btn4Click()
 {
     if (NoRecord()) return;
-    SaveSheetAsXls(DbGrdEh1->SheetData(), QStringLiteral("保存Excel"), windowTitle());
+    TSheetData data = DbGrdEh1->SheetData();
+    data.Heading = QStringList{windowTitle()};
+    const QString conditions = TiaoJianText();
+    if (!conditions.isEmpty()) data.Heading << conditions;
+    SaveSheetAsXls(data, QStringLiteral("保存Excel"), windowTitle());
 }
 
 void TFrmTonJiBase::btn3Click()

@@ -98,6 +98,8 @@ public:
     // ---- commands
     void btn5Click();    // 生成报表
     void btn4Click();    // 保存Excel
+    // The conditions in force in one line ("日期：… 至 …　往来单位：…"), for the export's heading.
+    QString TiaoJianText() const;
     void btn3Click();    // 打印报表
     void btn1Click();    // 排序设置
     void btn2Click();    // 置列显示

@@ -2,6 +2,7 @@
 // column set's captions, the declared conditions only, and every window printed with its
 // kind's default template, previewed and directly.
 #include "../stats/TonJiData.h"
+#include "OfficeText.h"
 #include "Screenshot.h"
 #include "StubPrinters.h"
 
@@ -150,6 +151,7 @@ void TstBaoBiaoDaYin::statement()
     w->btn5->click();
 
     QCOMPARE(w->ClientDataSetZb->RecordCount(), 4);
+    TPreparedReport printed;
     bool seen = false;
     Print(w, true, [&](TFrmBaoBiaoDaYinBase& p) {
         seen = true;
@@ -164,6 +166,8 @@ void TstBaoBiaoDaYin::statement()
         QVERIFY2(texts.contains(QStringLiteral("应收余额")), qPrintable(texts.join(u'|')));
         QVERIFY2(texts.contains(QStringLiteral("100.00")), qPrintable(texts.join(u'|')));
         QVERIFY2(texts.join(u'|').contains(QStringLiteral("O'Neil商行")), qPrintable(texts.join(u'|')));
+        QVERIFY(texts.join(u'|').contains(QStringLiteral("打印日期")));
+        printed = p.Prepared();
         p.resize(1100, 820);
         p.Cbb1->setCurrentText(QStringLiteral("75%"));
         QVERIFY(SaveScreenshot(p, "report-print-preview.png"));
@@ -171,6 +175,13 @@ void TstBaoBiaoDaYin::statement()
     QVERIFY(seen);
     Print(w, false, {});
     QVERIFY(SavePdfScreenshot(fPrinters->PdfOf(kPdf), "statement-printed.png"));
+    // the RTF export shows every text of the page in a word processor, the footer's too
+    QStringList missing;
+    QString why;
+    bool skipped = false;
+    QVERIFY2(TestOffice::RtfMissing(printed, missing, why, skipped), qPrintable(why));
+    if (skipped) QSKIP("soffice (LibreOffice Writer) is not installed: tools/install-deps.sh installs it");
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'|')));
 }
 
 void TstBaoBiaoDaYin::screenOrder()

@@ -2,6 +2,7 @@
 // template, the minimum kept per template, the caller's refusals, and every kind printed from its
 // kind's default template, previewed and directly.
 #include "DialogRecorder.h"
+#include "OfficeText.h"
 #include "Screenshot.h"
 #include "StubPrinters.h"
 #include "TestAccountSet.h"
@@ -13,6 +14,8 @@
 #include "data/ClientDataSet.h"
 #include "data/DanJuKind.h"
 #include "grid/DefaultColSets.h"
+#include "grid/SheetData.h"
+#include "print/BaoBiaoDaoChu.h"
 #include "print/BaoBiaoYeMian.h"
 #include "print/DanJuDaYinBase.h"
 #include "print/DaYinJi.h"
@@ -357,6 +360,7 @@ void TstDanJuDaYin::everyKind()
     const QString lsh = SaveAudited(deskKind, lines);
     QVERIFY(!lsh.isEmpty());
     const QString count = QStringLiteral("共%1行").arg(lines);
+    TPreparedReport printed;
 
     bool seen = false;
     Print(kind, lsh, true, [&](TFrmBase& f) {
@@ -371,6 +375,7 @@ void TstDanJuDaYin::everyKind()
             QCOMPARE(Xh(*w).value(0), lines + 1);
             QVERIFY(PageTexts(*w).join(u'|').contains(count));
         }
+        printed = w->Prepared();
         if (deskKind == 4) {
             w->resize(1100, 820);
             w->Cbb1->setCurrentText(QStringLiteral("75%"));
@@ -396,6 +401,16 @@ void TstDanJuDaYin::everyKind()
     if (kind.HasLines()) QVERIFY2(text.contains(NoSpace(count)), qPrintable(text));
     if (deskKind == 4) QVERIFY(SavePdfScreenshot(fPrinters->PdfOf(kPdf), "voucher-printed.png"));
     QVERIFY(fRec->Texts().isEmpty());
+    // the spreadsheet: a text over several columns (the address line) leaves column A to 序号
+    const QVector<int> widths = SheetColumnWidths(ReportSheetData(printed));
+    QVERIFY2(!widths.isEmpty() && widths[0] <= 16, qPrintable(QString::number(widths.value(0))));
+    // a word processor shows every text of the page, also those beside a wider box
+    QStringList missing;
+    QString why;
+    bool skipped = false;
+    QVERIFY2(TestOffice::RtfMissing(printed, missing, why, skipped), qPrintable(why));
+    if (skipped) QSKIP("soffice (LibreOffice Writer) is not installed: tools/install-deps.sh installs it");
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'|')));
 }
 
 QTEST_MAIN(TstDanJuDaYin)

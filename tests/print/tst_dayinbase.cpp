@@ -285,6 +285,9 @@ void TstDaYinBase::exports()
     QVERIFY(f.read(magic.size()) == magic);
     QCOMPARE(QDir::currentPath() + u'/', AppInfo.SetPath);
     QCOMPARE(w->frxprvw1->Report().Title, title);
+    // the operator learns where the file went; no spreadsheet program is needed to write it
+    QCOMPARE(rec.Texts().last(), QStringLiteral("已导出到：") + QDir::toNativeSeparators(path));
+    if (k == TReportExportKind::Xls) QCOMPARE(a->text(), QStringLiteral("保存Xls格式"));
 }
 
 QTEST_MAIN(TstDaYinBase)

@@ -16,6 +16,7 @@
 #include "ui/FormRegistry.h"
 #include "ui/MainMenu.h"
 
+#include <QDir>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -323,8 +324,9 @@ void TstTonJiBase::exportXls()
     const QString stem = dir.filePath(QStringLiteral("明细"));
     fRec->FileAnswers << stem;
     w->btn4->click();
-    QVERIFY2(fRec->Shown.size() == 1 && fRec->Shown[0].Routine == "SaveFile", qPrintable(fRec->LastText()));
     const QString file = stem + QStringLiteral(".xls");
+    QVERIFY2(fRec->Shown.size() == 2 && fRec->Shown[0].Routine == "SaveFile", qPrintable(fRec->LastText()));
+    QCOMPARE(fRec->LastText(), QStringLiteral("已导出到：") + QDir::toNativeSeparators(file));
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
@@ -333,12 +335,22 @@ void TstTonJiBase::exportXls()
     TestSheets::TGrid grid;
     QString why;
     QVERIFY2(TestSheets::ReadXls(file, grid, why), qPrintable(why));
-    QCOMPARE(grid.size(), 5);
-    QCOMPARE(grid[0].mid(0, 3), QStringList({"s:单据编号", "s:业务日期", "s:已审核"}));
+    // title and period on top, captions, the rows, the footer's totals; check marks read "是"
+    QCOMPARE(grid.size(), 8);
+    QCOMPARE(grid[0].value(0), "s:" + w->windowTitle());
+    QVERIFY2(grid[1].value(0).startsWith("s:日期："), qPrintable(grid[1].value(0)));
+    QCOMPARE(grid[2].mid(0, 3), QStringList({"s:单据编号", "s:业务日期", "s:已审核"}));
     QStringList numbers;
-    for (int r = 1; r < grid.size(); ++r) numbers << grid[r][0];
+    for (int r = 3; r < 7; ++r) {
+        numbers << grid[r][0];
+        QVERIFY2(grid[r][2] == "s:是" || grid[r][2].isEmpty(), qPrintable(grid[r][2]));
+    }
     numbers.sort();
     QCOMPARE(numbers, QStringList({"s:S2", "s:S2", "s:S3", "s:T1"}));
+    QVERIFY(grid[7].contains("s:合计"));
+    bool number = false;   // sums are numbers
+    for (const QString& c : grid[7]) number = number || c.startsWith("n:");
+    QVERIFY2(number, qPrintable(grid[7].join(u'|')));
 
     // an existing file stays as it was when the operator says No
     w->findChild<QCheckBox*>("ChkWangLaiDanWei")->setChecked(true);
@@ -357,7 +369,8 @@ void TstTonJiBase::exportXls()
     fRec->YesNoAnswers << true;
     w->btn4->click();
     QVERIFY(TestSheets::ReadXls(file, grid, why));
-    QCOMPARE(grid.size(), 2);
+    QCOMPARE(grid.size(), 5);   // title, conditions, captions, one row, totals
+    QVERIFY2(grid[1].value(0).contains("往来单位：老王店"), qPrintable(grid[1].value(0)));
 }
 
 void TstTonJiBase::emptyResultRefused()
