@@ -12,7 +12,7 @@ PACKAGES=(
   qt6-svg-dev tango-icon-theme
   qtkeychain-qt6-dev libsecret-1-0
   poppler-utils
-  libreoffice-writer-nogui
+  libreoffice-writer-nogui libreoffice-calc-nogui
 )
 
 missing=()

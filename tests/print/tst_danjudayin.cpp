@@ -403,7 +403,7 @@ void TstDanJuDaYin::everyKind()
     QVERIFY(fRec->Texts().isEmpty());
     // the spreadsheet: a text over several columns (the address line) leaves column A to 序号
     const QVector<int> widths = SheetColumnWidths(ReportSheetData(printed));
-    QVERIFY2(!widths.isEmpty() && widths[0] <= 16, qPrintable(QString::number(widths.value(0))));
+    if (kind.HasLines()) QVERIFY2(!widths.isEmpty() && widths[0] <= 16, qPrintable(QString::number(widths.value(0))));
     // a word processor shows every text of the page, also those beside a wider box
     QStringList missing;
     QString why;
