@@ -1029,8 +1029,9 @@ void TstJiBenZiLiao::sortSettingsExport()
         rec.Clear();
         rec.FileAnswers = {out.filePath("商品")};
         w->btnDc->click();
-        QCOMPARE(rec.Shown.size(), 1);   // only the save dialog
+        QCOMPARE(rec.Shown.size(), 2);   // the save dialog, then where the file went
         QCOMPARE(rec.Shown[0].Routine, QStringLiteral("SaveFile"));
+        QCOMPARE(rec.Shown[1].Text, QStringLiteral("已导出到：") + QDir::toNativeSeparators(out.filePath("商品.xls")));
         TGrid got;
         QString why;
         QVERIFY2(ReadXls(out.filePath("商品.xls"), got, why), qPrintable(why));
