@@ -19,6 +19,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 constexpr qint64 kErrJianCa = 202612131402;
@@ -29,6 +32,9 @@ const QStringList& Captions()
                                       QStringLiteral("按已审核单据应为"), QStringLiteral("差额"), QStringLiteral("说明")};
     return captions;
 }
+
+// Widths the columns open with and never fall below, an empty list included.
+constexpr int kWidths[] = {90, 220, 90, 130, 90, 240};
 
 // Rules the repair mends: the figures kept from the audited vouchers.
 bool Repairable(const QString& what)
@@ -78,6 +84,7 @@ TFrmSuJuJianCa::TFrmSuJuJianCa(QWidget* parent) : TFrmBase(parent)
     GrdJieGuo->setAlternatingRowColors(true);
     GrdJieGuo->horizontalHeader()->setStretchLastSection(true);
     GrdJieGuo->verticalHeader()->setDefaultSectionSize(22);
+    FitColumns();
     root->addWidget(GrdJieGuo, 1);
     btnDaoChu->setEnabled(false);
     btnXiuFu->setEnabled(false);
@@ -87,6 +94,19 @@ TFrmSuJuJianCa::TFrmSuJuJianCa(QWidget* parent) : TFrmBase(parent)
     OnClick(btnXiuFu, this, &TFrmSuJuJianCa::XiuFu, kErrJianCa);
     connect(btnGuanBi, &QPushButton::clicked, this, [this] { Close(); });
     resize(900, 560);
+}
+
+void TFrmSuJuJianCa::FitColumns()
+{
+    // resizing to the contents alone shrinks the columns of an empty list to nothing
+    QHeaderView* h = GrdJieGuo->horizontalHeader();
+    const bool rows = GrdJieGuo->rowCount() > 0;
+    if (rows) GrdJieGuo->resizeColumnsToContents();
+    for (int c = 0; c < GrdJieGuo->columnCount(); ++c) {
+        int w = std::max(kWidths[std::min(c, int(std::size(kWidths)) - 1)], h->sectionSizeHint(c));
+        if (rows) w = std::max(w, h->sectionSize(c));
+        h->resizeSection(c, w);
+    }
 }
 
 void TFrmSuJuJianCa::Step(int value, const QString& text)
@@ -138,7 +158,7 @@ void TFrmSuJuJianCa::JianCa()
     if (report.Failed) AddRow({QStringLiteral("检查未完成"), {}, {}, {}, {}, report.Error});
 
     Step(3, QStringLiteral("检查完毕"));
-    GrdJieGuo->resizeColumnsToContents();
+    FitColumns();
     const int rows = GrdJieGuo->rowCount();
     if (rows == 0)
         lblJieGuo->setText(QStringLiteral("检查完毕：数据库文件完好，商品库存、往来余额和已结金额都与已审核单据一致。"));

@@ -31,5 +31,6 @@ public:
 
 private:
     void AddRow(const QStringList& cells);
+    void FitColumns();
     void Step(int value, const QString& text);
 };

@@ -105,7 +105,7 @@ const TTuXinButton kButtons[] = {
     {4, "btn154", u"商品资料管理", u"基础资料列表", 0, 0, B::Window, 2, "TFrmSangPinZiLiaoGuanLi", "", ""},
     {4, "btn152", u"往来单位管理", u"基础资料列表", 0, 0, B::Window, 2, "TFrmWangLaiDanWeiGuanLi", "", ""},
     {4, "btn153", u"员工资料管理", u"基础资料列表", 0, 0, B::Window, 2, "TFrmYuanGonZiLiaoGuanLi", "", ""},
-    {4, "btn209", u"商品出入库记录报表", u"统计报表", 0, 0, B::Window, 107, "TFrmSangPinCuRuKuTonJi", "", ""},
+    {4, "btn209", u"商品出入库统计报表", u"统计报表", 0, 0, B::Window, 107, "TFrmSangPinCuRuKuTonJi", "", ""},
     {4, "btn210", u"应收应付统计报表", u"统计报表", 0, 0, B::Window, 106, "TFrmYinSouYinFuTonJiBaoBiao", "", ""},
     {4, "btn212", u"按时间统计", u"商品销售情况统计", 0, 0, B::Window, 112, "TFrmSangPinXiaoSouQingKuangTonJiAnShiJian", "", ""},
     {4, "btn211", u"按商品统计", u"商品销售情况统计", 0, 0, B::Window, 112, "TFrmSangPinXiaoSouQingKuangTonJiAnSangPin", "", ""},

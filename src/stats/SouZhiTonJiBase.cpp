@@ -167,9 +167,7 @@ TFrmSouZhiTonJiBase::TFrmSouZhiTonJiBase(const TSouZhiTonJiDef& def, QWidget* pa
     pgc2->insertTab(0, ts2, QStringLiteral("折线图"));
     pgc2->setCurrentIndex(0);
     connect(Chk1, &QCheckBox::toggled, this, [this] { SafeCall(kErrSouZhi, [&] { Chk1Click(); }); });
-    QVector<TTonJiChart::TSeriesDef> series;
-    for (const auto& p : Pairs(def.Series)) series.append({p.first, p.second});
-    DbChart1->Bind(ClientDataSetZb, LabelField(), series);
+    BindChart();
 
     Tj.pnl1 = new TRiQiDuanPanel(this);
     Tj.pnl1->Preset = SouZhiPreset;
@@ -420,10 +418,28 @@ void TFrmSouZhiTonJiBase::SortAgain()
 bool TFrmSouZhiTonJiBase::SetJieGuoCap()
 {
     SetFooter(QString::fromLatin1(SzDef.SumFields).split(u','));
-    QVector<TTonJiChart::TSeriesDef> series;
-    for (const auto& p : Pairs(SzDef.Series)) series.append({p.first, p.second});
-    DbChart1->Bind(ClientDataSetZb, LabelField(), series);
+    BindChart();
     return true;
+}
+
+void TFrmSouZhiTonJiBase::FormShow()
+{
+    TFrmTonJiBase::FormShow();
+    BindChart();   // the grid has its columns now
+}
+
+void TFrmSouZhiTonJiBase::BindChart()
+{
+    // each line is named as the grid names its column (the operator may have renamed it)
+    const QVector<TGridColumn> columns = DbGrdEh1->ColumnsInViewOrder();
+    QVector<TTonJiChart::TSeriesDef> series;
+    for (const auto& p : Pairs(SzDef.Series)) {
+        QString name = p.first;
+        for (const TGridColumn& c : columns)
+            if (c.FieldName.compare(p.second, Qt::CaseInsensitive) == 0 && !c.Title.isEmpty()) name = c.Title;
+        series.append({name, p.second});
+    }
+    DbChart1->Bind(ClientDataSetZb, LabelField(), series);
 }
 
 // ---- by time

@@ -60,6 +60,7 @@ protected:
     bool SetJieGuoCap() override;
     bool OpenDb() override;
     void SortAgain() override;
+    void FormShow() override;
 
     // The grouped statement's group column, grouping and order; by time they follow the granularity.
     virtual QString GroupSelect() const;
@@ -72,6 +73,8 @@ protected:
     bool ZeroRows() const;
 
 private:
+    // The chart's lines over the result, named by the grid's column captions.
+    void BindChart();
     QString Statement() const;
     QString TiaoJianText() const;
     void SetTonJiTiaoJianCds();

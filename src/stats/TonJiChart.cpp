@@ -10,14 +10,18 @@
 #include <QCursor>
 #include <QFileInfo>
 #include <QGraphicsDropShadowEffect>
+#include <QImage>
+#include <QLegend>
 #include <QLineSeries>
 #include <QMenu>
+#include <QPainter>
 #include <QTimer>
 #include <QToolTip>
 #include <QValueAxis>
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -27,12 +31,47 @@ double NumberOf(const QVariant& v)
     return v.isNull() ? 0.0 : v.toDouble();
 }
 
+// Each line has its own dash and marker as well as its colour, so that lines with equal values
+// stay apart where they lie on top of each other.
+constexpr Qt::PenStyle kDashes[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine, Qt::DashDotDotLine};
+constexpr int kShapes = 5;   // circle, square, triangle, diamond, cross
+constexpr qreal kMarkerSize = 13;
+constexpr qreal kLoneMarkerSize = 24;   // the one point of a one-row result
+
+// An open marker (drawn as an outline, so that markers on one spot all stay visible).
+QImage MarkerImage(int shape, const QColor& color)
+{
+    const int side = 48;
+    QImage img(side, side, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(color, 7));
+    p.setBrush(Qt::NoBrush);
+    const QRectF r(6, 6, side - 12, side - 12);
+    switch (shape % kShapes) {
+    case 0: p.drawEllipse(r); break;
+    case 1: p.drawRect(r); break;
+    case 2: p.drawPolygon(QPolygonF{{r.center().x(), r.top()}, r.bottomRight(), r.bottomLeft()}); break;
+    case 3:
+        p.drawPolygon(QPolygonF{{r.center().x(), r.top()}, {r.right(), r.center().y()},
+                                {r.center().x(), r.bottom()}, {r.left(), r.center().y()}});
+        break;
+    default:
+        p.drawLine(r.topLeft(), r.bottomRight());
+        p.drawLine(r.topRight(), r.bottomLeft());
+        break;
+    }
+    return img;
+}
+
 } // namespace
 
 TTonJiChart::TTonJiChart(QWidget* parent) : QWidget(parent)
 {
     fChart = new QChart;
     fChart->legend()->setAlignment(Qt::AlignBottom);
+    fChart->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);   // the lines' own markers
     fChart->setAnimationOptions(QChart::NoAnimation);
     fView = new QChartView(fChart, this);
     fView->setObjectName(QStringLiteral("DbChart1View"));
@@ -156,15 +195,31 @@ void TTonJiChart::Rebuild() const
     for (int i = 0; i < fSeries.size(); ++i) {
         auto* line = new QLineSeries;
         line->setName(fSeries[i].Name);
-        line->setPointsVisible(n <= 60);
         for (int r = 0; r < n; ++r) {
             line->append(r, fValues[i][r]);
             lo = std::min(lo, fValues[i][r]);
             hi = std::max(hi, fValues[i][r]);
         }
-        fChart->addSeries(line);
+        fChart->addSeries(line);   // takes its colour from the theme
         line->attachAxis(x);
         line->attachAxis(y);
+        QPen pen = line->pen();
+        pen.setStyle(kDashes[i % std::size(kDashes)]);
+        line->setPen(pen);
+        // markers on the points while they are few; a single point is a big marker with its value,
+        // as there is no line to see
+        line->setPointsVisible(false);
+        line->setLightMarker(n <= 60 ? MarkerImage(i, pen.color()) : QImage());
+        line->setMarkerSize(n == 1 ? kLoneMarkerSize : kMarkerSize);
+        line->setPointLabelsVisible(n == 1);
+        if (n == 1) line->setPointLabelsFormat(fields[i] >= 0 ? fCds->DisplayText(0, fields[i]) : QStringLiteral("@yPoint"));
+        line->setPointLabelsColor(pen.color());
+        line->setPointLabelsClipping(false);
+        if (n == 1) {
+            QFont bold = line->pointLabelsFont();
+            bold.setBold(true);
+            line->setPointLabelsFont(bold);
+        }
         const int field = fields[i];
         const QString name = fSeries[i].Name;
         connect(line, &QLineSeries::hovered, fView, [this, name, field](const QPointF& p, bool state) {
@@ -177,7 +232,9 @@ void TTonJiChart::Rebuild() const
                                                    (field >= 0 ? fCds->DisplayText(r, field) : QString()));
         });
     }
-    y->setRange(lo, hi > lo ? hi : lo + 1);
+    // room above the highest point for its marker and value
+    if (hi <= lo) hi = lo + 1;
+    y->setRange(lo, hi + (hi - lo) * 0.08);
     y->applyNiceNumbers();
     Apply3D();
 }
@@ -192,11 +249,16 @@ QStringList TTonJiChart::SeriesNames() const
 
 int TTonJiChart::PointCount(int series) const
 {
+    const QLineSeries* line = Line(series);
+    return line ? int(line->count()) : -1;
+}
+
+QLineSeries* TTonJiChart::Line(int series) const
+{
     if (fDirty) Rebuild();
     const QList<QAbstractSeries*> all = fChart->series();
-    if (series < 0 || series >= all.size()) return -1;
-    auto* line = qobject_cast<QLineSeries*>(all[series]);
-    return line ? int(line->count()) : -1;
+    if (series < 0 || series >= all.size()) return nullptr;
+    return qobject_cast<QLineSeries*>(all[series]);
 }
 
 QStringList TTonJiChart::Labels() const

@@ -10,6 +10,7 @@
 
 class QChart;
 class QChartView;
+class QLineSeries;
 class TClientDataSet;
 
 class TTonJiChart : public QWidget {
@@ -30,6 +31,7 @@ public:
     // What is drawn (brought up to date first).
     QStringList SeriesNames() const;
     int PointCount(int series) const;
+    QLineSeries* Line(int series) const;   // nullptr when there is no such line
     QStringList Labels() const;          // one per point, in order
     QStringList ShownLabels() const;     // those written under the axis (thinned)
     double Value(int series, int point) const;

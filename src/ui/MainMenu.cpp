@@ -104,7 +104,7 @@ QVector<TMenuEntry> Build()
       << Sep(dz)
       << Mdi(dzp + QStringLiteral("应收应付统计报表"), QStringLiteral("N58Click"), QStringLiteral("TFrmYinSouYinFuTonJiBaoBiao"), 106)
       << Sep(dz)
-      << Mdi(dzp + QStringLiteral("商品出入库记录报表"), QStringLiteral("N31Click"), QStringLiteral("TFrmSangPinCuRuKuTonJi"), 107);
+      << Mdi(dzp + QStringLiteral("商品出入库统计报表"), QStringLiteral("N31Click"), QStringLiteral("TFrmSangPinCuRuKuTonJi"), 107);
 
     // analysis: three ways for money flows, two for products
     const QString yy = QStringLiteral("运营分析");

@@ -2,6 +2,7 @@
 // listed with their figures; the repair runs only when confirmed and makes the check pass; the
 // list goes to a spreadsheet.
 #include "DialogRecorder.h"
+#include "Screenshot.h"
 #include "SheetReader.h"
 #include "TestAccountSet.h"
 #include "VoucherDesk.h"
@@ -13,6 +14,7 @@
 #include "data/SuJuMuKuai.h"
 #include "ui/FormRegistry.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -69,6 +71,10 @@ void TstSuJuJianCa::cleanup()
 
 void TstSuJuJianCa::soundSetInOneSentence()
 {
+    fW->show();
+    const QHeaderView* h = fW->GrdJieGuo->horizontalHeader();
+    QVector<int> opened;
+    for (int c = 0; c < h->count(); ++c) opened << h->sectionSize(c);
     fW->btnJianCa->click();
     QCOMPARE(fW->GrdJieGuo->rowCount(), 0);
     QCOMPARE(fW->lblJieGuo->text(),
@@ -77,6 +83,13 @@ void TstSuJuJianCa::soundSetInOneSentence()
     QVERIFY(!fW->btnDaoChu->isEnabled());
     QCOMPARE(fW->pgb1->value(), fW->pgb1->maximum());
     QVERIFY(fRec->Texts().isEmpty());
+    // the empty list keeps its columns as they opened, each wide enough for its caption
+    for (int c = 0; c < h->count(); ++c) {
+        const QString caption = fW->GrdJieGuo->horizontalHeaderItem(c)->text();
+        QVERIFY2(h->sectionSize(c) >= h->fontMetrics().horizontalAdvance(caption) + 8, qPrintable(caption));
+        if (c < h->count() - 1) QCOMPARE(h->sectionSize(c), opened.at(c));
+    }
+    QVERIFY(SaveScreenshot(*fW, "data-check-clean.png"));
 }
 
 void TstSuJuJianCa::findingsListedAndRepaired()

@@ -141,6 +141,9 @@ void TstTuXinCanDan::everyButtonOpensItsWindow()
             QTRY_COMPARE(fMain->ChildForms().size(), tabs);
         }
         QVERIFY2(!title.isEmpty(), qPrintable(b->objectName()));
+        // the report buttons carry the names of their windows
+        if (b->objectName() == QStringLiteral("btn209") || b->objectName() == QStringLiteral("btn210"))
+            QCOMPARE(b->text(), title);
         ++opened;
     }
     QVERIFY(fRec->Texts().isEmpty());

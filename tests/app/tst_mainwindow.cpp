@@ -150,7 +150,7 @@ void TstMainWindow::menuIsComplete()
     QCOMPARE(MenuTexts(TopMenu(w, "对账统计")),
              (QStringList{"应收单据结算对账单", "应付单据结算对账单", "-", "销售(退货)明细报表", "采购(退货)明细报表",
                           "-", "收款单据统计报表", "付款单据统计报表", "-", "应收应付统计报表", "-",
-                          "商品出入库记录报表"}));
+                          "商品出入库统计报表"}));
     QMenu* yy = TopMenu(w, "运营分析");
     QCOMPARE(MenuTexts(yy), (QStringList{"收款情况统计", "付款情况统计", "-", "销售情况统计", "采购情况统计", "-",
                                          "商品销售情况统计", "商品采购情况统计"}));

@@ -2,7 +2,7 @@
 // of the granularities, the kind boxes, names compared upper-cased, every partner with zero rows,
 // averages over quantities that cancel out, the chart, the in-memory sort and the hand-over to printing.
 //
-// ORAVEL_SCREENSHOTS=<folder> also saves pictures of a by-month chart and a by-product grid.
+// ORAVEL_SCREENSHOTS=<folder> also saves pictures of by-month charts and a by-product grid.
 #include "DialogRecorder.h"
 #include "Screenshot.h"
 #include "TonJiData.h"
@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QImage>
+#include <QLineSeries>
 #include <QPushButton>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -51,6 +52,21 @@ QStringList Rows(const TClientDataSet& cds, const QStringList& fields)
     return out;
 }
 
+// The grid's captions of the columns the chart draws, in the chart's order.
+QStringList GridCaptions(const TFrmSouZhiTonJiBase* w)
+{
+    QStringList out;
+    const QVector<TGridColumn> columns = w->DbGrdEh1->ColumnsInViewOrder();
+    for (const QString& item : QString::fromUtf16(w->SzDef.Series).split(u',')) {
+        const QString field = item.section(u':', 1);
+        QString caption = QStringLiteral("(no column %1)").arg(field);
+        for (const TGridColumn& c : columns)
+            if (c.FieldName.compare(field, Qt::CaseInsensitive) == 0) caption = c.Title;
+        out << caption;
+    }
+    return out;
+}
+
 } // namespace
 
 class TstSouZhiTonJi : public QObject, TTonJiFixture {
@@ -68,6 +84,8 @@ private Q_SLOTS:
     void productByProduct();
     void productByTime();
     void chartFollowsResultAndSort();
+    void chartLinesStayApart();
+    void chartOfOnePeriod();
     void printCopyInGridOrder();
     void menuOpensAndRunsEveryWindow();
     void zeroRowsOfLongPeriod_data();
@@ -470,6 +488,58 @@ void TstSouZhiTonJi::chartFollowsResultAndSort()
     QVERIFY(png.width() > 100);
 }
 
+// Lines with equal values lie on top of each other: each has its own dash and marker.
+void TstSouZhiTonJi::chartLinesStayApart()
+{
+    auto* w = ReceiptsByMonth();
+    QVERIFY(w);
+    TTonJiChart* chart = w->DbChart1;
+    QCOMPARE(chart->Value(0, 2), chart->Value(2, 2));   // March: 实收 20 and 抵账 20
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(!chart->Line(i)->lightMarker().isNull());
+        QVERIFY(!chart->Line(i)->pointLabelsVisible());   // values only for a single point
+        for (int j = 0; j < i; ++j) {
+            QVERIFY2(chart->Line(i)->pen().style() != chart->Line(j)->pen().style(), qPrintable(QString::number(i)));
+            QVERIFY2(chart->Line(i)->lightMarker() != chart->Line(j)->lightMarker(), qPrintable(QString::number(i)));
+        }
+    }
+    // the dash stays with the 3-D look's wider pen
+    w->Chk1->click();
+    QCOMPARE(chart->Line(1)->pen().style(), Qt::DashLine);
+    w->Chk1->click();
+    if (qEnvironmentVariableIsSet("ORAVEL_SCREENSHOTS")) {
+        w->pgc2->setCurrentIndex(0);
+        fArea->resize(1000, 640);
+        QTest::qWait(200);
+        QVERIFY(SaveScreenshot(*chart, "chart-equal-series.png"));
+    }
+}
+
+// A by-month result of one month: no line to draw, so its point is a big marker with its value,
+// and the legend names it as the grid does.
+void TstSouZhiTonJi::chartOfOnePeriod()
+{
+    auto* w = OpenSz("TFrmSouRuQingKuangTonJiAnShiJian");
+    QVERIFY(w);
+    SetPeriod(w, {2024, 5, 1}, {2024, 5, 31});
+    Run(w);
+    QCOMPARE(Rows(*w->ClientDataSetZb, {"RQ", "SRJE"}), QStringList{"2024年05月|15.00"});
+    TTonJiChart* chart = w->DbChart1;
+    QCOMPARE(chart->SeriesNames(), QStringList{"应收金额"});
+    QCOMPARE(chart->PointCount(0), 1);
+    const QLineSeries* line = chart->Line(0);
+    QVERIFY(!line->lightMarker().isNull());
+    QVERIFY(line->markerSize() >= 18);
+    QVERIFY(line->pointLabelsVisible());
+    QCOMPARE(line->pointLabelsFormat(), QStringLiteral("15.00"));
+    if (qEnvironmentVariableIsSet("ORAVEL_SCREENSHOTS")) {
+        w->pgc2->setCurrentIndex(0);
+        fArea->resize(1000, 640);
+        QTest::qWait(200);
+        QVERIFY(SaveScreenshot(*chart, "chart-one-month.png"));
+    }
+}
+
 void TstSouZhiTonJi::printCopyInGridOrder()
 {
     TPrintRecorder printer;
@@ -523,6 +593,7 @@ void TstSouZhiTonJi::menuOpensAndRunsEveryWindow()
                 // with zero rows never empty (there are no payments at all)
                 if (zero) QVERIFY2(w->ClientDataSetZb->RecordCount() > 0, qPrintable(e.ClassName + u' ' + r));
                 QCOMPARE(w->DbChart1->PointCount(0), w->ClientDataSetZb->RecordCount());
+                QCOMPARE(w->DbChart1->SeriesNames(), GridCaptions(w));   // the legend as the grid says
                 if (!w->findChild<QRadioButton*>(r)) break;
             }
         }

@@ -467,6 +467,12 @@ void TstTonJiBase::menuOpensEveryWindow()
         auto* w = dynamic_cast<TFrmTonJiBase*>(f.get());
         QVERIFY2(w, qPrintable(e.ClassName));
         QCOMPARE(w->TonJiQx, e.Right);
+        // the item says what the window is called (the statements' items add "单")
+        const QString caption = e.Path.section(u'|', -1);
+        if (e.ClassName.endsWith(QStringLiteral("JieSuanDuiZang")))
+            QCOMPARE(caption, w->windowTitle() + QStringLiteral("单"));
+        else
+            QCOMPARE(caption, w->windowTitle());
         found << e.ClassName;
     }
     found.sort();
