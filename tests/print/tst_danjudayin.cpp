@@ -346,7 +346,7 @@ void TstDanJuDaYin::partnerContact()
     QVERIFY(all.contains(QStringLiteral("对方地址：杭州市滨江区江南大道 8 号")));
     QVERIFY(all.contains(QStringLiteral("对方联系人：王五")));
     QVERIFY(!all.contains(QStringLiteral("承运人：")));   // empty, so no caption
-    QVERIFY(fZt->Exec(QStringLiteral("update ") + QString::fromLatin1(kind.ZStName) +
+    QVERIFY(fZt->Exec(QStringLiteral("update ") + QString::fromLatin1(kind.ZTbName) +
                       QStringLiteral(" set dfdh = '13900001111' where lsh = '%1'").arg(lsh)));
     all = texts();
     QVERIFY(all.contains(QStringLiteral("对方电话：13900001111")));
