@@ -117,7 +117,7 @@ void ReadObject(QXmlStreamReader& r, TObjectKind kind, TReportObject& o)
     TReader a(r);
     a.Allow({"Name", "Left", "Top", "Width", "Height", "Font", "Size", "Bold", "Italic", "Underline", "Align", "VAlign",
              "WordWrap", "Stretch", "Format", "Decimals", "Grouping", "Pattern", "Color", "Frame", "LineWidth",
-             "FrameColor", "Fill"});
+             "FrameColor", "Fill", "HideEmpty"});
     o.Kind = kind;
     o.Name = a.Str("Name");
     o.Left = a.Real("Left", 0, -1000, 2000);
@@ -133,6 +133,7 @@ void ReadObject(QXmlStreamReader& r, TObjectKind kind, TReportObject& o)
     o.VAlign = a.Enum("VAlign", kVAlign, TVAlign::Center);
     o.WordWrap = a.Bool("WordWrap");
     o.Stretch = a.Bool("Stretch");
+    o.HideEmpty = a.Bool("HideEmpty");
     const QString fmt = a.Str("Format");
     if (fmt == QLatin1String("Number")) o.Format.Kind = TValueFormat::TKind::Number;
     else if (fmt == QLatin1String("Date")) o.Format.Kind = TValueFormat::TKind::Date;
@@ -168,7 +169,7 @@ void ReadObject(QXmlStreamReader& r, TObjectKind kind, TReportObject& o)
 void ReadBand(QXmlStreamReader& r, TReportBand& b)
 {
     TReader a(r);
-    a.Allow({"Type", "Name", "DataSet", "Height", "Repeat"});
+    a.Allow({"Type", "Name", "DataSet", "Height", "Repeat", "PrintIf"});
     b.Kind = TBandKind(-1);
     const QString type = a.Str("Type");
     bool found = false;
@@ -182,6 +183,11 @@ void ReadBand(QXmlStreamReader& r, TReportBand& b)
     b.DataSet = a.Str("DataSet");
     b.Height = a.Real("Height", 6, 0, 2000);
     b.Repeat = a.Bool("Repeat");
+    b.PrintIf = a.Str("PrintIf");
+    if (!b.PrintIf.isEmpty()) {
+        QString why;
+        if (!TReportExpr::Parse(b.PrintIf, &why)) Fail(QStringLiteral("打印条件无效：") + why);
+    }
     const bool bound = b.Kind == TBandKind::Header || b.Kind == TBandKind::Data || b.Kind == TBandKind::Footer;
     if (bound && b.DataSet.isEmpty()) Fail(QStringLiteral("数据带区缺少数据集：") + type);
     if (!bound && !b.DataSet.isEmpty()) Fail(QStringLiteral("带区不绑定数据集：") + type);
@@ -304,6 +310,7 @@ QByteArray TReportTemplate::Serialise() const
         if (!b.DataSet.isEmpty()) w.writeAttribute(QStringLiteral("DataSet"), b.DataSet);
         w.writeAttribute(QStringLiteral("Height"), Num(b.Height));
         if (b.Repeat) w.writeAttribute(QStringLiteral("Repeat"), QStringLiteral("1"));
+        if (!b.PrintIf.isEmpty()) w.writeAttribute(QStringLiteral("PrintIf"), b.PrintIf);
         for (const TReportObject& o : b.Objects) {
             w.writeStartElement(QString::fromLatin1(kObjectNames[int(o.Kind)].Name));
             auto attr = [&](const char* n, const QString& v) { w.writeAttribute(QLatin1String(n), v); };
@@ -323,6 +330,7 @@ QByteArray TReportTemplate::Serialise() const
                 if (o.VAlign != def.VAlign) attr("VAlign", QString::fromLatin1(kVAlign[int(o.VAlign)]));
                 flag("WordWrap", o.WordWrap);
                 flag("Stretch", o.Stretch);
+                flag("HideEmpty", o.HideEmpty);
                 if (o.Format.Kind == TValueFormat::TKind::Number) {
                     attr("Format", QStringLiteral("Number"));
                     attr("Decimals", QString::number(o.Format.Decimals));

@@ -55,6 +55,7 @@ struct TReportObject {
     TVAlign VAlign = TVAlign::Center;
     bool WordWrap = false;
     bool Stretch = false;      // the band grows to the wrapped text
+    bool HideEmpty = false;    // left out (frame and fill too) when every [expression] in it gives an empty text
     TValueFormat Format;
     QColor Color = Qt::black;  // text or line colour
     // frame and fill (text, rectangle)
@@ -72,6 +73,7 @@ struct TReportBand {
     QString DataSet;           // Header, Data, Footer
     double Height = 6;
     bool Repeat = false;       // Header: printed again on every page the data band continues on
+    QString PrintIf;           // an expression; the band prints only where it is true (empty: always)
     QVector<TReportObject> Objects;
 };
 

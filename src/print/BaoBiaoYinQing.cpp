@@ -22,6 +22,7 @@ struct TCompiledBand {
     std::vector<TCompiledObject> Objects;
     TReportDataSet* Ds = nullptr;
     bool Stretch = false;
+    std::unique_ptr<TReportExpr> PrintIf;
 };
 
 }   // namespace
@@ -56,6 +57,14 @@ struct TReportEngine::Impl {
         for (const TReportBand& b : Tpl.Bands) {
             TCompiledBand cb;
             cb.Src = &b;
+            if (!b.PrintIf.isEmpty()) {
+                QString why;
+                cb.PrintIf = TReportExpr::Parse(b.PrintIf, &why);
+                if (!cb.PrintIf)
+                    ParseErrors.append(b.PrintIf + QStringLiteral("：") + why);
+                else
+                    NeedsTotalPages = NeedsTotalPages || cb.PrintIf->UsesTotalPages();
+            }
             for (const TReportObject& o : b.Objects) {
                 TCompiledObject co;
                 co.Src = &o;
@@ -94,6 +103,8 @@ struct TReportEngine::Impl {
             b.Ds = b.Src->DataSet.isEmpty() ? nullptr : Data.Find(b.Src->DataSet);
             if (!b.Src->DataSet.isEmpty() && !b.Ds)
                 unknown(b.Src->DataSet);
+            if (b.PrintIf)
+                b.PrintIf->Bind(Data, unknown);
             for (TCompiledObject& o : b.Objects)
                 o.Text.Bind(Data, unknown);
         }
@@ -115,6 +126,7 @@ struct TReportEngine::Impl {
     struct TBandText {
         QVector<QString> Texts;
         QVector<TReportValue> Numbers;
+        QVector<bool> Hidden;
         double Height = 0;
     };
 
@@ -124,6 +136,7 @@ struct TReportEngine::Impl {
         t.Height = b.Src->Height;
         t.Texts.resize(int(b.Objects.size()));
         t.Numbers.resize(int(b.Objects.size()));
+        t.Hidden.fill(false, int(b.Objects.size()));
         for (int i = 0; i < int(b.Objects.size()); ++i) {
             const TCompiledObject& o = b.Objects[i];
             if (o.Src->Kind != TObjectKind::Text)
@@ -133,9 +146,14 @@ struct TReportEngine::Impl {
                 t.Texts[i] = FormatReportValue(v, o.Src->Format);
                 if (v.IsNumber())
                     t.Numbers[i] = v;
+                t.Hidden[i] = o.Src->HideEmpty && t.Texts[i].trimmed().isEmpty();
             } else {
-                t.Texts[i] = o.Text.Eval(St, o.Src->Format);
+                bool allEmpty = false;
+                t.Texts[i] = o.Text.Eval(St, o.Src->Format, &allEmpty);
+                t.Hidden[i] = o.Src->HideEmpty && allEmpty;
             }
+            if (t.Hidden[i])
+                continue;
             if (o.Src->Stretch && !t.Texts[i].isEmpty()) {
                 const double need = ReportTextHeight(t.Texts[i], o.Src->Font, o.Src->Width);
                 t.Height = qMax(t.Height, o.Src->Top + qMax(o.Src->Height, need));
@@ -149,10 +167,20 @@ struct TReportEngine::Impl {
         TPreparedPage& page = Out.Pages.last();
         const int row = int(page.Rows.size());
         page.Rows.append({b.Src->Kind, Tpl.Page.Top + y, t.Height});
+        if (b.Src->Kind == TBandKind::Data && b.Ds) {
+            // the rows of this page, for PAGESUM in the page footer
+            auto r = St.PageRows.find(b.Ds);
+            if (r == St.PageRows.end())
+                St.PageRows.insert(b.Ds, {b.Ds->CurrentRow, b.Ds->CurrentRow});
+            else
+                r->second = b.Ds->CurrentRow;
+        }
         const double grow = t.Height - b.Src->Height;
         const double x0 = Tpl.Page.Left, y0 = Tpl.Page.Top + y;
         for (int i = 0; i < int(b.Objects.size()); ++i) {
             const TReportObject& o = *b.Objects[i].Src;
+            if (t.Hidden[i])
+                continue;
             TPageItem it;
             it.Kind = o.Kind;
             double h = o.Height;
@@ -192,6 +220,7 @@ struct TReportEngine::Impl {
         page.Height = Tpl.Page.PaperHeight();
         Out.Pages.append(page);
         St.Page = int(Out.Pages.size());
+        St.PageRows.clear();
         Y = 0;
         for (const TCompiledBand& b : Bands)
             if (first && b.Src->Kind == TBandKind::ReportTitle)
@@ -213,18 +242,28 @@ struct TReportEngine::Impl {
         double y = PageHeight() - FooterHeight();
         TReportDataSet* band = St.Band;
         St.Band = nullptr;
+        // page footers keep their places whether they print or not
         for (const TCompiledBand& b : Bands)
             if (b.Src->Kind == TBandKind::PageFooter) {
-                const TBandText t = Evaluate(b);
-                Emit(b, t, y);
+                if (Shown(b)) {
+                    const TBandText t = Evaluate(b);
+                    Emit(b, t, y);
+                }
                 y += b.Src->Height;
             }
         St.Band = band;
     }
 
+    bool Shown(const TCompiledBand& b)
+    {
+        return !b.PrintIf || b.PrintIf->Eval(St).ToBool();
+    }
+
     // Without a page break (titles and headers).
     void Put(const TCompiledBand& b)
     {
+        if (!Shown(b))
+            return;
         const TBandText t = Evaluate(b);
         Emit(b, t, Y);
         Y += t.Height;
@@ -233,6 +272,8 @@ struct TReportEngine::Impl {
     // A body band; `keep` more millimetres must fit below it (a header keeps its first row).
     void Place(const TCompiledBand& b, double keep = 0)
     {
+        if (!Shown(b))
+            return;
         TBandText t = Evaluate(b);
         if (Y + t.Height + keep > Limit + 1e-6 && Y > BodyStart + 1e-6) {
             FinishPage();
@@ -288,14 +329,16 @@ struct TReportEngine::Impl {
                 if (b.Ds)
                     b.Ds->CurrentRow = 0;
                 St.Line = 0;
-                RepeatHeader = nullptr;
+                // the table goes on with the data bands after it ("空行") up to its footer
                 break;
             }
             case TBandKind::Footer:
                 St.Band = b.Ds;
                 Place(b);
+                RepeatHeader = nullptr;
                 break;
             case TBandKind::ReportSummary:
+                RepeatHeader = nullptr;
                 Place(b);
                 break;
             default:

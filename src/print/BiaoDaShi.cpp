@@ -12,7 +12,7 @@
 enum class TExprOp : quint8 {
     Const, Field, Page, TotalPages, Line, Date, Time, Unknown,
     Neg, Not, Add, Sub, Mul, Div, Concat, Eq, Ne, Lt, Le, Gt, Ge, And, Or,
-    Iif, Sum, Count, Call,
+    Iif, Sum, Count, PageSum, Call,
 };
 
 struct TExprNode {
@@ -322,6 +322,11 @@ private:
                 Fail(QStringLiteral("SUM 需要一个参数"));
             return Make(TExprOp::Sum, std::move(args));
         }
+        if (is("PAGESUM")) {
+            if (args.size() != 1)
+                Fail(QStringLiteral("PAGESUM 需要一个参数"));
+            return Make(TExprOp::PageSum, std::move(args));
+        }
         if (is("COUNT")) {
             if (args.size() > 1)
                 Fail(QStringLiteral("COUNT 至多一个参数"));
@@ -427,6 +432,25 @@ TReportValue Aggregate(const TExprNode& n, TExprState& st)
     return n.Cache;
 }
 
+// The rows of this page only, so never cached.
+TReportValue PageSum(const TExprNode& n, TExprState& st)
+{
+    TReportDataSet* ds = AggregateSet(n, st);
+    const auto range = ds ? st.PageRows.constFind(ds) : st.PageRows.constEnd();
+    if (range == st.PageRows.constEnd())
+        return TReportValue::FromNumber(TFixed());
+    const int saved = ds->CurrentRow;
+    TFixed sum;
+    for (int r = range->first; r <= range->second && r < ds->RowCount(); ++r) {
+        ds->CurrentRow = r;
+        const TReportValue v = Eval(n.Args.front(), st);
+        if (!v.IsNull())
+            sum += v.ToNumber();
+    }
+    ds->CurrentRow = saved;
+    return TReportValue::FromNumber(sum);
+}
+
 TReportValue Eval(const TExprNode& n, TExprState& st)
 {
     auto arg = [&](int i) { return Eval(n.Args.at(i), st); };
@@ -466,6 +490,7 @@ TReportValue Eval(const TExprNode& n, TExprState& st)
     case TExprOp::Iif: return arg(0).ToBool() ? arg(1) : arg(2);
     case TExprOp::Sum:
     case TExprOp::Count: return Aggregate(n, st);
+    case TExprOp::PageSum: return PageSum(n, st);
     case TExprOp::Call: {
         QVector<TReportValue> args;
         args.reserve(int(n.Args.size()));
@@ -610,16 +635,23 @@ void TTextExpr::Bind(TReportData& data, const std::function<void(const QString&)
             p.Expr->Bind(data, unknown);
 }
 
-QString TTextExpr::Eval(TExprState& state, const TValueFormat& format) const
+QString TTextExpr::Eval(TExprState& state, const TValueFormat& format, bool* allEmpty) const
 {
+    if (allEmpty) *allEmpty = false;
     if (fParts.size() == 1 && !fParts.front().Expr)
         return fParts.front().Literal;
     QString out;
+    bool any = false, filled = false;
     for (const TPart& p : fParts) {
         out += p.Literal;
-        if (p.Expr)
-            out += FormatReportValue(p.Expr->Eval(state), format);
+        if (p.Expr) {
+            const QString v = FormatReportValue(p.Expr->Eval(state), format);
+            any = true;
+            filled = filled || !v.trimmed().isEmpty();
+            out += v;
+        }
     }
+    if (allEmpty) *allEmpty = any && !filled;
     return out;
 }
 

@@ -5,12 +5,15 @@
 //   + - * / × ÷  &                    arithmetic on exact numbers; + or & joins texts
 //   = <> < <= > >=  and or not        comparisons and logic
 //   IIF(c, a, b)  SUM(x)  COUNT()     SUM and COUNT run over the rows of the data band
+//   PAGESUM(x)                        SUM over the rows of x's dataset printed on this page
 //   Page#  TotalPages#  Line#  Date  Time
 //   f数字转大写金额(x) …               functions of the report (unregistered names give 0)
 #pragma once
 #include "print/BaoBiaoZhi.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QPair>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -28,6 +31,7 @@ struct TExprState {
     int Page = 1;
     int TotalPages = 1;
     int Line = 0;                      // row number within the data band, from 1
+    QHash<const TReportDataSet*, QPair<int, int>> PageRows;   // first and last row printed on this page
     QDateTime Now;
 };
 
@@ -71,7 +75,8 @@ public:
     // reason, with the start of the expression). Empty when it can.
     static QString Refused(const QString& text);
     void Bind(TReportData& data, const std::function<void(const QString&)>& unknown);
-    QString Eval(TExprState& state, const TValueFormat& format) const;
+    // `allEmpty`: the text has expressions and every one of them gave an empty text.
+    QString Eval(TExprState& state, const TValueFormat& format, bool* allEmpty = nullptr) const;
     // The value when the text is exactly one [expression] (for numeric cells of spreadsheets).
     bool IsSingleExpr() const;
     TReportValue EvalSingle(TExprState& state) const;

@@ -2,6 +2,8 @@
 
 #include "core/AppInfo.h"
 #include "core/IniFile.h"
+#include "core/SqlText.h"
+#include "data/ClientDataSet.h"
 #include "data/DanJuKind.h"
 #include "grid/DefaultColSets.h"
 #include "print/MoRenMuBan.h"
@@ -31,7 +33,43 @@ const TDanJuDaYinDef kDefs[] = {
 
 constexpr int kMinNumDefault = 10;
 
+// Voucher field and the partner record's field it falls back to.
+const struct { const char* Voucher; const char* Partner; } kContact[] = {
+    {"DFLXR", "lxr"}, {"DFDH", "lxdh"}, {"DFDZ", "lxdz"},
+};
+
 } // namespace
+
+QString PartnerContactSql(const TDanJuKind& kind, const TCols_vo& zbzd, const QString& lsh)
+{
+    if (zbzd.IndexOfDbZdm(QStringLiteral("WLDWID")) < 0) return {};
+    bool any = false;
+    for (const auto& c : kContact) any = any || zbzd.IndexOfDbZdm(QLatin1String(c.Voucher)) >= 0;
+    if (!any) return {};
+    return QStringLiteral("select lxr, lxdh, lxdz from wldwzl where id = (select wldwid from ") +
+           QString::fromLatin1(kind.ZStName) + QStringLiteral(" where lsh = ") + QuotedStr(lsh) + u')';
+}
+
+void FillPartnerContact(TClientDataSet& zb, const QString& partnerPacket)
+{
+    if (partnerPacket.isEmpty() || zb.RecordCount() != 1) return;
+    TClientDataSet partner;
+    partner.SetXmlData(partnerPacket);
+    if (partner.RecordCount() < 1) return;
+    partner.First();
+    zb.First();
+    bool editing = false;
+    for (const auto& c : kContact) {
+        const TField f = zb.FindField(QLatin1String(c.Voucher));
+        const TField from = partner.FindField(QLatin1String(c.Partner));
+        if (!f.IsValid() || !from.IsValid() || !f.AsString().trimmed().isEmpty() || from.AsString().trimmed().isEmpty())
+            continue;
+        if (!editing) zb.Edit();
+        editing = true;
+        f.SetAsString(from.AsString());
+    }
+    if (editing) zb.Post();
+}
 
 const TDanJuDaYinDef* DanJuDaYinDefs(int& count)
 {

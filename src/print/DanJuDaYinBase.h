@@ -22,6 +22,13 @@ struct TDanJuDaYinDef {
 const TDanJuDaYinDef* DanJuDaYinDefs(int& count);
 const TDanJuDaYinDef* DanJuDaYinDefByClass(const QString& className);
 
+class TClientDataSet;
+// The partner's contact (lxr, lxdh, lxdz of wldwzl) for a voucher whose print fields include
+// 对方联系人, 对方电话 or 对方地址; empty when they do not.
+QString PartnerContactSql(const TDanJuKind& kind, const TCols_vo& zbzd, const QString& lsh);
+// Fills the voucher's empty contact fields from that packet.
+void FillPartnerContact(TClientDataSet& zb, const QString& partnerPacket);
+
 class TFrmDanJuDaYinBase : public TFrmDaYinBase {
     Q_OBJECT
 public:

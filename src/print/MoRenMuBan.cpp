@@ -158,7 +158,11 @@ TReportObject ValueCell(const TColInfo_vo& c, const QString& ds, double left, do
         o.Format.Kind = TValueFormat::TKind::Date;
         o.Format.Pattern = QStringLiteral("yyyy-MM-dd hh:mm");
         break;
-    case sjlxLj: o.HAlign = THAlign::Center; break;
+    case sjlxLj:
+        // ticked flags read "是", others stay blank
+        o.HAlign = THAlign::Center;
+        o.Text = QStringLiteral("[IIF(<%1.\"%2\">, '是', '')]").arg(ds, c.DbZdm);
+        break;
     default: o.Stretch = true; break;   // long names wrap and the row grows
     }
     return o;
@@ -173,10 +177,37 @@ TReportBand Band(TBandKind kind, double height, const QString& ds = {})
     return b;
 }
 
-// Column captions, the rows, and a footer with the sums: the body of vouchers and reports.
-void AddTable(TReportTemplate& t, const QVector<TColInfo_vo>& cols, const QString& ds, double width, bool blankLines)
+bool IsXh(const TColInfo_vo& c) { return c.DbZdm.compare(QLatin1String("XH"), Qt::CaseInsensitive) == 0; }
+bool IsNote(const TColInfo_vo& c) { return c.DbZdm.compare(QLatin1String("BZ"), Qt::CaseInsensitive) == 0; }
+
+// A voucher's lines: 序号 first, notes last, and something to name the row before the first sum.
+QVector<TColInfo_vo> LineOrder(const QVector<TColInfo_vo>& cols)
 {
+    QVector<TColInfo_vo> xh, mid, note;
+    for (const TColInfo_vo& c : cols)
+        (IsXh(c) ? xh : IsNote(c) ? note : mid).append(c);
+    if (!mid.isEmpty() && Summed(mid.first())) {
+        QVector<TColInfo_vo> text, numbers;
+        for (const TColInfo_vo& c : std::as_const(mid))
+            (c.Sjlx == sjlxXs ? numbers : text).append(c);
+        mid = text + numbers;
+    }
+    return xh + mid + note;
+}
+
+// The statements' first row is the balance brought forward, not a voucher.
+const QString kOpeningTest = QStringLiteral("<%1.\"DJLX2\"> = '期前余额'");
+
+// Column captions, the rows, and a footer with the sums: the body of vouchers and reports.
+// Vouchers (`blankLines`) also get a subtotal of each page in the page footer, printed when
+// the voucher takes more than one page; `statement` marks the reconciliation statements.
+void AddTable(TReportTemplate& t, QVector<TColInfo_vo> cols, const QString& ds, double width, bool blankLines,
+              bool statement = false)
+{
+    if (blankLines)
+        cols = LineOrder(cols);
     const QVector<double> x = Edges(cols, width);
+    const QString opening = kOpeningTest.arg(ds);
     const QColor shade(QStringLiteral("#e8e8e8"));
     TReportBand header = Band(TBandKind::Header, 7, ds);
     header.Repeat = true;
@@ -197,7 +228,12 @@ void AddTable(TReportTemplate& t, const QVector<TColInfo_vo>& cols, const QStrin
         h.Fill = shade;
         h.Stretch = true;   // a long caption in a narrow column takes two lines
         header.Objects << h;
-        data.Objects << ValueCell(c, ds, x[i], w, 6.5);
+        TReportObject cell = ValueCell(c, ds, x[i], w, 6.5);
+        if (statement && i == 0)
+            cell.Text = QStringLiteral("[IIF(%1, '期前余额', <%2.\"%3\">)]").arg(opening, ds, c.DbZdm);
+        else if (statement && c.DbZdm.compare(QLatin1String("DJLX2"), Qt::CaseInsensitive) == 0)
+            cell.Text = QStringLiteral("[IIF(%1, '', <%2.\"%3\">)]").arg(opening, ds, c.DbZdm);
+        data.Objects << cell;
         TReportObject b = Text(x[i], 0, w, 6.5, QString());
         b.Frame = fsAll;
         if (c.DbZdm.compare(QLatin1String("XH"), Qt::CaseInsensitive) == 0) {
@@ -218,7 +254,8 @@ void AddTable(TReportTemplate& t, const QVector<TColInfo_vo>& cols, const QStrin
         }
     }
     // "合计" spans the columns before the first sum, else takes the first empty cell
-    TReportObject label = Text(0, 0, firstSum > 0 ? x[firstSum] : width, 7, QStringLiteral("合计　共[COUNT()]行"));
+    const QString count = statement ? QStringLiteral("[SUM(IIF(%1, 0, 1))]").arg(opening) : QStringLiteral("[COUNT()]");
+    TReportObject label = Text(0, 0, firstSum > 0 ? x[firstSum] : width, 7, QStringLiteral("合计　共%1行").arg(count));
     label.Font.Bold = true;
     label.HAlign = THAlign::Center;
     label.Frame = fsAll;
@@ -239,14 +276,40 @@ void AddTable(TReportTemplate& t, const QVector<TColInfo_vo>& cols, const QStrin
     if (blankLines)
         t.Bands << blank;
     t.Bands << footer;
+    if (!blankLines || firstSum <= 0)
+        return;
+    TReportBand page = Band(TBandKind::PageFooter, 7);
+    page.Name = QStringLiteral("本页小计");
+    page.PrintIf = QStringLiteral("TotalPages# > 1");
+    TReportObject pageLabel = Text(0, 0, x[firstSum], 7, QStringLiteral("本页小计"));
+    pageLabel.Font.Bold = true;
+    pageLabel.HAlign = THAlign::Center;
+    pageLabel.Frame = fsAll;
+    page.Objects << pageLabel;
+    for (int i = firstSum; i < cols.size(); ++i) {
+        const double w = x[i + 1] - x[i];
+        TReportObject s = Text(x[i], 0, w, 7, QString());
+        s.Frame = fsAll;
+        if (Summed(cols[i])) {
+            s = ValueCell(cols[i], ds, x[i], w, 7);
+            s.Text = QStringLiteral("[PAGESUM(<%1.\"%2\">)]").arg(ds, cols[i].DbZdm);
+            s.Font.Bold = true;
+            s.Stretch = false;
+        }
+        page.Objects << s;
+    }
+    t.Bands.insert(1, page);   // above the other page footers
 }
 
 // Pairs "caption：value" laid out `perRow` to a row.
-void AddFieldGrid(TReportBand& band, double top, const QVector<QPair<QString, QString>>& items, double width, int perRow)
+// `hideEmpty`: a pair whose value is empty is left out, caption and all.
+void AddFieldGrid(TReportBand& band, double top, const QVector<QPair<QString, QString>>& items, double width, int perRow,
+                  bool hideEmpty = false)
 {
     const double cell = width / perRow;
     for (int i = 0; i < items.size(); ++i) {
         TReportObject o = Text((i % perRow) * cell, top + (i / perRow) * 6, cell, 6, items[i].first + QStringLiteral("：") + items[i].second);
+        o.HideEmpty = hideEmpty;
         band.Objects << o;
     }
     band.Height = qMax(band.Height, top + ((int(items.size()) + perRow - 1) / perRow) * 6 + 1);
@@ -289,7 +352,12 @@ void VoucherTemplate(const TDanJuKind& k, TReportTemplate& t)
     const QVector<TColInfo_vo> lines = k.HasLines() ? VisibleCols(QLatin1String(k.CbzdSet)) : QVector<TColInfo_vo>();
     t.Title = QString::fromUtf16(k.Name);
     const double width = t.Page.ContentWidth();
+    // every page says whose it is: the title, the page number and the header fields
     TReportBand title = TitleBand(t.Title, width);
+    title.Kind = TBandKind::PageHeader;
+    TReportObject pn = Text(width - 40, 11.5, 40, 6, QStringLiteral("第[Page#]页 共[TotalPages#]页"), 8);
+    pn.HAlign = THAlign::Right;
+    title.Objects << pn;
     // the voucher's header fields; people and notes go to the bottom, the amount to the total
     static const QStringList bottom{"JSR", "LRY", "SHR", "BZ"};
     QVector<QPair<QString, QString>> fields;
@@ -305,7 +373,7 @@ void VoucherTemplate(const TDanJuKind& k, TReportTemplate& t)
     for (const TColInfo_vo& c : main)
         if (c.DbZdm.compare(QLatin1String("DJJE"), Qt::CaseInsensitive) == 0)
             amountField = c.DbZdm;
-    AddFieldGrid(title, 20, fields, width, 3);
+    AddFieldGrid(title, 20, fields, width, 3, true);
     // amounts in the header show their decimals
     for (TReportObject& o : title.Objects)
         for (const TColInfo_vo& c : main)
@@ -314,7 +382,7 @@ void VoucherTemplate(const TDanJuKind& k, TReportTemplate& t)
                 o.Format.Decimals = c.XSWS >= 0 ? c.XSWS : 2;
                 o.Format.Grouping = true;
             }
-    t.Bands << title << PageFooter(width, false);
+    t.Bands << title;
     if (k.HasLines())
         AddTable(t, lines, kDsConBiao, width, true);
 
@@ -344,6 +412,7 @@ void VoucherTemplate(const TDanJuKind& k, TReportTemplate& t)
         if (c.DbZdm.compare(QLatin1String("BZ"), Qt::CaseInsensitive) == 0) {
             TReportObject note = Text(0, y, width, 6, c.CxXsm + QStringLiteral("：") + Ref(kDsZhuBiao, c.DbZdm));
             note.Stretch = true;
+            note.HideEmpty = true;
             summary.Objects << note;
             y += 7;
         }
@@ -381,7 +450,8 @@ void ReportTemplate(const TReportKind& k, TReportTemplate& t)
         if (o.Text.contains(QStringLiteral("日期")))
             o.Format.Kind = TValueFormat::TKind::Date;
     t.Bands << title << PageFooter(width, true);
-    AddTable(t, cols, kDsZhuBiao, width, false);
+    const bool statement = QLatin1String(k.Kind) == QLatin1String("YsJsdzMb") || QLatin1String(k.Kind) == QLatin1String("YfJsdzMb");
+    AddTable(t, cols, kDsZhuBiao, width, false, statement);
 }
 
 TFieldType FieldTypeOf(const TColInfo_vo& c)

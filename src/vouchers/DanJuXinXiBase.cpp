@@ -548,6 +548,9 @@ void DaYinDanJu(QWidget* owner, const TDanJuKind& kind, const TCols_vo& zbzd, co
     if (kind.HasLines())
         sqls << cbzd.GetSql() + QStringLiteral(" from ") + QString::fromLatin1(kind.CStName) + QStringLiteral(" where lsh = ") +
                     QuotedStr(lsh);
+    const QString contact = PartnerContactSql(kind, zbzd, lsh);
+    const int contactAt = int(sqls.size());
+    if (!contact.isEmpty()) sqls << contact;
     QStringList data;
     if (!Dm1->dmGetSj2(sqls, data, kind.DyQx)) return;
     TClientDataSet zb;
@@ -565,7 +568,13 @@ void DaYinDanJu(QWidget* owner, const TDanJuKind& kind, const TCols_vo& zbzd, co
         TiShiKuang(QStringLiteral("此单据未审核，不能打印！"));
         return;
     }
-    DanJuDaYinHooks().DaYin(owner, kind, how, muBanMin, muBanFile, data.value(0), data.value(1));
+    // the partner's phone and address where the voucher holds none
+    QString zbPacket = data.value(0);
+    if (!contact.isEmpty()) {
+        FillPartnerContact(zb, data.value(contactAt));
+        zbPacket = zb.XmlData();
+    }
+    DanJuDaYinHooks().DaYin(owner, kind, how, muBanMin, muBanFile, zbPacket, kind.HasLines() ? data.value(1) : QString());
 }
 
 // ---- checks

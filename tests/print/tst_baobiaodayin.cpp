@@ -260,7 +260,15 @@ void TstBaoBiaoDaYin::everyWindow()
     QVERIFY2(fRec->Shown.isEmpty(), qPrintable(fRec->LastText()));
     const int rows = w->ClientDataSetZb->RecordCount();
     QVERIFY(rows > 0);
-    const QString count = QStringLiteral("共%1行").arg(rows);
+    // the statements count their vouchers, not the balance brought forward
+    int vouchers = rows;
+    TClientDataSet& zb = *w->ClientDataSetZb;
+    if (zb.FindField(QStringLiteral("DJLX2")).IsValid())
+        for (zb.First(); !zb.Eof(); zb.Next())
+            if (zb.FieldByName(QStringLiteral("DJLX2")).AsString() == QStringLiteral("期前余额")) --vouchers;
+    zb.First();
+    if (cls.contains(QLatin1String("JieSuanDuiZang"))) QVERIFY(vouchers < rows);
+    const QString count = QStringLiteral("共%1行").arg(vouchers);
 
     Print(w, true, [&](TFrmBaoBiaoDaYinBase& p) {
         QCOMPARE(p.windowTitle(), caption);

@@ -20,6 +20,8 @@ class TstBaoBiaoYinQing : public QObject {
 private Q_SLOTS:
     void capitalsAsPrinted();
     void pagination();
+    void pageSubtotalAndBlankLines_data();
+    void pageSubtotalAndBlankLines();
     void dataBandsInOrderAndFirstRowElsewhere();
     void unknownFieldLoggedOnce();
     void stretchGrowsTheBand();
@@ -227,6 +229,74 @@ void TstBaoBiaoYinQing::pagination()
     QCOMPARE(Texts(r2.Pages[0]).size(), 43 + 1);
     QVERIFY(!Texts(r2.Pages[0]).contains("商品名称"));
     QCOMPARE(Texts(r2.Pages[1]), (QStringList{"商品名称", "商品1", "商品2", "第2页"}));
+}
+
+void TstBaoBiaoYinQing::pageSubtotalAndBlankLines_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("blank");
+    QTest::addColumn<QStringList>("subtotals");   // per page; none on a one-page report
+    // 39 rows fill page 1, the blank lines alone go on to page 2
+    QTest::newRow("blank lines on their own page") << 39 << 10 << QStringList{"780.00", "0.00"};
+    QTest::newRow("rows on two pages") << 45 << 0 << QStringList{"780.00", "255.00"};
+    QTest::newRow("one page") << 5 << 3 << QStringList{};
+}
+
+// The repeated header goes on with the blank lines after the rows; a page footer that prints
+// only when the report has more pages sums the rows of its page; empty texts marked so vanish.
+void TstBaoBiaoYinQing::pageSubtotalAndBlankLines()
+{
+    QFETCH(int, rows);
+    QFETCH(int, blank);
+    QFETCH(QStringList, subtotals);
+    TReportData data;
+    data.FillXiTonSeZhi();
+    QStringList amounts;
+    for (int i = 1; i <= rows; ++i) amounts << QString::number(i);
+    FillAmounts(data.Add("主表"), amounts);
+    TReportDataSet& kong = data.Add("空行");
+    kong.SetFields({"xh"});
+    for (int i = rows + 1; i <= rows + blank; ++i) kong.AppendRow({TReportValue::FromInt(i)});
+
+    TReportTemplate t = ListReport();
+    TReportBand& title = t.Bands[0];
+    TReportObject none = Text(0, 12, 60, 6, "订单号：[IIF(1 = 2, 'x', '')]"), some = Text(60, 12, 60, 6, "承运人：[IIF(1 = 1, '老李', '')]");
+    none.HideEmpty = some.HideEmpty = true;
+    none.Frame = fsAll;
+    title.Objects = {title.Objects[0], none, some};
+    TReportBand blanks = Band(TBandKind::Data, 6, "空行");
+    blanks.Objects << Text(0, 0, 20, 6, "[<空行.\"xh\">]");
+    TReportBand subtotal = Band(TBandKind::PageFooter, 7);
+    subtotal.PrintIf = "TotalPages# > 1";
+    TReportObject sum = Text(120, 0, 70, 7, "[PAGESUM(<主表.\"金额\">)]");
+    sum.Format.Kind = TValueFormat::TKind::Number;
+    sum.Format.Decimals = 2;
+    subtotal.Objects << Text(0, 0, 120, 7, "本页小计") << sum;
+    t.Bands.insert(4, blanks);         // after the rows, before the footer
+    t.Bands.insert(1, subtotal);       // above the page number
+    // both attributes survive the file
+    TReportTemplate loaded;
+    QString error;
+    QVERIFY2(loaded.Parse(t.Serialise(), &error), qPrintable(error));
+    QCOMPARE(loaded.Serialise(), t.Serialise());
+    QVERIFY(loaded.Serialise().contains("PrintIf=\"TotalPages# &gt; 1\"") && loaded.Serialise().contains("HideEmpty=\"1\""));
+
+    TReportFunctions f;
+    TReportEngine e(loaded, data, f);
+    const TPreparedReport r = e.Prepare();
+    QVERIFY2(e.Problems().isEmpty(), qPrintable(e.Problems().join('\n')));
+    QCOMPARE(r.Pages.size(), qMax(1, int(subtotals.size())));
+    for (int p = 0; p < r.Pages.size(); ++p) {
+        const QStringList texts = Texts(r.Pages[p]);
+        QCOMPARE(texts.count("商品名称"), 1);
+        QCOMPARE(texts.count("本页小计"), subtotals.isEmpty() ? 0 : 1);
+        if (!subtotals.isEmpty()) QVERIFY2(texts.contains(subtotals[p]), qPrintable(texts.join('|')));
+    }
+    const QStringList first = Texts(r.Pages[0]);
+    QVERIFY(first.contains("承运人：老李"));
+    QVERIFY(first.filter("订单号").isEmpty());
+    for (const TPageItem& it : r.Pages[0].Items) QVERIFY(it.Frame == 0 || it.Rect.top() > 10 + 12 + 1);   // no empty frame either
+    QVERIFY(Texts(r.Pages.last()).contains(QString::number(rows + blank)) || blank == 0);
 }
 
 void TstBaoBiaoYinQing::dataBandsInOrderAndFirstRowElsewhere()

@@ -94,6 +94,7 @@ private Q_SLOTS:
     void refusals_data();
     void refusals();
     void incomeVoucher();
+    void partnerContact();
     void everyKind_data();
     void everyKind();
 
@@ -326,6 +327,33 @@ void TstDanJuDaYin::incomeVoucher()
         f.Close();
     });
     QVERIFY(seen);
+}
+
+// The partner's phone and address come from its record where the voucher holds none.
+void TstDanJuDaYin::partnerContact()
+{
+    QVERIFY(fZt->Exec("update wldwzl set lxr = '王五', lxdh = '0571-12345678', lxdz = '杭州市滨江区江南大道 8 号' where id = 'C1'"));
+    const TDanJuKind& kind = KindOf(4);
+    const QString lsh = SaveAudited(4, 2);
+    QVERIFY(!lsh.isEmpty());
+    auto texts = [&] {
+        QString all;
+        Print(kind, lsh, true, [&](TFrmBase& f) {
+            all = PageTexts(*dynamic_cast<TFrmDanJuDaYinBase*>(&f)).join(u'|');
+            f.Close();
+        });
+        return all;
+    };
+    QString all = texts();
+    QVERIFY2(all.contains(QStringLiteral("对方电话：0571-12345678")), qPrintable(all));
+    QVERIFY(all.contains(QStringLiteral("对方地址：杭州市滨江区江南大道 8 号")));
+    QVERIFY(all.contains(QStringLiteral("对方联系人：王五")));
+    QVERIFY(!all.contains(QStringLiteral("承运人：")));   // empty, so no caption
+    QVERIFY(fZt->Exec(QStringLiteral("update ") + QString::fromLatin1(kind.ZTbName) +
+                      QStringLiteral(" set dfdh = '13900001111' where lsh = '%1'").arg(lsh)));
+    all = texts();
+    QVERIFY(all.contains(QStringLiteral("对方电话：13900001111")));
+    QVERIFY(all.contains(QStringLiteral("对方地址：杭州市滨江区江南大道 8 号")));
 }
 
 void TstDanJuDaYin::everyKind_data()

@@ -19,6 +19,10 @@ private Q_SLOTS:
     void everyKind_data();
     void everyKind();
     void aliasesLeaveOutHiddenColumns();
+    void voucherOnTwoPages();
+    void statementAndFlags();
+    void receiptColumns();
+    void emptyLabelsLeftOut();
     void commandLine();
     void commandLineRefusesDeepExpression();
 };
@@ -94,6 +98,150 @@ void TstMoRenMuBan::aliasesLeaveOutHiddenColumns()
     QVERIFY(a.contains("JE=金额"));
     QVERIFY(a.filter("SPID").isEmpty());   // always hidden
     QVERIFY(a.filter(QRegularExpression("^lsh=", QRegularExpression::CaseInsensitiveOption)).isEmpty());
+}
+
+namespace {
+
+TPreparedReport Render(const QString& kind, TReportData& data)
+{
+    TReportTemplate t;
+    if (!MakeDefaultTemplate(kind, t)) return {};
+    TReportFunctions f;
+    TReportEngine e(t, data, f);
+    return e.Prepare();
+}
+
+// The left edge of the column headed `caption` (-1 when none).
+double ColumnLeft(const TPreparedPage& p, const QString& caption)
+{
+    for (int i = 0; i < p.Items.size(); ++i)
+        if (p.Items[i].Text == caption && p.Rows[p.Items[i].Row].Kind == TBandKind::Header) return p.Items[i].Rect.left();
+    return -1;
+}
+
+// Texts of one band kind in the column starting at `left`.
+QList<const TPageItem*> Column(const TPreparedPage& p, double left, TBandKind kind)
+{
+    QList<const TPageItem*> out;
+    for (const TPageItem& it : p.Items)
+        if (qAbs(it.Rect.left() - left) < 0.01 && p.Rows[it.Row].Kind == kind) out << &it;
+    return out;
+}
+
+QStringList Texts(const TPreparedPage& p)
+{
+    QStringList out;
+    for (const TPageItem& it : p.Items) out << it.Text;
+    return out;
+}
+
+}   // namespace
+
+// Every page of a long voucher names it, repeats the headings and sums its own lines; the
+// grand total and capitals come once, on the last page.
+void TstMoRenMuBan::voucherOnTwoPages()
+{
+    TReportData data;
+    FillSampleData("XsdMb", data, 40);
+    const TPreparedReport r = Render("XsdMb", data);
+    QCOMPARE(r.Pages.size(), 2);
+    for (int p = 0; p < 2; ++p) {
+        const TPreparedPage& page = r.Pages[p];
+        const QStringList texts = Texts(page);
+        QVERIFY2(texts.contains("单据编号：XS-20260301-001"), qPrintable(texts.join('|')));
+        QVERIFY(texts.contains("往来单位：宏达建材有限公司"));
+        QVERIFY(texts.contains("业务日期：2026-03-01"));
+        QVERIFY(texts.contains(QStringLiteral("第%1页 共2页").arg(p + 1)));
+        QCOMPARE(texts.count("商品名称"), 1);
+        QCOMPARE(texts.count("本页小计"), 1);
+        QCOMPARE(texts.filter("合计金额（大写）：").size(), p == 1 ? 1 : 0);
+        QCOMPARE(texts.filter("合计　共40行").size(), p == 1 ? 1 : 0);
+        const double je = ColumnLeft(page, "金额");
+        QVERIFY(je > 0);
+        TFixed sum;
+        int lines = 0;
+        for (const TPageItem* it : Column(page, je, TBandKind::Data)) {
+            sum += it->Number;
+            ++lines;
+        }
+        QVERIFY(lines > 5);
+        const QList<const TPageItem*> sub = Column(page, je, TBandKind::PageFooter);
+        QCOMPARE(sub.size(), 1);
+        QCOMPARE(sub.first()->Text, FormatReportNumber(sum, 2, true));
+    }
+    // one page: no subtotal
+    TReportData shortOne;
+    FillSampleData("XsdMb", shortOne, 3);
+    const TPreparedReport one = Render("XsdMb", shortOne);
+    QCOMPARE(one.Pages.size(), 1);
+    QVERIFY(!Texts(one.Pages[0]).contains("本页小计"));
+    QVERIFY(Texts(one.Pages[0]).contains("第1页 共1页"));
+}
+
+// Flags print "是" or nothing; the statement counts its vouchers, not the balance brought
+// forward, whose label stands at the row's left.
+void TstMoRenMuBan::statementAndFlags()
+{
+    for (const QString kind : {"YsJsdzMb", "YfJsdzMb", "XsMxDzMb", "XsdMb"}) {
+        TReportData data;
+        FillSampleData(kind, data, 6);
+        TReportDataSet& zb = *data.Find(kDsZhuBiao);
+        const bool statement = kind.endsWith("JsdzMb");
+        if (statement) zb.SetValue(0, zb.FieldIndex("DJLX2"), TReportValue::FromText("期前余额"));
+        const TPreparedReport r = Render(kind, data);
+        const TPreparedPage& page = r.Pages[0];
+        const QStringList texts = Texts(page);
+        if (kind == "XsdMb") {   // a voucher's header leaves its flags out
+            QVERIFY(texts.filter("已审核").isEmpty());
+            continue;
+        }
+        const double ysh = ColumnLeft(page, "已审核");
+        QVERIFY(ysh >= 0);
+        QStringList flags;
+        for (const TPageItem* it : Column(page, ysh, TBandKind::Data)) flags << it->Text;
+        QCOMPARE(flags, (QStringList{"是", "", "是", "", "是", ""}));
+        if (!statement) continue;
+        QVERIFY2(texts.contains("合计　共5行"), qPrintable(texts.filter("合计").join('|')));
+        const QList<const TPageItem*> first = Column(page, 10, TBandKind::Data);
+        QCOMPARE(first.first()->Text, QString("期前余额"));
+        QCOMPARE(first.at(1)->Text, QString("XS-20260301-002"));
+        const double type = ColumnLeft(page, "单据类型");
+        QCOMPARE(Column(page, type, TBandKind::Data).first()->Text, QString());
+    }
+}
+
+// Receipts and payments: 序号 first, 合计 before the amounts, not over the notes.
+void TstMoRenMuBan::receiptColumns()
+{
+    for (const QString kind : {"SkdMb", "FkdMb"}) {
+        TReportData data;
+        FillSampleData(kind, data, 3);
+        const TPreparedReport r = Render(kind, data);
+        const TPreparedPage& page = r.Pages[0];
+        QCOMPARE(ColumnLeft(page, "序号"), 10.0);
+        const double note = ColumnLeft(page, "备注");
+        QVERIFY(note > 0);
+        for (const TPageItem* it : Column(page, note, TBandKind::Footer)) QVERIFY2(!it->Text.contains("合计"), qPrintable(kind));
+        const QList<const TPageItem*> label = Column(page, 10, TBandKind::Footer);
+        QCOMPARE(label.size(), 1);
+        QCOMPARE(label.first()->Text, QString("合计　共3行"));
+        QVERIFY(label.first()->Rect.right() <= note + 0.01);
+    }
+}
+
+// A header field prints its caption only when it holds something.
+void TstMoRenMuBan::emptyLabelsLeftOut()
+{
+    TReportData data;
+    FillSampleData("XsdMb", data, 3);
+    TReportDataSet& zb = *data.Find(kDsZhuBiao);
+    QVERIFY(Texts(Render("XsdMb", data).Pages[0]).contains("订单号：XS-20260301-001"));
+    for (const char* f : {"DDH", "CYR", "DFLXR"}) zb.SetValue(0, zb.FieldIndex(f), TReportValue::FromText(""));
+    const QStringList texts = Texts(Render("XsdMb", data).Pages[0]);
+    QVERIFY(texts.filter("订单号").isEmpty());
+    QVERIFY(texts.filter("承运人").isEmpty());
+    QVERIFY(texts.filter("对方联系人").isEmpty());
+    QVERIFY(texts.contains("承运单位：宏达建材有限公司"));
 }
 
 void TstMoRenMuBan::commandLine()
