@@ -483,7 +483,16 @@ void TstBaoBiaoYinQing::pdfTextIsWhatWasPrinted()
     TReportObject line = Text(0, 0, 190, 4, "[<主表.\"MC\">]");
     line.Font.Size = 7.5;
     band.Objects << line;
-    t.Bands << band;
+    // the same characters in a bold face and in a Latin family drawing hanzi from a fallback face
+    TReportBand title = Band(TBandKind::ReportTitle, 16);
+    TReportObject bold = Text(0, 0, 190, 8, "客户：防水胶带 亻氵钅");
+    bold.Font.Size = 14;
+    bold.Font.Bold = true;
+    TReportObject latin = Text(0, 8, 190, 8, "No.5 客户 胶带 户");
+    latin.Font.Family = "DejaVu Sans";
+    title.Objects << bold << latin;
+    lines << "客户：防水胶带亻氵钅" << "No.5客户胶带户";
+    t.Bands << title << band;
     TReportFunctions f;
     TReportEngine e(t, data, f);
     const TPreparedReport r = e.Prepare();
