@@ -293,10 +293,10 @@ bool MendPdfTextMaps(QByteArray& pdf, const TPreparedReport& report)
     static const QRegularExpression toUnicode(QStringLiteral("/ToUnicode\\s+(\\d+)\\s+0\\s+R"));
     for (auto it = offsets.begin(); it != offsets.end(); ++it) {
         const qsizetype end = pdf.indexOf("endobj", it.value());
-        const qsizetype stream = pdf.indexOf("stream", it.value());
-        const qsizetype dictEnd = stream >= 0 && stream < end ? stream : end;
-        if (dictEnd < 0) continue;
-        const QString dict = QString::fromLatin1(pdf.mid(it.value(), dictEnd - it.value()));
+        if (end < 0) continue;
+        const QByteArrayView object = QByteArrayView(pdf).sliced(it.value(), end - it.value());
+        const qsizetype stream = object.indexOf("stream");
+        const QString dict = QString::fromLatin1(stream >= 0 ? object.first(stream) : object);
         const auto m = toUnicode.match(dict);
         if (m.hasMatch() && dict.contains(QLatin1String("/Type0")))
             maps.insert(m.captured(1).toInt());
