@@ -2,6 +2,7 @@
 
 #include "grid/SheetData.h"
 #include "grid/XlsWriter.h"
+#include "print/PdfWenZi.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -121,59 +122,6 @@ QString RtfText(const QString& s)
     return out;
 }
 
-// CJK fonts share one glyph between a radical (U+2F26 ⾦) and its ideograph (U+91D1 金); the
-// PDF writer names the lower code point in the text map, so copied or searched text would read
-// radicals. Every radical code in the uncompressed ToUnicode maps becomes its ideograph (same
-// length, so no offset moves).
-// Radicals of the supplement block that are whole ideographs (the Kangxi block decomposes).
-const uint kSimplifiedRadicals[][2] = {
-    {0x2E9F, 0x6BCD}, {0x2EA0, 0x6C11}, {0x2EC1, 0x864E}, {0x2EC4, 0x897F}, {0x2EC5, 0x89C1}, {0x2EC6, 0x89D2},
-    {0x2EC9, 0x8D1D}, {0x2ECB, 0x8F66}, {0x2ED1, 0x9577}, {0x2ED3, 0x957F}, {0x2ED4, 0x95E8}, {0x2ED8, 0x9752},
-    {0x2ED9, 0x97E6}, {0x2EDA, 0x9875}, {0x2EDB, 0x98CE}, {0x2EDC, 0x98DE}, {0x2EDD, 0x98DF}, {0x2EE2, 0x9A6C},
-    {0x2EE3, 0x9AA8}, {0x2EE4, 0x9B3C}, {0x2EE5, 0x9C7C}, {0x2EE6, 0x9E1F}, {0x2EE7, 0x5364}, {0x2EE8, 0x9EA6},
-    {0x2EE9, 0x9EC4}, {0x2EEA, 0x9EFE}, {0x2EEB, 0x6589}, {0x2EEC, 0x9F50}, {0x2EED, 0x6B6F}, {0x2EEE, 0x9F7F},
-    {0x2EEF, 0x7ADC}, {0x2EF0, 0x9F99}, {0x2EF1, 0x9F9C}, {0x2EF2, 0x4E80}, {0x2EF3, 0x9F9F},
-};
-
-void FixRadicalsInTextMaps(QByteArray& pdf)
-{
-    const QByteArray begin = "/CIDInit /ProcSet findresource";
-    for (qsizetype at = pdf.indexOf(begin); at >= 0; at = pdf.indexOf(begin, at + 1)) {
-        const qsizetype end = pdf.indexOf("endcmap", at);
-        if (end < 0)
-            return;
-        // lines "<cid> <code>", "<cid> <cid> <code>" or "<cid> <cid> [<code> …]": only codes change
-        bool range = false;
-        for (qsizetype line = at; line < end;) {
-            qsizetype eol = pdf.indexOf('\n', line);
-            if (eol < 0 || eol > end) eol = end;
-            const QByteArray text = pdf.mid(line, eol - line);
-            if (text.contains("beginbfrange")) range = true;
-            if (text.contains("beginbfchar")) range = false;
-            const qsizetype bracket = pdf.indexOf('[', line);
-            int token = 0;
-            for (qsizetype i = pdf.indexOf('<', line); i >= 0 && i < eol; i = pdf.indexOf('<', i + 1)) {
-                ++token;
-                const bool isCode = (bracket >= 0 && bracket < eol) ? i > bracket : token >= (range ? 3 : 2);
-                if (!isCode || i + 5 >= pdf.size() || pdf.at(i + 5) != '>')
-                    continue;
-                bool ok = false;
-                const uint code = pdf.mid(i + 1, 4).toUInt(&ok, 16);
-                if (!ok || code < 0x2E80 || code > 0x2FDF)
-                    continue;
-                const QString d = QChar(char16_t(code)).decomposition();
-                uint ideograph = d.size() == 1 && d.at(0).unicode() >= 0x3400 ? d.at(0).unicode() : 0;
-                for (const auto& r : kSimplifiedRadicals)
-                    if (r[0] == code)
-                        ideograph = r[1];
-                if (ideograph)
-                    pdf.replace(i + 1, 4, QByteArray::number(ideograph, 16).toUpper().rightJustified(4, '0'));
-            }
-            line = eol + 1;
-        }
-    }
-}
-
 }   // namespace
 
 bool ExportReportPdf(const TPreparedReport& r, const QString& path, QString* error)
@@ -206,21 +154,10 @@ bool ExportReportPdf(const TPreparedReport& r, const QString& path, QString* err
         }
         p.end();
     }
-    {
-        QFile f(part);
-        if (!f.open(QIODevice::ReadWrite)) {
-            QFile::remove(part);
-            return Fail(error, QStringLiteral("无法写入文件：") + path);
-        }
-        QByteArray bytes = f.readAll();
-        FixRadicalsInTextMaps(bytes);
-        f.seek(0);
-        const bool ok = f.write(bytes) == bytes.size();
-        f.close();
-        if (!ok) {
-            QFile::remove(part);
-            return Fail(error, QStringLiteral("无法写入文件：") + path);
-        }
+    // the text layer names the characters printed, not the font's first code for each glyph
+    if (!MendPdfTextFile(part, r)) {
+        QFile::remove(part);
+        return Fail(error, QStringLiteral("无法写入文件：") + path);
     }
     QFile::remove(path);
     if (!QFile::rename(part, path)) {

@@ -63,6 +63,11 @@ QString ReportFontFamily(const QString& family)
     return cjk;
 }
 
+QFont ReportItemFont(const TReportFont& font, double pxPerMm)
+{
+    return MakeFont(font, pxPerMm);
+}
+
 double ReportTextHeight(const QString& text, const TReportFont& font, double widthMm)
 {
     if (!HasFonts()) {   // a rough guess: CJK characters are about as wide as high

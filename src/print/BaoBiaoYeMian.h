@@ -3,6 +3,7 @@
 #pragma once
 #include "print/BaoBiaoMuBan.h"
 
+#include <QFont>
 #include <QImage>
 #include <QRectF>
 #include <QVector>
@@ -51,6 +52,8 @@ struct TPreparedReport {
 
 // The font for report text: the family the template names, else the CJK family.
 QString ReportFontFamily(const QString& family);
+// The font a page item's text is drawn with at `pxPerMm` device pixels per millimetre.
+QFont ReportItemFont(const TReportFont& font, double pxPerMm);
 // Draws page `page` with `pxPerMm` device pixels per millimetre, the page's top-left at (0, 0).
 void PaintReportPage(QPainter& painter, const TPreparedReport& report, int page, double pxPerMm);
 // Height in mm that `text` needs in `widthMm` with word wrap.

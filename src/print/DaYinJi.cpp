@@ -2,6 +2,7 @@
 
 #include "core/Seam.h"
 #include "print/BaoBiaoYeMian.h"
+#include "print/PdfWenZi.h"
 
 #include <QPageSize>
 #include <QPainter>
@@ -95,5 +96,9 @@ bool PrintReportPages(const TPreparedReport& r, QPrinter& printer)
         PaintReportPage(p, r, i, pxPerMm);
         p.restore();
     }
-    return p.end();
+    if (!p.end()) return false;
+    // printed into a PDF file: its text layer as the export writes it
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        return MendPdfTextFile(printer.outputFileName(), r);
+    return true;
 }

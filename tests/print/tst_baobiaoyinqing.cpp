@@ -1,6 +1,7 @@
 // The engine end to end: a template over datasets laid out into pages and written to every
 // export; amounts in capitals as a printed voucher shows them.
 #include "SheetReader.h"
+#include "StubPrinters.h"
 
 #include "core/AppInfo.h"
 #include "data/ClientDataSet.h"
@@ -8,10 +9,15 @@
 #include "print/BaoBiaoHanShu.h"
 #include "print/BaoBiaoShuJu.h"
 #include "print/BaoBiaoYinQing.h"
+#include "print/BaoBiaoYeMian.h"
+#include "print/DaYinJi.h"
 
 #include <QBuffer>
 #include <QPainter>
+#include <QPrinter>
 #include <QProcess>
+#include <QRawFont>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -28,6 +34,8 @@ private Q_SLOTS:
     void picturesAndShapesArePainted();
     void exports_data();
     void exports();
+    void pdfTextIsWhatWasPrinted_data();
+    void pdfTextIsWhatWasPrinted();
 };
 
 namespace {
@@ -491,6 +499,106 @@ void TstBaoBiaoYinQing::exports()
         QVERIFY(text.contains(known));
         QCOMPARE(text.count("class=\"pg\""), 2);
     }
+}
+
+void TstBaoBiaoYinQing::pdfTextIsWhatWasPrinted_data()
+{
+    QTest::addColumn<bool>("printer");
+    QTest::newRow("export") << false;
+    QTest::newRow("printer") << true;   // the print window's printer writing a PDF file
+}
+
+// Every hanzi of GB2312 and a sample of the rest of the unified block, printed and read back from
+// the PDF's text: the font shares glyphs between ideographs and radicals or variants, and the text
+// must still be the printed characters.
+void TstBaoBiaoYinQing::pdfTextIsWhatWasPrinted()
+{
+    QFETCH(bool, printer);
+    QString chars;
+    QStringDecoder gb("GB2312");
+    QVERIFY(gb.isValid());
+    for (int row = 0xB0; row <= 0xF7; ++row)
+        for (int cell = 0xA1; cell <= 0xFE; ++cell) {
+            if (row == 0xD7 && cell >= 0xFA) continue;   // unassigned
+            const char code[2] = {char(row), char(cell)};
+            const QString c = gb.decode(QByteArrayView(code, 2));
+            QVERIFY2(c.size() == 1 && c.at(0).unicode() >= 0x4E00, qPrintable(QString::number(row * 256 + cell, 16)));
+            chars += c;
+        }
+    QCOMPARE(chars.size(), 6763);
+    const QRawFont font = QRawFont::fromFont(QFont(ReportFontFamily(QString())), QFontDatabase::SimplifiedChinese);
+    QVERIFY(font.isValid());
+    for (char16_t u = 0x4E00; u <= 0x9FFF; u += 37)
+        if (font.supportsCharacter(QChar(u)) && !chars.contains(QChar(u))) chars += QChar(u);
+
+    // 60 characters a line, one line a data row
+    TClientDataSet cds;
+    cds.AddField("MC", TFieldType::String, 100);
+    cds.CreateDataSet();
+    QStringList lines;
+    for (int i = 0; i < chars.size(); i += 60)
+        lines << chars.mid(i, 60);
+    // again on a line of their own: those whose glyph the font also draws for a radical or a
+    // variant of lower code (⺅ for 亻, 戶 for 户, 㬵 for 胶, ⾦ for 金)
+    lines << QStringLiteral("巳刂亻讠阝艹尢扌犭饣忄丬氵辶彐纟幺攵灬礻肀钅衤胶户金页");
+    for (const QString& l : lines) {
+        cds.Append();
+        cds.FieldByName("MC").SetAsString(l);
+        cds.Post();
+    }
+    TReportData data;
+    data.Add("主表").Load(cds);
+    TReportTemplate t;
+    TReportBand band = Band(TBandKind::Data, 4, "主表");
+    TReportObject line = Text(0, 0, 190, 4, "[<主表.\"MC\">]");
+    line.Font.Size = 7.5;
+    band.Objects << line;
+    // the same characters in a bold face and in a Latin family drawing hanzi from a fallback face
+    TReportBand title = Band(TBandKind::ReportTitle, 16);
+    TReportObject bold = Text(0, 0, 190, 8, "客户：防水胶带 亻氵钅");
+    bold.Font.Size = 14;
+    bold.Font.Bold = true;
+    TReportObject latin = Text(0, 8, 190, 8, "No.5 客户 胶带 户");
+    latin.Font.Family = "DejaVu Sans";
+    title.Objects << bold << latin;
+    lines << "客户：防水胶带亻氵钅" << "No.5客户胶带户";
+    t.Bands << title << band;
+    TReportFunctions f;
+    TReportEngine e(t, data, f);
+    const TPreparedReport r = e.Prepare();
+    QVERIFY(r.Pages.size() > 1);
+
+    QTemporaryDir dir;
+    QString path;
+    if (printer) {
+        TStubPrinters printers;
+        printers.Names = {"PDF"};
+        printers.PdfFolder = dir.path();
+        QPrinter out(QPrinter::HighResolution);
+        QVERIFY(PrinterHooks().SetUpPrinter(out, "PDF"));
+        QVERIFY(PrintReportPages(r, out));
+        path = printers.PdfOf("PDF");
+    } else {
+        path = dir.filePath("hanzi.pdf");
+        QString error;
+        QVERIFY2(ExportReportPdf(r, path, &error), qPrintable(error));
+    }
+    const QString text = PdfText(path);
+    QVERIFY(!text.isEmpty());
+    QSet<QString> readBack;
+    for (QString l : text.split(u'\n')) {
+        l.remove(QRegularExpression("\\s"));
+        if (!l.isEmpty()) readBack.insert(l);
+    }
+    QSet<QChar> read;
+    for (const QString& l : readBack) for (QChar c : l) read.insert(c);
+    QString wrong;
+    for (QChar c : chars)
+        if (!read.contains(c) && !wrong.contains(c)) wrong += c;
+    QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("%1 characters read back wrong: %2").arg(wrong.size()).arg(wrong)));
+    for (const QString& l : lines)
+        QVERIFY2(readBack.contains(l), qPrintable(l));
+    QCOMPARE(readBack.size(), lines.size());
 }
 
 QTEST_MAIN(TstBaoBiaoYinQing)
