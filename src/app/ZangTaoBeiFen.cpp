@@ -112,7 +112,21 @@ void ReopenZtDb()
     if (Dm1) Dm1->dmConToZtDb();
 }
 
+QString gShiBaiYuanYin;   // why the last backup or restore failed, for the operator
+
+// A failure: the raw text into the log, its reason kept for the message.
+void JiShiBai(const QString& error, qint64 errNo)
+{
+    XieCuoWuRiZhi(error, AppInfo.LogFile, errNo);
+    gShiBaiYuanYin = FbServices::FailureReason(error);
+}
+
 } // namespace
+
+QString ShiBaiTiShi(const QString& text)
+{
+    return gShiBaiYuanYin.isEmpty() ? text : text + QStringLiteral("\r\n") + gShiBaiYuanYin;
+}
 
 namespace {
 
@@ -128,7 +142,7 @@ bool BackupWithBanner(const TFbSite& db, const QString& file)
         ok = job.BackupHere(db, file);
         error = job.Error();
     }
-    if (!ok) XieCuoWuRiZhi(error, AppInfo.LogFile, kErrBeiFen);
+    if (!ok) JiShiBai(error, kErrBeiFen);
     return ok;
 }
 
@@ -139,6 +153,7 @@ bool BeiFen(const TFbSite& db, const QString& dirName)
     QString file = DialogHooks().SaveFileName(QStringLiteral("请输入备份文件名及备份位置"), kBeiFenFilter, proposed);
     if (file.isEmpty()) return false;
     const TFbServiceJob::TBusy busy;   // no closing the program from here on
+    gShiBaiYuanYin.clear();
     file = WithVoBakExt(file);
     if (QFileInfo::exists(file)) {
         if (!QueRenKuang(QStringLiteral("文件已存在，确认覆盖目标文件吗？"))) return false;
@@ -165,6 +180,7 @@ namespace {
 // The warnings, the backup file and the second confirmation; false when the operator stopped.
 bool AskBackupFile(const QString& ztName, QString& file)
 {
+    gShiBaiYuanYin.clear();
     if (!QueRenShanChu(QStringLiteral("此操作将会完全覆盖所选择的账套数据库，此操作不可挽回，请谨慎操作！"))) return false;
     file = DialogHooks().OpenFileName(QStringLiteral("请选择备份文件"), kBeiFenFilter, QString());
     if (file.isEmpty()) return false;
@@ -223,7 +239,7 @@ bool HuiFuFuWuQi(const QString& ztName, const QString& dirName, const TFbSite& s
         TiShiKuang(QStringLiteral("其他电脑正在使用此账套，请先让其他电脑退出本软件，再恢复账套数据。"));
         return false;
     }
-    XieCuoWuRiZhi(error, AppInfo.LogFile, kErrHuiFu);
+    JiShiBai(error, kErrHuiFu);
     if (result == R::Lost)
         TiShiKuang(QStringLiteral("恢复失败后，原来的账套数据也没能还原！恢复前的备份保存在：\r\n") + safety +
                    QStringLiteral("\r\n请用这个备份文件再恢复一次。"));
@@ -259,7 +275,7 @@ bool HuiFuSuJuKu(const QString& ztName, const QString& dirName, const TFbSite& s
         TiShiKuang(QStringLiteral("账套正在被其他程序使用，请先关闭它再恢复。"));
         return false;
     case TLocalRestoreHold::TState::Failed:
-        XieCuoWuRiZhi(hold.Error(), AppInfo.LogFile, kErrHuiFu);
+        JiShiBai(hold.Error(), kErrHuiFu);
         return false;
     }
     const QString tmpPath = FbServices::RestoreBesidePath(dbPath);
@@ -279,7 +295,7 @@ bool HuiFuSuJuKu(const QString& ztName, const QString& dirName, const TFbSite& s
         if (Dm1 && Dm1->SqlCon1().IsOpen() && SameFile(Dm1->SqlCon1().Path(), dbPath)) Dm1->SqlCon1().Close();
         ok = hold.Swap(tmpPath, error);
     }
-    if (!ok) XieCuoWuRiZhi(error, AppInfo.LogFile, kErrHuiFu);
+    if (!ok) JiShiBai(error, kErrHuiFu);
     return ok;
 }
 
@@ -289,7 +305,7 @@ void Ztbf()
     if (BeiFen(ZtDataSite(), ZtInfo.DirName))
         TiShiKuang(QStringLiteral("账套数据备份成功！"));
     else
-        TiShiKuang(QStringLiteral("账套数据备份失败！"));
+        TiShiKuang(ShiBaiTiShi(QStringLiteral("账套数据备份失败！")));
 }
 
 void ZtHf()
@@ -307,7 +323,7 @@ void ZtHf()
         QueRenGuanBi = false;
         if (FrmZuCuangKou) FrmZuCuangKou->CloseWithoutAsking();
     } else {
-        TiShiKuang(QStringLiteral("账套数据恢复失败！"));
+        TiShiKuang(ShiBaiTiShi(QStringLiteral("账套数据恢复失败！")));
         ReopenZtDb();
     }
 }

@@ -334,6 +334,10 @@ void TstBackup::backupStops_data()
         << QStringList{kSaveFile, ask, QStringLiteral("目标文件被其他程序访问，不能被覆盖！"), kFailBackup};
     QTest::newRow("no right 6") << "" << "b1.VoBak" << true << true
                                 << QStringList{QStringLiteral("当前用户没有“数据备份”权限！")};
+    // the reason is told with the failure
+    const QString notWritable = kFailBackup + QStringLiteral("\r\n文件夹不存在或不能写入。");
+    QTest::newRow("folder missing") << "" << "nosuch/b1.VoBak" << true << false << QStringList{kSaveFile, notWritable};
+    QTest::newRow("folder is a file") << "plain" << "plain/b1.VoBak" << true << false << QStringList{kSaveFile, notWritable};
 }
 
 void TstBackup::backupStops()
@@ -350,6 +354,7 @@ void TstBackup::backupStops()
         QVERIFY(QDir().mkpath(target));
         WriteBytes(target + QStringLiteral("/inside"), old);
     }
+    if (existing == QLatin1String("plain")) WriteBytes(fOut->filePath(existing), old);
     if (noRight)
         QVERIFY(fZt->Exec("update ygzl set qx = overlay(qx placing '0' from 6 for 1) where ygxm = '默认员工'"));
 
@@ -458,6 +463,7 @@ void TstBackup::damagedBackupLeavesAccountSetAlone_data()
     QTest::newRow("truncated") << "truncated";   // the restore stops half-way without an error
     QTest::newRow("not a backup") << "junk";
     QTest::newRow("empty") << "empty";
+    QTest::newRow("text file") << "text";
 }
 
 void TstBackup::damagedBackupLeavesAccountSetAlone()
@@ -469,6 +475,7 @@ void TstBackup::damagedBackupLeavesAccountSetAlone()
     if (damage == QLatin1String("truncated")) bytes = full.left(full.size() / 2);
     if (damage == QLatin1String("junk"))
         for (int i = 0; i < 65536; ++i) bytes += char((i * 7919) >> 3);
+    if (damage == QLatin1String("text")) bytes = QByteArray("商品名称,数量\r\n可乐,1\r\n").repeated(100);
     const QString file = fOut->filePath(QStringLiteral("damaged.VoBak"));
     WriteBytes(file, bytes);
     AddCategories({QStringLiteral("饮料"), QStringLiteral("食品")});
@@ -492,7 +499,9 @@ void TstBackup::damagedBackupLeavesAccountSetAlone()
     fRec->Clear();
     fRec->FileAnswers << file;
     ZtHf();
-    QCOMPARE(Seen(), QStringList({kAskRestore, kOpenFile, kAskAgain, kFailRestore}));
+    // with the reason: this is no (complete) backup of the program
+    QCOMPARE(Seen(), QStringList({kAskRestore, kOpenFile, kAskAgain,
+                                  kFailRestore + QStringLiteral("\r\n所选文件不是本软件的备份文件（或已损坏）。")}));
     QVERIFY(fZt->Db().IsOpen());
     QCOMPARE(Categories(), now);
 }
