@@ -91,6 +91,14 @@ QString ZtDbPath(const QString& dirName)
     return AppInfo.DataPath + dirName + QStringLiteral("/data.mdb");
 }
 
+// The account set's print templates on this computer.
+QString ZtDyMbPath(const QString& dirName)
+{
+    if (!ZtInfo.Path.isEmpty() && dirName.compare(ZtInfo.DirName, Qt::CaseInsensitive) == 0)
+        return ZtInfo.Path + QStringLiteral("dymb.mdb");
+    return AppInfo.DataPath + dirName + QStringLiteral("/dymb.mdb");
+}
+
 bool SameFile(const QString& a, const QString& b)
 {
     const QString ca = QFileInfo(a).canonicalFilePath();
@@ -163,8 +171,16 @@ bool BeiFen(const TFbSite& db, const QString& dirName)
         }
     }
 
-    if (BackupWithBanner(db, file)) return true;
+    // the shop's print templates beside it (this computer's dymb.mdb, also for a server set)
+    const QString templates = FbServices::TemplateBackupPath(file);
+    if (QFileInfo::exists(templates) && !QFile::remove(templates)) {
+        TiShiKuang(QStringLiteral("目标文件被其他程序访问，不能被覆盖！"));
+        return false;
+    }
+    const QString dymb = ZtDyMbPath(dirName);
+    if (BackupWithBanner(db, file) && (!QFileInfo::exists(dymb) || BackupWithBanner(TFbSite(dymb), templates))) return true;
     QFile::remove(file);   // no half-written backup
+    QFile::remove(templates);
     return false;
 }
 
@@ -176,6 +192,8 @@ bool BeiFenSuJuKu(const QString& dbPath, const QString& dirName)
 }
 
 namespace {
+
+void HuiFuMuBan(const QString& file, const QString& dirName);
 
 // The warnings, the backup file and the second confirmation; false when the operator stopped.
 bool AskBackupFile(const QString& ztName, QString& file)
@@ -233,7 +251,10 @@ bool HuiFuFuWuQi(const QString& ztName, const QString& dirName, const TFbSite& s
         error = job.Error();
     }
     using R = TFbServiceJob::TServerRestore;
-    if (result == R::Restored) return true;
+    if (result == R::Restored) {
+        HuiFuMuBan(file, dirName);
+        return true;
+    }
     if (closed) ReopenZtDb();
     if (result == R::OthersAttached) {
         TiShiKuang(QStringLiteral("其他电脑正在使用此账套，请先让其他电脑退出本软件，再恢复账套数据。"));
@@ -244,6 +265,48 @@ bool HuiFuFuWuQi(const QString& ztName, const QString& dirName, const TFbSite& s
         TiShiKuang(QStringLiteral("恢复失败后，原来的账套数据也没能还原！恢复前的备份保存在：\r\n") + safety +
                    QStringLiteral("\r\n请用这个备份文件再恢复一次。"));
     return false;
+}
+
+// The templates of a database: number, kind, name and template of each, in number order.
+QVector<QVector<QVariant>> TemplateRows(TFbConnection& db)
+{
+    QVector<QVector<QVariant>> rows;
+    if (!db.Exec(QStringLiteral("select bh, mblx, mbm, mb from dymb order by bh"), nullptr, &rows)) rows.clear();
+    return rows;
+}
+
+// After the data came back: the templates beside the backup file replace this computer's when
+// the operator agrees (asked only when they differ). A failure here leaves the templates as
+// they were and is logged; the data's restore stands.
+void HuiFuMuBan(const QString& file, const QString& dirName)
+{
+    const QString templates = FbServices::TemplateBackupPath(file);
+    if (!QFileInfo::exists(templates)) return;
+    const QString dymb = ZtDyMbPath(dirName);
+    const QString tmpPath = FbServices::RestoreBesidePath(dymb);
+    TFileRemover removeTmp(tmpPath);
+    QFile::remove(tmpPath);
+    QString error;
+    {
+        TFbServiceJob job;
+        if (!job.Restore(templates, tmpPath, true)) {
+            XieCuoWuRiZhi(job.Error(), AppInfo.LogFile, kErrHuiFu);
+            return;
+        }
+    }
+    bool same = false;
+    {
+        TFbConnection restored, current;
+        if (restored.Open(tmpPath) && QFileInfo::exists(dymb) && current.Open(dymb))
+            same = TemplateRows(restored) == TemplateRows(current);
+    }
+    if (same) return;
+    if (QFileInfo::exists(dymb) &&
+        !QueRenShanChu(QStringLiteral("备份中的打印模板与当前的不同，要用备份中的模板替换吗？")))
+        return;
+    if (Dm1 && Dm1->SqlConXiangGuanSeZhi().IsOpen() && SameFile(Dm1->SqlConXiangGuanSeZhi().Path(), dymb))
+        Dm1->SqlConXiangGuanSeZhi().Close();
+    if (!FbServices::ReplaceWithRestored(tmpPath, dymb, error)) XieCuoWuRiZhi(error, AppInfo.LogFile, kErrHuiFu);
 }
 
 } // namespace
@@ -295,8 +358,12 @@ bool HuiFuSuJuKu(const QString& ztName, const QString& dirName, const TFbSite& s
         if (Dm1 && Dm1->SqlCon1().IsOpen() && SameFile(Dm1->SqlCon1().Path(), dbPath)) Dm1->SqlCon1().Close();
         ok = hold.Swap(tmpPath, error);
     }
-    if (!ok) JiShiBai(error, kErrHuiFu);
-    return ok;
+    if (!ok) {
+        JiShiBai(error, kErrHuiFu);
+        return false;
+    }
+    HuiFuMuBan(file, dirName);
+    return true;
 }
 
 void Ztbf()

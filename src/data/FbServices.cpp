@@ -355,6 +355,18 @@ QString FailureReason(const QString& error)
     return QString();
 }
 
+QString TemplateBackupPath(const QString& backupFile)
+{
+    const QString ext = QStringLiteral(".VoBak");
+    const QString base = backupFile.endsWith(ext, Qt::CaseInsensitive) ? backupFile.chopped(ext.size()) : backupFile;
+    return base + QStringLiteral(".dymb") + ext;
+}
+
+bool IsTemplateBackup(const QString& file)
+{
+    return file.endsWith(QStringLiteral(".dymb.VoBak"), Qt::CaseInsensitive);
+}
+
 QString BackupPartPath(const QString& localFile)
 {
     return localFile + QStringLiteral(".part");
