@@ -95,6 +95,7 @@ private Q_SLOTS:
     void serviceRunsBesideTheWindow();
     void closeRightAfterChoosingTheFileIsRefused();
     void restoreBringsBackedUpDataBack();
+    void templatesComeBack();
     void restoreStops_data();
     void restoreStops();
     void damagedBackupLeavesAccountSetAlone_data();
@@ -192,7 +193,12 @@ void TstBackup::backupIsReadByGbak()
     // the books and every operator's password: readable by the owner only, nothing else left
     QCOMPARE(QFile::permissions(file) & ~(QFile::ReadUser | QFile::WriteUser),
              QFile::Permissions(QFile::ReadOwner | QFile::WriteOwner));
-    QCOMPARE(QDir(fOut->path()).entryList(QDir::Files), QStringList({QStringLiteral("备份 1.VoBak")}));
+    // the shop's print templates beside it, as private
+    const QString templates = fOut->filePath(QStringLiteral("备份 1.dymb.VoBak"));
+    QCOMPARE(QDir(fOut->path()).entryList(QDir::Files, QDir::Name),
+             QStringList({QStringLiteral("备份 1.dymb.VoBak"), QStringLiteral("备份 1.VoBak")}));
+    QCOMPARE(QFile::permissions(templates) & ~(QFile::ReadUser | QFile::WriteUser),
+             QFile::Permissions(QFile::ReadOwner | QFile::WriteOwner));
     // the banner showed the work and is gone again
     QVERIFY(w->pnl1->text().startsWith(QStringLiteral("正在备份账套数据，请稍候……")));
     QVERIFY(w->pnl1->isHidden());
@@ -418,6 +424,62 @@ void TstBackup::restoreBringsBackedUpDataBack()
     QCOMPARE(Categories(), atBackup);
     QString message;
     QVERIFY2(fZt->Dm().dmDenLuYanZen(QStringLiteral("张三"), MD5Str(QStringLiteral("abc")), message), qPrintable(message));
+    QVERIFY(ReadLines(AppInfo.LogFile).isEmpty());
+}
+
+// The edited print templates are in the backup and come back with it, after asking (default No)
+// when they differ from this computer's.
+void TstBackup::templatesComeBack()
+{
+    const QString dymb = ZtInfo.Path + QStringLiteral("dymb.mdb");
+    const auto names = [&] {
+        TFbConnection db;
+        QVector<QVector<QVariant>> rows;
+        if (!db.Open(dymb) || !db.Exec(QStringLiteral("select bh, mbm from dymb order by bh"), nullptr, &rows)) return QStringList{"?"};
+        QStringList out;
+        for (const auto& r : rows) out << r.value(0).toString() + u'|' + r.value(1).toString();
+        return out;
+    };
+    const auto edit = [&](const QString& name) {
+        TFbConnection db;
+        QVERIFY(db.Open(dymb));
+        QVERIFY(db.Exec(QStringLiteral("update dymb set mbm = '") + name + QStringLiteral("' where bh = (select min(bh) from dymb)")));
+    };
+    edit(QStringLiteral("本店销售单"));
+    const QStringList atBackup = names();
+    QVERIFY(atBackup.join(u',').contains(QStringLiteral("本店销售单")));
+    const QString file = fOut->filePath(QStringLiteral("店.VoBak"));
+    fRec->FileAnswers << file;
+    Ztbf();
+    QCOMPARE(Seen(), QStringList({kSaveFile, QStringLiteral("账套数据备份成功！")}));
+    QVERIFY(QFile::exists(fOut->filePath(QStringLiteral("店.dymb.VoBak"))));
+    edit(QStringLiteral("改坏了"));
+
+    const QString ask = QStringLiteral("备份中的打印模板与当前的不同，要用备份中的模板替换吗？");
+    const QString done = QStringLiteral("账套数据恢复成功！软件将自动关闭，请重新启动本软件！");
+    // refused: this computer's templates stay
+    fRec->Clear();
+    fRec->FileAnswers << file;
+    fRec->YesNoAnswers = {true, true, false};
+    ZtHf();
+    QCOMPARE(Seen(), QStringList({kAskRestore, kOpenFile, kAskAgain, ask, done}));
+    QVERIFY(fRec->Shown[3].DefaultNo);
+    QVERIFY(names().join(u',').contains(QStringLiteral("改坏了")));
+    // accepted: the backed-up templates are back
+    QVERIFY(fZt->Dm().dmConToZtDb());
+    fRec->Clear();
+    fRec->FileAnswers << file;
+    fRec->YesNoAnswers = {true, true, true};
+    ZtHf();
+    QCOMPARE(Seen(), QStringList({kAskRestore, kOpenFile, kAskAgain, ask, done}));
+    QCOMPARE(names(), atBackup);
+    // the same templates: not asked
+    QVERIFY(fZt->Dm().dmConToZtDb());
+    fRec->Clear();
+    fRec->FileAnswers << file;
+    fRec->YesNoAnswers = {true, true};
+    ZtHf();
+    QCOMPARE(Seen(), QStringList({kAskRestore, kOpenFile, kAskAgain, done}));
     QVERIFY(ReadLines(AppInfo.LogFile).isEmpty());
 }
 
