@@ -12,6 +12,7 @@
 #include "print/DaYinJi.h"
 #include "print/MoRenMuBan.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 using namespace TonJiData;
 
