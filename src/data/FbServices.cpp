@@ -341,7 +341,7 @@ QString FailureReason(const QString& error)
          u"磁盘空间已满。"},
         {{QStringLiteral("expected backup description record"), QStringLiteral("expected backup version"),
           QStringLiteral("not a valid backup"), QStringLiteral("Invalid backup"), QStringLiteral("unsupported backup"),
-          QStringLiteral("backup file is corrupt"), QStringLiteral("不完整或已损坏")},
+          QStringLiteral("backup file is corrupt"), QStringLiteral("string truncated"), QStringLiteral("不完整或已损坏")},
          u"所选文件不是本软件的备份文件（或已损坏）。"},
         {{QStringLiteral("Permission denied"), QStringLiteral("No such file or directory"),
           QStringLiteral("Read-only file system"), QStringLiteral("Not a directory"),

@@ -195,8 +195,9 @@ void TstBackup::backupIsReadByGbak()
              QFile::Permissions(QFile::ReadOwner | QFile::WriteOwner));
     // the shop's print templates beside it, as private
     const QString templates = fOut->filePath(QStringLiteral("备份 1.dymb.VoBak"));
-    QCOMPARE(QDir(fOut->path()).entryList(QDir::Files, QDir::Name),
-             QStringList({QStringLiteral("备份 1.dymb.VoBak"), QStringLiteral("备份 1.VoBak")}));
+    QStringList written = QDir(fOut->path()).entryList(QDir::Files);
+    written.sort();
+    QCOMPARE(written, QStringList({QStringLiteral("备份 1.VoBak"), QStringLiteral("备份 1.dymb.VoBak")}));
     QCOMPARE(QFile::permissions(templates) & ~(QFile::ReadUser | QFile::WriteUser),
              QFile::Permissions(QFile::ReadOwner | QFile::WriteOwner));
     // the banner showed the work and is gone again

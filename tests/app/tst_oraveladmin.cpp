@@ -282,10 +282,11 @@ void TstOravelAdmin::backupsCompleteOrAbsent()
         const TRun r = Admin({QStringLiteral("backup"), QStringLiteral("整备店"), dir, QStringLiteral("--keep"), QStringLiteral("1")});
         QVERIFY2(r.Code == 0, qPrintable(QString::number(r.Code) + u' ' + r.Err + r.Out));
     }
-    const QStringList kept = Files(dir);
+    QStringList kept = Files(dir);
+    kept.sort();
     QCOMPARE(kept.size(), 2);   // the backup and its templates
-    QVERIFY2(kept.last().endsWith(QStringLiteral(".VoBak")), qPrintable(kept.last()));
-    QCOMPARE(kept.first(), FbServices::TemplateBackupPath(kept.last()));
+    QVERIFY2(kept.first().endsWith(QStringLiteral(".VoBak")), qPrintable(kept.first()));
+    QCOMPARE(kept.last(), FbServices::TemplateBackupPath(kept.first()));
     // the books and every operator's password: for the owner only
     QCOMPARE(Mode(QDir(dir).filePath(kept.first())), 0600);
     QCOMPARE(Mode(QDir(dir).filePath(kept.last())), 0600);
@@ -411,8 +412,10 @@ void TstOravelAdmin::serverSetBackupAndRestore()
     const QString dir = AppInfo.AppPath + QStringLiteral("srvbackups");
     TRun r = Admin({QStringLiteral("backup"), QStringLiteral("服务器店"), dir});
     QVERIFY2(r.Code == 0, qPrintable(QString::number(r.Code) + u' ' + r.Err + r.Out));
-    const QStringList files = QDir(dir).entryList({QStringLiteral("srv_*.VoBak")}, QDir::Files);
-    QCOMPARE(files.size(), 1);
+    QStringList files = QDir(dir).entryList({QStringLiteral("srv_*.VoBak")}, QDir::Files);
+    files.sort();
+    QCOMPARE(files.size(), 2);   // with this computer's templates beside
+    QCOMPARE(files.last(), FbServices::TemplateBackupPath(files.first()));
     const QString backup = QDir(dir).filePath(files.first());
     QVERIFY(exec("insert into spfl(lbbh, lbmc, cc) values ('02', '食品', 1)"));
     const QStringList now = categories();

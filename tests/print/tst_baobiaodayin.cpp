@@ -209,6 +209,12 @@ void TstBaoBiaoDaYin::noPrinter()
     const QString pdf = fDir.filePath(QStringLiteral("对账单.pdf"));
     QFile::remove(pdf);
     int previews = 0;
+    const auto Told = [this] {   // the messages shown (not the file dialogs)
+        QStringList out;
+        for (const TRecordedDialog& d : fRec->Shown)
+            if (d.Routine == QLatin1String("TiShiKuang")) out << d.Text;
+        return out;
+    };
     auto choose = [&](QPushButton* TfrmDanJuMuBanXuanZe::*button) {
         TFrmBase::ModalHook = [&, button](TFrmBase& f) {
             if (auto* c = dynamic_cast<TfrmDanJuMuBanXuanZe*>(&f)) {
@@ -230,10 +236,10 @@ void TstBaoBiaoDaYin::noPrinter()
             fRec->Clear();
             fRec->FileAnswers = {pdf};
             a->trigger();
-            QCOMPARE(fRec->Texts(), QStringList());
+            QCOMPARE(Told(), QStringList());
             fRec->Clear();
             p->btn2->click();
-            QCOMPARE(fRec->Texts(), QStringList{kMsgNoPrinterInstalled});
+            QCOMPARE(Told(), QStringList{kMsgNoPrinterInstalled});
             fRec->Clear();
             f.Close();
         };
@@ -241,12 +247,12 @@ void TstBaoBiaoDaYin::noPrinter()
         TFrmBase::ModalHook = nullptr;
     };
     choose(&TfrmDanJuMuBanXuanZe::btn1);   // 打印
-    QCOMPARE(fRec->Texts(), (QStringList{QStringLiteral("您电脑未安装打印机！"), QStringLiteral("本电脑没有安装打印机！")}));
+    QCOMPARE(Told(), (QStringList{QStringLiteral("您电脑未安装打印机！"), QStringLiteral("本电脑没有安装打印机！")}));
     QCOMPARE(previews, 0);
     fRec->Clear();
     choose(&TfrmDanJuMuBanXuanZe::btn3);   // 预览
     QCOMPARE(previews, 1);
-    QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("您电脑未安装打印机！")});
+    QCOMPARE(Told(), QStringList());   // the chooser's note was seen (and cleared) in the preview
     const QString text = NoSpace(PdfText(pdf));
     QVERIFY2(text.contains(NoSpace(QStringLiteral("应收结算对账"))), qPrintable(text.left(300)));
     QVERIFY(!QFile::exists(fPrinters->PdfOf(kPdf)));
