@@ -47,9 +47,13 @@ const char* const kHelp = R"(用法：oravel-admin [--app 程序目录] 命令 [
                                         备份账套到本机目录（服务器上的账套也一样），
                                         文件名为 <文件夹>_<年月日_时分秒_毫秒>.VoBak；
                                         给出 --keep N 时每个账套只保留最新的 N 个备份；
-                                        备份完整后才改成这个名字，只有文件主人能读
-  verify <备份文件>                     把备份恢复到临时文件以验证它完整可用
-  restore <备份文件> <账套名>           用备份恢复账套（先恢复到临时文件，完整后才替换）；
+                                        备份完整后才改成这个名字，只有文件主人能读；
+                                        本机的打印模板备份在旁边的 <同名>.dymb.VoBak
+  verify <备份文件>                     把备份恢复到临时文件以验证它完整可用（旁边的打印模板备份也验证）
+  restore <备份文件> <账套名> [--templates]
+                                        用备份恢复账套（先恢复到临时文件，完整后才替换）；
+                                        给出 --templates 时也用旁边的 <备份>.dymb.VoBak 替换本机的打印模板，
+                                        否则保留本机现有的模板；
                                         账套正被程序使用时拒绝。服务器上的账套：有其他电脑
                                         连着时拒绝；先把服务器上的数据备份到本机账套文件夹，
                                         恢复失败时用它还原（还原也失败时保留并告知该文件）；
@@ -143,7 +147,8 @@ int List()
 QRegularExpression BackupName(const QString& folder, bool part)
 {
     return QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(folder) +
-                              QStringLiteral("_\\d{8}_\\d{6}_\\d{3}\\.VoBak") +
+                              QStringLiteral("_\\d{8}_\\d{6}_\\d{3}") + (part ? QStringLiteral("(\\.dymb)?") : QString()) +
+                              QStringLiteral("\\.VoBak") +
                               (part ? QRegularExpression::escape(FbServices::BackupPartPath(QString())) : QString()) +
                               QStringLiteral("$"));
 }
@@ -164,16 +169,50 @@ void RemoveUnfinished(const QDir& dir, const QString& folder)
         if (QFile::remove(dir.filePath(f))) Out() << QStringLiteral("删除未完成的备份 ") << dir.filePath(f) << Qt::endl;
 }
 
-// Removes the oldest backups of `folder` in `dir` beyond the newest `keep`.
+// Removes the oldest backups of `folder` in `dir` beyond the newest `keep` (each with its
+// templates' file).
 void Prune(const QDir& dir, const QString& folder, int keep)
 {
     const QStringList files = BackupsOf(dir, folder, false);
     for (int i = keep; i < files.size(); ++i) {
-        if (QFile::remove(dir.filePath(files.at(i))))
-            Out() << QStringLiteral("删除旧备份 ") << dir.filePath(files.at(i)) << Qt::endl;
+        const QString file = dir.filePath(files.at(i));
+        const QString templates = FbServices::TemplateBackupPath(file);
+        if (QFileInfo::exists(templates) && !QFile::remove(templates))
+            Err() << QStringLiteral("删不掉旧备份 ") << templates << Qt::endl;
+        if (QFile::remove(file))
+            Out() << QStringLiteral("删除旧备份 ") << file << Qt::endl;
         else
-            Err() << QStringLiteral("删不掉旧备份 ") << dir.filePath(files.at(i)) << Qt::endl;
+            Err() << QStringLiteral("删不掉旧备份 ") << file << Qt::endl;
     }
+}
+
+// The set's print templates on this computer (a server set's too).
+QString DyMbOf(const TZangTao& z)
+{
+    return QFileInfo(ZangTaoLieBiao::ShuJuKu(z.Folder)).absolutePath() + QStringLiteral("/dymb.mdb");
+}
+
+// After the data came back from `file`: the templates beside it replace the set's only when
+// `replace` (--templates); otherwise they are kept and this is said.
+bool RestoreTemplates(const QString& file, const TZangTao& z, bool replace)
+{
+    const QString templates = FbServices::TemplateBackupPath(file);
+    if (!QFileInfo::exists(templates)) return true;
+    if (!replace) {
+        Out() << QStringLiteral("备份中的打印模板没有恢复，保留本机现有的模板（要一起恢复请加 --templates）。") << Qt::endl;
+        return true;
+    }
+    const QString dymb = DyMbOf(z);
+    const QString tmp = FbServices::RestoreBesidePath(dymb);
+    QFile::remove(tmp);
+    QString error;
+    if (!FbServices::Restore(templates, tmp, true, error) || !FbServices::ReplaceWithRestored(tmp, dymb, error)) {
+        QFile::remove(tmp);
+        Err() << QStringLiteral("打印模板恢复失败，保留本机现有的模板：") << error << Qt::endl;
+        return false;
+    }
+    Out() << QStringLiteral("已用 ") << templates << QStringLiteral(" 恢复打印模板") << Qt::endl;
+    return true;
 }
 
 int Backup(const QStringList& args)
@@ -211,7 +250,15 @@ int Backup(const QStringList& args)
         QString error;
         RemoveUnfinished(dir, z.Folder);
         // written under a temporary name, named so only when complete
-        if (FbServices::BackupHere(z.Server, file, error)) {
+        // the print templates beside it (this computer's dymb.mdb)
+        const QString templates = FbServices::TemplateBackupPath(file);
+        const QString dymb = DyMbOf(z);
+        bool ok = FbServices::BackupHere(z.Server, file, error);
+        if (ok && QFileInfo::exists(dymb) && !FbServices::BackupHere(TFbSite(dymb), templates, error)) {
+            QFile::remove(file);
+            ok = false;
+        }
+        if (ok) {
             Out() << QStringLiteral("已备份 ") << z.Name << QStringLiteral(" → ") << file << Qt::endl;
             if (keep > 0) Prune(dir, z.Folder, keep);
         } else {
@@ -235,12 +282,18 @@ int Verify(const QStringList& args)
         Err() << QStringLiteral("备份不能用：") << error << Qt::endl;
         return kFindings;
     }
+    const QString templates = FbServices::TemplateBackupPath(args.at(0));
+    if (QFileInfo::exists(templates) &&
+        !FbServices::Restore(templates, scratch.filePath(QStringLiteral("verify-dymb.fdb")), true, error)) {
+        Err() << QStringLiteral("打印模板的备份不能用：") << templates << QStringLiteral("：") << error << Qt::endl;
+        return kFindings;
+    }
     Out() << QStringLiteral("备份完好：") << args.at(0) << Qt::endl;
     return kOk;
 }
 
 // A server set: restored on its server, put back from a backup made just before when that failed.
-int RestoreOnServer(const QString& file, const TZangTao& z, const QString& folder)
+int RestoreOnServer(const QString& file, const TZangTao& z, const QString& folder, bool templates)
 {
     if (!QFileInfo(file).isFile()) {
         Err() << QStringLiteral("备份文件不存在：") << file << Qt::endl;
@@ -253,7 +306,7 @@ int RestoreOnServer(const QString& file, const TZangTao& z, const QString& folde
     switch (job.RestoreServerSet(file, z.Server, safety, {}, {})) {
     case R::Restored:
         Out() << QStringLiteral("已用 ") << file << QStringLiteral(" 恢复账套 ") << z.Name << Qt::endl;
-        return kOk;
+        return RestoreTemplates(file, z, templates) ? kOk : kFailed;
     case R::OthersAttached:
         Err() << QStringLiteral("账套“") << z.Name << QStringLiteral("”正被其他电脑使用，请先让它们退出程序再恢复。") << Qt::endl;
         return kFailed;
@@ -268,15 +321,16 @@ int RestoreOnServer(const QString& file, const TZangTao& z, const QString& folde
     return kFailed;
 }
 
-int Restore(const QStringList& args)
+int Restore(QStringList args)
 {
+    const bool templates = args.removeAll(QStringLiteral("--templates")) > 0;
     if (args.size() != 2) return kUsage;
     QVector<TZangTao> sets;
     if (!Sets(sets)) return kFailed;
     TZangTao z;
     if (!Find(sets, args.at(1), z)) return kUsage;
     const QString db = ZangTaoLieBiao::ShuJuKu(z.Folder);
-    if (z.OnServer()) return RestoreOnServer(args.at(0), z, QFileInfo(db).absolutePath());
+    if (z.OnServer()) return RestoreOnServer(args.at(0), z, QFileInfo(db).absolutePath(), templates);
     QDir().mkpath(QFileInfo(db).absolutePath());
     // the set is this restore's from the check to the swap: the program does not open it meanwhile
     TLocalRestoreHold hold(db);
@@ -308,7 +362,7 @@ int Restore(const QStringList& args)
         return kFailed;
     }
     Out() << QStringLiteral("已用 ") << args.at(0) << QStringLiteral(" 恢复账套 ") << z.Name << Qt::endl;
-    return kOk;
+    return RestoreTemplates(args.at(0), z, templates) ? kOk : kFailed;
 }
 
 int Check(const QStringList& args)

@@ -91,6 +91,14 @@ QString ZtDbPath(const QString& dirName)
     return AppInfo.DataPath + dirName + QStringLiteral("/data.mdb");
 }
 
+// The account set's print templates on this computer.
+QString ZtDyMbPath(const QString& dirName)
+{
+    if (!ZtInfo.Path.isEmpty() && dirName.compare(ZtInfo.DirName, Qt::CaseInsensitive) == 0)
+        return ZtInfo.Path + QStringLiteral("dymb.mdb");
+    return AppInfo.DataPath + dirName + QStringLiteral("/dymb.mdb");
+}
+
 bool SameFile(const QString& a, const QString& b)
 {
     const QString ca = QFileInfo(a).canonicalFilePath();
@@ -112,7 +120,21 @@ void ReopenZtDb()
     if (Dm1) Dm1->dmConToZtDb();
 }
 
+QString gShiBaiYuanYin;   // why the last backup or restore failed, for the operator
+
+// A failure: the raw text into the log, its reason kept for the message.
+void JiShiBai(const QString& error, qint64 errNo)
+{
+    XieCuoWuRiZhi(error, AppInfo.LogFile, errNo);
+    gShiBaiYuanYin = FbServices::FailureReason(error);
+}
+
 } // namespace
+
+QString ShiBaiTiShi(const QString& text)
+{
+    return gShiBaiYuanYin.isEmpty() ? text : text + QStringLiteral("\r\n") + gShiBaiYuanYin;
+}
 
 namespace {
 
@@ -128,7 +150,7 @@ bool BackupWithBanner(const TFbSite& db, const QString& file)
         ok = job.BackupHere(db, file);
         error = job.Error();
     }
-    if (!ok) XieCuoWuRiZhi(error, AppInfo.LogFile, kErrBeiFen);
+    if (!ok) JiShiBai(error, kErrBeiFen);
     return ok;
 }
 
@@ -139,6 +161,7 @@ bool BeiFen(const TFbSite& db, const QString& dirName)
     QString file = DialogHooks().SaveFileName(QStringLiteral("请输入备份文件名及备份位置"), kBeiFenFilter, proposed);
     if (file.isEmpty()) return false;
     const TFbServiceJob::TBusy busy;   // no closing the program from here on
+    gShiBaiYuanYin.clear();
     file = WithVoBakExt(file);
     if (QFileInfo::exists(file)) {
         if (!QueRenKuang(QStringLiteral("文件已存在，确认覆盖目标文件吗？"))) return false;
@@ -148,8 +171,16 @@ bool BeiFen(const TFbSite& db, const QString& dirName)
         }
     }
 
-    if (BackupWithBanner(db, file)) return true;
+    // the shop's print templates beside it (this computer's dymb.mdb, also for a server set)
+    const QString templates = FbServices::TemplateBackupPath(file);
+    if (QFileInfo::exists(templates) && !QFile::remove(templates)) {
+        TiShiKuang(QStringLiteral("目标文件被其他程序访问，不能被覆盖！"));
+        return false;
+    }
+    const QString dymb = ZtDyMbPath(dirName);
+    if (BackupWithBanner(db, file) && (!QFileInfo::exists(dymb) || BackupWithBanner(TFbSite(dymb), templates))) return true;
     QFile::remove(file);   // no half-written backup
+    QFile::remove(templates);
     return false;
 }
 
@@ -162,9 +193,12 @@ bool BeiFenSuJuKu(const QString& dbPath, const QString& dirName)
 
 namespace {
 
+void HuiFuMuBan(const QString& file, const QString& dirName);
+
 // The warnings, the backup file and the second confirmation; false when the operator stopped.
 bool AskBackupFile(const QString& ztName, QString& file)
 {
+    gShiBaiYuanYin.clear();
     if (!QueRenShanChu(QStringLiteral("此操作将会完全覆盖所选择的账套数据库，此操作不可挽回，请谨慎操作！"))) return false;
     file = DialogHooks().OpenFileName(QStringLiteral("请选择备份文件"), kBeiFenFilter, QString());
     if (file.isEmpty()) return false;
@@ -217,17 +251,62 @@ bool HuiFuFuWuQi(const QString& ztName, const QString& dirName, const TFbSite& s
         error = job.Error();
     }
     using R = TFbServiceJob::TServerRestore;
-    if (result == R::Restored) return true;
+    if (result == R::Restored) {
+        HuiFuMuBan(file, dirName);
+        return true;
+    }
     if (closed) ReopenZtDb();
     if (result == R::OthersAttached) {
         TiShiKuang(QStringLiteral("其他电脑正在使用此账套，请先让其他电脑退出本软件，再恢复账套数据。"));
         return false;
     }
-    XieCuoWuRiZhi(error, AppInfo.LogFile, kErrHuiFu);
+    JiShiBai(error, kErrHuiFu);
     if (result == R::Lost)
         TiShiKuang(QStringLiteral("恢复失败后，原来的账套数据也没能还原！恢复前的备份保存在：\r\n") + safety +
                    QStringLiteral("\r\n请用这个备份文件再恢复一次。"));
     return false;
+}
+
+// The templates of a database: number, kind, name and template of each, in number order.
+QVector<QVector<QVariant>> TemplateRows(TFbConnection& db)
+{
+    QVector<QVector<QVariant>> rows;
+    if (!db.Exec(QStringLiteral("select bh, mblx, mbm, mb from dymb order by bh"), nullptr, &rows)) rows.clear();
+    return rows;
+}
+
+// After the data came back: the templates beside the backup file replace this computer's when
+// the operator agrees (asked only when they differ). A failure here leaves the templates as
+// they were and is logged; the data's restore stands.
+void HuiFuMuBan(const QString& file, const QString& dirName)
+{
+    const QString templates = FbServices::TemplateBackupPath(file);
+    if (!QFileInfo::exists(templates)) return;
+    const QString dymb = ZtDyMbPath(dirName);
+    const QString tmpPath = FbServices::RestoreBesidePath(dymb);
+    TFileRemover removeTmp(tmpPath);
+    QFile::remove(tmpPath);
+    QString error;
+    {
+        TFbServiceJob job;
+        if (!job.Restore(templates, tmpPath, true)) {
+            XieCuoWuRiZhi(job.Error(), AppInfo.LogFile, kErrHuiFu);
+            return;
+        }
+    }
+    bool same = false;
+    {
+        TFbConnection restored, current;
+        if (restored.Open(tmpPath) && QFileInfo::exists(dymb) && current.Open(dymb))
+            same = TemplateRows(restored) == TemplateRows(current);
+    }
+    if (same) return;
+    if (QFileInfo::exists(dymb) &&
+        !QueRenShanChu(QStringLiteral("备份中的打印模板与当前的不同，要用备份中的模板替换吗？")))
+        return;
+    if (Dm1 && Dm1->SqlConXiangGuanSeZhi().IsOpen() && SameFile(Dm1->SqlConXiangGuanSeZhi().Path(), dymb))
+        Dm1->SqlConXiangGuanSeZhi().Close();
+    if (!FbServices::ReplaceWithRestored(tmpPath, dymb, error)) XieCuoWuRiZhi(error, AppInfo.LogFile, kErrHuiFu);
 }
 
 } // namespace
@@ -259,7 +338,7 @@ bool HuiFuSuJuKu(const QString& ztName, const QString& dirName, const TFbSite& s
         TiShiKuang(QStringLiteral("账套正在被其他程序使用，请先关闭它再恢复。"));
         return false;
     case TLocalRestoreHold::TState::Failed:
-        XieCuoWuRiZhi(hold.Error(), AppInfo.LogFile, kErrHuiFu);
+        JiShiBai(hold.Error(), kErrHuiFu);
         return false;
     }
     const QString tmpPath = FbServices::RestoreBesidePath(dbPath);
@@ -279,8 +358,12 @@ bool HuiFuSuJuKu(const QString& ztName, const QString& dirName, const TFbSite& s
         if (Dm1 && Dm1->SqlCon1().IsOpen() && SameFile(Dm1->SqlCon1().Path(), dbPath)) Dm1->SqlCon1().Close();
         ok = hold.Swap(tmpPath, error);
     }
-    if (!ok) XieCuoWuRiZhi(error, AppInfo.LogFile, kErrHuiFu);
-    return ok;
+    if (!ok) {
+        JiShiBai(error, kErrHuiFu);
+        return false;
+    }
+    HuiFuMuBan(file, dirName);
+    return true;
 }
 
 void Ztbf()
@@ -289,7 +372,7 @@ void Ztbf()
     if (BeiFen(ZtDataSite(), ZtInfo.DirName))
         TiShiKuang(QStringLiteral("账套数据备份成功！"));
     else
-        TiShiKuang(QStringLiteral("账套数据备份失败！"));
+        TiShiKuang(ShiBaiTiShi(QStringLiteral("账套数据备份失败！")));
 }
 
 void ZtHf()
@@ -307,7 +390,7 @@ void ZtHf()
         QueRenGuanBi = false;
         if (FrmZuCuangKou) FrmZuCuangKou->CloseWithoutAsking();
     } else {
-        TiShiKuang(QStringLiteral("账套数据恢复失败！"));
+        TiShiKuang(ShiBaiTiShi(QStringLiteral("账套数据恢复失败！")));
         ReopenZtDb();
     }
 }

@@ -17,6 +17,10 @@ bool HuiFuSuJuKu(const QString& ztName, const QString& dirName);
 // from a backup made just before (kept in the set's folder, and told, only when that failed too).
 bool HuiFuSuJuKu(const QString& ztName, const QString& dirName, const TFbSite& site);
 
+// `text` ("账套数据备份失败！", "账套数据恢复失败！") with the reason the last backup or restore
+// failed, when it is one the operator can act on (the full error is in the log).
+QString ShiBaiTiShi(const QString& text);
+
 void Ztbf();
 void ZtHf();
 

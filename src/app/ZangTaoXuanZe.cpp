@@ -235,7 +235,7 @@ void TFrmZangTaoXuanZe::btn6Click()
     if (HuiFuSuJuKu(name, dir, RowSite(*Cds1, dir)))
         TiShiKuang(QStringLiteral("账套数据恢复成功！现在可以进入该账套。"));
     else
-        TiShiKuang(QStringLiteral("账套数据恢复失败！"));
+        TiShiKuang(ShiBaiTiShi(QStringLiteral("账套数据恢复失败！")));
 }
 
 void TFrmZangTaoXuanZe::FormClose()

@@ -321,6 +321,52 @@ bool BackupToClient(const TFbSite& db, const QString& localFile, QString& error,
     return ok;
 }
 
+// The system's text of `err` with its name (the name whatever the locale's language).
+static QString SystemError(int err)
+{
+    const char* name = ::strerrorname_np(err);
+    return QString::fromLocal8Bit(std::strerror(err)) + (name ? QStringLiteral(" (%1)").arg(QString::fromLatin1(name)) : QString());
+}
+
+QString FailureReason(const QString& error)
+{
+    // the engine's messages (English) and the system's (their errno names, see SystemError)
+    struct TReason {
+        QStringList Marks;
+        const char16_t* Text;
+    };
+    static const TReason kReasons[] = {
+        {{QStringLiteral("No space left on device"), QStringLiteral("Disk quota exceeded"), QStringLiteral("(ENOSPC)"),
+          QStringLiteral("(EDQUOT)"), QStringLiteral("(EFBIG)")},
+         u"磁盘空间已满。"},
+        {{QStringLiteral("expected backup description record"), QStringLiteral("expected backup version"),
+          QStringLiteral("not a valid backup"), QStringLiteral("Invalid backup"), QStringLiteral("unsupported backup"),
+          QStringLiteral("backup file is corrupt"), QStringLiteral("string truncated"), QStringLiteral("不完整或已损坏")},
+         u"所选文件不是本软件的备份文件（或已损坏）。"},
+        {{QStringLiteral("Permission denied"), QStringLiteral("No such file or directory"),
+          QStringLiteral("Read-only file system"), QStringLiteral("Not a directory"),
+          QStringLiteral("Operation not permitted"), QStringLiteral("(EACCES)"), QStringLiteral("(ENOENT)"),
+          QStringLiteral("(EROFS)"), QStringLiteral("(ENOTDIR)"), QStringLiteral("(EPERM)"), QStringLiteral("(EISDIR)")},
+         u"文件夹不存在或不能写入。"},
+    };
+    for (const TReason& r : kReasons)
+        for (const QString& mark : r.Marks)
+            if (error.contains(mark, Qt::CaseInsensitive)) return QString::fromUtf16(r.Text);
+    return QString();
+}
+
+QString TemplateBackupPath(const QString& backupFile)
+{
+    const QString ext = QStringLiteral(".VoBak");
+    const QString base = backupFile.endsWith(ext, Qt::CaseInsensitive) ? backupFile.chopped(ext.size()) : backupFile;
+    return base + QStringLiteral(".dymb") + ext;
+}
+
+bool IsTemplateBackup(const QString& file)
+{
+    return file.endsWith(QStringLiteral(".dymb.VoBak"), Qt::CaseInsensitive);
+}
+
 QString BackupPartPath(const QString& localFile)
 {
     return localFile + QStringLiteral(".part");
@@ -335,18 +381,18 @@ bool BackupHere(const TFbSite& db, const QString& localFile, QString& error, con
     ::unlink(partName.constData());
     const int fd = ::open(partName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
-        error = QStringLiteral("无法写入备份文件 ") + part + QStringLiteral("：") + QString::fromLocal8Bit(std::strerror(errno));
+        error = QStringLiteral("无法写入备份文件 ") + part + QStringLiteral("：") + SystemError(errno);
         return false;
     }
     ::close(fd);
     bool ok = db.IsServer() ? BackupToClient(db, part, error, onLine) : Backup(db, part, error, onLine);
     if (ok && ::chmod(partName.constData(), 0600) != 0) {
-        error = QStringLiteral("无法设置备份文件的权限：") + QString::fromLocal8Bit(std::strerror(errno));
+        error = QStringLiteral("无法设置备份文件的权限：") + SystemError(errno);
         ok = false;
     }
     if (ok && std::rename(partName.constData(), QFile::encodeName(localFile).constData()) != 0) {
         error = QStringLiteral("无法写入备份文件 ") + localFile + QStringLiteral("：") +
-                QString::fromLocal8Bit(std::strerror(errno));
+                SystemError(errno);
         ok = false;
     }
     if (!ok) ::unlink(partName.constData());
@@ -417,7 +463,7 @@ QString RestoreBesidePath(const QString& dbPath)
 bool ReplaceWithRestored(const QString& besidePath, const QString& dbPath, QString& error)
 {
     if (std::rename(QFile::encodeName(besidePath).constData(), QFile::encodeName(dbPath).constData()) == 0) return true;
-    error = QStringLiteral("替换账套数据库失败：") + QString::fromLocal8Bit(std::strerror(errno));
+    error = QStringLiteral("替换账套数据库失败：") + SystemError(errno);
     return false;
 }
 

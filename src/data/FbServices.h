@@ -70,4 +70,15 @@ bool ReplaceWithRestored(const QString& besidePath, const QString& dbPath, QStri
 bool Validate(const QString& dbPath, QStringList& findings, QString& error, const TLineHandler& onLine = {});
 bool Validate(const TFbSite& db, QStringList& findings, QString& error, const TLineHandler& onLine = {});
 
+// The account set's print templates (its dymb.mdb) are backed up beside its data: backup file
+// "x.VoBak" has them in "x.dymb.VoBak" (the data's backup stays a plain one of data.mdb).
+QString TemplateBackupPath(const QString& backupFile);
+bool IsTemplateBackup(const QString& file);
+
+// Why a backup or restore failed, in words for the operator, from the error text of the calls
+// above (the service's messages and the system's): the folder is missing or not writable, the
+// file is no backup of this program, the disk is full. Empty when none of these applies (the
+// raw text belongs in the log).
+QString FailureReason(const QString& error);
+
 } // namespace FbServices

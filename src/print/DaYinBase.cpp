@@ -41,7 +41,7 @@ struct TExportItem {
 const TExportItem kExportItems[6] = {
     {TReportExportKind::Xls, "mniXls", u"保存Xls格式", u"Excel 文件|*.xls"},
     {TReportExportKind::Xml, "mniXml", u"保存XML格式(无需安装Excel)", u"XML 表格文件|*.xml"},
-    {TReportExportKind::Pdf, "mniPdf", u"保存PDF格式", u"PDF 文件|*.pdf"},
+    {TReportExportKind::Pdf, "mniPdf", u"PDF文件", u"PDF 文件|*.pdf"},
     {TReportExportKind::Jpg, "mniJpg", u"保存JPG图像格式", u"JPG 图像|*.jpg"},
     {TReportExportKind::Html, "mniHtml", u"保存HTML网页格式", u"HTML 网页|*.html"},
     {TReportExportKind::Rtf, "mniRtf", u"保存RTF富文本格式", u"RTF 富文本|*.rtf"},
@@ -114,7 +114,6 @@ TFrmDaYinBase::TFrmDaYinBase(QWidget* parent) : TFrmBase(parent)
         const TReportExportKind kind = item.Kind;
         connect(fExport[i], &QAction::triggered, this, [this, kind] { SafeCall(kErrDaYin, [&] { Export(kind); }); });
     }
-    fExport[2]->setVisible(false);   // PDF: reachable through Export only
 
     connect(btn1, &QToolButton::clicked, this, SafeSlot(kErrDaYin, this, &TFrmDaYinBase::btn1Click));
     connect(btn2, &QToolButton::clicked, this, SafeSlot(kErrDaYin, this, &TFrmDaYinBase::btn2Click));

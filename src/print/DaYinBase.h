@@ -67,7 +67,7 @@ public:
     TReportPreview* frxprvw1 = nullptr;
     QMenu* pm1 = nullptr;
 
-    // The export menu's items in the menu's order: XLS, XML, PDF (hidden), JPG, HTML, RTF.
+    // The export menu's items in the menu's order: XLS, XML, PDF, JPG, HTML, RTF.
     QAction* ExportAction(TReportExportKind kind) const;
     // Exports to a file the operator names, then shows the report again.
     void Export(TReportExportKind kind);

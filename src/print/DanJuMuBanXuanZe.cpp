@@ -33,6 +33,7 @@ constexpr qint64 kErrDuMuBan = 201104141011;
 constexpr qint64 kErrXieMuBan = 201104141016;
 constexpr qint64 kErrXiuGaiShanChu = 201104171008;
 const QString kZeroTime = QStringLiteral("1899-12-30 00:00:00");
+constexpr int kMuBanMinMaxLen = 10;   // a renamed template's name
 
 void QingXuanZeMuBan()
 {
@@ -202,7 +203,8 @@ int TfrmDanJuMuBanXuanZe::XuanZeHang()
 
 void TfrmDanJuMuBanXuanZe::XuanZe(TMuBanXuanZeJieGuo how)
 {
-    if (!HasPrinters()) {
+    // without a printer the preview still opens (on the template's paper) and exports
+    if (how == MbXzDy && !HasPrinters()) {
         TiShiKuang(QStringLiteral("本电脑没有安装打印机！"));
         return;
     }
@@ -300,8 +302,12 @@ void TfrmDanJuMuBanXuanZe::btn6Click()
     const int row = XuanZeHang();
     if (row < 0) return;
     QString name = RowName(row);
-    if (!ShuRuKuang(QStringLiteral("请输入新的模板名："), name, QChar(), 10)) return;
-    name.truncate(10);
+    // a longer name is told, not cut: the operator shortens it himself
+    for (;;) {
+        if (!ShuRuKuang(QStringLiteral("请输入新的模板名（最多%1个字）：").arg(kMuBanMinMaxLen), name)) return;
+        if (name.size() <= kMuBanMinMaxLen) break;
+        TiShiKuang(QStringLiteral("模板名称最多%1个字").arg(kMuBanMinMaxLen));
+    }
     TFbConnection* db = MuBanKu();
     if (!db || !db->Exec(QStringLiteral("update dymb set mbm = ") + QuotedStr(name) + QStringLiteral(" where bh = ") +
                          QuotedStr(RowBh(row)))) {
@@ -316,7 +322,8 @@ void TfrmDanJuMuBanXuanZe::btn4Click()
     if (!MuBanGuanLiQuanXian()) return;
     const int row = XuanZeHang();
     if (row < 0) return;
-    if (!QueRenShanChu(QStringLiteral("模板被删除后将无法恢复，确认删除吗？"))) return;
+    if (!QueRenShanChu(QStringLiteral("模板被删除后将无法恢复，确认删除模板“") + RowName(row) + QStringLiteral("”吗？")))
+        return;
     TFbConnection* db = MuBanKu();
     if (!db || !db->Exec(QStringLiteral("delete from dymb where bh = ") + QuotedStr(RowBh(row)))) {
         CuoWuKuang(QStringLiteral("模板删除操作出错！"), db ? db->LastError() : QString(), AppInfo.LogFile, kErrXiuGaiShanChu);

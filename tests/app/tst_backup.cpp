@@ -95,6 +95,7 @@ private Q_SLOTS:
     void serviceRunsBesideTheWindow();
     void closeRightAfterChoosingTheFileIsRefused();
     void restoreBringsBackedUpDataBack();
+    void templatesComeBack();
     void restoreStops_data();
     void restoreStops();
     void damagedBackupLeavesAccountSetAlone_data();
@@ -192,7 +193,13 @@ void TstBackup::backupIsReadByGbak()
     // the books and every operator's password: readable by the owner only, nothing else left
     QCOMPARE(QFile::permissions(file) & ~(QFile::ReadUser | QFile::WriteUser),
              QFile::Permissions(QFile::ReadOwner | QFile::WriteOwner));
-    QCOMPARE(QDir(fOut->path()).entryList(QDir::Files), QStringList({QStringLiteral("备份 1.VoBak")}));
+    // the shop's print templates beside it, as private
+    const QString templates = fOut->filePath(QStringLiteral("备份 1.dymb.VoBak"));
+    QStringList written = QDir(fOut->path()).entryList(QDir::Files);
+    written.sort();
+    QCOMPARE(written, QStringList({QStringLiteral("备份 1.VoBak"), QStringLiteral("备份 1.dymb.VoBak")}));
+    QCOMPARE(QFile::permissions(templates) & ~(QFile::ReadUser | QFile::WriteUser),
+             QFile::Permissions(QFile::ReadOwner | QFile::WriteOwner));
     // the banner showed the work and is gone again
     QVERIFY(w->pnl1->text().startsWith(QStringLiteral("正在备份账套数据，请稍候……")));
     QVERIFY(w->pnl1->isHidden());
@@ -334,6 +341,10 @@ void TstBackup::backupStops_data()
         << QStringList{kSaveFile, ask, QStringLiteral("目标文件被其他程序访问，不能被覆盖！"), kFailBackup};
     QTest::newRow("no right 6") << "" << "b1.VoBak" << true << true
                                 << QStringList{QStringLiteral("当前用户没有“数据备份”权限！")};
+    // the reason is told with the failure
+    const QString notWritable = kFailBackup + QStringLiteral("\r\n文件夹不存在或不能写入。");
+    QTest::newRow("folder missing") << "" << "nosuch/b1.VoBak" << true << false << QStringList{kSaveFile, notWritable};
+    QTest::newRow("folder is a file") << "plain" << "plain/b1.VoBak" << true << false << QStringList{kSaveFile, notWritable};
 }
 
 void TstBackup::backupStops()
@@ -350,6 +361,7 @@ void TstBackup::backupStops()
         QVERIFY(QDir().mkpath(target));
         WriteBytes(target + QStringLiteral("/inside"), old);
     }
+    if (existing == QLatin1String("plain")) WriteBytes(fOut->filePath(existing), old);
     if (noRight)
         QVERIFY(fZt->Exec("update ygzl set qx = overlay(qx placing '0' from 6 for 1) where ygxm = '默认员工'"));
 
@@ -416,6 +428,62 @@ void TstBackup::restoreBringsBackedUpDataBack()
     QVERIFY(ReadLines(AppInfo.LogFile).isEmpty());
 }
 
+// The edited print templates are in the backup and come back with it, after asking (default No)
+// when they differ from this computer's.
+void TstBackup::templatesComeBack()
+{
+    const QString dymb = ZtInfo.Path + QStringLiteral("dymb.mdb");
+    const auto names = [&] {
+        TFbConnection db;
+        QVector<QVector<QVariant>> rows;
+        if (!db.Open(dymb) || !db.Exec(QStringLiteral("select bh, mbm from dymb order by bh"), nullptr, &rows)) return QStringList{"?"};
+        QStringList out;
+        for (const auto& r : rows) out << r.value(0).toString() + u'|' + r.value(1).toString();
+        return out;
+    };
+    const auto edit = [&](const QString& name) {
+        TFbConnection db;
+        QVERIFY(db.Open(dymb));
+        QVERIFY(db.Exec(QStringLiteral("update dymb set mbm = '") + name + QStringLiteral("' where bh = (select min(bh) from dymb)")));
+    };
+    edit(QStringLiteral("本店销售单"));
+    const QStringList atBackup = names();
+    QVERIFY(atBackup.join(u',').contains(QStringLiteral("本店销售单")));
+    const QString file = fOut->filePath(QStringLiteral("店.VoBak"));
+    fRec->FileAnswers << file;
+    Ztbf();
+    QCOMPARE(Seen(), QStringList({kSaveFile, QStringLiteral("账套数据备份成功！")}));
+    QVERIFY(QFile::exists(fOut->filePath(QStringLiteral("店.dymb.VoBak"))));
+    edit(QStringLiteral("改坏了"));
+
+    const QString ask = QStringLiteral("备份中的打印模板与当前的不同，要用备份中的模板替换吗？");
+    const QString done = QStringLiteral("账套数据恢复成功！软件将自动关闭，请重新启动本软件！");
+    // refused: this computer's templates stay
+    fRec->Clear();
+    fRec->FileAnswers << file;
+    fRec->YesNoAnswers = {true, true, false};
+    ZtHf();
+    QCOMPARE(Seen(), QStringList({kAskRestore, kOpenFile, kAskAgain, ask, done}));
+    QVERIFY(fRec->Shown[3].DefaultNo);
+    QVERIFY(names().join(u',').contains(QStringLiteral("改坏了")));
+    // accepted: the backed-up templates are back
+    QVERIFY(fZt->Dm().dmConToZtDb());
+    fRec->Clear();
+    fRec->FileAnswers << file;
+    fRec->YesNoAnswers = {true, true, true};
+    ZtHf();
+    QCOMPARE(Seen(), QStringList({kAskRestore, kOpenFile, kAskAgain, ask, done}));
+    QCOMPARE(names(), atBackup);
+    // the same templates: not asked
+    QVERIFY(fZt->Dm().dmConToZtDb());
+    fRec->Clear();
+    fRec->FileAnswers << file;
+    fRec->YesNoAnswers = {true, true};
+    ZtHf();
+    QCOMPARE(Seen(), QStringList({kAskRestore, kOpenFile, kAskAgain, done}));
+    QVERIFY(ReadLines(AppInfo.LogFile).isEmpty());
+}
+
 void TstBackup::restoreStops_data()
 {
     QTest::addColumn<QList<bool>>("answers");
@@ -458,6 +526,7 @@ void TstBackup::damagedBackupLeavesAccountSetAlone_data()
     QTest::newRow("truncated") << "truncated";   // the restore stops half-way without an error
     QTest::newRow("not a backup") << "junk";
     QTest::newRow("empty") << "empty";
+    QTest::newRow("text file") << "text";
 }
 
 void TstBackup::damagedBackupLeavesAccountSetAlone()
@@ -469,6 +538,7 @@ void TstBackup::damagedBackupLeavesAccountSetAlone()
     if (damage == QLatin1String("truncated")) bytes = full.left(full.size() / 2);
     if (damage == QLatin1String("junk"))
         for (int i = 0; i < 65536; ++i) bytes += char((i * 7919) >> 3);
+    if (damage == QLatin1String("text")) bytes = QByteArray("商品名称,数量\r\n可乐,1\r\n").repeated(100);
     const QString file = fOut->filePath(QStringLiteral("damaged.VoBak"));
     WriteBytes(file, bytes);
     AddCategories({QStringLiteral("饮料"), QStringLiteral("食品")});
@@ -492,7 +562,9 @@ void TstBackup::damagedBackupLeavesAccountSetAlone()
     fRec->Clear();
     fRec->FileAnswers << file;
     ZtHf();
-    QCOMPARE(Seen(), QStringList({kAskRestore, kOpenFile, kAskAgain, kFailRestore}));
+    // with the reason: this is no (complete) backup of the program
+    QCOMPARE(Seen(), QStringList({kAskRestore, kOpenFile, kAskAgain,
+                                  kFailRestore + QStringLiteral("\r\n所选文件不是本软件的备份文件（或已损坏）。")}));
     QVERIFY(fZt->Db().IsOpen());
     QCOMPARE(Categories(), now);
 }

@@ -139,8 +139,14 @@ void TstOravelAdmin::createListBackupVerifyCheckRestore()
         QVERIFY2(r.Code == 0, qPrintable(QString::number(r.Code) + u' ' + r.Err + r.Out));
         if (night == 0) first = QDir(dir).entryList({QStringLiteral("*.VoBak")}, QDir::Files, QDir::Name);
     }
-    const QStringList kept = QDir(dir).entryList({QStringLiteral("*.VoBak")}, QDir::Files, QDir::Name);
+    const QStringList all = QDir(dir).entryList({QStringLiteral("*.VoBak")}, QDir::Files, QDir::Name);
+    QStringList kept = all;
+    kept.erase(std::remove_if(kept.begin(), kept.end(), [](const QString& f) { return FbServices::IsTemplateBackup(f); }),
+               kept.end());
     QCOMPARE(kept.size(), 4);
+    // each with its print templates beside it, pruned together
+    QCOMPARE(all.size(), 8);
+    for (const QString& k : std::as_const(kept)) QVERIFY2(all.contains(FbServices::TemplateBackupPath(k)), qPrintable(k));
     QCOMPARE(kept.filter(QStringLiteral("shop1_")).size(), 2);
     QCOMPARE(kept.filter(QStringLiteral("shop2_")).size(), 2);
     for (const QString& old : std::as_const(first)) QVERIFY(!kept.contains(old));   // the oldest went
@@ -155,6 +161,11 @@ void TstOravelAdmin::createListBackupVerifyCheckRestore()
     QVERIFY(f.resize(f.size() / 2));
     f.close();
     QCOMPARE(Admin({QStringLiteral("verify"), cut}).Code, 2);
+    // the templates' file is verified too
+    const QString cutTemplates = AppInfo.AppPath + QStringLiteral("goodcut.VoBak");
+    QVERIFY(QFile::copy(good, cutTemplates));
+    QVERIFY(QFile::copy(cut, FbServices::TemplateBackupPath(cutTemplates)));
+    QCOMPARE(Admin({QStringLiteral("verify"), cutTemplates}).Code, 2);
 
     // the check follows the findings
     QCOMPARE(Admin({QStringLiteral("check"), QStringLiteral("一号店")}).Code, 0);
@@ -168,9 +179,26 @@ void TstOravelAdmin::createListBackupVerifyCheckRestore()
     QCOMPARE(r.Code, 2);
     QVERIFY2(r.Out.contains(QStringLiteral("商品库存\t商品 P1（可乐）")), qPrintable(r.Out));
 
-    // restore the backup made before the product came: the check passes again
+    // restore the backup made before the product came: the check passes again; the templates
+    // only with --templates
+    const QString dymb = AppInfo.DataPath + QStringLiteral("shop1/dymb.mdb");
+    const auto templateNames = [&] {
+        TFbConnection con;
+        QVector<QVector<QVariant>> rows;
+        if (!con.Open(dymb) || !con.Exec(QStringLiteral("select mbm from dymb order by bh"), nullptr, &rows)) return QStringList{"?"};
+        QStringList out;
+        for (const auto& row : rows) out << row.value(0).toString();
+        return out;
+    };
+    const QStringList backedUp = templateNames();
+    QVERIFY(ExecOn(dymb, QStringLiteral("update dymb set mbm = '改过的'")));
     r = Admin({QStringLiteral("restore"), good, QStringLiteral("一号店")});
     QVERIFY2(r.Code == 0, qPrintable(QString::number(r.Code) + u' ' + r.Err + r.Out));
+    QVERIFY2(r.Out.contains(QStringLiteral("--templates")), qPrintable(r.Out));
+    QVERIFY(templateNames().contains(QStringLiteral("改过的")));
+    r = Admin({QStringLiteral("restore"), good, QStringLiteral("一号店"), QStringLiteral("--templates")});
+    QVERIFY2(r.Code == 0, qPrintable(QString::number(r.Code) + u' ' + r.Err + r.Out));
+    QCOMPARE(templateNames(), backedUp);
     QVERIFY(!QFile::exists(db + QStringLiteral(".restore")));
     QCOMPARE(Admin({QStringLiteral("check"), QStringLiteral("一号店")}).Code, 0);
     // a damaged backup leaves the set as it is
@@ -254,11 +282,14 @@ void TstOravelAdmin::backupsCompleteOrAbsent()
         const TRun r = Admin({QStringLiteral("backup"), QStringLiteral("整备店"), dir, QStringLiteral("--keep"), QStringLiteral("1")});
         QVERIFY2(r.Code == 0, qPrintable(QString::number(r.Code) + u' ' + r.Err + r.Out));
     }
-    const QStringList kept = Files(dir);
-    QCOMPARE(kept.size(), 1);
+    QStringList kept = Files(dir);
+    kept.sort();
+    QCOMPARE(kept.size(), 2);   // the backup and its templates
     QVERIFY2(kept.first().endsWith(QStringLiteral(".VoBak")), qPrintable(kept.first()));
+    QCOMPARE(kept.last(), FbServices::TemplateBackupPath(kept.first()));
     // the books and every operator's password: for the owner only
     QCOMPARE(Mode(QDir(dir).filePath(kept.first())), 0600);
+    QCOMPARE(Mode(QDir(dir).filePath(kept.last())), 0600);
 
     // a backup that fails exits 3 and leaves nothing
     QVERIFY(CreateSet(QStringLiteral("缺文件店"), QStringLiteral("nofile")));
@@ -294,7 +325,7 @@ void TstOravelAdmin::rotationTouchesOnlyItsOwnSet()
     QCOMPARE(files.filter(shop2025).size(), 1);
     // a file of another name is never pruned
     QVERIFY(files.contains(QStringLiteral("shop_2025_keep.VoBak")));
-    QCOMPARE(files.size(), 3);
+    QCOMPARE(files.size(), 5);   // two with their templates' files
 }
 
 void TstOravelAdmin::restoreNeverLosesWhatAProgramSaves()
@@ -381,8 +412,10 @@ void TstOravelAdmin::serverSetBackupAndRestore()
     const QString dir = AppInfo.AppPath + QStringLiteral("srvbackups");
     TRun r = Admin({QStringLiteral("backup"), QStringLiteral("服务器店"), dir});
     QVERIFY2(r.Code == 0, qPrintable(QString::number(r.Code) + u' ' + r.Err + r.Out));
-    const QStringList files = QDir(dir).entryList({QStringLiteral("srv_*.VoBak")}, QDir::Files);
-    QCOMPARE(files.size(), 1);
+    QStringList files = QDir(dir).entryList({QStringLiteral("srv_*.VoBak")}, QDir::Files);
+    files.sort();
+    QCOMPARE(files.size(), 2);   // with this computer's templates beside
+    QCOMPARE(files.last(), FbServices::TemplateBackupPath(files.first()));
     const QString backup = QDir(dir).filePath(files.first());
     QVERIFY(exec("insert into spfl(lbbh, lbmc, cc) values ('02', '食品', 1)"));
     const QStringList now = categories();

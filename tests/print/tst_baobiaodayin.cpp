@@ -13,6 +13,7 @@
 #include "print/DaYinJi.h"
 #include "print/MoRenMuBan.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 using namespace TonJiData;
 
@@ -76,6 +78,7 @@ private Q_SLOTS:
     void cleanup();
     void statement();
     void screenOrder();
+    void noPrinter();
     void everyWindow_data();
     void everyWindow();
 
@@ -204,6 +207,66 @@ void TstBaoBiaoDaYin::screenOrder()
         QCOMPARE(Fields(*p.Data().Find(kDsTonJiTiaoJian)), QStringList{"ZonTiaoJian"});
     });
     QVERIFY(seen);
+}
+
+void TstBaoBiaoDaYin::noPrinter()
+{
+    // a computer without a printer: the preview opens on A4 and writes a PDF; printing is refused
+    fPrinters->Names.clear();
+    fPrinters->Default.clear();
+    auto* w = Open("TFrmYinSouJieSuanDuiZang");
+    QVERIFY(w);
+    w->btn5->click();
+    const QString pdf = fDir.filePath(QStringLiteral("对账单.pdf"));
+    QFile::remove(pdf);
+    int previews = 0;
+    const auto Told = [this] {   // the messages shown (not the file dialogs)
+        QStringList out;
+        for (const TRecordedDialog& d : fRec->Shown)
+            if (d.Routine == QLatin1String("TiShiKuang")) out << d.Text;
+        return out;
+    };
+    auto choose = [&](QPushButton* TfrmDanJuMuBanXuanZe::*button) {
+        TFrmBase::ModalHook = [&, button](TFrmBase& f) {
+            if (auto* c = dynamic_cast<TfrmDanJuMuBanXuanZe*>(&f)) {
+                QTRY_VERIFY(!c->tmr1->isActive());
+                (c->*button)->click();
+                if (c->isVisible()) c->Close();
+                return;
+            }
+            auto* p = dynamic_cast<TFrmBaoBiaoDaYinBase*>(&f);
+            QVERIFY(p);
+            ++previews;
+            QVERIFY(!p->Prepared().Pages.isEmpty());
+            const TPreparedPage& page = p->Prepared().Pages.first();
+            QCOMPARE(qRound(qMin(page.Width, page.Height)), 210);
+            QCOMPARE(qRound(qMax(page.Width, page.Height)), 297);
+            QAction* a = p->ExportAction(TReportExportKind::Pdf);
+            QVERIFY(a && a->isVisible());
+            QCOMPARE(a->text(), QStringLiteral("PDF文件"));
+            fRec->Clear();
+            fRec->FileAnswers = {pdf};
+            a->trigger();
+            QCOMPARE(Told(), QStringList());
+            fRec->Clear();
+            p->btn2->click();
+            QCOMPARE(Told(), QStringList{kMsgNoPrinterInstalled});
+            fRec->Clear();
+            f.Close();
+        };
+        w->btn3->click();
+        TFrmBase::ModalHook = nullptr;
+    };
+    choose(&TfrmDanJuMuBanXuanZe::btn1);   // 打印
+    QCOMPARE(Told(), (QStringList{QStringLiteral("您电脑未安装打印机！"), QStringLiteral("本电脑没有安装打印机！")}));
+    QCOMPARE(previews, 0);
+    fRec->Clear();
+    choose(&TfrmDanJuMuBanXuanZe::btn3);   // 预览
+    QCOMPARE(previews, 1);
+    QCOMPARE(Told(), QStringList());   // the chooser's note was seen (and cleared) in the preview
+    const QString text = NoSpace(PdfText(pdf));
+    QVERIFY2(text.contains(NoSpace(QStringLiteral("应收结算对账"))), qPrintable(text.left(300)));
+    QVERIFY(!QFile::exists(fPrinters->PdfOf(kPdf)));
 }
 
 void TstBaoBiaoDaYin::everyWindow_data()

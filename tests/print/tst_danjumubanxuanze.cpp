@@ -8,6 +8,7 @@
 
 #include "core/AppInfo.h"
 #include "core/IniFile.h"
+#include "core/SqlText.h"
 #include "data/DanJuKind.h"
 #include "data/FbConnection.h"
 #include "grid/DefaultColSets.h"
@@ -41,6 +42,8 @@ private Q_SLOTS:
     void printers();
     void previewAndRemember();
     void cancel();
+    void rename_data();
+    void rename();
     void renameAndDelete();
     void managementRight();
     void voucherPreview();
@@ -202,10 +205,10 @@ void TstDanJuMuBanXuanZe::printers_data()
     QTest::addColumn<int>("printerIndex");   // -2: as loaded
     QTest::addColumn<QString>("onOpen");
     QTest::addColumn<QString>("onPrint");
-    QTest::addColumn<QString>("onPreview");
-    QTest::newRow("none installed") << QStringList() << -2 << "您电脑未安装打印机！" << "本电脑没有安装打印机！"
-                                    << "本电脑没有安装打印机！";
-    QTest::newRow("none chosen") << QStringList{"P1"} << -1 << QString() << "请选择打印机!" << QString();
+    QTest::addColumn<bool>("preview");   // "预览" is clicked and opens the preview
+    // no printer: printing is refused, the preview still opens (export to a file from there)
+    QTest::newRow("none installed") << QStringList() << -2 << "您电脑未安装打印机！" << "本电脑没有安装打印机！" << true;
+    QTest::newRow("none chosen") << QStringList{"P1"} << -1 << QString() << "请选择打印机!" << false;
 }
 
 void TstDanJuMuBanXuanZe::printers()
@@ -214,7 +217,7 @@ void TstDanJuMuBanXuanZe::printers()
     QFETCH(int, printerIndex);
     QFETCH(QString, onOpen);
     QFETCH(QString, onPrint);
-    QFETCH(QString, onPreview);
+    QFETCH(bool, preview);
     fPrinters->Names = installed;
     auto texts = [](const QString& t) { return t.isEmpty() ? QStringList() : QStringList{t}; };
     Open(QStringLiteral("XsdMb"), [&](TfrmDanJuMuBanXuanZe& c) {
@@ -224,12 +227,12 @@ void TstDanJuMuBanXuanZe::printers()
         c.btn1->click();
         QCOMPARE(fRec->Texts(), texts(onPrint));
         fRec->Clear();
-        if (!onPreview.isEmpty()) {
+        if (preview) {
             c.btn3->click();
-            QCOMPARE(fRec->Texts(), texts(onPreview));
+            QCOMPARE(fRec->Texts(), QStringList());
         }
     });
-    QCOMPARE(fLast->XuanZeJieGuo, MbXzQx);
+    QCOMPARE(fLast->XuanZeJieGuo, preview ? MbXzYl : MbXzQx);
 }
 
 void TstDanJuMuBanXuanZe::previewAndRemember()
@@ -289,20 +292,58 @@ void TstDanJuMuBanXuanZe::cancel()
     QVERIFY(c->MuBanMin.isEmpty());
 }
 
+void TstDanJuMuBanXuanZe::rename_data()
+{
+    using Answers = QList<std::optional<QString>>;
+    QTest::addColumn<Answers>("answers");
+    QTest::addColumn<QString>("name");       // empty: unchanged
+    QTest::addColumn<QStringList>("texts");
+    const QString ask = QStringLiteral("请输入新的模板名（最多10个字）：");
+    const QString tooLong = QStringLiteral("模板名称最多10个字");
+    QTest::newRow("ten") << Answers{QStringLiteral("0123456789")} << "0123456789" << QStringList{ask};
+    QTest::newRow("cancelled") << Answers{std::nullopt} << QString() << QStringList{ask};
+    // a longer (pasted) name is not cut silently: told, and asked again
+    QTest::newRow("too long, shortened") << Answers{QStringLiteral("0123456789A"), QStringLiteral("收款单甲")} << "收款单甲"
+                                         << QStringList{ask, tooLong, ask};
+    QTest::newRow("too long, cancelled") << Answers{QStringLiteral("十一个字的收款单模板名"), std::nullopt} << QString()
+                                         << QStringList{ask, tooLong, ask};
+}
+
+void TstDanJuMuBanXuanZe::rename()
+{
+    using Answers = QList<std::optional<QString>>;
+    QFETCH(Answers, answers);
+    QFETCH(QString, name);
+    QFETCH(QStringList, texts);
+    const auto stored = [this] { return Store(QStringLiteral("select mbm from dymb where mblx = 'SkdMb'")).value(0).value(0).toString(); };
+    const QString before = stored();
+    QVERIFY(!before.isEmpty());
+    Open(QStringLiteral("SkdMb"), [&](TfrmDanJuMuBanXuanZe& f) {
+        fRec->Clear();
+        fRec->TextAnswers = answers;
+        f.btn6->click();
+        QCOMPARE(fRec->Texts(), texts);
+        QCOMPARE(Names(f), QStringList{name.isEmpty() ? before : name});
+    });
+    QCOMPARE(stored(), name.isEmpty() ? before : name);
+    if (!name.isEmpty()) QVERIFY(MuBanKu()->Exec(QStringLiteral("update dymb set mbm = ") + QuotedStr(before) +
+                                                 QStringLiteral(" where mblx = 'SkdMb'")));
+}
+
 void TstDanJuMuBanXuanZe::renameAndDelete()
 {
     const auto count = [this] { return Store(QStringLiteral("select count(*) from dymb where mblx = 'FkdMb'")).value(0).value(0).toInt(); };
     QCOMPARE(count(), 1);
     Open(QStringLiteral("FkdMb"), [&](TfrmDanJuMuBanXuanZe& f) {
-        fRec->TextAnswers = {QStringLiteral("0123456789ABC"), std::nullopt};
+        fRec->TextAnswers = {QStringLiteral("付款单“甲”"), std::nullopt};
         f.btn6->click();
-        QCOMPARE(Names(f), QStringList{"0123456789"});
+        QCOMPARE(Names(f), QStringList{"付款单“甲”"});
         f.btn6->click();   // cancelled
-        QCOMPARE(Names(f), QStringList{"0123456789"});
+        QCOMPARE(Names(f), QStringList{"付款单“甲”"});
         fRec->YesNoAnswers = {false, true};
         fRec->Clear();
         f.btn4->click();
-        QCOMPARE(fRec->Texts(), QStringList{"模板被删除后将无法恢复，确认删除吗？"});
+        QCOMPARE(fRec->Texts(), QStringList{"模板被删除后将无法恢复，确认删除模板“付款单“甲””吗？"});
         QCOMPARE(f.DbGrd1->rowCount(), 1);
         f.btn4->click();
         QCOMPARE(f.DbGrd1->rowCount(), 0);

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QMenu>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -263,12 +264,15 @@ void TstDaYinBase::exports()
     QFETCH(QByteArray, magic);
     const auto k = TReportExportKind(kind);
     TDialogRecorder rec;
+    TStubPrinters noPrinter;   // every export works on a computer without a printer
     QTemporaryDir out;
     auto w = Window();
     QVERIFY(w->ShowReport());
     QAction* a = w->ExportAction(k);
     QVERIFY(a);
-    QCOMPARE(a->isVisible(), k != TReportExportKind::Pdf);
+    QVERIFY(a->isVisible());
+    QVERIFY(w->pm1->actions().contains(a));
+    if (k == TReportExportKind::Pdf) QCOMPARE(a->text(), QStringLiteral("PDF文件"));
     // cancelled: nothing written
     a->trigger();
     QCOMPARE(rec.Shown.size(), 1);
