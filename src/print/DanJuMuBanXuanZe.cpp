@@ -322,7 +322,7 @@ void TfrmDanJuMuBanXuanZe::btn4Click()
     if (!MuBanGuanLiQuanXian()) return;
     const int row = XuanZeHang();
     if (row < 0) return;
-    if (!QueRenShanChu(QStringLiteral("模板被删除后将无法恢复，确认删除模板“") + RowName(row) + QStringLiteral("”吗？")))
+    if (!QueRenShanChu(QStringLiteral("确认删除模板“") + RowName(row) + QStringLiteral("”吗？")))
         return;
     TFbConnection* db = MuBanKu();
     if (!db || !db->Exec(QStringLiteral("delete from dymb where bh = ") + QuotedStr(RowBh(row)))) {

@@ -247,7 +247,7 @@ void TstBaoBiaoDaYin::noPrinter()
             fRec->Clear();
             fRec->FileAnswers = {pdf};
             a->trigger();
-            QCOMPARE(Told(), QStringList());
+            QCOMPARE(Told(), QStringList{QStringLiteral("已导出到：") + QDir::toNativeSeparators(pdf)});
             fRec->Clear();
             p->btn2->click();
             QCOMPARE(Told(), QStringList{kMsgNoPrinterInstalled});

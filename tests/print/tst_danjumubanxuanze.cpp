@@ -343,7 +343,7 @@ void TstDanJuMuBanXuanZe::renameAndDelete()
         fRec->YesNoAnswers = {false, true};
         fRec->Clear();
         f.btn4->click();
-        QCOMPARE(fRec->Texts(), QStringList{"模板被删除后将无法恢复，确认删除模板“付款单“甲””吗？"});
+        QCOMPARE(fRec->Texts(), QStringList{"确认删除模板“付款单“甲””吗？"});
         QCOMPARE(f.DbGrd1->rowCount(), 1);
         f.btn4->click();
         QCOMPARE(f.DbGrd1->rowCount(), 0);
