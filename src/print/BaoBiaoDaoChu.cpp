@@ -214,37 +214,37 @@ bool ExportReportHtml(const TPreparedReport& r, const QString& path, QString* er
         for (const TPageItem& it : pg.Items) {
             const QRectF& rc = it.Rect;
             auto border = [&](quint8 side, const char* css) {
-                return (it.Frame & side) ? QStringLiteral("border-%1:%2 solid %3;").arg(QLatin1String(css), Mm(it.LineWidth), it.FrameColor.name()) : QString();
+                return (it.Style->Frame & side) ? QStringLiteral("border-%1:%2 solid %3;").arg(QLatin1String(css), Mm(it.Style->LineWidth), it.Style->FrameColor.name()) : QString();
             };
             if (it.Kind == TObjectKind::Text || it.Kind == TObjectKind::Rect) {
                 QString style = QStringLiteral("left:%1;top:%2;width:%3;height:%4;").arg(Mm(rc.x()), Mm(rc.y()), Mm(rc.width()), Mm(rc.height()));
                 style += border(fsLeft, "left") + border(fsTop, "top") + border(fsRight, "right") + border(fsBottom, "bottom");
-                if (it.Kind == TObjectKind::Rect && !it.Frame)
-                    style += QStringLiteral("border:%1 solid %2;").arg(Mm(it.LineWidth), it.FrameColor.name());
-                if (it.Fill.isValid()) style += QStringLiteral("background:%1;").arg(it.Fill.name());
+                if (it.Kind == TObjectKind::Rect && !it.Style->Frame)
+                    style += QStringLiteral("border:%1 solid %2;").arg(Mm(it.Style->LineWidth), it.Style->FrameColor.name());
+                if (it.Style->Fill.isValid()) style += QStringLiteral("background:%1;").arg(it.Style->Fill.name());
                 if (it.Kind == TObjectKind::Text) {
                     style += QStringLiteral("font-family:'%1',sans-serif;font-size:%2pt;color:%3;")
-                                 .arg(it.Font.Family, QString::number(it.Font.Size), it.Color.name());
-                    if (it.Font.Bold) style += QStringLiteral("font-weight:bold;");
-                    if (it.Font.Italic) style += QStringLiteral("font-style:italic;");
-                    if (it.Font.Underline) style += QStringLiteral("text-decoration:underline;");
-                    style += it.HAlign == THAlign::Center ? QStringLiteral("justify-content:center;text-align:center;")
-                             : it.HAlign == THAlign::Right ? QStringLiteral("justify-content:flex-end;text-align:right;")
+                                 .arg(it.Style->Font.Family, QString::number(it.Style->Font.Size), it.Style->Color.name());
+                    if (it.Style->Font.Bold) style += QStringLiteral("font-weight:bold;");
+                    if (it.Style->Font.Italic) style += QStringLiteral("font-style:italic;");
+                    if (it.Style->Font.Underline) style += QStringLiteral("text-decoration:underline;");
+                    style += it.Style->HAlign == THAlign::Center ? QStringLiteral("justify-content:center;text-align:center;")
+                             : it.Style->HAlign == THAlign::Right ? QStringLiteral("justify-content:flex-end;text-align:right;")
                                                            : QString();
-                    style += it.VAlign == TVAlign::Top ? QStringLiteral("align-items:flex-start;")
-                             : it.VAlign == TVAlign::Bottom ? QStringLiteral("align-items:flex-end;")
+                    style += it.Style->VAlign == TVAlign::Top ? QStringLiteral("align-items:flex-start;")
+                             : it.Style->VAlign == TVAlign::Bottom ? QStringLiteral("align-items:flex-end;")
                                                             : QStringLiteral("align-items:center;");
                 }
-                s << "<div class=\"t" << (it.WordWrap ? " w" : "") << "\" style=\"" << style << "\">"
+                s << "<div class=\"t" << (it.Style->WordWrap ? " w" : "") << "\" style=\"" << style << "\">"
                   << (it.Kind == TObjectKind::Text ? HtmlEscape(it.Text) : QString()) << "</div>\n";
             } else if (it.Kind == TObjectKind::Line) {
                 svg += QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\" stroke=\"%5\" stroke-width=\"%6\"/>")
-                           .arg(rc.left()).arg(rc.top()).arg(rc.right()).arg(rc.bottom()).arg(it.Color.name()).arg(it.LineWidth);
-            } else if (it.Kind == TObjectKind::Picture && it.Picture >= 0 && it.Picture < r.Pictures.size()) {
+                           .arg(rc.left()).arg(rc.top()).arg(rc.right()).arg(rc.bottom()).arg(it.Style->Color.name()).arg(it.Style->LineWidth);
+            } else if (it.Kind == TObjectKind::Picture && it.Style->Picture >= 0 && it.Style->Picture < r.Pictures.size()) {
                 QByteArray png;
                 QBuffer buf(&png);
                 buf.open(QIODevice::WriteOnly);
-                r.Pictures.at(it.Picture).save(&buf, "PNG");
+                r.Pictures.at(it.Style->Picture).save(&buf, "PNG");
                 s << "<img style=\"position:absolute;left:" << Mm(rc.x()) << ";top:" << Mm(rc.y()) << ";width:" << Mm(rc.width())
                   << ";height:" << Mm(rc.height()) << ";object-fit:contain\" src=\"data:image/png;base64,"
                   << QString::fromLatin1(png.toBase64()) << "\" alt=\"\">\n";
@@ -284,23 +284,23 @@ bool ExportReportRtf(const TPreparedReport& r, const QString& path, QString* err
                 defs += QStringLiteral("\\cellx%1").arg(tw(left));
                 cells += QStringLiteral("\\pard\\intbl\\cell");
             }
-            defs += QStringLiteral("\\clvertal") + QChar(it->VAlign == TVAlign::Top ? u't' : it->VAlign == TVAlign::Bottom ? u'b' : u'c');
-            const int bw = qMax(1, tw(it->LineWidth));
-            if (it->Frame & fsLeft) defs += QStringLiteral("\\clbrdrl\\brdrs\\brdrw%1").arg(bw);
-            if (it->Frame & fsTop) defs += QStringLiteral("\\clbrdrt\\brdrs\\brdrw%1").arg(bw);
-            if (it->Frame & fsRight) defs += QStringLiteral("\\clbrdrr\\brdrs\\brdrw%1").arg(bw);
-            if (it->Frame & fsBottom) defs += QStringLiteral("\\clbrdrb\\brdrs\\brdrw%1").arg(bw);
-            if (it->Fill.isValid()) {
-                if (!colours.contains(it->Fill))
-                    colours.append(it->Fill);
-                defs += QStringLiteral("\\clcbpat%1").arg(colours.indexOf(it->Fill) + 1);
+            defs += QStringLiteral("\\clvertal") + QChar(it->Style->VAlign == TVAlign::Top ? u't' : it->Style->VAlign == TVAlign::Bottom ? u'b' : u'c');
+            const int bw = qMax(1, tw(it->Style->LineWidth));
+            if (it->Style->Frame & fsLeft) defs += QStringLiteral("\\clbrdrl\\brdrs\\brdrw%1").arg(bw);
+            if (it->Style->Frame & fsTop) defs += QStringLiteral("\\clbrdrt\\brdrs\\brdrw%1").arg(bw);
+            if (it->Style->Frame & fsRight) defs += QStringLiteral("\\clbrdrr\\brdrs\\brdrw%1").arg(bw);
+            if (it->Style->Frame & fsBottom) defs += QStringLiteral("\\clbrdrb\\brdrs\\brdrw%1").arg(bw);
+            if (it->Style->Fill.isValid()) {
+                if (!colours.contains(it->Style->Fill))
+                    colours.append(it->Style->Fill);
+                defs += QStringLiteral("\\clcbpat%1").arg(colours.indexOf(it->Style->Fill) + 1);
             }
             defs += QStringLiteral("\\cellx%1").arg(tw(right));
-            cells += QStringLiteral("\\pard\\intbl\\q") + QChar(it->HAlign == THAlign::Right ? u'r' : it->HAlign == THAlign::Center ? u'c' : u'l');
+            cells += QStringLiteral("\\pard\\intbl\\q") + QChar(it->Style->HAlign == THAlign::Right ? u'r' : it->Style->HAlign == THAlign::Center ? u'c' : u'l');
             cells += QStringLiteral("\\f0\\fs%1%2%3 ")
-                         .arg(qRound(it->Font.Size * 2))
-                         .arg(it->Font.Bold ? QStringLiteral("\\b") : QStringLiteral("\\b0"))
-                         .arg(it->Font.Italic ? QStringLiteral("\\i") : QStringLiteral("\\i0"));
+                         .arg(qRound(it->Style->Font.Size * 2))
+                         .arg(it->Style->Font.Bold ? QStringLiteral("\\b") : QStringLiteral("\\b0"))
+                         .arg(it->Style->Font.Italic ? QStringLiteral("\\i") : QStringLiteral("\\i0"));
             cells += RtfText(it->Text) + QStringLiteral("\\cell");
             x = right;
         }
@@ -369,8 +369,8 @@ TSheetData ReportSheetData(const TPreparedReport& r)
         int decimals = -2;
         for (const auto& row : g.Rows)
             if (const TPageItem* it = row.at(c); it && it->HasNumber) {
-                if (decimals == -2) decimals = it->Decimals;
-                else if (decimals != it->Decimals) decimals = -1;
+                if (decimals == -2) decimals = it->Style->Decimals;
+                else if (decimals != it->Style->Decimals) decimals = -1;
             }
         data.Decimals[c] = decimals < 0 ? -1 : decimals;
     }
@@ -409,7 +409,7 @@ bool ExportReportXml(const TPreparedReport& r, const QString& path, QString* err
             if (!it) { ++skipped; continue; }
             s += QStringLiteral("<Cell");
             if (skipped) s += QStringLiteral(" ss:Index=\"%1\"").arg(c + 1);
-            if (it->Font.Bold) s += QStringLiteral(" ss:StyleID=\"b\"");
+            if (it->Style->Font.Bold) s += QStringLiteral(" ss:StyleID=\"b\"");
             skipped = 0;
             if (it->HasNumber)
                 s += QStringLiteral("><Data ss:Type=\"Number\">%1</Data></Cell>").arg(it->Number.ToSql());

@@ -33,9 +33,9 @@ QFont MakeFont(const TReportFont& f, double pxPerMm)
 
 int TextFlags(const TPageItem& it)
 {
-    int flags = it.HAlign == THAlign::Center ? Qt::AlignHCenter : it.HAlign == THAlign::Right ? Qt::AlignRight : Qt::AlignLeft;
-    flags |= it.VAlign == TVAlign::Top ? Qt::AlignTop : it.VAlign == TVAlign::Bottom ? Qt::AlignBottom : Qt::AlignVCenter;
-    flags |= it.WordWrap ? Qt::TextWordWrap : Qt::TextSingleLine;
+    int flags = it.Style->HAlign == THAlign::Center ? Qt::AlignHCenter : it.Style->HAlign == THAlign::Right ? Qt::AlignRight : Qt::AlignLeft;
+    flags |= it.Style->VAlign == TVAlign::Top ? Qt::AlignTop : it.Style->VAlign == TVAlign::Bottom ? Qt::AlignBottom : Qt::AlignVCenter;
+    flags |= it.Style->WordWrap ? Qt::TextWordWrap : Qt::TextSingleLine;
     return flags;
 }
 
@@ -61,6 +61,16 @@ QString ReportFontFamily(const QString& family)
         return families.isEmpty() ? QStringLiteral("Sans Serif") : families.first();
     }();
     return cjk;
+}
+
+const TItemStyle* TPageItem::DefaultStyle()
+{
+    static const TItemStyle* style = [] {
+        auto* s = new TItemStyle;
+        s->ref.ref();   // kept for the program's life
+        return s;
+    }();
+    return style;
 }
 
 QFont ReportItemFont(const TReportFont& font, double pxPerMm)
@@ -98,7 +108,7 @@ void PaintReportPage(QPainter& p, const TPreparedReport& report, int page, doubl
         QFont Font;
         QFontMetricsF Metrics;
     };
-    QHash<QString, TFontInfo*> fonts;   // by the font's description
+    QHash<const TItemStyle*, TFontInfo*> fonts;   // by the items' style
     std::vector<std::unique_ptr<TFontInfo>> fontStore;
     // Frame lines are drawn last, one call per pen; an edge two cells share is drawn once.
     struct TFramePen {
@@ -127,56 +137,54 @@ void PaintReportPage(QPainter& p, const TPreparedReport& report, int page, doubl
         switch (it.Kind) {
         case TObjectKind::Text:
         case TObjectKind::Rect: {
-            if (it.Fill.isValid())
-                p.fillRect(r, it.Fill);
-            if (it.Kind == TObjectKind::Rect && it.Frame == 0) {
-                p.setPen(pen(it.FrameColor, it.LineWidth));
+            if (it.Style->Fill.isValid())
+                p.fillRect(r, it.Style->Fill);
+            if (it.Kind == TObjectKind::Rect && it.Style->Frame == 0) {
+                p.setPen(pen(it.Style->FrameColor, it.Style->LineWidth));
                 p.setBrush(Qt::NoBrush);
                 p.drawRect(r);
             }
             if (it.Kind == TObjectKind::Text && !it.Text.isEmpty()) {
-                const QString key = it.Font.Family + QString::number(it.Font.Size) + QChar(u'0' + it.Font.Bold) +
-                                    QChar(u'0' + it.Font.Italic) + QChar(u'0' + it.Font.Underline);
-                TFontInfo* f = fonts.value(key);
+                TFontInfo* f = fonts.value(it.Style.data());
                 if (!f) {
-                    const QFont font = MakeFont(it.Font, pxPerMm);
+                    const QFont font = MakeFont(it.Style->Font, pxPerMm);
                     fontStore.push_back(std::make_unique<TFontInfo>(TFontInfo{font, QFontMetricsF(font, p.device())}));
                     f = fontStore.back().get();
-                    fonts.insert(key, f);
+                    fonts.insert(it.Style.data(), f);
                 }
                 p.setFont(f->Font);
-                p.setPen(it.Color);
+                p.setPen(it.Style->Color);
                 const QRectF inner = r.adjusted(kPadding * pxPerMm, 0, -kPadding * pxPerMm, 0);
-                const double advance = it.WordWrap || it.Text.contains(u'\n') ? -1 : f->Metrics.horizontalAdvance(it.Text);
+                const double advance = it.Style->WordWrap || it.Text.contains(u'\n') ? -1 : f->Metrics.horizontalAdvance(it.Text);
                 if (advance >= 0 && advance <= inner.width() && f->Metrics.height() <= inner.height() + 0.5) {
                     // one line that fits: placed directly, no layout pass
-                    const double x = it.HAlign == THAlign::Left     ? inner.left()
-                                     : it.HAlign == THAlign::Right ? inner.right() - advance
+                    const double x = it.Style->HAlign == THAlign::Left     ? inner.left()
+                                     : it.Style->HAlign == THAlign::Right ? inner.right() - advance
                                                                    : inner.left() + (inner.width() - advance) / 2;
                     const double h = f->Metrics.ascent() + f->Metrics.descent();
-                    const double top = it.VAlign == TVAlign::Top      ? inner.top()
-                                       : it.VAlign == TVAlign::Bottom ? inner.bottom() - h
+                    const double top = it.Style->VAlign == TVAlign::Top      ? inner.top()
+                                       : it.Style->VAlign == TVAlign::Bottom ? inner.bottom() - h
                                                                       : inner.top() + (inner.height() - h) / 2;
                     p.drawText(QPointF(x, top + f->Metrics.ascent()), it.Text);
                 } else {
                     p.drawText(inner, TextFlags(it), it.Text);
                 }
             }
-            if (it.Frame) {
-                if (it.Frame & fsLeft) frameLine(it.FrameColor, it.LineWidth, r.topLeft(), r.bottomLeft());
-                if (it.Frame & fsTop) frameLine(it.FrameColor, it.LineWidth, r.topLeft(), r.topRight());
-                if (it.Frame & fsRight) frameLine(it.FrameColor, it.LineWidth, r.topRight(), r.bottomRight());
-                if (it.Frame & fsBottom) frameLine(it.FrameColor, it.LineWidth, r.bottomLeft(), r.bottomRight());
+            if (it.Style->Frame) {
+                if (it.Style->Frame & fsLeft) frameLine(it.Style->FrameColor, it.Style->LineWidth, r.topLeft(), r.bottomLeft());
+                if (it.Style->Frame & fsTop) frameLine(it.Style->FrameColor, it.Style->LineWidth, r.topLeft(), r.topRight());
+                if (it.Style->Frame & fsRight) frameLine(it.Style->FrameColor, it.Style->LineWidth, r.topRight(), r.bottomRight());
+                if (it.Style->Frame & fsBottom) frameLine(it.Style->FrameColor, it.Style->LineWidth, r.bottomLeft(), r.bottomRight());
             }
             break;
         }
         case TObjectKind::Line:
-            p.setPen(pen(it.Color, it.LineWidth));
+            p.setPen(pen(it.Style->Color, it.Style->LineWidth));
             p.drawLine(r.topLeft(), r.bottomRight());
             break;
         case TObjectKind::Picture:
-            if (it.Picture >= 0 && it.Picture < report.Pictures.size()) {
-                const QImage& img = report.Pictures.at(it.Picture);
+            if (it.Style->Picture >= 0 && it.Style->Picture < report.Pictures.size()) {
+                const QImage& img = report.Pictures.at(it.Style->Picture);
                 QSizeF s = img.size();
                 s.scale(r.size(), Qt::KeepAspectRatio);
                 const QRectF target(r.x() + (r.width() - s.width()) / 2, r.y() + (r.height() - s.height()) / 2,

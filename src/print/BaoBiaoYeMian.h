@@ -6,14 +6,14 @@
 #include <QFont>
 #include <QImage>
 #include <QRectF>
+#include <QSharedData>
 #include <QVector>
 
 class QPainter;
 
-struct TPageItem {
-    TObjectKind Kind = TObjectKind::Text;
-    QRectF Rect;               // mm on the page; a line runs from topLeft to bottomRight
-    QString Text;
+// How a page item looks: everything it takes from its template object. Items of one object
+// share one style, so a long report keeps fonts and colours once, not once per cell.
+struct TItemStyle : QSharedData {
     TReportFont Font;          // Family resolved
     THAlign HAlign = THAlign::Left;
     TVAlign VAlign = TVAlign::Center;
@@ -24,11 +24,20 @@ struct TPageItem {
     QColor FrameColor = Qt::black;
     QColor Fill;
     int Picture = -1;          // index into TPreparedReport::Pictures
+    int Decimals = -1;         // shown decimals of a number, -1 as it comes
+};
+
+struct TPageItem {
+    QRectF Rect;               // mm on the page; a line runs from topLeft to bottomRight
+    QString Text;
+    QExplicitlySharedDataPointer<const TItemStyle> Style;   // never null
+    TFixed Number;             // a text that is exactly one number (spreadsheets keep it a number)
     int Row = -1;              // index into TPreparedPage::Rows
-    // A text that is exactly one number (spreadsheets keep it a number).
+    TObjectKind Kind = TObjectKind::Text;
     bool HasNumber = false;
-    TFixed Number;
-    int Decimals = -1;         // shown decimals, -1 as it comes
+
+    TPageItem() : Style(DefaultStyle()) {}
+    static const TItemStyle* DefaultStyle();
 };
 
 // One printed band on a page, top to bottom.

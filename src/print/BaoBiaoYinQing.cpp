@@ -14,7 +14,20 @@ namespace {
 struct TCompiledObject {
     const TReportObject* Src = nullptr;
     TTextExpr Text;
-    int Picture = -1;
+    QExplicitlySharedDataPointer<const TItemStyle> Style;   // shared by every item it prints
+    // Texts this object printed lately: a repeated text (a unit, a date, a name) is kept once.
+    mutable QSet<QString> Texts;
+
+    const QString& Shared(const QString& text) const
+    {
+        constexpr int kMaxTexts = 512;
+        auto t = Texts.constFind(text);
+        if (t != Texts.cend())
+            return *t;
+        if (Texts.size() >= kMaxTexts)
+            Texts.clear();
+        return *Texts.insert(text);
+    }
 };
 
 struct TCompiledBand {
@@ -68,17 +81,30 @@ struct TReportEngine::Impl {
             for (const TReportObject& o : b.Objects) {
                 TCompiledObject co;
                 co.Src = &o;
+                auto* style = new TItemStyle;
+                style->Color = o.Color;
+                style->Frame = o.Frame;
+                style->LineWidth = o.LineWidth;
+                style->FrameColor = o.FrameColor;
+                style->Fill = o.Fill;
                 if (o.Kind == TObjectKind::Text) {
+                    style->Font = o.Font;
+                    style->Font.Family = ReportFontFamily(o.Font.Family);
+                    style->HAlign = o.HAlign;
+                    style->VAlign = o.VAlign;
+                    style->WordWrap = o.WordWrap || o.Stretch;
+                    style->Decimals = o.Format.Kind == TValueFormat::TKind::Number ? o.Format.Decimals : -1;
                     co.Text.Parse(o.Text, &ParseErrors);
                     NeedsTotalPages = NeedsTotalPages || co.Text.UsesTotalPages();
                     cb.Stretch = cb.Stretch || o.Stretch;
                 } else if (o.Kind == TObjectKind::Picture) {
                     QImage img;
                     if (img.loadFromData(o.Picture)) {
-                        co.Picture = int(Pictures.size());
+                        style->Picture = int(Pictures.size());
                         Pictures.append(img);
                     }
                 }
+                co.Style.reset(style);
                 cb.Objects.push_back(std::move(co));
             }
             Bands.push_back(std::move(cb));
@@ -178,36 +204,25 @@ struct TReportEngine::Impl {
         const double grow = t.Height - b.Src->Height;
         const double x0 = Tpl.Page.Left, y0 = Tpl.Page.Top + y;
         for (int i = 0; i < int(b.Objects.size()); ++i) {
-            const TReportObject& o = *b.Objects[i].Src;
+            const TCompiledObject& co = b.Objects[i];
+            const TReportObject& o = *co.Src;
             if (t.Hidden[i])
                 continue;
             TPageItem it;
             it.Kind = o.Kind;
+            it.Style = co.Style;
             double h = o.Height;
             // objects reaching the band's bottom grow with it, so frames stay closed
             if (grow > 0 && o.Kind != TObjectKind::Line && o.Top + o.Height >= b.Src->Height - 0.01)
                 h += grow;
             it.Rect = QRectF(x0 + o.Left, y0 + o.Top, o.Width, h);
             it.Row = row;
-            it.Color = o.Color;
-            it.Frame = o.Frame;
-            it.LineWidth = o.LineWidth;
-            it.FrameColor = o.FrameColor;
-            it.Fill = o.Fill;
             if (o.Kind == TObjectKind::Text) {
-                it.Text = t.Texts[i];
-                it.Font = o.Font;
-                it.Font.Family = ReportFontFamily(o.Font.Family);
-                it.HAlign = o.HAlign;
-                it.VAlign = o.VAlign;
-                it.WordWrap = o.WordWrap || o.Stretch;
+                it.Text = co.Shared(t.Texts[i]);
                 if (t.Numbers[i].IsNumber()) {
                     it.HasNumber = true;
                     it.Number = t.Numbers[i].Number;
-                    it.Decimals = o.Format.Kind == TValueFormat::TKind::Number ? o.Format.Decimals : -1;
                 }
-            } else if (o.Kind == TObjectKind::Picture) {
-                it.Picture = b.Objects[i].Picture;
             }
             page.Items.append(std::move(it));
         }
@@ -252,6 +267,8 @@ struct TReportEngine::Impl {
                 y += b.Src->Height;
             }
         St.Band = band;
+        Out.Pages.last().Items.squeeze();
+        Out.Pages.last().Rows.squeeze();
     }
 
     bool Shown(const TCompiledBand& b)
@@ -295,6 +312,9 @@ struct TReportEngine::Impl {
     void Run(int totalPages)
     {
         Out = TPreparedReport();
+        for (const TCompiledBand& b : Bands)
+            for (const TCompiledObject& o : b.Objects)
+                o.Texts.clear();
         Out.Title = Tpl.Title;
         Out.Pictures = Pictures;
         St.TotalPages = totalPages;

@@ -46,9 +46,9 @@ std::vector<TFaceText> PrintedGlyphs(const TPreparedReport& r)
         for (const TPageItem& it : p.Items) {
             if (it.Kind != TObjectKind::Text || it.Text.isEmpty())
                 continue;
-            const QString key = it.Font.Family + u'|' + QChar(u'0' + it.Font.Bold) + QChar(u'0' + it.Font.Italic);
+            const QString key = it.Style->Font.Family + u'|' + QChar(u'0' + it.Style->Font.Bold) + QChar(u'0' + it.Style->Font.Italic);
             QSet<QString>& done = seen[key];
-            const QFont font = ReportItemFont(it.Font, 10);
+            const QFont font = ReportItemFont(it.Style->Font, 10);
             for (const QString& line : it.Text.split(u'\n')) {
                 QVector<QPair<int, int>> todo;   // (position, length) of characters not yet seen
                 for (int i = 0; i < line.size();) {

@@ -303,7 +303,7 @@ void TstBaoBiaoYinQing::pageSubtotalAndBlankLines()
     const QStringList first = Texts(r.Pages[0]);
     QVERIFY(first.contains("承运人：老李"));
     QVERIFY(first.filter("订单号").isEmpty());
-    for (const TPageItem& it : r.Pages[0].Items) QVERIFY(it.Frame == 0 || it.Rect.top() > 10 + 12 + 1);   // no empty frame either
+    for (const TPageItem& it : r.Pages[0].Items) QVERIFY(it.Style->Frame == 0 || it.Rect.top() > 10 + 12 + 1);   // no empty frame either
     QVERIFY(Texts(r.Pages.last()).contains(QString::number(rows + blank)) || blank == 0);
 }
 
