@@ -49,6 +49,7 @@ struct TReportEngine::Impl {
     QStringList ParseErrors;
     QStringList Problems;
     bool NeedsTotalPages = false;
+    bool Counting = false;      // a first pass that only counts the pages: no items kept
 
     // layout state
     TPreparedReport Out;
@@ -201,6 +202,8 @@ struct TReportEngine::Impl {
             else
                 r->second = b.Ds->CurrentRow;
         }
+        if (Counting)
+            return;
         const double grow = t.Height - b.Src->Height;
         const double x0 = Tpl.Page.Left, y0 = Tpl.Page.Top + y;
         for (int i = 0; i < int(b.Objects.size()); ++i) {
@@ -385,10 +388,12 @@ TPreparedReport TReportEngine::Prepare()
     d->St.Data = &d->Data;
     d->St.Functions = &d->Functions;
     d->St.Now = Now.isValid() ? Now : TClock::Now();
+    d->Counting = d->NeedsTotalPages;
     d->Run(1);
     if (d->NeedsTotalPages) {
         const int total = int(d->Out.Pages.size());
         d->Bind(nullptr);   // fresh aggregate totals, nothing told twice
+        d->Counting = false;
         d->Run(total);
     }
     return std::move(d->Out);
