@@ -130,6 +130,7 @@ TFrmJiBenZiLiaoGuanLiBase::TFrmJiBenZiLiaoGuanLiBase(const TJiBenZiLiaoKind& kin
     List = new TPagedList(spl);
     List->setObjectName(QStringLiteral("List"));
     List->Lbzd = &Lbzd;
+    List->UniqueKeys = {QStringLiteral("ID")};
     spl->addWidget(pnlLeft);
     spl->addWidget(List);
     spl->setStretchFactor(1, 1);
