@@ -81,6 +81,7 @@ int main(int argc, char** argv)
     TPagedList list;
     list.Lbzd = &cols;
     list.UniqueKeys = {QStringLiteral("ID")};   // as the product window
+    list.KeyEndsSort = false;
     cols.FillDbgrdCol(list.DbGrd1);
     list.SetQuery(QStringLiteral("spzl"));
     list.fRecordInAPage = 50;

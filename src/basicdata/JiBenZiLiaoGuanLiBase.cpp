@@ -131,6 +131,7 @@ TFrmJiBenZiLiaoGuanLiBase::TFrmJiBenZiLiaoGuanLiBase(const TJiBenZiLiaoKind& kin
     List->setObjectName(QStringLiteral("List"));
     List->Lbzd = &Lbzd;
     List->UniqueKeys = {QStringLiteral("ID")};
+    List->KeyEndsSort = false;   // the name sorts read the top of the name index
     spl->addWidget(pnlLeft);
     spl->addWidget(List);
     spl->setStretchFactor(1, 1);

@@ -389,6 +389,17 @@ void TstPagedList::lastPagesReadBackwards()
         QVERIFY(list.DbGrd1Fill());
         QCOMPARE(shown(), all.mid((page - 1) * 4, 4));
     }
+    // without the key added, only a sort on a unique field reads backwards
+    list.KeyEndsSort = false;
+    bool reversed = true;
+    list.fCurrentPage = 6;
+    QVERIFY(!list.PageSql(23, &reversed).section(QStringLiteral(" order by "), 1).contains(QStringLiteral("LSH")));
+    QCOMPARE(reversed, fields.contains(QStringLiteral("DJBH")));
+    if (reversed) {
+        QVERIFY(list.DbGrd1Fill());
+        QCOMPARE(shown(), all.mid(20));
+    }
+    list.KeyEndsSort = true;
     // from the first page (count 0 before the first read) straight to the last
     list.fRecordCount = 0;
     list.fCurrentPage = 1;
