@@ -1,4 +1,4 @@
-// Product list speed on a large account set. Reads the first and a middle page of the product
+// Product list speed on a large account set. Reads the first, a middle and the last page of the product
 // list in its default sort (name, descending) through the paged list and the data module, as the
 // product window does, and compares each with the bare reads of the same page (the count and the
 // page query as plain SQL on the same connection). Ours and the bare reads alternate; medians are
@@ -80,6 +80,8 @@ int main(int argc, char** argv)
     if (!ApplyColSet(QStringLiteral("SangPinLbzdSet"), cols)) return 1;
     TPagedList list;
     list.Lbzd = &cols;
+    list.UniqueKeys = {QStringLiteral("ID")};   // as the product window
+    list.KeyEndsSort = false;
     cols.FillDbgrdCol(list.DbGrd1);
     list.SetQuery(QStringLiteral("spzl"));
     list.fRecordInAPage = 50;
@@ -90,10 +92,12 @@ int main(int argc, char** argv)
     std::printf("with the descending pinyin name index:\n");
     Measure("first page", list, db, 1, repeats);
     Measure(qPrintable(QStringLiteral("page %1").arg(middle)), list, db, middle, repeats);
+    Measure(qPrintable(QStringLiteral("page %1").arg(list.fPagesCount)), list, db, list.fPagesCount, repeats);
 
     if (!Run(db, QStringLiteral("drop index IDX_SPZL_SPMC_ZH_D"))) return 1;
     std::printf("without it (ascending pinyin name index only):\n");
     Measure("first page", list, db, 1, repeats);
     Measure(qPrintable(QStringLiteral("page %1").arg(middle)), list, db, middle, repeats);
+    Measure(qPrintable(QStringLiteral("page %1").arg(list.fPagesCount)), list, db, list.fPagesCount, repeats);
     return 0;
 }

@@ -130,6 +130,8 @@ TFrmJiBenZiLiaoGuanLiBase::TFrmJiBenZiLiaoGuanLiBase(const TJiBenZiLiaoKind& kin
     List = new TPagedList(spl);
     List->setObjectName(QStringLiteral("List"));
     List->Lbzd = &Lbzd;
+    List->UniqueKeys = {QStringLiteral("ID")};
+    List->KeyEndsSort = false;   // the name sorts read the top of the name index
     spl->addWidget(pnlLeft);
     spl->addWidget(List);
     spl->setStretchFactor(1, 1);

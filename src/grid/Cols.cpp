@@ -187,6 +187,29 @@ QString TCols_vo::OrderByText() const
     return parts.join(u',');
 }
 
+QString TCols_vo::OrderByText(const QStringList& uniqueKeys, bool reversed) const
+{
+    QStringList fields = SortType == SingleFieldSort ? QStringList{SortField} : SortFields;
+    QStringList values = SortType == SingleFieldSort ? QStringList{SortValue} : SortValues;
+    if (fields.size() == 1 && fields.first().isEmpty()) fields.clear();
+    while (values.size() < fields.size()) values << QString();
+    bool total = false;
+    for (const QString& f : std::as_const(fields))
+        if (uniqueKeys.contains(f, Qt::CaseInsensitive)) total = true;
+    if (!total && !uniqueKeys.isEmpty()) {
+        values = values.mid(0, fields.size());
+        values << (values.isEmpty() ? QStringLiteral("asc") : values.last());
+        fields << uniqueKeys.first();
+    }
+    QStringList parts;
+    for (int i = 0; i < fields.size(); ++i) {
+        // anything but "desc" reads ascending
+        const bool desc = values.at(i).trimmed().compare(QStringLiteral("desc"), Qt::CaseInsensitive) == 0;
+        parts << PinYinSortExpr(fields.at(i)) + (desc != reversed ? QStringLiteral(" desc") : QStringLiteral(" asc"));
+    }
+    return parts.join(u',');
+}
+
 void TCols_vo::FormatCds(TClientDataSet& cds) const
 {
     for (int f = 0; f < cds.FieldCount(); ++f) {

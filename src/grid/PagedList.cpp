@@ -127,38 +127,100 @@ TPagedList::TPagedList(QWidget* parent) : QWidget(parent)
             [this](const QString& field) { SafeCall(kErrPaging, [&] { SortByTitle(field); }); });
 }
 
-void TPagedList::SetQuery(const QString& source, const QString& where)
+void TPagedList::SetQuery(const QString& source, const QString& where, const QString& baseTable, const QString& baseCondition)
 {
     fCdsDbgrd1Sql = Lbzd->GetSql() + QStringLiteral(" from ") + source + where;
-    fCdsDbGrd1CountSql = QStringLiteral("select count(*) as jls from ") + source + where;
+    if (baseTable.isEmpty()) {
+        fCdsDbGrd1CountSql = QStringLiteral("select count(*) as jls from ") + source + where;
+        return;
+    }
+    QStringList conditions;
+    if (!baseCondition.trimmed().isEmpty()) conditions << u'(' + baseCondition.trimmed() + u')';
+    QString body = where.trimmed();
+    if (body.startsWith(QStringLiteral("where"), Qt::CaseInsensitive)) body = body.mid(5).trimmed();
+    if (!body.isEmpty()) conditions << u'(' + body + u')';
+    fCdsDbGrd1CountSql = QStringLiteral("select count(*) as jls from ") + baseTable +
+                         (conditions.isEmpty() ? QString() : QStringLiteral(" where ") + conditions.join(QStringLiteral(" and ")));
 }
 
-QString TPagedList::PageSql() const
+QString TPagedList::PageSql(int recordCount, bool* reversed) const
 {
-    const QString order = Lbzd->OrderByText();
-    const qint64 first = qint64(fCurrentPage - 1) * fRecordInAPage + 1;
-    const qint64 last = qint64(fCurrentPage) * fRecordInAPage;
+    qint64 first = qint64(fCurrentPage - 1) * fRecordInAPage + 1;
+    qint64 last = qint64(fCurrentPage) * fRecordInAPage;
+    // past the middle: fewer rows after the page than before it
+    const bool total = KeyEndsSort || Lbzd->OrderByText(UniqueKeys, false) == Lbzd->OrderByText(QStringList{}, false);
+    const bool back = total && !UniqueKeys.isEmpty() && first <= recordCount && first - 1 > recordCount - qMin<qint64>(last, recordCount);
+    if (reversed) *reversed = back;
+    QString order;
+    if (back) {
+        const qint64 end = qMin<qint64>(last, recordCount);
+        last = recordCount - first + 1;
+        first = recordCount - end + 1;
+        order = Lbzd->OrderByText(UniqueKeys, true);
+    } else {
+        order = UniqueKeys.isEmpty() || !total ? Lbzd->OrderByText() : Lbzd->OrderByText(UniqueKeys, false);
+    }
     return fCdsDbgrd1Sql + (order.isEmpty() ? QString() : QStringLiteral(" order by ") + order) + QStringLiteral(" rows ") +
            QString::number(first) + QStringLiteral(" to ") + QString::number(last);
 }
 
+namespace {
+
+int CountOf(const QString& countPacket)
+{
+    TClientDataSet count;
+    count.SetXmlData(countPacket);
+    count.First();
+    return count.IsEmpty() ? 0 : int(count.Fields(0).AsInteger());
+}
+
+} // namespace
+
 bool TPagedList::DbGrd1Fill(const QStringList& extraSql, QStringList* extraData)
 {
     if (!Dm1) return false;
+    // the count of the last read decides the direction; a count changed since then reads the
+    // page once more
+    const int assumed = fRecordCount;
+    bool reversed = false;
     QStringList data;
-    if (!Dm1->dmGetSj2(QStringList{fCdsDbGrd1CountSql, PageSql()} + extraSql, data, ReadRight)) return false;
+    if (!Dm1->dmGetSj2(QStringList{fCdsDbGrd1CountSql, PageSql(assumed, &reversed)} + extraSql, data, ReadRight))
+        return false;
     if (extraData) *extraData = data.mid(2);
-    ShowPage(data.value(0), data.value(1));
+    const int count = CountOf(data.value(0));
+    if (reversed && count != assumed) {
+        QStringList again;
+        if (!Dm1->dmGetSj2(QStringList{PageSql(count, &reversed)}, again, ReadRight)) return false;
+        data[1] = again.value(0);
+    }
+    ShowRows(count, data.value(1), reversed);
     return true;
 }
 
 void TPagedList::ShowPage(const QString& countPacket, const QString& pagePacket)
 {
-    TClientDataSet count;
-    count.SetXmlData(countPacket);
-    count.First();
-    fRecordCount = count.IsEmpty() ? 0 : int(count.Fields(0).AsInteger());
-    Cds1->SetXmlData(pagePacket);
+    ShowRows(CountOf(countPacket), pagePacket, false);
+}
+
+void TPagedList::ShowRows(int count, const QString& pagePacket, bool reversed)
+{
+    fRecordCount = count;
+    if (reversed) {
+        TClientDataSet read;
+        read.SetXmlData(pagePacket);
+        const QVector<TFieldDef> fields = read.FieldDefs();
+        QVector<QVector<QVariant>> rows;
+        rows.reserve(read.RecordCount());
+        for (int r = read.RecordCount() - 1; r >= 0; --r) {
+            QVector<QVariant> row;
+            row.reserve(fields.size());
+            for (int f = 0; f < fields.size(); ++f) row << read.RowValue(r, f);
+            rows << row;
+        }
+        Cds1->SetData(fields, rows);
+    } else {
+        Cds1->SetXmlData(pagePacket);
+    }
     Lbzd->FormatCds(*Cds1);
     CountPages();
     fLoaded = true;

@@ -47,16 +47,31 @@ public:
 
     QString fCdsDbgrd1Sql;        // list query without ORDER BY and row range
     QString fCdsDbGrd1CountSql;
+    // Fields unique in the list (the key first): the sort ends with the key unless it already
+    // holds one of them, so pages past the middle can be read from the end in the opposite
+    // order. Empty: pages are read from the start in the sort as it is.
+    QStringList UniqueKeys;
+    // False: the key is never added (an index on the sorted name alone serves the first page, and
+    // a key after it would make every read sort the whole table); pages past the middle are then
+    // read backwards only when the sort holds one of UniqueKeys.
+    bool KeyEndsSort = true;
     int fCurrentPage = 1;
     int fPagesCount = 0;
     int fRecordCount = 0;
     int fRecordInAPage = 50;
     bool Loaded() const { return fLoaded; }
 
-    // The list query: the columns' select list + " from " + source + where; and its count.
-    void SetQuery(const QString& source, const QString& where = QString());
-    // The page query: list query, ORDER BY of the sort state, "rows m to n".
-    QString PageSql() const;
+    // The list query: the columns' select list + " from " + source + where (empty or " where …");
+    // and its count. With `baseTable` the count is read there instead, under `baseCondition`
+    // and the where clause: the owner passes it only when it gives the same number (the source
+    // is the table plus columns joined to it, and the where clause uses only the table's columns).
+    void SetQuery(const QString& source, const QString& where = QString(), const QString& baseTable = QString(),
+                  const QString& baseCondition = QString());
+    // The page query: list query, ORDER BY of the sort state, "rows m to n". A page past the
+    // middle of `recordCount` records (the count of the last read by default) is read from the
+    // end in the opposite order (`reversed` set); its rows are then turned round.
+    QString PageSql() const { return PageSql(fRecordCount); }
+    QString PageSql(int recordCount, bool* reversed = nullptr) const;
     // Reads count and page in one batch (and `extraSql` after them, whose packets go to
     // `extraData`) and shows the page. False when the read failed.
     bool DbGrd1Fill(const QStringList& extraSql = {}, QStringList* extraData = nullptr);
@@ -98,6 +113,7 @@ Q_SIGNALS:
 
 private:
     void CountPages();
+    void ShowRows(int count, const QString& pagePacket, bool reversed);
     bool fLoaded = false;
 };
 

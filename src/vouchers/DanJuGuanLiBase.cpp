@@ -224,6 +224,7 @@ TFrmDanJuGuanLiBase::TFrmDanJuGuanLiBase(const TDanJuGuanLiKind& kind, QWidget* 
     List = new TPagedList(this);
     List->setObjectName(QStringLiteral("List"));
     List->Lbzd = &Zbzd;
+    List->UniqueKeys = {QStringLiteral("LSH"), QStringLiteral("DJBH")};
     List->btnPx->setToolTip(QStringLiteral("排序方式设置"));
     List->DbGrd1->SetSortMarks(QStringLiteral("↑"), QStringLiteral("↓"));
     QTableView* view = List->DbGrd1->View();
@@ -346,10 +347,32 @@ void TFrmDanJuGuanLiBase::FormShow()
     });
 }
 
-bool TFrmDanJuGuanLiBase::Filter(const QString& where)
+bool TFrmDanJuGuanLiBase::IsBaseColumn(const QString& field) const
+{
+    // the view's columns that are not the main table's own: joined names, sums, constants
+    static const QStringList joined = {QStringLiteral("yjye"), QStringLiteral("yjq"),      QStringLiteral("djlx2"),
+                                       QStringLiteral("wldw"), QStringLiteral("jsr"),      QStringLiteral("lry"),
+                                       QStringLiteral("shr"),  QStringLiteral("cydw"),     QStringLiteral("wldwlbbh"),
+                                       QStringLiteral("jsrlbbh")};
+    if (field.trimmed().isEmpty() || joined.contains(field.trimmed(), Qt::CaseInsensitive)) return false;
+    // kinds with a table of their own show djlx as a constant
+    return Kind.Djlx > 0 || field.trimmed().compare(QStringLiteral("djlx"), Qt::CaseInsensitive) != 0;
+}
+
+bool TFrmDanJuGuanLiBase::Filter(const QString& where, const QStringList& fields)
 {
     fSqlTiaoJian = where;
-    List->SetQuery(ZSt, where.isEmpty() ? QString() : where);
+    // the view only joins names to the main table (one row each): the count is read on the
+    // table when the condition uses nothing else
+    bool onTable = true;
+    if (!where.trimmed().isEmpty()) {
+        onTable = !fields.isEmpty();
+        for (const QString& f : fields) onTable = onTable && IsBaseColumn(f);
+    }
+    if (onTable)
+        List->SetQuery(ZSt, where, ZTb, Kind.Djlx > 0 ? QStringLiteral("djlx = ") + QString::number(Kind.Djlx) : QString());
+    else
+        List->SetQuery(ZSt, where);
     List->fCurrentPage = 1;
     return List->DbGrd1Fill();
 }
@@ -363,7 +386,7 @@ void TFrmDanJuGuanLiBase::ChaZhao()
 {
     QString where;
     if (!pnl3->Condition(where)) return;
-    if (Filter(where)) pnl3->SetSearchActive(true);
+    if (Filter(where, {pnl3->cbbZd->currentData().toString()})) pnl3->SetSearchActive(true);
 }
 
 void TFrmDanJuGuanLiBase::GuanBiChaZhao()
@@ -373,10 +396,15 @@ void TFrmDanJuGuanLiBase::GuanBiChaZhao()
 
 void TFrmDanJuGuanLiBase::ZuoBianChaZhao()
 {
-    QStringList parts;
-    if (chkShzt->isChecked()) parts << QStringLiteral(" (ysh = ") + (rbYsh->isChecked() ? u'1' : u'0') + u')';
-    if (chkJkzt->isChecked() && !GlKind.HideJieKuan)
+    QStringList parts, fields;
+    if (chkShzt->isChecked()) {
+        parts << QStringLiteral(" (ysh = ") + (rbYsh->isChecked() ? u'1' : u'0') + u')';
+        fields << QStringLiteral("ysh");
+    }
+    if (chkJkzt->isChecked() && !GlKind.HideJieKuan) {
         parts << QStringLiteral(" (yjq =") + (rbYjq->isChecked() ? u'1' : u'0') + u')';
+        fields << QStringLiteral("yjq");
+    }
     QString clause;
     if (chkWldw->isChecked() && !GlKind.HideWangLaiDanWei) {
         if (!NameClause(QStringLiteral("wldw"), CbbWangLaiDanWei->currentText(), edtWldw->text(), clause)) {
@@ -384,6 +412,7 @@ void TFrmDanJuGuanLiBase::ZuoBianChaZhao()
             return;
         }
         parts << clause;
+        fields << QStringLiteral("wldw");
     }
     if (chkJsr->isChecked()) {
         if (!NameClause(QStringLiteral("jsr"), CbbJsr->currentText(), edtJsr->text(), clause)) {
@@ -391,15 +420,18 @@ void TFrmDanJuGuanLiBase::ZuoBianChaZhao()
             return;
         }
         parts << clause;
+        fields << QStringLiteral("jsr");
     }
-    if (chkYwrq->isChecked())
+    if (chkYwrq->isChecked()) {
         parts << QStringLiteral(" (ywrq between ") + QuotedStr(DtpQ->date().toString(QStringLiteral("yyyy-M-d"))) +
                      QStringLiteral(" and ") + QuotedStr(DtpZ->date().toString(QStringLiteral("yyyy-M-d"))) + u')';
+        fields << QStringLiteral("ywrq");
+    }
     if (parts.isEmpty()) {
         TiShiKuang(QStringLiteral("至少有一个查找条件！"));
         return;
     }
-    if (Filter(QStringLiteral(" where ") + parts.join(QStringLiteral(" and ")))) pnl3->SetSearchActive(true);
+    if (Filter(QStringLiteral(" where ") + parts.join(QStringLiteral(" and ")), fields)) pnl3->SetSearchActive(true);
 }
 
 void TFrmDanJuGuanLiBase::XuanZeWangLaiDanWei()

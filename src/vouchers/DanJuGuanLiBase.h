@@ -106,8 +106,11 @@ public:
     void XuanZeWangLaiDanWei();
     void XuanZeJingShouRen();
     void ToggleLeft();
-    // Sets page 1 with `where` and fills; false when the read failed.
-    bool Filter(const QString& where);
+    // Sets page 1 with `where` (empty or " where …" on the fields `fields`) and fills; false when
+    // the read failed. The count is read on the main table when every field is the table's own.
+    bool Filter(const QString& where, const QStringList& fields = {});
+    // A column of the list view that is the main table's column of the same name.
+    bool IsBaseColumn(const QString& field) const;
     // The row's lsh, empty when the page has no current row.
     QString CurrentLsh() const;
     bool FilterActive() const;

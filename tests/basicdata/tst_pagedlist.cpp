@@ -3,6 +3,7 @@
 #include "DialogRecorder.h"
 #include "TestAccountSet.h"
 
+#include "core/SqlText.h"
 #include "data/ClientDataSet.h"
 #include "grid/Cols.h"
 #include "grid/DefaultColSets.h"
@@ -57,6 +58,8 @@ private Q_SLOTS:
     void operators();
     void namesInPinyinOrder_data();
     void namesInPinyinOrder();
+    void lastPagesReadBackwards_data();
+    void lastPagesReadBackwards();
 
 private:
     std::unique_ptr<TTestAccountSet> fZt;
@@ -314,6 +317,102 @@ void TstPagedList::namesInPinyinOrder()
     for (int r = 0; r < list.Cds1->RecordCount(); ++r)
         shown << list.Cds1->CellValue(r, list.Cds1->FieldIndex("DWMC")).toString();
     QCOMPARE(shown, names);
+}
+
+void TstPagedList::lastPagesReadBackwards_data()
+{
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QStringList>("values");
+    QTest::newRow("number desc") << QStringList{"DJBH"} << QStringList{"desc"};
+    QTest::newRow("date asc, ties") << QStringList{"YWRQ"} << QStringList{"asc"};
+    QTest::newRow("partner name, ties and none") << QStringList{"WLDW"} << QStringList{"asc"};
+    QTest::newRow("partner name desc") << QStringList{"WLDW"} << QStringList{"desc"};
+    QTest::newRow("money desc") << QStringList{"DJJE"} << QStringList{"desc"};
+    QTest::newRow("date asc, money desc") << QStringList{"YWRQ", "DJJE"} << QStringList{"asc", "desc"};
+}
+
+// Pages past the middle are read from the end in the opposite order and turned round: every
+// page of 4 shows the same rows in the same order as one page holding the whole list, also
+// where the sort has ties (the key ends the order both ways) and empty names.
+void TstPagedList::lastPagesReadBackwards()
+{
+    QFETCH(QStringList, fields);
+    QFETCH(QStringList, values);
+    const QStringList names{QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("阿明"), QStringLiteral("王五")};
+    for (int i = 0; i < names.size(); ++i)
+        QVERIFY(fZt->Exec(QStringLiteral("insert into wldwzl(id, dwmc) values ('R%1', '%2')").arg(i).arg(names[i])));
+    // 23 vouchers: 6 pages, the last one short; dates, partners and amounts repeat
+    for (int i = 0; i < 23; ++i)
+        QVERIFY(fZt->Exec(QStringLiteral("insert into xsdzb(lsh, djbh, wldwid, jsrid, djje, ywrq, lrsj, lryid, djlx) values "
+                                         "('R%1', 'XS%2', %3, '001', %4, '2012-04-%5', current_timestamp, '001', 4)")
+                              .arg(i, 2, 10, QChar(u'0'))
+                              .arg((i * 7) % 23, 3, 10, QChar(u'0'))
+                              .arg(i % 5 == 4 ? QStringLiteral("null") : QStringLiteral("'R%1'").arg(i % 4))
+                              .arg(i % 3 == 0 ? QStringLiteral("12.5") : QStringLiteral("7"))
+                              .arg(1 + i % 4)));
+    struct TCleanUp {
+        TTestAccountSet& zt;
+        ~TCleanUp()
+        {
+            zt.Exec(QStringLiteral("delete from xsdzb where lsh starting with 'R'"));
+            zt.Exec(QStringLiteral("delete from wldwzl where id starting with 'R'"));
+        }
+    } cleanUp{*fZt};
+
+    TCols_vo cols;
+    QVERIFY(ApplyColSet(QStringLiteral("XiaoSouDanZbzdSet"), cols));
+    cols.SortType = fields.size() > 1 ? MuiltFieldSort : SingleFieldSort;
+    cols.SortField = fields.first();
+    cols.SortValue = values.first();
+    cols.SortFields = fields;
+    cols.SortValues = values;
+    TPagedList list;
+    list.Lbzd = &cols;
+    list.UniqueKeys = {QStringLiteral("LSH"), QStringLiteral("DJBH")};
+    list.SetQuery(QStringLiteral("xsdzbst"), QString(), QStringLiteral("xsdzb"), QStringLiteral("djlx = 4"));
+    const auto shown = [&] {
+        QStringList out;
+        for (int r = 0; r < list.Cds1->RecordCount(); ++r) out << list.Cds1->CellValue(r, list.Cds1->FieldIndex("LSH")).toString();
+        return out;
+    };
+    list.fRecordInAPage = 100;
+    QVERIFY(list.DbGrd1Fill());
+    const QStringList all = shown();
+    QCOMPARE(all.size(), 23);
+
+    list.fRecordInAPage = 4;
+    for (int page = 1; page <= 6; ++page) {
+        list.fCurrentPage = page;
+        bool reversed = false;
+        list.PageSql(23, &reversed);
+        QCOMPARE(reversed, page >= 4);   // rows 13 to 16 have fewer rows after them than before
+        QVERIFY(list.DbGrd1Fill());
+        QCOMPARE(shown(), all.mid((page - 1) * 4, 4));
+    }
+    // without the key added, only a sort on a unique field reads backwards
+    list.KeyEndsSort = false;
+    bool reversed = true;
+    list.fCurrentPage = 6;
+    QVERIFY(!list.PageSql(23, &reversed).section(QStringLiteral(" order by "), 1).contains(QStringLiteral("LSH")));
+    QCOMPARE(reversed, fields.contains(QStringLiteral("DJBH")));
+    if (reversed) {
+        QVERIFY(list.DbGrd1Fill());
+        QCOMPARE(shown(), all.mid(20));
+    }
+    list.KeyEndsSort = true;
+    // from the first page (count 0 before the first read) straight to the last
+    list.fRecordCount = 0;
+    list.fCurrentPage = 1;
+    QVERIFY(list.DbGrd1Fill());
+    list.LastPage();
+    QCOMPARE(list.fCurrentPage, 6);
+    QCOMPARE(shown(), all.mid(20));
+    // a count changed since the last read: the page is read again from the right end
+    QVERIFY(fZt->Exec(QStringLiteral("delete from xsdzb where lsh = %1").arg(QuotedStr(all.first()))));
+    list.fCurrentPage = 5;
+    QVERIFY(list.DbGrd1Fill());
+    QCOMPARE(list.fRecordCount, 22);
+    QCOMPARE(shown(), all.mid(17, 4));
 }
 
 QTEST_MAIN(TstPagedList)

@@ -79,6 +79,9 @@ private Q_SLOTS:
     void quickSearch();
     void leftPanel_data();
     void leftPanel();
+    void countOnTableOrView_data();
+    void countOnTableOrView();
+    void baseColumnsOfEveryList();
     void modifyAndDeleteOfAuditedRefused();
     void auditFollowsNotification();
     void addOpensVoucherWindow();
@@ -325,6 +328,78 @@ void TstDanJuGuanLi::leftPanel()
     for (int r = 0; r < w->List->Cds1->RecordCount(); ++r) got << Cell(w, r, "DJBH");
     QCOMPARE(got, numbers);
     QCOMPARE(w->pnl3->btnGbcz->isVisible(), message.isEmpty());
+}
+
+void TstDanJuGuanLi::countOnTableOrView_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<bool>("onTable");
+    QTest::addColumn<int>("count");
+    QTest::newRow("no filter") << "" << QStringList{} << true << 5;
+    QTest::newRow("audited") << " where (ysh = 1)" << QStringList{"ysh"} << true << 2;
+    QTest::newRow("audited, period") << " where (ysh = 0) and (ywrq between '2012-4-1' and '2012-4-30')"
+                                     << QStringList{"ysh", "ywrq"} << true << 3;
+    QTest::newRow("number") << " where djbh like '%V000%'" << QStringList{"DJBH"} << true << 5;
+    QTest::newRow("partner name") << " where (wldw = '老王店')" << QStringList{"wldw"} << false << 3;
+    QTest::newRow("partner name not equal") << " where (wldw <> '老王店')" << QStringList{"wldw"} << false << 1;
+    QTest::newRow("settled, joined to the date") << " where (yjq = 0) and (ywrq < '2012-4-28')" << QStringList{"yjq", "ywrq"}
+                                                 << false << 4;
+    QTest::newRow("fields not told") << " where (ysh = 1)" << QStringList{} << false << 2;
+}
+
+// The list counts on the main table (under the kind's djlx) when the filter uses only the
+// table's columns, through the view otherwise; both give the view's number, with returns in
+// the same table and a voucher without partner around.
+void TstDanJuGuanLi::countOnTableOrView()
+{
+    QFETCH(QString, where);
+    QFETCH(QStringList, fields);
+    QFETCH(bool, onTable);
+    QFETCH(int, count);
+    Insert(2, QStringLiteral("C1"), "10", QDate(2012, 3, 15), true);
+    Insert(1, QStringLiteral("C1"), "10", QDate(2012, 4, 10));
+    Insert(1, QStringLiteral("C2"), "10", QDate(2012, 4, 28));
+    QVERIFY(fZt->Exec("insert into xsdzb(lsh, djbh, jsrid, djje, ywrq, lrsj, lryid, djlx, ysh) "
+                      "values ('V0005', 'V0005', '001', 10, '2012-04-01', '2012-04-28 09:00:00', '001', 4, 0)"));
+    QVERIFY(fZt->Exec("insert into xsdzb(lsh, djbh, wldwid, jsrid, djje, ywrq, lrsj, lryid, djlx, ysh) "
+                      "values ('T0001', 'T0001', 'C1', '001', 10, '2012-04-01', '2012-04-28 09:00:00', '001', 5, 1)"));
+    TFrmDanJuGuanLiBase* w = Open();
+    QVERIFY(w);
+    QVERIFY(w->Filter(where, fields));
+    const QString countSql = w->List->fCdsDbGrd1CountSql;
+    QVERIFY2(countSql.startsWith(onTable ? QStringLiteral("select count(*) as jls from xsdzb where (djlx = 4)")
+                                         : QStringLiteral("select count(*) as jls from xsdzbst")),
+             qPrintable(countSql));
+    QCOMPARE(fZt->Scalar(QStringLiteral("select count(*) from xsdzbst") + where).toInt(), count);
+    QCOMPARE(w->List->fRecordCount, count);
+    QCOMPARE(w->List->Cds1->RecordCount(), count);
+}
+
+// Every column a list calls the main table's own is one (the count on the table reads it) and
+// counts the same there as through the view.
+void TstDanJuGuanLi::baseColumnsOfEveryList()
+{
+    Insert(3);
+    int n = 0;
+    const TDanJuGuanLiKind* kinds = DanJuGuanLiKinds(n);
+    for (int k = 0; k < n; ++k) {
+        TFrmDanJuGuanLiBase* w = Open(kinds[k].ClassName);
+        QVERIFY2(w, kinds[k].ClassName);
+        int base = 0;
+        for (const TColInfo_vo& c : std::as_const(w->Zbzd.ColInfos)) {
+            const QString where = QStringLiteral(" where ") + c.DbZdm + QStringLiteral(" is not null");
+            QVERIFY(w->Filter(where, {c.DbZdm}));
+            if (!w->IsBaseColumn(c.DbZdm)) continue;
+            ++base;
+            QVERIFY2(w->List->fCdsDbGrd1CountSql.contains(QStringLiteral(" from ") + QLatin1String(kinds[k].ZTbName)),
+                     qPrintable(c.DbZdm));
+            QCOMPARE(w->List->fRecordCount,
+                     fZt->Scalar(QStringLiteral("select count(*) from ") + QLatin1String(kinds[k].ZStName) + where).toInt());
+        }
+        QVERIFY2(base > 3, kinds[k].ClassName);
+        w->Close();
+    }
 }
 
 void TstDanJuGuanLi::modifyAndDeleteOfAuditedRefused()
