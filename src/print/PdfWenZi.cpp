@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QTextLayout>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -48,7 +49,7 @@ std::vector<TFaceText> PrintedGlyphs(const TPreparedReport& r)
                 continue;
             const QString key = it.Style->Font.Family + u'|' + QChar(u'0' + it.Style->Font.Bold) + QChar(u'0' + it.Style->Font.Italic);
             QSet<QString>& done = seen[key];
-            const QFont font = ReportItemFont(it.Style->Font, 10);
+            std::optional<QFont> font;   // made only for a line with characters not yet seen
             for (const QString& line : it.Text.split(u'\n')) {
                 QVector<QPair<int, int>> todo;   // (position, length) of characters not yet seen
                 for (int i = 0; i < line.size();) {
@@ -62,7 +63,8 @@ std::vector<TFaceText> PrintedGlyphs(const TPreparedReport& r)
                 }
                 if (todo.isEmpty())
                     continue;
-                QTextLayout layout(line, font);
+                if (!font) font = ReportItemFont(it.Style->Font, 10);
+                QTextLayout layout(line, *font);
                 layout.beginLayout();
                 QTextLine l = layout.createLine();
                 if (l.isValid())
