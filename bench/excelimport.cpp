@@ -12,10 +12,10 @@
 #include "core/AppInfo.h"
 #include "basicdata/ExcelImport.h"
 #include "data/FbConnection.h"
-#include "grid/DefaultColSets.h"
-#include "grid/SheetData.h"
-#include "grid/XlsWriter.h"
-#include "grid/XlsxWriter.h"
+#include "report/DefaultColSets.h"
+#include "report/SheetData.h"
+#include "report/XlsWriter.h"
+#include "report/XlsxWriter.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -6,11 +6,11 @@
 #include "BenchKit.h"
 
 #include "core/AppInfo.h"
-#include "print/BaoBiaoHanShu.h"
-#include "print/BaoBiaoShuJu.h"
-#include "print/BaoBiaoYinQing.h"
+#include "report/BaoBiaoHanShu.h"
+#include "report/BaoBiaoShuJu.h"
+#include "report/BaoBiaoYinQing.h"
 #include "print/BaoBiaoYuLan.h"
-#include "print/MoRenMuBan.h"
+#include "report/MoRenMuBan.h"
 
 #include <QApplication>
 

@@ -10,8 +10,8 @@
 #include "TestAccountSet.h"
 
 #include "data/FbConnection.h"
-#include "grid/Cols.h"
-#include "grid/DefaultColSets.h"
+#include "report/Cols.h"
+#include "report/DefaultColSets.h"
 #include "grid/PagedList.h"
 
 #include <QApplication>

@@ -8,11 +8,11 @@
 #include "BenchKit.h"
 
 #include "core/AppInfo.h"
-#include "print/BaoBiaoDaoChu.h"
-#include "print/BaoBiaoHanShu.h"
-#include "print/BaoBiaoShuJu.h"
-#include "print/BaoBiaoYinQing.h"
-#include "print/MoRenMuBan.h"
+#include "report/BaoBiaoDaoChu.h"
+#include "report/BaoBiaoHanShu.h"
+#include "report/BaoBiaoShuJu.h"
+#include "report/BaoBiaoYinQing.h"
+#include "report/MoRenMuBan.h"
 
 #include <QFile>
 #include <QGuiApplication>

@@ -9,8 +9,8 @@
 
 #include "core/AppInfo.h"
 #include "data/FbConnection.h"
-#include "grid/Cols.h"
-#include "grid/DefaultColSets.h"
+#include "report/Cols.h"
+#include "report/DefaultColSets.h"
 #include "grid/MyStringGrid2.h"
 #include "vouchers/SangPinGrid.h"
 

@@ -1,13 +1,6 @@
-// Precompiled Qt headers shared by the program library.
+// Precompiled Qt headers of the layers with widgets (ui and above).
 #pragma once
-#include <QtCore/QString>
-#include <QtCore/QStringList>
-#include <QtCore/QVariant>
-#include <QtCore/QDateTime>
-#include <QtCore/QDir>
-#include <QtCore/QFile>
-#include <QtCore/QObject>
-#include <QtCore/QTimer>
+#include "pch_core.h"
 #include <QtGui/QPainter>
 #include <QtWidgets/QWidget>
 #include <QtWidgets/QDialog>

@@ -4,7 +4,7 @@
 //   oravel_maketemplates <folder of the program>
 #include "data/FbConnection.h"
 #include "data/TemplateDb.h"
-#include "print/MoRenMuBan.h"
+#include "report/MoRenMuBan.h"
 
 #include <QGuiApplication>
 #include <QDir>

@@ -7,11 +7,11 @@
 // Options: --kind KIND (aliases of the kind's column sets), --alias 数据集=FIELD=Caption,
 // --company NAME (系统设置's company name), --png DIR (every page also as PNG, 150 dpi).
 #include "core/AppInfo.h"
-#include "print/BaoBiaoDaoChu.h"
-#include "print/BaoBiaoHanShu.h"
-#include "print/BaoBiaoShuJu.h"
-#include "print/BaoBiaoYinQing.h"
-#include "print/MoRenMuBan.h"
+#include "report/BaoBiaoDaoChu.h"
+#include "report/BaoBiaoHanShu.h"
+#include "report/BaoBiaoShuJu.h"
+#include "report/BaoBiaoYinQing.h"
+#include "report/MoRenMuBan.h"
 
 #include <QFile>
 #include <QFileInfo>

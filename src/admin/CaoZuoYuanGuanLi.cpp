@@ -1,6 +1,9 @@
 #include "admin/CaoZuoYuanGuanLi.h"
 
 #include "core/AppInfo.h"
+#include "core/Operator.h"
+#include "core/CommandIds.h"
+#include "core/CommandList.h"
 #include "core/Dialogs.h"
 #include "core/Helpers.h"
 #include "core/SafeCall.h"

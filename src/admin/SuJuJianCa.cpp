@@ -1,12 +1,13 @@
 #include "admin/SuJuJianCa.h"
 
 #include "core/AppInfo.h"
+#include "core/Operator.h"
 #include "core/Dialogs.h"
 #include "core/SafeCall.h"
 #include "data/SuJuMuKuai.h"
 #include "data/ZhangMuJianCa.h"
-#include "grid/SheetData.h"
-#include "grid/XlsWriter.h"
+#include "report/SheetData.h"
+#include "report/XlsWriter.h"
 #include "ui/FormRegistry.h"
 #include "ui/UiHelpers.h"
 

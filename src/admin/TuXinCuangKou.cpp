@@ -1,6 +1,7 @@
 #include "admin/TuXinCuangKou.h"
 
 #include "core/AppInfo.h"
+#include "core/Operator.h"
 #include "core/Dialogs.h"
 #include "core/IniFile.h"
 #include "core/SafeCall.h"

@@ -1,6 +1,8 @@
 #include "admin/XiTonSeZhi.h"
 
 #include "core/AppInfo.h"
+#include "core/CommandIds.h"
+#include "core/CommandList.h"
 #include "core/Dialogs.h"
 #include "core/Helpers.h"
 #include "core/IniFile.h"

@@ -1,6 +1,8 @@
 #include "app/DenLu.h"
 
 #include "core/AppInfo.h"
+#include "core/Operator.h"
+#include "core/CommandList.h"
 #include "core/Dialogs.h"
 #include "ui/FormRegistry.h"
 #include "core/Helpers.h"

@@ -1,6 +1,7 @@
 #include "app/QinCuSuJuAction.h"
 
 #include "core/AppInfo.h"
+#include "core/CommandList.h"
 #include "core/Dialogs.h"
 #include "ui/FormRegistry.h"
 #include "app/ZuCuangKou.h"

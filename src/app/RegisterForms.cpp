@@ -19,7 +19,7 @@
 #include "basicdata/YuanGonZiLiao.h"
 #include "core/SqlText.h"
 #include "data/SuJuMuKuai.h"
-#include "print/MoRenMuBan.h"
+#include "report/MoRenMuBan.h"
 #include "vouchers/CangKuDanJuXinXiBase.h"
 #include "stats/DanJuTonJiBase.h"
 #include "stats/SangPinCuRuKuTonJi.h"

@@ -2,6 +2,7 @@
 #include "data/FbServices.h"
 
 #include "core/AppInfo.h"
+#include "core/Operator.h"
 #include "core/Clock.h"
 #include "core/Dialogs.h"
 #include "ui/FormRegistry.h"

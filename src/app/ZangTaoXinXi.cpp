@@ -4,6 +4,7 @@
 #include "core/Helpers.h"
 #include "core/SafeCall.h"
 #include "data/ZangTaoLieBiao.h"
+#include "ui/UiHelpers.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

@@ -3,6 +3,8 @@
 #include "app/ZangTaoBeiFen.h"
 
 #include "core/AppInfo.h"
+#include "core/CommandIds.h"
+#include "core/CommandList.h"
 #include "core/Dialogs.h"
 #include "core/Helpers.h"
 #include "core/IniFile.h"
@@ -13,7 +15,7 @@
 #include "data/RestoreLock.h"
 #include "data/SuJuMuKuai.h"
 #include "data/ZangTaoLieBiao.h"
-#include "grid/DefaultColSets.h"
+#include "report/DefaultColSets.h"
 #include "grid/ListGrid.h"
 
 #include <QDir>

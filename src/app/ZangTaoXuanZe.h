@@ -1,7 +1,7 @@
 // TFrmZangTaoXuanZe: choosing the account set at start-up; creating, deleting, password.
 #pragma once
 #include "ui/BaseForm.h"
-#include "grid/Cols.h"
+#include "report/Cols.h"
 
 class QPushButton;
 class QTimer;

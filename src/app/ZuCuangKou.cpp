@@ -2,7 +2,9 @@
 
 #include "admin/TuXinCuangKou.h"
 #include "core/AppInfo.h"
-#include "core/VoClasses.h"
+#include "core/Operator.h"
+#include "core/CommandIds.h"
+#include "core/CommandList.h"
 #include "ui/BaseForm.h"
 #include "core/Dialogs.h"
 #include "core/WaitHooks.h"

@@ -1,6 +1,8 @@
 #include "basicdata/ExcelImport.h"
 
 #include "core/AppInfo.h"
+#include "core/CommandIds.h"
+#include "core/CommandList.h"
 #include "core/Clock.h"
 #include "core/Dialogs.h"
 #include "core/Fixed.h"

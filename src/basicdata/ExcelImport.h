@@ -3,7 +3,7 @@
 // columns to the sheet's columns.
 #pragma once
 #include "ui/BaseForm.h"
-#include "grid/Cols.h"
+#include "report/Cols.h"
 #include "basicdata/SheetReader.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 // Category trees of products, partners and employees: building a tree from the category rows,
 // finding nodes, paths, and the statements that add a category.
 #pragma once
-#include "core/VoClasses.h"
+#include "core/CommandList.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,9 @@
 #include "basicdata/JiBenZiLiaoGuanLiBase.h"
 
 #include "core/AppInfo.h"
+#include "core/Operator.h"
+#include "core/CommandIds.h"
+#include "core/CommandList.h"
 #include "core/Dialogs.h"
 #include "ui/FormRegistry.h"
 #include "core/IniFile.h"
@@ -15,8 +18,8 @@
 #include "data/SuJuMuKuai.h"
 #include "grid/ListGrid.h"
 #include "grid/PagedList.h"
-#include "grid/SheetData.h"
-#include "grid/XlsWriter.h"
+#include "report/SheetData.h"
+#include "report/XlsWriter.h"
 
 #include <QCheckBox>
 #include <QDir>

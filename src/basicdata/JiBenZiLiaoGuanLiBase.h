@@ -3,8 +3,8 @@
 // export; also the picker other windows open modally to choose a record.
 #pragma once
 #include "ui/BaseForm.h"
-#include "grid/Cols.h"
-#include "grid/DefaultColSets.h"
+#include "report/Cols.h"
+#include "report/DefaultColSets.h"
 #include "basicdata/JiBenZiLiaoKind.h"
 
 #include <functional>

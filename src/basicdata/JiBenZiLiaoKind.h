@@ -1,7 +1,7 @@
 // What tells one kind of basic data from another: tables, rights, column set, texts and
 // settings names. The management window and the record dialog of a kind both read its entry.
 #pragma once
-#include "grid/DefaultColSets.h"
+#include "report/DefaultColSets.h"
 
 #include <QString>
 

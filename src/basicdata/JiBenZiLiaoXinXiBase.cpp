@@ -1,6 +1,8 @@
 #include "basicdata/JiBenZiLiaoXinXiBase.h"
 
 #include "core/AppInfo.h"
+#include "core/CommandIds.h"
+#include "core/CommandList.h"
 #include "core/Dialogs.h"
 #include "core/IniFile.h"
 #include "core/PinYin.h"

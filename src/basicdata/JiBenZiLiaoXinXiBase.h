@@ -2,8 +2,8 @@
 // Each kind puts its controls into `Body` and supplies loading, checking and the statements.
 #pragma once
 #include "ui/BaseForm.h"
-#include "grid/Cols.h"
-#include "grid/DefaultColSets.h"
+#include "report/Cols.h"
+#include "report/DefaultColSets.h"
 #include "basicdata/JiBenZiLiaoKind.h"
 
 class QCheckBox;

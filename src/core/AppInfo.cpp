@@ -1,4 +1,5 @@
 #include "core/AppInfo.h"
+#include "core/Operator.h"
 
 #include <QDir>
 

@@ -1,8 +1,8 @@
 // Process-wide state: program folders, the account set in use, system settings, operator.
 #pragma once
-#include "core/VoClasses.h"
-
 #include <QString>
+
+class TUser;
 
 struct TAppInfo_vo {
     QString Name;

@@ -3,16 +3,8 @@
 #include "core/Log.h"
 #include "core/Seam.h"
 
-#include <QApplication>
-#include <QDialog>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QGridLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QScopeGuard>
 
 #include <utility>
@@ -20,51 +12,29 @@
 namespace {
 
 TSeam<TDialogHooks> gDialogs;
+TDialogHooks* gScreen = nullptr;
 // Set by AskYesNoDefaultNo for the AskYesNo it forwards to.
 bool gNextDefaultNo = false;
 
-// Room a title bar needs beside its caption: the window icon and the buttons.
-constexpr int kTitleBarExtra = 150;
-
-QWidget* DialogParent()
+// The screen's dialogs for a routine that `hooks` leaves to the base class; nullptr when there
+// are none (or `hooks` are the screen's own).
+TDialogHooks* Screen(const TDialogHooks* hooks)
 {
-    return QApplication::activeWindow();
-}
-
-int RunMessageBox(QMessageBox::Icon icon, const QString& caption, const QString& text, bool yesNo,
-                  bool defaultNo = false)
-{
-    QMessageBox box(icon, caption, text, QMessageBox::NoButton, DialogParent());
-    box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    // a short text must not make the box too narrow for its caption
-    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
-        const int wanted = box.fontMetrics().horizontalAdvance(caption) + kTitleBarExtra;
-        grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
-                      grid->columnCount());
-    }
-    if (yesNo) {
-        QPushButton* yes = box.addButton(QMessageBox::Yes);
-        yes->setText(QStringLiteral("是(&Y)"));
-        QPushButton* no = box.addButton(QMessageBox::No);
-        no->setText(QStringLiteral("否(&N)"));
-        box.setDefaultButton(defaultNo ? no : yes);
-    } else {
-        box.addButton(QMessageBox::Ok)->setText(QStringLiteral("确定"));
-    }
-    return box.exec();
+    return gScreen && gScreen != hooks ? gScreen : nullptr;
 }
 
 } // namespace
 
 void TDialogHooks::ShowInfo(const QString& caption, const QString& text)
 {
-    RunMessageBox(QMessageBox::NoIcon, caption, text, false);
+    if (TDialogHooks* s = Screen(this)) s->ShowInfo(caption, text);
 }
 
 bool TDialogHooks::AskYesNo(const QString& caption, const QString& text)
 {
-    const bool defaultNo = std::exchange(gNextDefaultNo, false);
-    return RunMessageBox(QMessageBox::NoIcon, caption, text, true, defaultNo) == QMessageBox::Yes;
+    if (TDialogHooks* s = Screen(this)) return s->AskYesNo(caption, text);
+    gNextDefaultNo = false;
+    return false;
 }
 
 bool TDialogHooks::AskYesNoDefaultNo(const QString& caption, const QString& text)
@@ -76,60 +46,31 @@ bool TDialogHooks::AskYesNoDefaultNo(const QString& caption, const QString& text
 
 void TDialogHooks::ShowError(const QString& caption, const QString& text)
 {
-    RunMessageBox(QMessageBox::Critical, caption, text, false);
+    if (TDialogHooks* s = Screen(this)) s->ShowError(caption, text);
 }
 
-bool TDialogHooks::AskText(const QString& caption, const QString& prompt, QString& value,
-                           QChar passwordChar, int maxLength)
+bool TDialogHooks::AskText(const QString& caption, const QString& prompt, QString& value, QChar passwordChar,
+                           int maxLength)
 {
-    QDialog dlg(DialogParent());
-    dlg.setObjectName(QStringLiteral("ShuRuKuangForm"));
-    dlg.setWindowTitle(caption);
-    dlg.setWindowFlag(Qt::WindowStaysOnTopHint);
-    dlg.setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-
-    auto* lbl = new QLabel(prompt, &dlg);
-    lbl->setObjectName(QStringLiteral("lblPrompt"));
-    lbl->setWordWrap(true);
-    lbl->setFixedWidth(260);
-    lbl->adjustSize();
-    lbl->move(20, 20);
-
-    auto* edt = new QLineEdit(&dlg);
-    edt->setObjectName(QStringLiteral("edtValue"));
-    edt->setGeometry(20, lbl->geometry().bottom() + 1 + 10, 260, edt->sizeHint().height());
-    if (!passwordChar.isNull()) edt->setEchoMode(QLineEdit::Password);
-    if (maxLength > 0) edt->setMaxLength(maxLength);
-    edt->setText(value);
-    edt->selectAll();
-
-    const int btnTop = edt->geometry().bottom() + 1 + 15;
-    auto* ok = new QPushButton(QStringLiteral("确定"), &dlg);
-    ok->setObjectName(QStringLiteral("btnOk"));
-    ok->setGeometry(60, btnTop, 80, 30);
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), &dlg);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    cancel->setGeometry(160, btnTop, 80, 30);
-    QObject::connect(ok, &QPushButton::clicked, &dlg, &QDialog::accept);
-    QObject::connect(cancel, &QPushButton::clicked, &dlg, &QDialog::reject);
-    dlg.setFixedSize(300, btnTop + 30 + 20);
-    edt->setFocus();
-
-    if (dlg.exec() != QDialog::Accepted) return false;
-    value = edt->text();
-    return true;
+    if (TDialogHooks* s = Screen(this)) return s->AskText(caption, prompt, value, passwordChar, maxLength);
+    return false;
 }
 
 QString TDialogHooks::OpenFileName(const QString& title, const QString& filter, const QString& dir)
 {
-    return QFileDialog::getOpenFileName(DialogParent(), title, FileDialogStart(dir), ToQtFileFilter(filter));
+    if (TDialogHooks* s = Screen(this)) return s->OpenFileName(title, filter, dir);
+    return QString();
 }
 
 QString TDialogHooks::SaveFileName(const QString& title, const QString& filter, const QString& proposed)
 {
-    return QFileDialog::getSaveFileName(DialogParent(), title, FileDialogStart(proposed), ToQtFileFilter(filter), nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
+    if (TDialogHooks* s = Screen(this)) return s->SaveFileName(title, filter, proposed);
+    return QString();
+}
+
+bool TDialogHooks::TakeDefaultNo()
+{
+    return std::exchange(gNextDefaultNo, false);
 }
 
 TDialogHooks* SetDialogHooks(TDialogHooks* hooks)
@@ -140,6 +81,11 @@ TDialogHooks* SetDialogHooks(TDialogHooks* hooks)
 TDialogHooks& DialogHooks()
 {
     return gDialogs.Get();
+}
+
+TDialogHooks* SetScreenDialogs(TDialogHooks* screen)
+{
+    return std::exchange(gScreen, screen);
 }
 
 void TiShiKuang(const QString& text)

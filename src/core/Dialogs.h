@@ -1,5 +1,7 @@
 // Message boxes, the input box and the file dialogs. Everything the operator is asked or told
-// goes through TDialogHooks, so tests can record it and script the answers.
+// goes through TDialogHooks, so tests can record it and script the answers. The boxes on screen
+// are made by the user interface (ui/ScreenDialogs), which installs them at start; without them
+// nothing is shown and every question is answered as cancelled.
 #pragma once
 #include <QString>
 #include <QChar>
@@ -20,11 +22,18 @@ public:
     // A bare file name (or nothing) starts in the user's home folder.
     virtual QString OpenFileName(const QString& title, const QString& filter, const QString& dir);
     virtual QString SaveFileName(const QString& title, const QString& filter, const QString& proposed);
+
+protected:
+    // True (once) when the AskYesNo running was forwarded by AskYesNoDefaultNo.
+    static bool TakeDefaultNo();
 };
 
 // Installs new hooks (nullptr = the real dialogs); returns the previous ones. Not owned.
 TDialogHooks* SetDialogHooks(TDialogHooks* hooks);
 TDialogHooks& DialogHooks();
+// The dialogs on screen, used while no hooks are installed and for whatever installed hooks leave
+// to the base class. Returns the previous ones. Not owned.
+TDialogHooks* SetScreenDialogs(TDialogHooks* screen);
 
 inline const QString kCaptionTiShi = QStringLiteral("友情提示：");
 inline const QString kCaptionCuoWu = QStringLiteral("软件出错：");

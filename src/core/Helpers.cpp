@@ -3,15 +3,9 @@
 #include "core/AppError.h"
 #include "core/Fixed.h"
 
-#include <QAbstractSpinBox>
-#include <QComboBox>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTextEdit>
-#include <QWidget>
 
 QStringList FenGeZiFuCuan(const QString& text, const QString& delimiter)
 {
@@ -36,51 +30,6 @@ QString GeShiHuaXiaoSu(int n, const QString& pattern, const TFixed& value)
     const QString rest = point < 0 ? QString() : plain.mid(point);
     for (qsizetype i = whole.size() - 3; i > 0; i -= 3) whole.insert(i, u',');
     return whole + rest;
-}
-
-namespace {
-
-// Line edits that belong to a spin box or combo box are handled through their owner.
-bool IsPlainLineEdit(const QLineEdit* e)
-{
-    const QObject* p = e->parent();
-    return !qobject_cast<const QAbstractSpinBox*>(p) && !qobject_cast<const QComboBox*>(p);
-}
-
-template <class Fn>
-void ForEachText(QWidget* form, Fn fn)
-{
-    for (QLineEdit* e : form->findChildren<QLineEdit*>())
-        if (IsPlainLineEdit(e)) {
-            const QString t = e->text();
-            const QString n = fn(t);
-            if (n != t) e->setText(n);
-        }
-    for (QComboBox* c : form->findChildren<QComboBox*>())
-        if (c->isEditable()) c->setEditText(fn(c->currentText()));
-    for (QPlainTextEdit* e : form->findChildren<QPlainTextEdit*>()) e->setPlainText(fn(e->toPlainText()));
-    for (QTextEdit* e : form->findChildren<QTextEdit*>()) e->setPlainText(fn(e->toPlainText()));
-}
-
-} // namespace
-
-void QuKongGeQuanBu(QWidget* form)
-{
-    ForEachText(form, [](const QString& t) { return t.trimmed(); });
-}
-
-void QingKongQuanBu(QWidget* form)
-{
-    ForEachText(form, [](const QString&) { return QString(); });
-}
-
-void SheZhiZhiDuQuanBu(QWidget* form, bool readOnly)
-{
-    for (QLineEdit* e : form->findChildren<QLineEdit*>())
-        if (IsPlainLineEdit(e)) e->setReadOnly(readOnly);
-    for (QAbstractSpinBox* e : form->findChildren<QAbstractSpinBox*>()) e->setReadOnly(readOnly);
-    for (QPlainTextEdit* e : form->findChildren<QPlainTextEdit*>()) e->setReadOnly(readOnly);
-    for (QTextEdit* e : form->findChildren<QTextEdit*>()) e->setReadOnly(readOnly);
 }
 
 void ShanChuWenJianJia(const QString& path)

@@ -1,20 +1,14 @@
-// Small shared routines: text, number format, form-wide edits, folders, digests.
+// Small shared routines: text, number format, folders, digests.
 #pragma once
 #include <QString>
 #include <QStringList>
 
-class QWidget;
 class TFixed;
 
 QStringList FenGeZiFuCuan(const QString& text, const QString& delimiter);
 QString ChongFuZiFuCuan(const QString& text, int n);
 // n decimals; a value above 1 with a pattern containing ',' is grouped by thousands.
 QString GeShiHuaXiaoSu(int n, const QString& pattern, const TFixed& value);
-
-// Form-wide routines of record windows: every edit, text box and editable combo box.
-void QuKongGeQuanBu(QWidget* form);               // trim every text
-void QingKongQuanBu(QWidget* form);               // clear every text
-void SheZhiZhiDuQuanBu(QWidget* form, bool readOnly);   // set read-only where there is such a property
 
 // Deletes a folder with everything in it; throws EAppError("文件夹删除失败！") on failure.
 void ShanChuWenJianJia(const QString& path);

@@ -3,7 +3,7 @@
 #include "core/AppInfo.h"
 #include "core/Log.h"
 #include "core/SqlText.h"
-#include "core/VoClasses.h"
+#include "core/CommandList.h"
 
 #include <QDataStream>
 #include <QIODevice>

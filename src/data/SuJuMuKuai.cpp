@@ -2,6 +2,9 @@
 
 #include "core/AppError.h"
 #include "core/AppInfo.h"
+#include "core/Operator.h"
+#include "core/CommandIds.h"
+#include "core/CommandList.h"
 #include "core/CommandReceiver.h"
 #include "core/Dialogs.h"
 #include "core/Log.h"

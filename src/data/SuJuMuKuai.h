@@ -1,7 +1,7 @@
 // TDm1: the data module. Owns the three connections and the notification queue; every read
 // and write of business data passes through it.
 #pragma once
-#include "core/VoClasses.h"
+#include "core/CommandList.h"
 #include "data/DbError.h"
 
 #include <QObject>
@@ -14,6 +14,7 @@ class QTimer;
 class TChangeFeed;
 class TClientDataSet;
 class TFbConnection;
+class TUser;
 struct TFbSite;
 
 // The outcome of a write through the data module. True when the statements were committed, also

@@ -3,6 +3,8 @@
 #include "data/SuJuMuKuai.h"
 
 #include "core/AppInfo.h"
+#include "core/Operator.h"
+#include "core/CommandList.h"
 #include "core/Clock.h"
 #include "core/Log.h"
 #include "core/WaitHooks.h"

@@ -1,6 +1,7 @@
 #include "data/ZhangMuJianCa.h"
 
 #include "core/AppInfo.h"
+#include "core/Operator.h"
 #include "core/Log.h"
 #include "data/FbConnection.h"
 #include "data/SuJuMuKuai.h"

@@ -3,7 +3,7 @@
 #include "core/Dialogs.h"
 #include "core/SafeCall.h"
 #include "ui/UiHelpers.h"
-#include "grid/Cols.h"
+#include "report/Cols.h"
 #include "grid/MyStringGrid2.h"
 
 #include <QHBoxLayout>

@@ -1,5 +1,5 @@
 // Column lists applied to and taken back from the grids.
-#include "grid/Cols.h"
+#include "report/Cols.h"
 #include "grid/ListGrid.h"
 #include "grid/MyStringGrid2.h"
 

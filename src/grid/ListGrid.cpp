@@ -2,7 +2,7 @@
 
 #include "data/ClientDataSet.h"
 #include "data/DataSetModel.h"
-#include "grid/SheetData.h"
+#include "report/SheetData.h"
 
 #include <algorithm>
 

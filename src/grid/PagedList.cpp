@@ -10,7 +10,7 @@
 #include "core/SqlText.h"
 #include "data/SuJuMuKuai.h"
 #include "grid/ColInfoSet.h"
-#include "grid/Cols.h"
+#include "report/Cols.h"
 #include "grid/ListGrid.h"
 #include "grid/PaiXuSeZhi.h"
 

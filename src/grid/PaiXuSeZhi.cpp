@@ -4,7 +4,7 @@
 #include "core/SafeCall.h"
 #include "ui/UiHelpers.h"
 #include "ui/MainHost.h"
-#include "grid/Cols.h"
+#include "report/Cols.h"
 #include "grid/MyStringGrid2.h"
 
 #include <QHBoxLayout>

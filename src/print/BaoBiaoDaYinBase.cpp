@@ -1,8 +1,8 @@
 #include "print/BaoBiaoDaYinBase.h"
 
 #include "core/AppInfo.h"
-#include "grid/DefaultColSets.h"
-#include "print/MoRenMuBan.h"
+#include "report/DefaultColSets.h"
+#include "report/MoRenMuBan.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // TFrmBaoBiaoDaYinBase: printing a statistics result. "主表" is a copy of the result in the order
 // the window shows it, "统计条件" the conditions row, cut to the fields the print window declares.
 #pragma once
-#include "grid/Cols.h"
+#include "report/Cols.h"
 #include "print/DaYinBase.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 // The preview of a prepared report: its pages one below the other in a scroll area, with a zoom
 // and a bar to go from page to page.
 #pragma once
-#include "print/BaoBiaoYeMian.h"
+#include "report/BaoBiaoYeMian.h"
 
 #include <QWidget>
 

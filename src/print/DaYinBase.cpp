@@ -3,6 +3,7 @@
 #include <QScreen>
 
 #include "core/AppInfo.h"
+#include "core/Operator.h"
 #include "core/Dialogs.h"
 #include "core/Helpers.h"
 #include "core/Log.h"
@@ -10,7 +11,7 @@
 #include "core/SqlText.h"
 #include "data/FbConnection.h"
 #include "data/SuJuMuKuai.h"
-#include "print/BaoBiaoYinQing.h"
+#include "report/BaoBiaoYinQing.h"
 #include "print/BaoBiaoYuLan.h"
 #include "print/DaYinJi.h"
 #include "print/MuBanSheJi.h"

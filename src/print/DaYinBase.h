@@ -1,9 +1,9 @@
 // TFrmDaYinBase: the print window. The caller fills its datasets, names the template and either
 // shows it (preview with print, zoom, export and template design) or prints directly.
 #pragma once
-#include "print/BaoBiaoDaoChu.h"
-#include "print/BaoBiaoHanShu.h"
-#include "print/BaoBiaoShuJu.h"
+#include "report/BaoBiaoDaoChu.h"
+#include "report/BaoBiaoHanShu.h"
+#include "report/BaoBiaoShuJu.h"
 #include "print/DanJuMuBanXuanZe.h"
 #include "ui/BaseForm.h"
 

@@ -1,8 +1,8 @@
 #include "print/DaYinJi.h"
 
 #include "core/Seam.h"
-#include "print/BaoBiaoYeMian.h"
-#include "print/PdfWenZi.h"
+#include "report/BaoBiaoYeMian.h"
+#include "report/PdfWenZi.h"
 
 #include <QPageSize>
 #include <QPainter>

@@ -5,8 +5,8 @@
 #include "core/SqlText.h"
 #include "data/ClientDataSet.h"
 #include "data/DanJuKind.h"
-#include "grid/DefaultColSets.h"
-#include "print/MoRenMuBan.h"
+#include "report/DefaultColSets.h"
+#include "report/MoRenMuBan.h"
 
 #include <QAction>
 #include <QHBoxLayout>

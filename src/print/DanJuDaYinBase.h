@@ -1,7 +1,7 @@
 // TFrmDanJuDaYinBase: printing one voucher. "主表" is its main row, "从表" its lines and "空行" the
 // blank rows that fill the lines up to the minimum ("最少条目数", kept per template).
 #pragma once
-#include "grid/Cols.h"
+#include "report/Cols.h"
 #include "print/DaYinBase.h"
 
 #include <memory>

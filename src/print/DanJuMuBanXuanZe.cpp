@@ -9,7 +9,7 @@
 #include "core/SqlText.h"
 #include "data/FbConnection.h"
 #include "data/SuJuMuKuai.h"
-#include "print/BaoBiaoMuBan.h"
+#include "report/BaoBiaoMuBan.h"
 #include "print/DaYinBase.h"
 #include "print/DaYinJi.h"
 

@@ -2,8 +2,8 @@
 
 #include "core/Dialogs.h"
 #include "core/SafeCall.h"
-#include "print/BaoBiaoHanShu.h"
-#include "print/BaoBiaoShuJu.h"
+#include "report/BaoBiaoHanShu.h"
+#include "report/BaoBiaoShuJu.h"
 #include "print/DaYinBase.h"
 
 #include <QCheckBox>

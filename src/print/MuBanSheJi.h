@@ -1,7 +1,7 @@
 // TFrmMuBanSheJi: the template designer. Edits the template of one file on a page canvas of
 // band strips and saves it back to that file; it cannot add pages, start a new report or preview.
 #pragma once
-#include "print/BaoBiaoMuBan.h"
+#include "report/BaoBiaoMuBan.h"
 #include "ui/BaseForm.h"
 
 #include <functional>

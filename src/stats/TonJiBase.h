@@ -2,7 +2,7 @@
 // grid with its footer sums, saving as a spreadsheet, printing, and the fixed order of a run:
 // right, BeforetonJiCheck, SetSqlTiaoJian, OpenDb, SetJieGuoCap.
 #pragma once
-#include "grid/Cols.h"
+#include "report/Cols.h"
 #include "stats/TonJiTiaoJian.h"
 #include "ui/BaseForm.h"
 

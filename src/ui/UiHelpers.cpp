@@ -1,15 +1,21 @@
 #include "ui/UiHelpers.h"
 
 #include "ui/Icons.h"
+#include "ui/ScreenDialogs.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QFont>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QTranslator>
 
 namespace {
@@ -21,6 +27,7 @@ bool SetUpApplication(const QString& name)
 {
     // no display name: the platform would append it to every window title
     QApplication::setApplicationName(name);
+    InstallScreenDialogs();
 
     QStringList families;
     for (const QString& f : {kChineseFont, kEmojiFont})
@@ -59,4 +66,49 @@ QLabel* TitleLabel(QWidget* parent, const QString& text)
     f.setPointSizeF(f.pointSizeF() * 1.3);
     l->setFont(f);
     return l;
+}
+
+namespace {
+
+// Line edits that belong to a spin box or combo box are handled through their owner.
+bool IsPlainLineEdit(const QLineEdit* e)
+{
+    const QObject* p = e->parent();
+    return !qobject_cast<const QAbstractSpinBox*>(p) && !qobject_cast<const QComboBox*>(p);
+}
+
+template <class Fn>
+void ForEachText(QWidget* form, Fn fn)
+{
+    for (QLineEdit* e : form->findChildren<QLineEdit*>())
+        if (IsPlainLineEdit(e)) {
+            const QString t = e->text();
+            const QString n = fn(t);
+            if (n != t) e->setText(n);
+        }
+    for (QComboBox* c : form->findChildren<QComboBox*>())
+        if (c->isEditable()) c->setEditText(fn(c->currentText()));
+    for (QPlainTextEdit* e : form->findChildren<QPlainTextEdit*>()) e->setPlainText(fn(e->toPlainText()));
+    for (QTextEdit* e : form->findChildren<QTextEdit*>()) e->setPlainText(fn(e->toPlainText()));
+}
+
+} // namespace
+
+void QuKongGeQuanBu(QWidget* form)
+{
+    ForEachText(form, [](const QString& t) { return t.trimmed(); });
+}
+
+void QingKongQuanBu(QWidget* form)
+{
+    ForEachText(form, [](const QString&) { return QString(); });
+}
+
+void SheZhiZhiDuQuanBu(QWidget* form, bool readOnly)
+{
+    for (QLineEdit* e : form->findChildren<QLineEdit*>())
+        if (IsPlainLineEdit(e)) e->setReadOnly(readOnly);
+    for (QAbstractSpinBox* e : form->findChildren<QAbstractSpinBox*>()) e->setReadOnly(readOnly);
+    for (QPlainTextEdit* e : form->findChildren<QPlainTextEdit*>()) e->setReadOnly(readOnly);
+    for (QTextEdit* e : form->findChildren<QTextEdit*>()) e->setReadOnly(readOnly);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Small widget makers shared by the windows: a named button in a row, the bold title of a window.
+// Small widget makers shared by the windows: a named button in a row, the bold title of a window,
+// form-wide edits.
 
 #include "core/SafeCall.h"
 
@@ -21,6 +22,11 @@ QPushButton* AddButton(QWidget* parent, QLayout* lay, const char* name, const QS
 
 // The bold, larger title line at the top of a window, named "lblTitle".
 QLabel* TitleLabel(QWidget* parent, const QString& text);
+
+// Form-wide routines of record windows: every edit, text box and editable combo box.
+void QuKongGeQuanBu(QWidget* form);               // trim every text
+void QingKongQuanBu(QWidget* form);               // clear every text
+void SheZhiZhiDuQuanBu(QWidget* form, bool readOnly);   // set read-only where there is such a property
 
 // Clicking `b` calls obj->fn() at the boundary of error number `errNo`.
 template <class T>

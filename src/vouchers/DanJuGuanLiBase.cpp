@@ -1,6 +1,9 @@
 #include "vouchers/DanJuGuanLiBase.h"
 
 #include "core/AppInfo.h"
+#include "core/Operator.h"
+#include "core/CommandIds.h"
+#include "core/CommandList.h"
 #include "core/Clock.h"
 #include "core/Dialogs.h"
 #include "core/IniFile.h"
@@ -10,7 +13,7 @@
 #include "core/SqlText.h"
 #include "data/ClientDataSet.h"
 #include "data/SuJuMuKuai.h"
-#include "grid/DefaultColSets.h"
+#include "report/DefaultColSets.h"
 #include "grid/ListGrid.h"
 #include "grid/PagedList.h"
 #include "ui/FormRegistry.h"

@@ -2,7 +2,7 @@
 // bar or the left panel, with the commands on the selected voucher. The twelve lists differ only
 // by their row of the table below; the voucher window's names come from the kinds' table.
 #pragma once
-#include "grid/Cols.h"
+#include "report/Cols.h"
 #include "ui/BaseForm.h"
 
 class QCheckBox;

@@ -1,6 +1,9 @@
 #include "vouchers/DanJuXinXiBase.h"
 
 #include "core/AppInfo.h"
+#include "core/Operator.h"
+#include "core/CommandIds.h"
+#include "core/CommandList.h"
 #include "core/Clock.h"
 #include "core/Dialogs.h"
 #include "core/Helpers.h"
@@ -10,7 +13,7 @@
 #include "core/SqlText.h"
 #include "data/ClientDataSet.h"
 #include "data/SuJuMuKuai.h"
-#include "grid/DefaultColSets.h"
+#include "report/DefaultColSets.h"
 #include "grid/MyStringGrid2.h"
 #include "print/DanJuDaYinBase.h"
 #include "core/Log.h"

@@ -3,7 +3,7 @@
 // auditing right after saving and printing; the subclass supplies the controls and the per-kind
 // work, the kind itself comes from the voucher kinds' table.
 #pragma once
-#include "grid/Cols.h"
+#include "report/Cols.h"
 #include "print/DanJuMuBanXuanZe.h"
 #include "ui/BaseForm.h"
 

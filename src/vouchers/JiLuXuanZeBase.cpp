@@ -6,7 +6,7 @@
 #include "core/Log.h"
 #include "core/SafeCall.h"
 #include "data/ClientDataSet.h"
-#include "grid/DefaultColSets.h"
+#include "report/DefaultColSets.h"
 #include "grid/ListGrid.h"
 #include "grid/PagedList.h"
 #include "ui/FormRegistry.h"

@@ -3,7 +3,7 @@
 // (Ctrl / Shift click); the opener reads them in the order they were picked.
 #pragma once
 #include "ui/BaseForm.h"
-#include "grid/Cols.h"
+#include "report/Cols.h"
 
 #include <QVector>
 

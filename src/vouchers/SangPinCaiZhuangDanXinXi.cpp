@@ -2,7 +2,7 @@
 
 #include "core/IniFile.h"
 #include "data/DanJuKind.h"
-#include "grid/DefaultColSets.h"
+#include "report/DefaultColSets.h"
 #include "grid/MyStringGrid2.h"
 #include "vouchers/SangPinGrid.h"
 

@@ -10,7 +10,7 @@
 //   Up/Down: frame->Next() / frame->prior(); Enter with the frame visible, or Chosen(): read the
 //   current row of frame->Cds1 and fill the window's controls.
 #pragma once
-#include "grid/Cols.h"
+#include "report/Cols.h"
 
 #include <QFrame>
 #include <QPointer>

@@ -1,6 +1,7 @@
 #include "vouchers/SouZhiDanXinXiBase.h"
 
 #include "core/AppInfo.h"
+#include "core/Operator.h"
 #include "core/Clock.h"
 #include "core/Dialogs.h"
 #include "core/Helpers.h"

@@ -6,6 +6,8 @@
 
 #include "admin/CaoZuoYuanGuanLi.h"
 #include "core/AppInfo.h"
+#include "core/Operator.h"
+#include "core/CommandList.h"
 #include "core/Helpers.h"
 #include "app/ZuCuangKou.h"
 #include "basicdata/SangPinZiLiao.h"
@@ -16,7 +18,7 @@
 #include "data/SuJuMuKuai.h"
 #include "grid/ListGrid.h"
 #include "grid/PagedList.h"
-#include "grid/SheetData.h"
+#include "report/SheetData.h"
 #include "ui/FormRegistry.h"
 
 #include <QCheckBox>

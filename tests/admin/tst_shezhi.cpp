@@ -8,6 +8,7 @@
 #include "admin/XiTonSeZhi.h"
 #include "basicdata/WangLaiDanWei.h"
 #include "core/AppInfo.h"
+#include "core/Operator.h"
 #include "core/Clock.h"
 #include "core/IniFile.h"
 #include "core/SqlText.h"

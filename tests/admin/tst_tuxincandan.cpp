@@ -6,6 +6,7 @@
 #include "admin/TuXinCuangKou.h"
 #include "app/ZuCuangKou.h"
 #include "core/AppInfo.h"
+#include "core/Operator.h"
 #include "core/Helpers.h"
 #include "core/IniFile.h"
 #include "data/SuJuMuKuai.h"

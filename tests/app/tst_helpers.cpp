@@ -1,6 +1,7 @@
 // Folder routines and the form-wide text routines of record windows.
 #include "core/AppError.h"
 #include "core/Helpers.h"
+#include "ui/UiHelpers.h"
 
 #include <QComboBox>
 #include <QDateEdit>

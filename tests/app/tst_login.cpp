@@ -3,6 +3,8 @@
 #include "TestAccountSet.h"
 
 #include "core/AppInfo.h"
+#include "core/Operator.h"
+#include "core/CommandList.h"
 #include "core/Clock.h"
 #include "app/DenLu.h"
 #include "core/Helpers.h"

@@ -8,19 +8,22 @@
 #include "TestAccountSet.h"
 
 #include "core/AppInfo.h"
+#include "core/Operator.h"
+#include "core/CommandIds.h"
+#include "core/CommandList.h"
 #include "core/Clock.h"
 #include "basicdata/ExcelImport.h"
 #include "basicdata/SangPinZiLiao.h"
 #include "basicdata/SheetReader.h"
 #include "basicdata/YuanGonZiLiao.h"
 #include "data/SuJuMuKuai.h"
-#include "grid/DefaultColSets.h"
+#include "report/DefaultColSets.h"
 #include "grid/ListGrid.h"
 #include "grid/MyStringGrid2.h"
 #include "grid/PagedList.h"
-#include "grid/SheetData.h"
-#include "grid/XlsWriter.h"
-#include "grid/XlsxWriter.h"
+#include "report/SheetData.h"
+#include "report/XlsWriter.h"
+#include "report/XlsxWriter.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -8,7 +8,8 @@
 #include "basicdata/FenLeiXuanZe.h"
 #include "core/SqlText.h"
 #include "data/SuJuMuKuai.h"
-#include "core/VoClasses.h"
+#include "core/Operator.h"
+#include "core/CommandList.h"
 
 #include <QDialog>
 #include <QLabel>

@@ -9,6 +9,9 @@
 #include "TestAccountSet.h"
 
 #include "core/AppInfo.h"
+#include "core/Operator.h"
+#include "core/CommandIds.h"
+#include "core/CommandList.h"
 #include "core/IniFile.h"
 #include "basicdata/FenLeiShu.h"
 #include "basicdata/SangPinZiLiao.h"
@@ -21,7 +24,7 @@
 #include "grid/MyStringGrid2.h"
 #include "grid/PagedList.h"
 #include "grid/PaiXuSeZhi.h"
-#include "grid/SheetData.h"
+#include "report/SheetData.h"
 
 #include <QCheckBox>
 #include <QComboBox>

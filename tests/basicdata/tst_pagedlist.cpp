@@ -5,8 +5,8 @@
 
 #include "core/SqlText.h"
 #include "data/ClientDataSet.h"
-#include "grid/Cols.h"
-#include "grid/DefaultColSets.h"
+#include "report/Cols.h"
+#include "report/DefaultColSets.h"
 #include "grid/ListGrid.h"
 #include "grid/PagedList.h"
 

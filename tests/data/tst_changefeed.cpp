@@ -9,6 +9,8 @@
 #include "VoucherDesk.h"
 
 #include "core/AppInfo.h"
+#include "core/CommandIds.h"
+#include "core/CommandList.h"
 #include "core/CommandReceiver.h"
 #include "core/Helpers.h"
 #include "core/SqlText.h"

@@ -2,8 +2,8 @@
 // table or set shows here, not when a clerk opens the window.
 #include "TestAccountSet.h"
 
-#include "grid/Cols.h"
-#include "grid/DefaultColSets.h"
+#include "report/Cols.h"
+#include "report/DefaultColSets.h"
 #include "data/DanJuKind.h"
 
 #include <QtTest>

@@ -4,6 +4,7 @@
 #include "TestAccountSet.h"
 
 #include "core/AppInfo.h"
+#include "core/CommandList.h"
 #include "core/Helpers.h"
 #include "data/ClientDataSet.h"
 #include "data/MyDataSet.h"

@@ -2,6 +2,8 @@
 #include "TempApp.h"
 
 #include "core/AppInfo.h"
+#include "core/Operator.h"
+#include "core/CommandList.h"
 #include "ui/BaseForm.h"
 #include "ui/FormRegistry.h"
 #include "data/ClientDataSet.h"

@@ -6,6 +6,7 @@
 
 #include "app/ZangTaoXuanZe.h"
 #include "core/AppInfo.h"
+#include "core/CommandList.h"
 #include "core/Fixed.h"
 #include "data/FbConnection.h"
 #include "data/SuJuMuKuai.h"

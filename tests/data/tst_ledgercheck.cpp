@@ -6,7 +6,7 @@
 #include "data/FbConnection.h"
 #include "data/LedgerCheck.h"
 #include "data/SuJuMuKuai.h"
-#include "core/VoClasses.h"
+#include "core/CommandList.h"
 
 #include <QtTest>
 

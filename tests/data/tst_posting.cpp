@@ -4,6 +4,8 @@
 #include "VoucherDesk.h"
 
 #include "core/AppInfo.h"
+#include "core/Operator.h"
+#include "core/CommandList.h"
 #include "core/Clock.h"
 #include "core/Helpers.h"
 #include "core/SqlText.h"

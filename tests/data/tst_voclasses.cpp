@@ -1,6 +1,7 @@
 // Operator rights and the notification queue.
 #include "core/AppError.h"
-#include "core/VoClasses.h"
+#include "core/Operator.h"
+#include "core/CommandList.h"
 
 #include <QtTest>
 

@@ -3,7 +3,7 @@
 #include "DialogRecorder.h"
 
 #include "grid/ColInfoSet.h"
-#include "grid/Cols.h"
+#include "report/Cols.h"
 #include "grid/MyStringGrid2.h"
 
 #include <QDialog>

@@ -2,7 +2,7 @@
 #include "TempApp.h"
 
 #include "core/AppInfo.h"
-#include "grid/Cols.h"
+#include "report/Cols.h"
 
 #include <QtTest>
 

@@ -5,7 +5,7 @@
 #include "core/AppInfo.h"
 #include "data/FbConnection.h"
 #include "data/ZangTaoLieBiao.h"
-#include "grid/DefaultColSets.h"
+#include "report/DefaultColSets.h"
 
 #include <QApplication>
 #include <QFontMetrics>

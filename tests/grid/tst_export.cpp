@@ -2,9 +2,9 @@
 // limit-sized .xls files, and failures that must leave no file behind.
 #include "SheetReader.h"
 
-#include "grid/SheetData.h"
-#include "grid/XlsWriter.h"
-#include "grid/XlsxWriter.h"
+#include "report/SheetData.h"
+#include "report/XlsWriter.h"
+#include "report/XlsxWriter.h"
 
 #include <QCryptographicHash>
 #include <QDate>

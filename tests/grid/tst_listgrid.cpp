@@ -2,9 +2,9 @@
 // back, footer sums, check marks and display formats.
 #include "core/AppInfo.h"
 #include "data/ClientDataSet.h"
-#include "grid/Cols.h"
+#include "report/Cols.h"
 #include "grid/ListGrid.h"
-#include "grid/SheetData.h"
+#include "report/SheetData.h"
 
 #include <QHeaderView>
 #include <QScrollBar>

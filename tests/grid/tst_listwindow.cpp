@@ -15,14 +15,14 @@
 #include "data/ClientDataSet.h"
 #include "data/SuJuMuKuai.h"
 #include "grid/ColInfoSet.h"
-#include "grid/Cols.h"
-#include "grid/DefaultColSets.h"
+#include "report/Cols.h"
+#include "report/DefaultColSets.h"
 #include "grid/ListGrid.h"
 #include "grid/MyStringGrid2.h"
 #include "grid/PaiXuSeZhi.h"
-#include "grid/SheetData.h"
-#include "grid/XlsWriter.h"
-#include "grid/XlsxWriter.h"
+#include "report/SheetData.h"
+#include "report/XlsWriter.h"
+#include "report/XlsxWriter.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>

@@ -5,7 +5,7 @@
 
 #include "core/AppInfo.h"
 #include "app/ZuCuangKou.h"
-#include "grid/Cols.h"
+#include "report/Cols.h"
 #include "grid/MyStringGrid2.h"
 #include "grid/PaiXuSeZhi.h"
 

@@ -9,9 +9,9 @@
 #include "data/ClientDataSet.h"
 #include "grid/ListGrid.h"
 #include "print/BaoBiaoDaYinBase.h"
-#include "print/BaoBiaoYeMian.h"
+#include "report/BaoBiaoYeMian.h"
 #include "print/DaYinJi.h"
-#include "print/MoRenMuBan.h"
+#include "report/MoRenMuBan.h"
 
 #include <QAction>
 #include <QCheckBox>

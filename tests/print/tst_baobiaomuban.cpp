@@ -1,6 +1,6 @@
 // Template files: a whole, valid template loads and writes back byte for byte; anything else
 // is refused.
-#include "print/BaoBiaoMuBan.h"
+#include "report/BaoBiaoMuBan.h"
 
 #include <QtTest>
 

@@ -5,11 +5,11 @@
 
 #include "core/AppInfo.h"
 #include "data/ClientDataSet.h"
-#include "print/BaoBiaoDaoChu.h"
-#include "print/BaoBiaoHanShu.h"
-#include "print/BaoBiaoShuJu.h"
-#include "print/BaoBiaoYinQing.h"
-#include "print/BaoBiaoYeMian.h"
+#include "report/BaoBiaoDaoChu.h"
+#include "report/BaoBiaoHanShu.h"
+#include "report/BaoBiaoShuJu.h"
+#include "report/BaoBiaoYinQing.h"
+#include "report/BaoBiaoYeMian.h"
 #include "print/DaYinJi.h"
 
 #include <QBuffer>

@@ -1,9 +1,9 @@
 // Report expressions over datasets: fields by caption or name, exact arithmetic, logic,
 // aggregates, the report's functions and names nobody knows.
 #include "data/ClientDataSet.h"
-#include "print/BaoBiaoHanShu.h"
-#include "print/BaoBiaoShuJu.h"
-#include "print/BiaoDaShi.h"
+#include "report/BaoBiaoHanShu.h"
+#include "report/BaoBiaoShuJu.h"
+#include "report/BiaoDaShi.h"
 
 #include <QtTest>
 

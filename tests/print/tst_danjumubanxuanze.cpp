@@ -7,17 +7,18 @@
 #include "VoucherDesk.h"
 
 #include "core/AppInfo.h"
+#include "core/Operator.h"
 #include "core/IniFile.h"
 #include "core/SqlText.h"
 #include "data/DanJuKind.h"
 #include "data/FbConnection.h"
-#include "grid/DefaultColSets.h"
+#include "report/DefaultColSets.h"
 #include "print/BaoBiaoYuLan.h"
 #include "data/QinCuSuJu.h"
 #include "data/SuJuMuKuai.h"
 #include "print/DaYinBase.h"
 #include "print/DanJuMuBanXuanZe.h"
-#include "print/MoRenMuBan.h"
+#include "report/MoRenMuBan.h"
 #include "vouchers/DanJuXinXiBase.h"
 
 #include <QComboBox>

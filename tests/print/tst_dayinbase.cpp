@@ -6,7 +6,7 @@
 #include "core/AppInfo.h"
 #include "print/BaoBiaoYuLan.h"
 #include "print/DaYinBase.h"
-#include "print/MoRenMuBan.h"
+#include "report/MoRenMuBan.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,11 +1,11 @@
 // Default templates of every kind, and the command-line renderer that support and scripts use.
 #include "core/AppInfo.h"
 #include "data/ClientDataSet.h"
-#include "print/BaoBiaoHanShu.h"
-#include "print/BaoBiaoMuBan.h"
-#include "print/BaoBiaoShuJu.h"
-#include "print/BaoBiaoYinQing.h"
-#include "print/MoRenMuBan.h"
+#include "report/BaoBiaoHanShu.h"
+#include "report/BaoBiaoMuBan.h"
+#include "report/BaoBiaoShuJu.h"
+#include "report/BaoBiaoYinQing.h"
+#include "report/MoRenMuBan.h"
 
 #include <QCoreApplication>
 #include <QProcess>

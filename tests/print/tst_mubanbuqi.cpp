@@ -4,7 +4,7 @@
 
 #include "core/AppInfo.h"
 #include "data/FbConnection.h"
-#include "print/MoRenMuBan.h"
+#include "report/MoRenMuBan.h"
 
 #include <QtTest>
 

@@ -5,12 +5,13 @@
 #include "TestAccountSet.h"
 
 #include "core/AppInfo.h"
+#include "core/Operator.h"
 #include "data/FbConnection.h"
 #include "data/SuJuMuKuai.h"
-#include "print/BaoBiaoHanShu.h"
-#include "print/BaoBiaoShuJu.h"
+#include "report/BaoBiaoHanShu.h"
+#include "report/BaoBiaoShuJu.h"
 #include "print/DaYinBase.h"
-#include "print/MoRenMuBan.h"
+#include "report/MoRenMuBan.h"
 #include "print/MuBanSheJi.h"
 
 #include <QCheckBox>

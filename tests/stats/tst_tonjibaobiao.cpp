@@ -12,7 +12,7 @@
 #include "data/ClientDataSet.h"
 #include "data/DanJuKind.h"
 #include "grid/ColInfoSet.h"
-#include "grid/DefaultColSets.h"
+#include "report/DefaultColSets.h"
 #include "grid/MyStringGrid2.h"
 #include "grid/PaiXuSeZhi.h"
 #include "grid/ListGrid.h"

@@ -1,6 +1,6 @@
 #include "OfficeText.h"
 
-#include "print/BaoBiaoDaoChu.h"
+#include "report/BaoBiaoDaoChu.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 // Exported documents read back by a word processor: LibreOffice converts them to plain text.
 #pragma once
-#include "print/BaoBiaoYeMian.h"
+#include "report/BaoBiaoYeMian.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,7 +2,7 @@
 
 #include "core/SqlText.h"
 #include "data/SuJuMuKuai.h"
-#include "core/VoClasses.h"
+#include "core/CommandList.h"
 #include "data/DanJuKind.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "VoucherWindow.h"
 
 #include "core/AppInfo.h"
+#include "core/Operator.h"
 #include "core/Clock.h"
 #include "core/Fixed.h"
 #include "core/Helpers.h"

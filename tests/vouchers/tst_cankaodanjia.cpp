@@ -10,6 +10,7 @@
 #include "VoucherDesk.h"
 
 #include "core/AppInfo.h"
+#include "core/Operator.h"
 #include "core/IniFile.h"
 #include "vouchers/CanKaoDanJia.h"
 

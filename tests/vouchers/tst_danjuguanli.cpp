@@ -9,6 +9,9 @@
 #include "VoucherDesk.h"
 
 #include "core/AppInfo.h"
+#include "core/Operator.h"
+#include "core/CommandIds.h"
+#include "core/CommandList.h"
 #include "core/Clock.h"
 #include "core/SqlText.h"
 #include "data/ClientDataSet.h"

@@ -9,6 +9,7 @@
 #include "vouchers/ShiShiTiShi.h"
 
 #include "core/AppInfo.h"
+#include "core/Operator.h"
 #include "core/Clock.h"
 #include "core/Fixed.h"
 #include "core/IniFile.h"

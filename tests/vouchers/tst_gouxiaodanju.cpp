@@ -10,6 +10,7 @@
 #include "core/Helpers.h"
 #include "core/IniFile.h"
 #include "core/AppInfo.h"
+#include "core/Operator.h"
 #include "core/Clock.h"
 #include "core/Fixed.h"
 #include "core/SqlText.h"

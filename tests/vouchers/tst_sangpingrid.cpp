@@ -4,13 +4,15 @@
 #include "TestAccountSet.h"
 
 #include "core/AppInfo.h"
+#include "core/CommandIds.h"
+#include "core/CommandList.h"
 #include "core/Clock.h"
 #include "core/IniFile.h"
 #include "data/ClientDataSet.h"
 #include "data/SuJuMuKuai.h"
 #include "grid/ColInfoSet.h"
-#include "grid/Cols.h"
-#include "grid/DefaultColSets.h"
+#include "report/Cols.h"
+#include "report/DefaultColSets.h"
 #include "grid/MyStringGrid2.h"
 #include "vouchers/SangPinGrid.h"
 

@@ -5,6 +5,7 @@
 #include "TestAccountSet.h"
 
 #include "core/AppInfo.h"
+#include "core/Operator.h"
 #include "vouchers/ZiDonDanJia.h"
 
 #include <QtTest>

@@ -1,21 +1,13 @@
-// Linked into every test program: a dialog that no test answers fails the test at once instead
-// of waiting for an operator who never comes.
-//   - Message boxes, the input box and the file dialogs: while no TDialogRecorder (or other
-//     hooks) is installed, these hooks fail the test and answer no / cancel.
-//   - A real modal window (TFrmBase::ShowModal without ModalHook, or any other modal dialog)
-//     still open after kGraceMs fails the test and is rejected. Tests that drive a real dialog
-//     close it from a zero timer, long before that.
+// Linked into every test program: a message box, input box or file dialog that no test answers
+// fails the test at once instead of waiting for an operator who never comes. While no
+// TDialogRecorder (or other hooks) is installed, these hooks fail the test and answer no / cancel.
+// (Programs with windows also link ModalWatch.cpp.)
 #include "core/Dialogs.h"
 
-#include <QApplication>
-#include <QDialog>
-#include <QPointer>
-#include <QTimer>
+#include <QCoreApplication>
 #include <QtTest>
 
 namespace {
-
-constexpr int kGraceMs = 1000;
 
 void Fail(const QString& what)
 {
@@ -49,31 +41,10 @@ public:
     }
 };
 
-class TModalWatch final : public QObject {
-public:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Show && watched->isWidgetType()) {
-            auto* dlg = qobject_cast<QDialog*>(watched);
-            if (dlg && dlg->isModal()) {
-                QPointer<QDialog> open(dlg);
-                QTimer::singleShot(kGraceMs, dlg, [open] {
-                    if (!open || !open->isVisible()) return;
-                    Fail(QStringLiteral("modal window \"") + open->windowTitle() + QStringLiteral("\" left open"));
-                    open->reject();
-                });
-            }
-        }
-        return false;
-    }
-};
-
 void Install()
 {
     static TUnexpectedDialogs hooks;
     SetDialogHooks(&hooks);
-    static TModalWatch watch;
-    qApp->installEventFilter(&watch);
 }
 
 } // namespace

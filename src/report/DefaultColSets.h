@@ -1,0 +1,42 @@
+// Default column sets: the columns a grid starts from before its column settings file is loaded.
+// Every set is one entry of a table; the windows store the set's procedure in ZbzdSetPro,
+// CbzdSetPro or LbzdSetPro.
+#pragma once
+#include "report/Cols.h"
+
+#include <QString>
+#include <QStringList>
+
+// Fills `cols` with the set `name`: sort defaults (when the set has them), then exactly the set's
+// columns, replacing the old ones. Decimal columns take the decimals of XtszInfo at this moment.
+// False for an unknown name; `cols` is then left as it was.
+bool ApplyColSet(const QString& name, TCols_vo& cols);
+// The procedure of set `name`; empty for an unknown name.
+TLbzdSetProcedure ColSetProcedure(const QString& name);
+// Every set name, in table order.
+QStringList ColSetNames();
+
+// One procedure per set, under the set's name.
+#define ORAVEL_COL_SETS(X)                                                                      \
+    X(ZangTaoLbzdSet) X(SangPinLbzdSet) X(WangLaiDanWeiLbzdSet) X(YuanGonLbzdSet)               \
+    X(XiaoSouDanZbzdSet) X(XiaoSouDanCbzdSet) X(XiaoSouTuiHuoDanZbzdSet)                        \
+    X(XiaoSouTuiHuoDanCbzdSet) X(CaiGouRuKuDanZbzdSet) X(CaiGouRuKuDanCbzdSet)                  \
+    X(CaiGouTuiHuoDanZbzdSet) X(CaiGouTuiHuoDanCbzdSet) X(SouKuanDanZbzdSet)                    \
+    X(SouKuanDanCbzdSet) X(FuKuanDanZbzdSet) X(FuKuanDanCbzdSet) X(SangPinCuKuDanZbzdSet)       \
+    X(SangPinCuKuDanCbzdSet) X(SangPinRuKuDanZbzdSet) X(SangPinRuKuDanCbzdSet)                  \
+    X(CangKuPanDianDanZbzdSet) X(CangKuPanDianDanCbzdSet) X(SangPinCaiZhuangDanZbzdSet)         \
+    X(SangPinCaiZhuangDanCbzdSet) X(SouRuDanZbzdSet) X(ZhiChuDanZbzdSet)                        \
+    X(YinSouDanJuZbzdSet) X(YinFuDanJuZbzdSet) X(YinSouYinFuTonJiZbzdSet)                       \
+    X(YinSouJieSuanDuiZangZbzdSet) X(YinFuJieSuanDuiZangZbzdSet) X(XiaoSouMinXiZbzdSet)         \
+    X(CaiGouMinXiZbzdSet) X(SouKuanDanJuBaoBiaoZbzdSet) X(FuKuanDanJuBaoBiaoZbzdSet)            \
+    X(SangPinCuRuKuTonJiZbzdSet) X(SouKuanAnShiJianZbzdSet) X(SouKuanAnDanWeiZbzdSet)           \
+    X(SouKuanAnJinSouRenZbzdSet) X(FuKuanAnShiJianZbzdSet) X(FuKuanAnDanWeiZbzdSet)             \
+    X(FuKuanAnJinSouRenZbzdSet) X(SouRuAnShiJianZbzdSet) X(SouRuAnDanWeiZbzdSet)                \
+    X(SouRuAnJinSouRenZbzdSet) X(ZhiChuAnShiJianZbzdSet) X(ZhiChuAnDanWeiZbzdSet)               \
+    X(ZhiChuAnJinSouRenZbzdSet) X(SangPinXiaoSouAnShiJianZbzdSet)                               \
+    X(SangPinXiaoSouAnSangPinZbzdSet) X(SangPinCaiGouAnShiJianZbzdSet)                          \
+    X(SangPinCaiGouAnSangPinZbzdSet)
+
+#define ORAVEL_DECLARE_COL_SET(name) void name(TCols_vo& LbzdVar);
+ORAVEL_COL_SETS(ORAVEL_DECLARE_COL_SET)
+#undef ORAVEL_DECLARE_COL_SET
