@@ -4,6 +4,7 @@
 #include "core/Dialogs.h"
 #include "core/SafeCall.h"
 #include "core/SqlText.h"
+#include "core/CommandList.h"
 #include "data/BianHao.h"
 #include "data/ClientDataSet.h"
 #include "data/SuJuMuKuai.h"

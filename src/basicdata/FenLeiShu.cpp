@@ -6,6 +6,8 @@
 #include "data/ClientDataSet.h"
 #include "data/Posting.h"
 #include "core/SqlText.h"
+#include "core/CommandIds.h"
+#include "core/CommandList.h"
 
 #include <QHash>
 #include <QTreeWidget>

@@ -2,7 +2,6 @@
 // main window or as a modal dialog.
 #pragma once
 #include "core/CommandReceiver.h"
-#include "core/CommandList.h"
 
 #include <QPointer>
 #include <functional>
