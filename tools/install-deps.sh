@@ -4,7 +4,7 @@ set -euo pipefail
 
 PACKAGES=(
   g++ cmake ninja-build ccache pkgconf zlib1g-dev
-  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libqt6sql6-ibase qt6-charts-dev
+  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-charts-dev
   firebird3.0-server-core libfbclient2 firebird-dev firebird3.0-utils
   firebird3.0-server
   libfreexl-dev libxlsxwriter-dev libminizip-dev libicu-dev
