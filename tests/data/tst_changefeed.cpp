@@ -18,7 +18,7 @@
 #include "data/FbConnection.h"
 #include "data/SuJuMuKuai.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTextStream>
@@ -256,7 +256,7 @@ int main(int argc, char** argv)
         QCoreApplication app(argc, argv);
         return RunWriter(app.arguments());
     }
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     TstChangeFeed test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

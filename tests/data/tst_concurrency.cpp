@@ -18,7 +18,7 @@
 #include "data/LedgerCheck.h"
 #include "data/SuJuMuKuai.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -324,7 +324,7 @@ int main(int argc, char** argv)
         QCoreApplication app(argc, argv);
         return RunClient(app.arguments());
     }
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     TstConcurrency test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

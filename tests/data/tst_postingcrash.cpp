@@ -127,7 +127,7 @@ int main(int argc, char** argv)
         QCoreApplication app(argc, argv);
         return RunChild(qEnvironmentVariable(kChildEnv));
     }
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     TstPostingCrash test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -7,7 +7,7 @@
 #include "data/ZangTaoLieBiao.h"
 #include "report/DefaultColSets.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QFontMetrics>
 #include <QRegularExpression>
 #include <QtTest>
@@ -420,7 +420,7 @@ void TstColSets::widthsFitTheirContent()
     const int i = cols.IndexOfDbZdm(field);
     QVERIFY(i >= 0);
     // the cell's margins take a few pixels on each side
-    const int needed = QFontMetrics(QApplication::font()).horizontalAdvance(sample) + 8;
+    const int needed = QFontMetrics(QGuiApplication::font()).horizontalAdvance(sample) + 8;
     QVERIFY2(cols.ColInfos[i].Lk >= needed,
              qPrintable(QStringLiteral("%1 < %2").arg(cols.ColInfos[i].Lk).arg(needed)));
 }
