@@ -2,7 +2,7 @@
 #pragma once
 #include <QString>
 
-class TUser;
+class TUser;   // core/Operator.h
 
 struct TAppInfo_vo {
     QString Name;

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -76,6 +77,7 @@ private Q_SLOTS:
     void applicationSetUp();
     void messageBoxes_data();
     void messageBoxes();
+    void withoutScreenNothingIsShown();
     void fileDialogsStartAtHome_data();
     void fileDialogsStartAtHome();
     void realFileDialogIsChineseAtHome();
@@ -160,6 +162,24 @@ void TstDialogs::messageBoxes()
     QCOMPARE(rec.Shown[0].Routine, QStringLiteral("QueRenKuang"));
     QVERIFY(rec.Shown[0].DefaultNo);
     QVERIFY(!rec.Shown[1].DefaultNo);
+}
+
+// Without the dialogs on screen (the command-line tools) nothing is shown and nothing waits:
+// questions are answered No, the input box and the file dialogs as cancelled.
+void TstDialogs::withoutScreenNothingIsShown()
+{
+    TDialogHooks* screen = SetScreenDialogs(nullptr);
+    const auto restore = qScopeGuard([screen] { SetScreenDialogs(screen); });
+    TiShiKuang(QStringLiteral("好"));
+    CuoWuKuang(QStringLiteral("错"), QStringLiteral("detail"), AppInfo.LogFile, 1);
+    QVERIFY(!QueRenKuang(QStringLiteral("好？")));
+    QVERIFY(!QueRenShanChu(QStringLiteral("删？")));
+    QString value = QStringLiteral("旧值");
+    QVERIFY(!ShuRuKuang(QStringLiteral("请输入管理密码："), value, u'*'));
+    QCOMPARE(value, QStringLiteral("旧值"));
+    QVERIFY(DialogHooks().OpenFileName(QStringLiteral("打开"), QStringLiteral("文本|*.txt"), QString()).isEmpty());
+    QVERIFY(DialogHooks().SaveFileName(QStringLiteral("保存"), QStringLiteral("文本|*.txt"), QString()).isEmpty());
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 void TstDialogs::fileDialogsStartAtHome_data()
