@@ -5,6 +5,7 @@
 //   - The dialogs on screen are installed as the program installs them, for tests that drive
 //     them after removing the hooks (SetDialogHooks(nullptr)).
 #include "ui/ScreenDialogs.h"
+#include "GuardFail.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -16,12 +17,6 @@ namespace {
 
 constexpr int kGraceMs = 1000;
 
-void Fail(const QString& what)
-{
-    const QByteArray message = (QStringLiteral("unexpected dialog: ") + what).toUtf8();
-    QTest::qFail(message.constData(), __FILE__, __LINE__);
-}
-
 class TModalWatch final : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -32,7 +27,8 @@ public:
                 QPointer<QDialog> open(dlg);
                 QTimer::singleShot(kGraceMs, dlg, [open] {
                     if (!open || !open->isVisible()) return;
-                    Fail(QStringLiteral("modal window \"") + open->windowTitle() + QStringLiteral("\" left open"));
+                    FailUnexpectedDialog(QStringLiteral("modal window \"") + open->windowTitle() +
+                                         QStringLiteral("\" left open"));
                     open->reject();
                 });
             }

@@ -3,40 +3,41 @@
 // TDialogRecorder (or other hooks) is installed, these hooks fail the test and answer no / cancel.
 // (Programs with windows also link ModalWatch.cpp.)
 #include "core/Dialogs.h"
+#include "GuardFail.h"
 
 #include <QCoreApplication>
 #include <QtTest>
 
 namespace {
 
-void Fail(const QString& what)
-{
-    const QByteArray message = (QStringLiteral("unexpected dialog: ") + what).toUtf8();
-    QTest::qFail(message.constData(), __FILE__, __LINE__);
-}
-
 class TUnexpectedDialogs final : public TDialogHooks {
 public:
-    void ShowInfo(const QString&, const QString& text) override { Fail(QStringLiteral("TiShiKuang ") + text); }
+    void ShowInfo(const QString&, const QString& text) override
+    {
+        FailUnexpectedDialog(QStringLiteral("TiShiKuang ") + text);
+    }
     bool AskYesNo(const QString&, const QString& text) override
     {
-        Fail(QStringLiteral("QueRenKuang ") + text);
+        FailUnexpectedDialog(QStringLiteral("QueRenKuang ") + text);
         return false;
     }
-    void ShowError(const QString&, const QString& text) override { Fail(QStringLiteral("CuoWuKuang ") + text); }
+    void ShowError(const QString&, const QString& text) override
+    {
+        FailUnexpectedDialog(QStringLiteral("CuoWuKuang ") + text);
+    }
     bool AskText(const QString&, const QString& prompt, QString&, QChar, int) override
     {
-        Fail(QStringLiteral("ShuRuKuang ") + prompt);
+        FailUnexpectedDialog(QStringLiteral("ShuRuKuang ") + prompt);
         return false;
     }
     QString OpenFileName(const QString& title, const QString&, const QString&) override
     {
-        Fail(QStringLiteral("OpenFile ") + title);
+        FailUnexpectedDialog(QStringLiteral("OpenFile ") + title);
         return QString();
     }
     QString SaveFileName(const QString& title, const QString&, const QString&) override
     {
-        Fail(QStringLiteral("SaveFile ") + title);
+        FailUnexpectedDialog(QStringLiteral("SaveFile ") + title);
         return QString();
     }
 };
