@@ -15,6 +15,7 @@
 #include "data/RestoreLock.h"
 #include "data/PasswordHash.h"
 #include "core/SqlText.h"
+#include "data/SchemaVersion.h"
 #include "data/TemplateDb.h"
 #include "data/TransactionGuard.h"
 #include "data/ZangTaoLieBiao.h"
@@ -190,6 +191,13 @@ bool TDm1::dmConToZtDb()
         TiShiKuang(IsShutDown(fSqlCon1->LastDbError()) ? TRestoreLock::kRestoring : QStringLiteral("连接到账套数据库失败！"));
         return false;
     }
+    // a set of an older program is brought up to date; one of a newer program is refused
+    const TSchemaUpgrade upgrade = UpgradeSchema(TTemplateDb::Data, *fSqlCon1);
+    if (upgrade.Kind == TSchemaUpgradeKind::Newer) {
+        fSqlCon1->Close();
+        TiShiKuang(upgrade.Error);
+        return false;
+    }
     // other computers on the same server set: follow their changes (the work goes on without)
     if (!site.IsServer()) {
         fFeed.reset();
@@ -216,6 +224,13 @@ bool TDm1::ConToDyMbDb()
         if (TellInUse(*fSqlConXiangGuanSeZhi)) return false;
         CuoWuKuang(QStringLiteral("读取系统设置库失败!请注意, 同一时刻只能运行本程序的一个实例, 不可运行多个！"),
                    fSqlConXiangGuanSeZhi->LastError(), AppInfo.LogFile, kErrDyMb);
+        return false;
+    }
+    // the template store of an older program is brought up to date (a failure is logged and not fatal)
+    const TSchemaUpgrade upgrade = UpgradeSchema(TTemplateDb::DyMb, *fSqlConXiangGuanSeZhi);
+    if (upgrade.Kind == TSchemaUpgradeKind::Newer) {
+        fSqlConXiangGuanSeZhi->Close();
+        TiShiKuang(upgrade.Error);
         return false;
     }
     return true;
@@ -280,8 +295,6 @@ bool TDm1::dmQuanXianYanZen(QString& message, TUser& user, int n)
 bool TDm1::dmDenLuYanZen(const QString& userName, const QString& userPass, QString& reStr)
 {
     if (!dmConToZtDb()) return false;
-    EnsureSchemaIndexes(SqlCon1());   // account sets made from an older template
-    EnsureSchemaColumns(SqlCon1());
     TUser u;
     u.Name = userName;
     u.Pass = userPass;

@@ -5,6 +5,7 @@
 #include "data/FbConnection.h"
 #include "data/FbDatabase.h"
 #include "data/QinCuSuJu.h"
+#include "data/SchemaVersion.h"
 #include "core/SqlText.h"
 
 #include <QDir>
@@ -32,7 +33,8 @@ bool TemplateStatements(TTemplateDb which, QStringList& statements, QString& err
         error = QStringLiteral("程序中缺少数据库结构脚本");
         return false;
     }
-    statements = FbDatabase::SplitScript(script);
+    // a new database is made at the latest version
+    statements = FbDatabase::SplitScript(script) + SchemaVersionStatements(which);
     if (which == TTemplateDb::Data) statements += QinCuSuJuSql();
     return true;
 }
@@ -85,7 +87,10 @@ bool EnsureTemplateDbs(const QString& appPath, QString& error, QStringList* reco
             QStringList names;
             const QStringList rows = RecoveredAccountSetRows(base + QStringLiteral("data"), names);
             QDir().mkpath(base + QStringLiteral("data"));
-            ok = FbDatabase::CreateDatabase(path, FbDatabase::SplitScript(SchemaScript(TTemplateDb::Main)) + rows, error);
+            ok = FbDatabase::CreateDatabase(path,
+                                            FbDatabase::SplitScript(SchemaScript(TTemplateDb::Main)) +
+                                                SchemaVersionStatements(TTemplateDb::Main) + rows,
+                                            error);
             if (ok && recovered) *recovered = names;
         } else {
             ok = CreateTemplateDb(d.which, path, error);

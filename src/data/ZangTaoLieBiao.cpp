@@ -6,6 +6,7 @@
 #include "core/SqlText.h"
 #include "data/FbConnection.h"
 #include "data/QinCuSuJu.h"
+#include "data/SchemaVersion.h"
 #include "data/SecretStore.h"
 #include "data/TemplateDb.h"
 
@@ -122,7 +123,7 @@ TFbSite SiteOf(const QString& folder, const QString& host, int port, const QStri
     return site;
 }
 
-bool ShengJi(TFbConnection& mainDb, QString& error)
+bool AddServerColumns(TFbConnection& mainDb, QString& error)
 {
     static const struct {
         const char* name;
@@ -147,6 +148,17 @@ bool ShengJi(TFbConnection& mainDb, QString& error)
             return false;
         }
     }
+    return true;
+}
+
+bool ShengJi(TFbConnection& mainDb, QString& error)
+{
+    const TSchemaUpgrade upgrade = UpgradeSchema(TTemplateDb::Main, mainDb);
+    if (upgrade.Kind == TSchemaUpgradeKind::Newer || upgrade.Kind == TSchemaUpgradeKind::Failed) {
+        error = upgrade.Error;
+        return false;
+    }
+    QVector<QVector<QVariant>> rows;
     // passwords kept in the list by an older program move to the secret store; one the store
     // cannot take stays and is tried again at the next opening
     const QString kept = QStringLiteral("select ztdir, yhmm from ztlb where coalesce(yhmm, '') <> ''");

@@ -18,10 +18,13 @@ struct TZangTao {
 
 namespace ZangTaoLieBiao {
 
-// Adds the columns of server account sets to a list made by an older program (the sets in it stay
-// local), and moves server passwords kept in the list (ztlb.yhmm) to the secret store. False with
-// `error` (logged) when a column could not be added.
+// Brings a list made by an older program up to date (its schema steps), and moves server passwords
+// kept in the list (ztlb.yhmm) to the secret store. False with `error` (logged) when a step failed
+// or the list was made by a newer program.
 bool ShengJi(TFbConnection& mainDb, QString& error);
+// Schema step: adds the columns of server account sets to a list made by an older program (the sets
+// in it stay local). False with `error` (logged) when a column could not be added.
+bool AddServerColumns(TFbConnection& mainDb, QString& error);
 // The server password of the account set in `folder` (from the secret store; empty when none).
 QString MiMa(const QString& folder);
 // Forgets the server password of the account set in `folder`; false with `error` (logged).

@@ -657,19 +657,6 @@ bool StoreDefaultTemplates(TFbConnection& dymb, QString& error)
 bool EnsureDefaultTemplates(TFbConnection& dymb, QString& error)
 {
     QVector<QVector<QVariant>> rows;
-    if (!dymb.Exec(QStringLiteral("select f.rdb$character_length from rdb$relation_fields r join rdb$fields f"
-                                  " on f.rdb$field_name = r.rdb$field_source"
-                                  " where r.rdb$relation_name = 'DYMB' and r.rdb$field_name = 'MBM'"),
-                   nullptr, &rows)) {
-        error = dymb.LastError();
-        return false;
-    }
-    if (!rows.isEmpty() && rows.first().value(0).toInt() < 255 &&
-        !dymb.Exec(QStringLiteral("alter table dymb alter column mbm type varchar(255)"))) {
-        error = dymb.LastError();
-        return false;
-    }
-    rows.clear();
     if (!dymb.Exec(QStringLiteral("select distinct mblx from dymb"), nullptr, &rows)) {
         error = dymb.LastError();
         return false;
