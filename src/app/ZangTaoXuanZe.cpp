@@ -3,6 +3,8 @@
 #include "app/ZangTaoBeiFen.h"
 
 #include "core/AppInfo.h"
+#include "core/ErrorNumbers.h"
+#include "core/Log.h"
 #include "core/Dialogs.h"
 #include "core/Helpers.h"
 #include "core/IniFile.h"
@@ -155,10 +157,14 @@ bool TFrmZangTaoXuanZe::FillDbGrd1()
     for (const QString& f : std::as_const(folders)) {
         const QString name = f.mid(AppInfo.DataPath.size());
         if (!Cds1->Locate(QStringLiteral("ZTDIR"), {name}, loCaseInsensitive)) {
+            // a folder in use stays; the next fill tries again
             try {
                 ShanChuWenJianJia(f);
+            } catch (const std::exception& ex) {
+                XieCuoWuRiZhi(QStringLiteral("删除已不存在账套的文件夹时出错：") + f + u' ' + QString::fromUtf8(ex.what()),
+                              AppInfo.LogFile, ErrNo::kRemoveOldFolder);
             } catch (...) {
-                // a folder in use stays; the next fill tries again
+                XieCuoWuRiZhi(QStringLiteral("删除已不存在账套的文件夹时出错：") + f, AppInfo.LogFile, ErrNo::kRemoveOldFolder);
             }
         }
     }

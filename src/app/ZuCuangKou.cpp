@@ -2,6 +2,8 @@
 
 #include "admin/TuXinCuangKou.h"
 #include "core/AppInfo.h"
+#include "core/ErrorNumbers.h"
+#include "core/Log.h"
 #include "core/VoClasses.h"
 #include "ui/BaseForm.h"
 #include "core/Dialogs.h"
@@ -471,10 +473,14 @@ void TFrmZuCuangKou::closeEvent(QCloseEvent* e)
         return;
     }
     fClosing = true;
+    // an error while closing the connections stops nothing any more; it is only logged
     try {
         FormRegistry::RunStartupStep(QStringLiteral("CloseDm"));
+    } catch (const std::exception& ex) {
+        XieCuoWuRiZhi(QStringLiteral("关闭数据库连接时出错：") + QString::fromUtf8(ex.what()), AppInfo.LogFile,
+                      ErrNo::kCloseDm);
     } catch (...) {
-        // errors while closing the connections are of no interest any more
+        XieCuoWuRiZhi(QStringLiteral("关闭数据库连接时出错：未知错误"), AppInfo.LogFile, ErrNo::kCloseDm);
     }
     closeChild();
     e->accept();

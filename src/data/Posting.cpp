@@ -23,9 +23,6 @@ const QString kMsgMainQuery = QStringLiteral("查询这张单据时失败！");
 const QString kMsgNoVoucher = QStringLiteral("此单据不存在！");
 const QString kMsgLinesQuery = QStringLiteral("查询本单据明细时失败！");
 const QString kMsgStock = QStringLiteral("在更改库存变动时失败！");
-// Stock changes by product of the posting in progress (DjShenHeXiaoGuo), for the negative-stock rule.
-QHash<QString, TFixed>* gStockChanges = nullptr;
-
 void Log(const QString& error, const QString& sql, qint64 errNo, const char* sqlWord = " sql:")
 {
     XieCuoWuRiZhi(error + QLatin1String(sqlWord) + sql, AppInfo.LogFile, errNo);
@@ -60,15 +57,16 @@ public:
         fErrNos.append(kErrRecord);
     }
 
-    bool Run(TFbConnection& con)
+    // Adds the changes by product to `stockChanges` (when given) once they are written.
+    bool Run(TFbConnection& con, QHash<QString, TFixed>* stockChanges)
     {
         int failed = -1;
         if (!con.ExecWrites(fSqls, &failed)) {
             Log(con.LastError(), fSqls.value(failed), fErrNos.value(failed, kErrStock));
             return false;
         }
-        if (gStockChanges)
-            for (const auto& c : fChanges) (*gStockChanges)[c.first] += c.second;
+        if (stockChanges)
+            for (const auto& c : fChanges) (*stockChanges)[c.first] += c.second;
         return true;
     }
 
@@ -200,7 +198,8 @@ int TradeStockSign(int djlx)
     }
 }
 
-bool TradeShenHe(const TTradeKind& k, TFbConnection& con, const QString& lsh, bool shenHe, QString& reStr)
+bool TradeShenHe(const TTradeKind& k, TFbConnection& con, const QString& lsh, bool shenHe, QString& reStr,
+                 QHash<QString, TFixed>* stockChanges)
 {
     TRows main;
     if (!ReadMain(con, k.Main, "djlx, wldwid, djje, ywrq, jsrid, djbh", lsh, k.ErrMain, main, reStr)) return false;
@@ -239,7 +238,7 @@ bool TradeShenHe(const TTradeKind& k, TFbConnection& con, const QString& lsh, bo
         const TFixed dj = lines.Fixed(i, QLatin1String("dj"));
         moves.Add(lines.Text(i, QLatin1String("spid")), bds * dj, dj, bds);
     }
-    if (!moves.Run(con)) {
+    if (!moves.Run(con, stockChanges)) {
         reStr = kMsgStock;
         return false;
     }
@@ -264,7 +263,8 @@ const TStoreKind kStockOut{"spckdzb", "spckdcb", 8, "sl", -1, false, 20110517092
 const TStoreKind kStockTake{"ckpddzb", "ckpddcb", 9, "sysl", 1, false, 201105171715, 201105171716};
 const TStoreKind kSplit{"spczdzb", "spczdcb", 10, "sl", 1, true, 201105181058, 201105181057};
 
-bool StoreShenHe(const TStoreKind& k, TFbConnection& con, const QString& lsh, bool shenHe, QString& reStr)
+bool StoreShenHe(const TStoreKind& k, TFbConnection& con, const QString& lsh, bool shenHe, QString& reStr,
+                 QHash<QString, TFixed>* stockChanges)
 {
     TRows main;
     if (!ReadMain(con, k.Main, "ywrq, jsrid, djbh", lsh, k.ErrMain, main, reStr)) return false;
@@ -281,7 +281,7 @@ bool StoreShenHe(const TStoreKind& k, TFbConnection& con, const QString& lsh, bo
         const TFixed qty = lines.Fixed(i, QLatin1String(k.Qty));
         moves.Add(lines.Text(i, QLatin1String("spid")), TFixed(), TFixed(), sign > 0 ? qty : -qty);
     }
-    if (!moves.Run(con)) {
+    if (!moves.Run(con, stockChanges)) {
         reStr = kMsgStock;
         return false;
     }
@@ -427,7 +427,7 @@ bool GengGaiKuCun(TFbConnection& con, const QString& spid, const QString& djlsh,
 {
     TKuCunBianDong moves(djlsh, ywrq, djlx, shenHe, wldwid, jsrid, djbh);
     moves.Add(spid, je, dj, bds);
-    return moves.Run(con);
+    return moves.Run(con, nullptr);
 }
 
 bool ShanChuCrkJl(TFbConnection& con, const QString& djlsh, int djlx)
@@ -457,34 +457,40 @@ bool GengGaiCgdYjje(TFbConnection& con, const QString& lsh, const TFixed& change
     return GengGaiYjje(con, "cgdzb", lsh, change, 201105161607);
 }
 
-bool XiaoSouDanShenHe(TFbConnection& con, const QString& lsh, bool shenHe, QString& reStr)
+bool XiaoSouDanShenHe(TFbConnection& con, const QString& lsh, bool shenHe, QString& reStr,
+                      QHash<QString, TFixed>* stockChanges)
 {
-    return TradeShenHe(kSales, con, lsh, shenHe, reStr);
+    return TradeShenHe(kSales, con, lsh, shenHe, reStr, stockChanges);
 }
 
-bool CaiGouDanShenHe(TFbConnection& con, const QString& lsh, bool shenHe, QString& reStr)
+bool CaiGouDanShenHe(TFbConnection& con, const QString& lsh, bool shenHe, QString& reStr,
+                     QHash<QString, TFixed>* stockChanges)
 {
-    return TradeShenHe(kPurchase, con, lsh, shenHe, reStr);
+    return TradeShenHe(kPurchase, con, lsh, shenHe, reStr, stockChanges);
 }
 
-bool SangPinRuKuDanShenHe(TFbConnection& con, const QString& lsh, bool shenHe, QString& reStr)
+bool SangPinRuKuDanShenHe(TFbConnection& con, const QString& lsh, bool shenHe, QString& reStr,
+                          QHash<QString, TFixed>* stockChanges)
 {
-    return StoreShenHe(kStockIn, con, lsh, shenHe, reStr);
+    return StoreShenHe(kStockIn, con, lsh, shenHe, reStr, stockChanges);
 }
 
-bool SangPinCuKuDanShenHe(TFbConnection& con, const QString& lsh, bool shenHe, QString& reStr)
+bool SangPinCuKuDanShenHe(TFbConnection& con, const QString& lsh, bool shenHe, QString& reStr,
+                          QHash<QString, TFixed>* stockChanges)
 {
-    return StoreShenHe(kStockOut, con, lsh, shenHe, reStr);
+    return StoreShenHe(kStockOut, con, lsh, shenHe, reStr, stockChanges);
 }
 
-bool CangKuPanDianDanShenHe(TFbConnection& con, const QString& lsh, bool shenHe, QString& reStr)
+bool CangKuPanDianDanShenHe(TFbConnection& con, const QString& lsh, bool shenHe, QString& reStr,
+                            QHash<QString, TFixed>* stockChanges)
 {
-    return StoreShenHe(kStockTake, con, lsh, shenHe, reStr);
+    return StoreShenHe(kStockTake, con, lsh, shenHe, reStr, stockChanges);
 }
 
-bool SangPinCaiZhuangDanShenHe(TFbConnection& con, const QString& lsh, bool shenHe, QString& reStr)
+bool SangPinCaiZhuangDanShenHe(TFbConnection& con, const QString& lsh, bool shenHe, QString& reStr,
+                               QHash<QString, TFixed>* stockChanges)
 {
-    return StoreShenHe(kSplit, con, lsh, shenHe, reStr);
+    return StoreShenHe(kSplit, con, lsh, shenHe, reStr, stockChanges);
 }
 
 bool SouKuanDanShenHe(TFbConnection& con, const QString& lsh, bool shenHe, QString& reStr)
@@ -499,24 +505,31 @@ bool FuKuanDanShenHe(TFbConnection& con, const QString& lsh, bool shenHe, QStrin
 
 bool DjShenHeXiaoGuo(TFbConnection& con, const QString& table, const QString& lsh, bool shenHe, QString& reStr)
 {
-    using TRoutine = bool (*)(TFbConnection&, const QString&, bool, QString&);
+    using TRoutine = bool (*)(TFbConnection&, const QString&, bool, QString&, QHash<QString, TFixed>*);
     static const struct {
         const char* Table;
         TRoutine Routine;
     } kEffects[] = {
-        {"xsdzb", XiaoSouDanShenHe},          {"cgdzb", CaiGouDanShenHe},
-        {"skdzb", SouKuanDanShenHe},          {"fkdzb", FuKuanDanShenHe},
-        {"spckdzb", SangPinCuKuDanShenHe},    {"sprkdzb", SangPinRuKuDanShenHe},
-        {"ckpddzb", CangKuPanDianDanShenHe},  {"spczdzb", SangPinCaiZhuangDanShenHe},
+        {"xsdzb", XiaoSouDanShenHe},
+        {"cgdzb", CaiGouDanShenHe},
+        {"skdzb", [](TFbConnection& con, const QString& lsh, bool shenHe, QString& reStr, QHash<QString, TFixed>*) {
+             return SouKuanDanShenHe(con, lsh, shenHe, reStr);
+         }},
+        {"fkdzb", [](TFbConnection& con, const QString& lsh, bool shenHe, QString& reStr, QHash<QString, TFixed>*) {
+             return FuKuanDanShenHe(con, lsh, shenHe, reStr);
+         }},
+        {"spckdzb", SangPinCuKuDanShenHe},
+        {"sprkdzb", SangPinRuKuDanShenHe},
+        {"ckpddzb", CangKuPanDianDanShenHe},
+        {"spczdzb", SangPinCaiZhuangDanShenHe},
     };
     const QString name = table.toLower();
     for (const auto& e : kEffects) {
         if (name != QLatin1String(e.Table)) continue;
+        // stock changes by product, for the negative-stock rule
         QHash<QString, TFixed> changes;
-        gStockChanges = &changes;
-        const bool posted = e.Routine(con, lsh, shenHe, reStr);
-        gStockChanges = nullptr;
-        return posted && (XtszInfo.YunXuFuKuCun || FuKuCunJianCa(con, changes, reStr));
+        return e.Routine(con, lsh, shenHe, reStr, &changes) &&
+               (XtszInfo.YunXuFuKuCun || FuKuCunJianCa(con, changes, reStr));
     }
     return true;
 }

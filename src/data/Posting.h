@@ -30,12 +30,19 @@ int JiLuShu(TFbConnection& con, const QString& sql);
 bool GengGaiXsdYjje(TFbConnection& con, const QString& lsh, const TFixed& change);
 bool GengGaiCgdYjje(TFbConnection& con, const QString& lsh, const TFixed& change);
 
-bool XiaoSouDanShenHe(TFbConnection& con, const QString& lsh, bool shenHe, QString& reStr);
-bool CaiGouDanShenHe(TFbConnection& con, const QString& lsh, bool shenHe, QString& reStr);
-bool SangPinRuKuDanShenHe(TFbConnection& con, const QString& lsh, bool shenHe, QString& reStr);
-bool SangPinCuKuDanShenHe(TFbConnection& con, const QString& lsh, bool shenHe, QString& reStr);
-bool CangKuPanDianDanShenHe(TFbConnection& con, const QString& lsh, bool shenHe, QString& reStr);
-bool SangPinCaiZhuangDanShenHe(TFbConnection& con, const QString& lsh, bool shenHe, QString& reStr);
+// The stock-changing routines add their changes by product to `stockChanges` when given.
+bool XiaoSouDanShenHe(TFbConnection& con, const QString& lsh, bool shenHe, QString& reStr,
+                      QHash<QString, TFixed>* stockChanges = nullptr);
+bool CaiGouDanShenHe(TFbConnection& con, const QString& lsh, bool shenHe, QString& reStr,
+                     QHash<QString, TFixed>* stockChanges = nullptr);
+bool SangPinRuKuDanShenHe(TFbConnection& con, const QString& lsh, bool shenHe, QString& reStr,
+                          QHash<QString, TFixed>* stockChanges = nullptr);
+bool SangPinCuKuDanShenHe(TFbConnection& con, const QString& lsh, bool shenHe, QString& reStr,
+                          QHash<QString, TFixed>* stockChanges = nullptr);
+bool CangKuPanDianDanShenHe(TFbConnection& con, const QString& lsh, bool shenHe, QString& reStr,
+                            QHash<QString, TFixed>* stockChanges = nullptr);
+bool SangPinCaiZhuangDanShenHe(TFbConnection& con, const QString& lsh, bool shenHe, QString& reStr,
+                               QHash<QString, TFixed>* stockChanges = nullptr);
 bool SouKuanDanShenHe(TFbConnection& con, const QString& lsh, bool shenHe, QString& reStr);
 bool FuKuanDanShenHe(TFbConnection& con, const QString& lsh, bool shenHe, QString& reStr);
 

@@ -224,36 +224,37 @@ bool ChuShiHua(const TFbSite& site, QString& error)
     return true;
 }
 
-bool ChuangJian(TFbConnection& mainDb, const QString& name, const QString& folder, const QString& remark, QString& error)
+bool ChuangJian(TFbConnection& mainDb, const QString& name, const QString& folder, const QString& remark, QString& error,
+                TCreateFailure* failure)
 {
-    return ChuangJian(mainDb, name, folder, remark, TFbSite(), error);
+    return ChuangJian(mainDb, name, folder, remark, TFbSite(), error, failure);
 }
 
 bool ChuangJian(TFbConnection& mainDb, const QString& name, const QString& folder, const QString& remark,
-                const TFbSite& server, QString& error)
+                const TFbSite& server, QString& error, TCreateFailure* failure)
 {
-    if (!YanZhengXinZangTao(name, folder, error)) return false;
+    // the kind of a failure; any failure below that is not refused first is the work's own
+    if (failure) *failure = TCreateFailure::Failed;
+    const auto refuse = [&](TCreateFailure kind, const QString& text) {
+        if (failure) *failure = kind;
+        error = text;
+        return false;
+    };
+    if (!YanZhengXinZangTao(name, folder, error)) return refuse(TCreateFailure::Rules, error);
     QVector<TZangTao> sets;
     if (!LieChu(mainDb, sets, error)) {
         error = QStringLiteral("取得账套列表时失败！");
         return false;
     }
     for (const TZangTao& z : std::as_const(sets))
-        if (z.Name.compare(name, Qt::CaseInsensitive) == 0) {
-            error = QStringLiteral("已存在名为：") + name + QStringLiteral(" 的账套！");
-            return false;
-        }
+        if (z.Name.compare(name, Qt::CaseInsensitive) == 0)
+            return refuse(TCreateFailure::Taken, QStringLiteral("已存在名为：") + name + QStringLiteral(" 的账套！"));
     for (const TZangTao& z : std::as_const(sets))
-        if (z.Folder.compare(folder, Qt::CaseInsensitive) == 0) {
-            error = QStringLiteral("文件夹：") + folder + QStringLiteral(" 已被其他账套占用！");
-            return false;
-        }
+        if (z.Folder.compare(folder, Qt::CaseInsensitive) == 0)
+            return refuse(TCreateFailure::Taken, QStringLiteral("文件夹：") + folder + QStringLiteral(" 已被其他账套占用！"));
     const QString path = AppInfo.DataPath + folder;
     // an empty leftover folder goes; one with files in it belongs to someone and stays untouched
-    if (QDir(path).exists() && !QDir().rmdir(path)) {
-        error = QStringLiteral("账套文件夹被占用！");
-        return false;
-    }
+    if (QDir(path).exists() && !QDir().rmdir(path)) return refuse(TCreateFailure::Taken, QStringLiteral("账套文件夹被占用！"));
     // all or nothing: whatever this creation made goes again when a later step fails
     const auto undo = [&] { QDir(path).removeRecursively(); };
     if (!FuZhiWenJianJia(AppInfo.AppPath + QStringLiteral("defzt"), path)) {
@@ -303,6 +304,7 @@ bool ChuangJian(TFbConnection& mainDb, const QString& name, const QString& folde
         error = QStringLiteral("创建失败！");
         return false;
     }
+    if (failure) *failure = TCreateFailure::None;
     return true;
 }
 

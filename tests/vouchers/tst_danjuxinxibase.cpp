@@ -203,8 +203,7 @@ void TstDanJuXinXiBase::Open(int mode, const std::function<void(TTestDanJu&)>& p
             return;
         }
         auto& d = static_cast<TTestDanJu&>(f);
-        // loading runs after the window shows
-        QTest::qWait(20);
+        QVERIFY(WaitLoaded(d));
         played = true;
         play(d);
     };
