@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr qint64 kErrBianHao = 202612131301;
+constexpr qint64 kErrBianHao = ErrNo::kNumberingWindow;
 constexpr int kRightBianHao = 5;
 
 QComboBox* DigitList(QWidget* parent, const char* name, const QStringList& items)

@@ -27,9 +27,9 @@
 
 namespace {
 
-constexpr qint64 kErrCaoZuoYuan = 202612121823;
-constexpr qint64 kErrAdd = 201102181442;
-constexpr qint64 kErrWrite = 201005120737;
+constexpr qint64 kErrCaoZuoYuan = ErrNo::kOperatorWindow;
+constexpr qint64 kErrAdd = ErrNo::kOperatorAdd;
+constexpr qint64 kErrWrite = ErrNo::kPasswordChange;
 constexpr int kRightOperators = 4;
 constexpr int kDjStart = 10;
 constexpr int kZlStart = 82;

@@ -48,7 +48,7 @@ const char16_t* kPages[6][2] = {
 };
 const QString kPanelActive = QStringLiteral("background: rgb(255,255,128);");
 const QString kPanelIdle = QStringLiteral("background: rgb(228,228,228);");
-constexpr qint64 kErrTuXin = 202612131012;
+constexpr qint64 kErrTuXin = ErrNo::kStartPage;
 
 using B = TTuXinButton;
 // clang-format off

@@ -23,8 +23,8 @@
 
 namespace {
 
-constexpr qint64 kErrXiTon = 202612131302;
-constexpr qint64 kErrPuTon = 202612131303;
+constexpr qint64 kErrXiTon = ErrNo::kSettingsSystem;
+constexpr qint64 kErrPuTon = ErrNo::kSettingsCommon;
 constexpr int kRightXiTon = 3;
 
 QLineEdit* Edit(QWidget* parent, const char* name, int maxLength)

@@ -20,8 +20,8 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr qint64 kErrLogin = 202612121804;
-constexpr qint64 kErrPassword = 201005120737;
+constexpr qint64 kErrLogin = ErrNo::kLogin;
+constexpr qint64 kErrPassword = ErrNo::kPasswordChange;
 } // namespace
 
 TFrmDenLu::TFrmDenLu(QWidget* parent) : QDialog(parent)

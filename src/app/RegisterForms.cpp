@@ -123,7 +123,7 @@ void RegisterDataStartupSteps()
         // account sets made before the default templates existed get them now; not fatal
         QString error;
         if (!EnsureDefaultTemplates(Dm1->SqlConXiangGuanSeZhi(), error))
-            XieCuoWuRiZhi(error, AppInfo.LogFile, 202612131501);
+            XieCuoWuRiZhi(error, AppInfo.LogFile, ErrNo::kDefaultTemplates);
         return true;
     });
     FormRegistry::RegisterStartupStep(QStringLiteral("CloseDm"), [] {

@@ -30,7 +30,7 @@
 #include <memory>
 
 namespace {
-constexpr qint64 kErrZtxz = 202612121806;
+constexpr qint64 kErrZtxz = ErrNo::kZtChooser;
 const QString kLast = QStringLiteral("LastZangTao");
 
 // Where the account set of the current row lies (folder `dir`).

@@ -37,8 +37,8 @@ TFrmZuCuangKou* FrmZuCuangKou = nullptr;
 QString TFrmZuCuangKou::AppPathOverride;
 
 namespace {
-constexpr qint64 kErrMenu = 202612121800;
-constexpr qint64 kErrStartUp = 202612121802;
+constexpr qint64 kErrMenu = ErrNo::kMainMenu;
+constexpr qint64 kErrStartUp = ErrNo::kStartUp;
 
 QString RightName(int n)
 {
@@ -318,7 +318,7 @@ void TFrmZuCuangKou::Pgc1BtnClick(QObject* sender)
                 break;
             }
     } catch (...) {
-        TiShiKuang(QStringLiteral("关闭子窗体时出错，但不影响程序使用，错误号：201010141743"));
+        TiShiKuang(QStringLiteral("关闭子窗体时出错，但不影响程序使用，错误号：") + QString::number(ErrNo::kFormEvent));
     }
 }
 

@@ -18,7 +18,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr qint64 kErrFlxz = 201010060932;
+constexpr qint64 kErrFlxz = ErrNo::kCategoryTreeUpdate;
 constexpr int kRightWuXu = 2;   // "无需": every operator holds it
 // the progress text is renewed every so many rows or milliseconds, and after the last row
 constexpr int kProgressRows = 50;

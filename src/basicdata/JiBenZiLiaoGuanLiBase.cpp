@@ -37,9 +37,9 @@
 
 namespace {
 
-constexpr qint64 kErrGuanLi = 202612121822;
-constexpr qint64 kErrCmdRow = 201010052128;
-constexpr qint64 kErrTreeUpdate = 201010060932;
+constexpr qint64 kErrGuanLi = ErrNo::kRecordList;
+constexpr qint64 kErrCmdRow = ErrNo::kPacketLoad;
+constexpr qint64 kErrTreeUpdate = ErrNo::kCategoryTreeUpdate;
 constexpr int kMaxInList = 1000;   // Firebird takes at most 1500 values in one IN list
 
 // " where lbbh in (…)", split into several IN lists joined by OR when there are many codes.

@@ -24,7 +24,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr qint64 kErrXinXi = 202612121821;
+constexpr qint64 kErrXinXi = ErrNo::kRecordWindow;
 const char* const kSaveOnEnter = "saveOnEnter";
 } // namespace
 
@@ -67,7 +67,7 @@ bool DuJiLu(const QString& sql, TClientDataSet& cds)
 {
     QStringList data;
     if (!Dm1 || !Dm1->dmGetSj2({sql}, data, 2)) {
-        CuoWuKuang(QStringLiteral("数据读取错误!"), sql, AppInfo.LogFile, 201010080849);
+        CuoWuKuang(QStringLiteral("数据读取错误!"), sql, AppInfo.LogFile, ErrNo::kRecordRead);
         return false;
     }
     cds.SetXmlData(data.value(0));

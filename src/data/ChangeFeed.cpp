@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr qint64 kErrFeed = 202612131006;
+constexpr qint64 kErrFeed = ErrNo::kFeed;
 constexpr qsizetype kChunk = 500;   // ids in one "in (…)"
 
 QByteArray Encode(const TCommandInfo& cmd)

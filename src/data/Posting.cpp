@@ -14,10 +14,10 @@ namespace {
 
 std::function<void()> gSettleReadHook;
 
-constexpr qint64 kErrBalance = 201104111456;
-constexpr qint64 kErrStock = 201105131409;
-constexpr qint64 kErrRecord = 201105221824;
-constexpr qint64 kErrCount = 201102222157;
+constexpr qint64 kErrBalance = ErrNo::kPostBalance;
+constexpr qint64 kErrStock = ErrNo::kPostStock;
+constexpr qint64 kErrRecord = ErrNo::kPostStockRecord;
+constexpr qint64 kErrCount = ErrNo::kPostCount;
 
 const QString kMsgMainQuery = QStringLiteral("查询这张单据时失败！");
 const QString kMsgNoVoucher = QStringLiteral("此单据不存在！");
@@ -178,9 +178,9 @@ struct TTradeKind {
     bool Receivable;   // ysye (sales side) or yfye (purchase side)
 };
 
-const TTradeKind kSales{"xsdzb", "xsdcb", "skdcb", "xsdlsh", 201105151458, 201105131428,
+const TTradeKind kSales{"xsdzb", "xsdcb", "skdcb", "xsdlsh", ErrNo::kPostSalesMain, ErrNo::kPostSalesLines,
                         "查询相关收款单时失败！", "已有收款记录，此单不能反审！", "更改相关往来单位应收款时失败！", true};
-const TTradeKind kPurchase{"cgdzb", "cgdcb", "fkdcb", "cgdlsh", 201105151459, 201105151502,
+const TTradeKind kPurchase{"cgdzb", "cgdcb", "fkdcb", "cgdlsh", ErrNo::kPostPurchaseMain, ErrNo::kPostPurchaseLines,
                            "查询相关付款单时失败！", "已有付款记录，此单不能反审！", "更改相关往来单位应付款时失败！", false};
 
 bool IsReturn(int djlx)
@@ -258,10 +258,10 @@ struct TStoreKind {
     qint64 ErrLines;
 };
 
-const TStoreKind kStockIn{"sprkdzb", "sprkdcb", 7, "sl", 1, false, 201105171542, 201105171543};
-const TStoreKind kStockOut{"spckdzb", "spckdcb", 8, "sl", -1, false, 201105170920, 201105170921};
-const TStoreKind kStockTake{"ckpddzb", "ckpddcb", 9, "sysl", 1, false, 201105171715, 201105171716};
-const TStoreKind kSplit{"spczdzb", "spczdcb", 10, "sl", 1, true, 201105181058, 201105181057};
+const TStoreKind kStockIn{"sprkdzb", "sprkdcb", 7, "sl", 1, false, ErrNo::kPostStockInMain, ErrNo::kPostStockInLines};
+const TStoreKind kStockOut{"spckdzb", "spckdcb", 8, "sl", -1, false, ErrNo::kPostStockOutMain, ErrNo::kPostStockOutLines};
+const TStoreKind kStockTake{"ckpddzb", "ckpddcb", 9, "sysl", 1, false, ErrNo::kPostStockTakeMain, ErrNo::kPostStockTakeLines};
+const TStoreKind kSplit{"spczdzb", "spczdcb", 10, "sl", 1, true, ErrNo::kPostSplitMain, ErrNo::kPostSplitLines};
 
 bool StoreShenHe(const TStoreKind& k, TFbConnection& con, const QString& lsh, bool shenHe, QString& reStr,
                  QHash<QString, TFixed>* stockChanges)
@@ -308,10 +308,12 @@ struct TSettleKind {
     bool Receivable;
 };
 
-const TSettleKind kReceipt{"skdzb", "skdcb", "xsdzb", "xsdlsh", "skje", 201105161611, 201105161612, 201104250931,
+const TSettleKind kReceipt{"skdzb", "skdcb", "xsdzb", "xsdlsh", "skje",
+                           ErrNo::kPostReceiptMain, ErrNo::kPostReceiptLines, ErrNo::kPostSettledVoucher,
                            "收款单", "收款", "在查询相关销售/退货单情况时失败！", " 收款金额应该小于应收余额！",
                            "在更改往来单位应收款时失败！", 5, true};
-const TSettleKind kPayment{"fkdzb", "fkdcb", "cgdzb", "cgdlsh", "fkje", 201105161609, 201105161610, 201104250931,
+const TSettleKind kPayment{"fkdzb", "fkdcb", "cgdzb", "cgdlsh", "fkje",
+                           ErrNo::kPostPaymentMain, ErrNo::kPostPaymentLines, ErrNo::kPostSettledVoucher,
                            "付款单", "付款", "在查询相关采购/退货单情况时失败！", " 付款金额应该小于应付余额！",
                            "在更改往来单位应付款时失败！", 2, false};
 
@@ -449,12 +451,12 @@ int JiLuShu(TFbConnection& con, const QString& sql)
 
 bool GengGaiXsdYjje(TFbConnection& con, const QString& lsh, const TFixed& change)
 {
-    return GengGaiYjje(con, "xsdzb", lsh, change, 201104250905);
+    return GengGaiYjje(con, "xsdzb", lsh, change, ErrNo::kPostSalesSettled);
 }
 
 bool GengGaiCgdYjje(TFbConnection& con, const QString& lsh, const TFixed& change)
 {
-    return GengGaiYjje(con, "cgdzb", lsh, change, 201105161607);
+    return GengGaiYjje(con, "cgdzb", lsh, change, ErrNo::kPostPurchaseSettled);
 }
 
 bool XiaoSouDanShenHe(TFbConnection& con, const QString& lsh, bool shenHe, QString& reStr,

@@ -25,13 +25,15 @@ bool Logged(TFbConnection& con, QString& error)
 bool ChangeFeedTables(TFbConnection& con, QString& error)
 {
     QVector<QVector<QVariant>> rows;
-    if (!con.Exec(QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = 'TBML'"), nullptr, &rows)) {
+    if (!con.Exec(QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = 'TBML'"),
+                  nullptr, &rows)) {
         error = con.LastError();
         return false;
     }
     if (rows.value(0).value(0).toInt() > 0) return true;
-    static const QRegularExpression re(QStringLiteral("^CREATE\\s+(?:SEQUENCE|TABLE|TRIGGER)\\s+(?:GEN_TBML|TBML|TBML_BI)\\b"),
-                                       QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression re(
+        QStringLiteral("^CREATE\\s+(?:SEQUENCE|TABLE|TRIGGER)\\s+(?:GEN_TBML|TBML|TBML_BI)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
     for (const QString& statement : FbDatabase::SplitScript(SchemaScript(TTemplateDb::Data))) {
         if (!re.match(statement).hasMatch()) continue;
         if (con.Exec(statement)) continue;
@@ -85,10 +87,11 @@ bool VersionTable(TFbConnection& con, QString& error)
     // another program on the same server database may make them at the same moment: then they are there
     for (int attempt = 0; attempt < 2; ++attempt) {
         QVector<QVector<QVariant>> rows;
-        const bool table = con.Exec(QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = "
-                                                   "'SCHEMA_VERSION'"),
-                                    nullptr, &rows) &&
-                           rows.value(0).value(0).toInt() > 0;
+        const bool table =
+            con.Exec(QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = "
+                                    "'SCHEMA_VERSION'"),
+                     nullptr, &rows) &&
+            rows.value(0).value(0).toInt() > 0;
         if (!table && !con.Exec(SchemaVersionStatements(TTemplateDb::Data).at(0))) {
             error = con.LastError();
             continue;
@@ -103,7 +106,7 @@ bool VersionTable(TFbConnection& con, QString& error)
     return false;
 }
 
-} // namespace
+}   // namespace
 
 const TSchemaStep* SchemaSteps(TTemplateDb which, int& count)
 {
@@ -130,16 +133,19 @@ int LatestSchemaVersion(TTemplateDb which)
 
 QStringList SchemaVersionStatements(TTemplateDb which)
 {
-    return {QStringLiteral("create table schema_version (id smallint default 1 not null primary key check (id = 1), "
-                           "version integer not null)"),
-            QStringLiteral("insert into schema_version(id, version) values (1, %1)").arg(LatestSchemaVersion(which))};
+    return {QStringLiteral(
+                "create table schema_version (id smallint default 1 not null primary key check (id = 1), "
+                "version integer not null)"),
+            QStringLiteral("insert into schema_version(id, version) values (1, %1)")
+                .arg(LatestSchemaVersion(which))};
 }
 
 int ReadSchemaVersion(TFbConnection& con, QString& error)
 {
     QVector<QVector<QVariant>> rows;
-    if (!con.Exec(QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = 'SCHEMA_VERSION'"),
-                  nullptr, &rows)) {
+    if (!con.Exec(
+            QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = 'SCHEMA_VERSION'"),
+            nullptr, &rows)) {
         error = con.LastError();
         return -1;
     }
@@ -172,8 +178,8 @@ TSchemaUpgrade UpgradeSchema(TTemplateDb which, TFbConnection& con)
     const auto fail = [&](const QString& error) {
         result.Kind = TSchemaUpgradeKind::Failed;
         result.Error = error;
-        XieCuoWuRiZhi(QStringLiteral("数据库结构升级失败（") + where + QStringLiteral("）：") + error, AppInfo.LogFile,
-                      ErrNo::kSchemaUpgrade);
+        XieCuoWuRiZhi(QStringLiteral("数据库结构升级失败（") + where + QStringLiteral("）：") + error,
+                      AppInfo.LogFile, ErrNo::kSchemaUpgrade);
         return result;
     };
     int count = 0;
@@ -185,8 +191,9 @@ TSchemaUpgrade UpgradeSchema(TTemplateDb which, TFbConnection& con)
     const auto newer = [&] {
         result.Kind = TSchemaUpgradeKind::Newer;
         result.Error = SchemaNewerText(which);
-        XieCuoWuRiZhi(result.Error + QStringLiteral("（") + where + QStringLiteral("：第 ") + QString::number(result.To) +
-                          QStringLiteral(" 版，本程序只认识到第 ") + QString::number(count) + QStringLiteral(" 版）"),
+        XieCuoWuRiZhi(result.Error + QStringLiteral("（") + where + QStringLiteral("：第 ") +
+                          QString::number(result.To) + QStringLiteral(" 版，本程序只认识到第 ") +
+                          QString::number(count) + QStringLiteral(" 版）"),
                       AppInfo.LogFile, ErrNo::kSchemaNewer);
         return result;
     };
@@ -200,13 +207,16 @@ TSchemaUpgrade UpgradeSchema(TTemplateDb which, TFbConnection& con)
         {
             TTransactionGuard tx(con);
             if (tx.Begin() && step.Run(con, why) &&
-                con.Exec(QStringLiteral("update schema_version set version = %1 where id = 1 and version < %1").arg(next)) &&
+                con.Exec(
+                    QStringLiteral("update schema_version set version = %1 where id = 1 and version < %1")
+                        .arg(next)) &&
                 tx.Commit()) {
                 version = next;
                 result.To = version;
                 result.Kind = TSchemaUpgradeKind::Upgraded;
-                XieCuoWuRiZhi(QStringLiteral("数据库结构已升级到第 ") + QString::number(next) + QStringLiteral(" 版（") +
-                                  QString::fromUtf8(step.Name) + QStringLiteral("）：") + where,
+                XieCuoWuRiZhi(QStringLiteral("数据库结构已升级到第 ") + QString::number(next) +
+                                  QStringLiteral(" 版（") + QString::fromUtf8(step.Name) +
+                                  QStringLiteral("）：") + where,
                               AppInfo.LogFile, ErrNo::kSchemaStep);
                 continue;
             }
@@ -214,8 +224,9 @@ TSchemaUpgrade UpgradeSchema(TTemplateDb which, TFbConnection& con)
         }
         // another program on the same server database may have run it meanwhile
         const int now = ReadSchemaVersion(con, error);
-        if (now < next) return fail(QStringLiteral("第 ") + QString::number(next) + QStringLiteral(" 步（") +
-                                    QString::fromUtf8(step.Name) + QStringLiteral("）：") + why);
+        if (now < next)
+            return fail(QStringLiteral("第 ") + QString::number(next) + QStringLiteral(" 步（") +
+                        QString::fromUtf8(step.Name) + QStringLiteral("）：") + why);
         version = result.To = now;
         if (version > count) return newer();
     }

@@ -31,18 +31,18 @@ const QString TDm1::kTbSjShiBai = QStringLiteral("命令执行成功，但数据
 
 namespace {
 
-constexpr qint64 kErrQuery = 201101261431;
-constexpr qint64 kErrSync = 201101272257;
-constexpr qint64 kErrDispatch = 201103041323;
-constexpr qint64 kErrDyMb = 201104140944;
-constexpr qint64 kErrUserCheck = 201101241450;
-constexpr qint64 kErrUserList = 201101231816;
-constexpr qint64 kErrTemplates = 202612121803;
-constexpr qint64 kErrListRecovered = 202612131001;
-constexpr qint64 kErrInUse = 202612131003;
-constexpr qint64 kErrFeedStart = 202612131007;
-constexpr qint64 kErrServerLost = 202612131009;
-constexpr qint64 kErrRehash = 202612131008;
+constexpr qint64 kErrQuery = ErrNo::kDmQuery;
+constexpr qint64 kErrSync = ErrNo::kDmSync;
+constexpr qint64 kErrDispatch = ErrNo::kDmDispatch;
+constexpr qint64 kErrDyMb = ErrNo::kDyMbOpen;
+constexpr qint64 kErrUserCheck = ErrNo::kUserCheck;
+constexpr qint64 kErrUserList = ErrNo::kUserList;
+constexpr qint64 kErrTemplates = ErrNo::kTemplateDbs;
+constexpr qint64 kErrListRecovered = ErrNo::kZtListRecovered;
+constexpr qint64 kErrInUse = ErrNo::kInUse;
+constexpr qint64 kErrFeedStart = ErrNo::kFeedStart;
+constexpr qint64 kErrServerLost = ErrNo::kServerLost;
+constexpr qint64 kErrRehash = ErrNo::kRehash;
 
 QString RightName(int n)
 {

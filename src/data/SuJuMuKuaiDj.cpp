@@ -22,10 +22,10 @@
 
 namespace {
 
-constexpr qint64 kErrState = 201102131527;
-constexpr qint64 kErrSyncAfterWrite = 201102131429;
-constexpr qint64 kErrSave = 201102131138;
-constexpr qint64 kErrWrite = 201102151218;
+constexpr qint64 kErrState = ErrNo::kVoucherState;
+constexpr qint64 kErrSyncAfterWrite = ErrNo::kVoucherSyncAfterWrite;
+constexpr qint64 kErrSave = ErrNo::kVoucherSave;
+constexpr qint64 kErrWrite = ErrNo::kVoucherWrite;
 
 const QString kDbFailed = QStringLiteral("数据库操作失败！");
 const QLatin1String kMarkDjbh("||D|J|B|H||");

@@ -133,7 +133,7 @@ bool EnsureSchemaCollations(TFbConnection& con)
 {
     static const QRegularExpression re(QStringLiteral("^CREATE\\s+COLLATION\\s+(\\w+)\\s"),
                                        QRegularExpression::CaseInsensitiveOption);
-    return CreateMissing(con, re, QStringLiteral("select trim(rdb$collation_name) from rdb$collations"), 202612130622);
+    return CreateMissing(con, re, QStringLiteral("select trim(rdb$collation_name) from rdb$collations"), ErrNo::kSchemaCollations);
 }
 
 bool EnsureSchemaIndexes(TFbConnection& con)
@@ -142,13 +142,13 @@ bool EnsureSchemaIndexes(TFbConnection& con)
     const bool collations = EnsureSchemaCollations(con);
     static const QRegularExpression re(QStringLiteral("^CREATE\\s+(?:(?:ASC|ASCENDING|DESC|DESCENDING)\\s+)?INDEX\\s+(\\w+)\\s"),
                                        QRegularExpression::CaseInsensitiveOption);
-    return CreateMissing(con, re, QStringLiteral("select trim(rdb$index_name) from rdb$indices"), 202612130620) &&
+    return CreateMissing(con, re, QStringLiteral("select trim(rdb$index_name) from rdb$indices"), ErrNo::kSchemaIndexes) &&
            collations;
 }
 
 bool EnsureSchemaColumns(TFbConnection& con)
 {
-    constexpr qint64 kErrColumn = 202612130621;
+    constexpr qint64 kErrColumn = ErrNo::kSchemaColumns;
     static const struct {
         const char* table;
         const char* column;

@@ -15,13 +15,13 @@
 #include <QRegularExpression>
 
 namespace {
-constexpr qint64 kErrZtList2 = 201105100812;
-constexpr qint64 kErrCreateDb = 201102231628;
-constexpr qint64 kErrInitDb = 201102231629;
-constexpr qint64 kErrInsertZt = 202612131002;
-constexpr qint64 kErrUpgrade = 202612131004;
-constexpr qint64 kErrServerDb = 202612131005;
-constexpr qint64 kErrSecret = 202612131006;
+constexpr qint64 kErrZtList2 = ErrNo::kZtList;
+constexpr qint64 kErrCreateDb = ErrNo::kZtCreateDb;
+constexpr qint64 kErrInitDb = ErrNo::kZtInitDb;
+constexpr qint64 kErrInsertZt = ErrNo::kZtInsert;
+constexpr qint64 kErrUpgrade = ErrNo::kZtListUpgrade;
+constexpr qint64 kErrServerDb = ErrNo::kZtServerDb;
+constexpr qint64 kErrSecret = ErrNo::kZtSecret;
 } // namespace
 
 namespace ZangTaoLieBiao {

@@ -1,6 +1,7 @@
 // The report engine: lays a template out over its datasets into a prepared report
 // (pages of primitives). No windows; the preview, printing and exports draw what it prepares.
 #pragma once
+#include "core/ErrorNumbers.h"
 #include "print/BaoBiaoYeMian.h"
 
 #include <QStringList>
@@ -10,7 +11,7 @@
 class TReportData;
 class TReportFunctions;
 
-constexpr qint64 kErrBaoBiaoZiDuan = 202612130815;   // a template reads a name no dataset has
+constexpr qint64 kErrBaoBiaoZiDuan = ErrNo::kReportUnknownName;   // a template reads a name no dataset has
 
 class TReportEngine {
 public:

@@ -1,6 +1,7 @@
 #include "stats/SouZhiTonJiBase.h"
 
 #include "core/Dialogs.h"
+#include "core/ErrorNumbers.h"
 #include "core/RiQiDuan.h"
 #include "core/SqlText.h"
 #include "data/ClientDataSet.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr qint64 kErrSouZhi = 202612140901;
+constexpr qint64 kErrSouZhi = ErrNo::kIncomeStats;
 
 using F = TSouZhiFenZu;
 

@@ -32,8 +32,8 @@
 
 namespace {
 
-constexpr qint64 kErrTonJi = 202612131802;
-constexpr qint64 kErrClose = 201012181120;
+constexpr qint64 kErrTonJi = ErrNo::kStatsWindow;
+constexpr qint64 kErrClose = ErrNo::kStatsClose;
 
 TSeam<TTonJiDaYinHooks> gDaYin;
 

@@ -21,7 +21,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr qint64 kErrCanKao = 202612121851;
+constexpr qint64 kErrCanKao = ErrNo::kReferencePrice;
 constexpr int kRightWuXu = 2;   // "无需": every operator holds it
 constexpr int kDefaultIndex = 1;
 const QString kWu = QStringLiteral("无");

@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr qint64 kErrCangKu = 202612131201;
+constexpr qint64 kErrCangKu = ErrNo::kStoreVoucher;
 
 const TCangKuKind kRuKu{"TFrmSangPinRuKuDanXinXi", u"商品入库单信息", u"本单审核后，库存增加。", u"入库说明", "rksm",
                         false, false};

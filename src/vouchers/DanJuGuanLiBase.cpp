@@ -38,9 +38,9 @@
 
 namespace {
 
-constexpr qint64 kErrGuanLi = 202612131140;
+constexpr qint64 kErrGuanLi = ErrNo::kVoucherList;
 constexpr qint64 kErrClose = 33333;
-constexpr qint64 kErrCloseShown = 201010140742;
+constexpr qint64 kErrCloseShown = ErrNo::kVoucherListCloseShown;
 
 // clang-format off
 const TDanJuGuanLiKind kLists[] = {

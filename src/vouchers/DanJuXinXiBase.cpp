@@ -40,7 +40,7 @@
 
 namespace {
 
-constexpr qint64 kErrDanJu = 202612131010;
+constexpr qint64 kErrDanJu = ErrNo::kVoucherWindow;
 const char* const kTag = "Tag";
 
 TSeam<TDanJuDaYinHooks> gDaYin;

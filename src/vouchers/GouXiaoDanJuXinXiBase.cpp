@@ -34,7 +34,7 @@
 
 namespace {
 
-constexpr qint64 kErrGouXiao = 202612131011;
+constexpr qint64 kErrGouXiao = ErrNo::kTradeVoucher;
 
 const TGouXiaoKind kXiaoSou{"TFrmXiaoSouDanXinXi", u"销售出库单信息", u"本单审核后，库存减少，应收增加。", "sj"};
 const TGouXiaoKind kXiaoSouTuiHuo{"TFrmXiaoSouTuiHuoDanXinXi", u"销售退货单信息", u"本单审核后，库存增加，应收减少。", "sj"};

@@ -25,9 +25,9 @@
 
 namespace {
 
-constexpr qint64 kErrXuanZe = 202612121830;
-constexpr qint64 kErrXuanZeClose = 202612121831;
-constexpr qint64 kErrXuanZeCk = 202612121832;
+constexpr qint64 kErrXuanZe = ErrNo::kRecordChooser;
+constexpr qint64 kErrXuanZeClose = ErrNo::kRecordChooserClose;
+constexpr qint64 kErrXuanZeCk = ErrNo::kRecordChooserView;
 
 // clang-format off
 const TJiLuXuanZeKind kYinSou{"TFrmYinSouDanJuXuanZe", u"应收单据选择(销售单/退货单)", "YsdjXzSName", "YSDJZBST",

@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr qint64 kErrSpGrid = 202612121830;
+constexpr qint64 kErrSpGrid = ErrNo::kProductGrid;
 constexpr int kRightWuXu = 2;        // "无需": every operator holds it
 constexpr int kRightSpTianJia = 84;  // "商品添加"
 

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr qint64 kErrShiShiTiShi = 202612130655;
+constexpr qint64 kErrShiShiTiShi = ErrNo::kLookupHint;
 
 const TShiShiTiShiKind kWangLaiDanWei{"wldwzl", "dwmc,jm", "WangLaiDanWeiLbzdSet"};
 const TShiShiTiShiKind kSangPin{"spzl", "spmc,xhgg,jm", "SangPinLbzdSet"};

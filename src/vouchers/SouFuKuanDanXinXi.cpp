@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr qint64 kErrSouFu = 202612131101;
+constexpr qint64 kErrSouFu = ErrNo::kSettleVoucher;
 constexpr int kRightWuXu = 2;   // "无需"
 
 const TSouFuKuanKind kSouKuan{"TFrmSouKuanDanXinXi", u"收款单信息", u"此单审核后，应收减少抵账金额数。", u"实收金额",

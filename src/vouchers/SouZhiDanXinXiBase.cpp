@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr qint64 kErrSouZhi = 202612131012;
+constexpr qint64 kErrSouZhi = ErrNo::kIncomeVoucher;
 
 const TSouZhiKind kSouRu{"TFrmSouRuDanXinXi", u"收入单信息", u"本单审核后，应收增加。"};
 const TSouZhiKind kZhiChu{"TFrmZhiChuDanXinXi", u"支出单信息", u"本单审核后，应付增加。"};

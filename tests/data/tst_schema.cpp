@@ -26,14 +26,6 @@ QString Voucher(const QString& table, const QString& lsh, int djlx, int yx = 1, 
     return QString::fromLatin1(kVoucherInsert).arg(table, lsh, QStringLiteral("NO-") + lsh).arg(djlx).arg(yx).arg(ysh);
 }
 
-// A test fixture beside this source file (the build may name the file relative to its own folder,
-// where the test program lies).
-QString Fixture(const QString& name)
-{
-    return QDir(QCoreApplication::applicationDirPath())
-        .absoluteFilePath(QFileInfo(QStringLiteral(__FILE__)).path() + QStringLiteral("/fixtures/") + name);
-}
-
 // Everything of a database's schema that the upgrade steps make: tables and views with their
 // columns, indexes, collations, triggers, sequences. Names the engine numbers itself are left out.
 QStringList SchemaOf(TFbConnection& con)
@@ -476,7 +468,7 @@ void TstSchema::setOfThePreviousReleaseIsUpgraded()
     fZt->Dm().CloseDm();
     const QString path = ZtInfo.Path + "data.mdb";
     QString error;
-    QVERIFY2(FbServices::Restore(Fixture("older-account-set.fbk"), path, true, error), qPrintable(error));
+    QVERIFY2(FbServices::Restore(BesideSource(__FILE__, "fixtures/older-account-set.fbk"), path, true, error), qPrintable(error));
     QCOMPARE(VersionOf(path), 0);
     QFile::remove(AppInfo.LogFile);
 
