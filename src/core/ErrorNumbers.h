@@ -1,14 +1,14 @@
 // Error numbers of the log: each names the place that wrote a log entry, so every number is
 // defined once here and every place takes its number from here (tst_errornumbers checks that no
 // two names share a number and that no bare number is left in the source).
-// Numbers in the form year-month-day-hour-minute; those from 2009 to 2012 are the ones the
-// original places carry, and where places of one operation share a number they share its name.
+// Numbers in the form year-month-day-hour-minute. Those from 2009 to 2012 are long-standing and kept
+// as they are; where places of one operation share such a number they share its name.
 #pragma once
 #include <QtGlobal>
 
 namespace ErrNo {
 
-// ---- numbers the original places carry
+// ---- long-standing numbers
 
 // data: the data module
 constexpr qint64 kDmQuery = 201101261431;
