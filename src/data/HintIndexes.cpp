@@ -6,13 +6,17 @@
 #include "core/VoClasses.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QThread>
+#include <QTimer>
+
+#include <thread>
 
 namespace {
 
 constexpr qint64 kErrHintBuild = 202612131905;
 constexpr qint64 kErrHintRefresh = 202612131906;
+// a failed build (the server away) is tried again at a search after this long
+constexpr qint64 kRetryMs = 5000;
 
 struct TKind {
     const char* Table;
@@ -33,6 +37,10 @@ QStringList Texts(const QVector<QVariant>& row)
 
 THintIndexes::THintIndexes(TFbConnection& con, QObject* parent) : QObject(parent), fCon(con)
 {
+    fClock.start();
+    fCollect = new QTimer(this);
+    fCollect->setInterval(20);
+    connect(fCollect, &QTimer::timeout, this, &THintIndexes::Collect);
     for (const TKind& k : kKinds) {
         auto e = std::make_unique<TEntry>();
         e->Table = QLatin1String(k.Table);
@@ -43,9 +51,8 @@ THintIndexes::THintIndexes(TFbConnection& con, QObject* parent) : QObject(parent
 
 THintIndexes::~THintIndexes()
 {
-    fStop->store(true);
     for (auto& e : fEntries)
-        if (e->Thread.joinable()) e->Thread.join();
+        if (e->Build) e->Build->Stop = true;
 }
 
 QStringList THintIndexes::Fields(const QString& table)
@@ -70,56 +77,63 @@ QString THintIndexes::Select(const TEntry& e) const
 void THintIndexes::Start()
 {
     for (auto& e : fEntries)
-        if (!e->Ready && !e->Building) Build(*e);
+        if (!e->Ready && !e->Build) Build(*e);
 }
 
 void THintIndexes::Build(TEntry& e)
 {
     if (!fCon.IsOpen()) return;
-    if (e.Thread.joinable()) e.Thread.join();   // the last build's thread has handed over already
-    e.Building = true;
     e.BuildAgain = false;
-    const TFbSite site = fCon.Site();
-    const QString sql = Select(e);
-    const std::shared_ptr<std::atomic<bool>> stop = fStop;
-    TEntry* entry = &e;
-    e.Thread = std::thread([this, entry, site, sql, stop] {
-        THintIndex index;
-        bool ok = false;
+    e.Build = std::make_shared<TBuild>();
+    std::thread([build = e.Build, site = fCon.Site(), sql = Select(e)] {
         QString error;
         {
             TFbConnection con;
             QVector<QVector<QVariant>> rows;
-            if (!stop->load() && con.Open(site) && con.Exec(sql, nullptr, &rows)) {
+            if (!build->Stop && con.Open(site) && con.Exec(sql, nullptr, &rows)) {
                 for (const auto& row : rows) {
-                    if (stop->load()) break;
-                    index.Put(row.value(0).toString(), Texts(row));
+                    if (build->Stop) break;
+                    build->Index.Put(row.value(0).toString(), Texts(row));
                 }
-                ok = !stop->load();
+                build->Ok = !build->Stop;
             } else {
                 error = con.LastError();
             }
         }
-        if (stop->load()) return;
-        if (!ok) XieCuoWuRiZhi(error + QStringLiteral(" sql:") + sql, AppInfo.LogFile, kErrHintBuild);
-        // handed to the program's thread; the destructor joins this thread before `this` goes
-        QMetaObject::invokeMethod(
-            this, [this, entry, index = std::move(index), ok]() mutable { Built(*entry, std::move(index), ok); },
-            Qt::QueuedConnection);
-    });
+        if (!build->Ok && !build->Stop)
+            XieCuoWuRiZhi(error + QStringLiteral(" sql:") + sql, AppInfo.LogFile, kErrHintBuild);
+        build->Done = true;
+    }).detach();
+    fCollect->start();
 }
 
-void THintIndexes::Built(TEntry& e, THintIndex index, bool ok)
+void THintIndexes::Collect()
 {
-    e.Building = false;
-    if (!ok) return;   // the database answers the hints meanwhile; the next search tries again
-    if (e.BuildAgain) {   // the table changed under the build: what it read may be old
-        Build(e);
-        return;
+    bool waiting = false;
+    for (auto& p : fEntries) {
+        TEntry& e = *p;
+        if (!e.Build) continue;
+        if (!e.Build->Done) {
+            waiting = true;
+            continue;
+        }
+        const std::shared_ptr<TBuild> build = std::move(e.Build);
+        e.Build.reset();
+        if (!build->Ok) {   // the database answers the hints meanwhile
+            e.FailedAt = fClock.elapsed();
+            continue;
+        }
+        if (e.BuildAgain) {   // the table changed under the build: what it read may be old
+            Build(e);
+            waiting = true;
+            continue;
+        }
+        e.Index = std::move(build->Index);
+        e.Ready = true;
+        e.FailedAt = -1;
+        Refresh(e);
     }
-    e.Index = std::move(index);
-    e.Ready = true;
-    Refresh(e);
+    if (!waiting) fCollect->stop();
 }
 
 bool THintIndexes::IsReady(const QString& table) const
@@ -158,7 +172,7 @@ bool THintIndexes::Search(const QString& table, QStringView text, int limit, QSt
     TEntry* e = Entry(table);
     if (!e) return false;
     if (!e->Ready) {
-        if (!e->Building) Build(*e);
+        if (!e->Build && (e->FailedAt < 0 || fClock.elapsed() - e->FailedAt > kRetryMs)) Build(*e);
         return false;
     }
     // more than a search's worth of changed rows is the database's to answer until read
@@ -173,8 +187,9 @@ bool THintIndexes::WaitReady(int ms)
     QElapsedTimer t;
     t.start();
     for (;;) {
+        Collect();
         bool ready = true;
-        for (const auto& e : fEntries) ready = ready && e->Ready;
+        for (const auto& e : fEntries) ready = ready && e->Ready && !e->Build;
         if (ready) return true;
         if (t.elapsed() > ms) return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -186,10 +201,10 @@ void THintIndexes::Invalidate(const QString& sql)
 {
     for (auto& e : fEntries) {
         if (!sql.isEmpty() && !sql.contains(e->Table, Qt::CaseInsensitive)) continue;
-        if (!e->Ready && !e->Building) continue;   // made from the table when first asked
+        if (!e->Ready && !e->Build) continue;   // made from the table when first asked
         e->Ready = false;
         e->Stale.clear();
-        if (e->Building) e->BuildAgain = true;
+        if (e->Build) e->BuildAgain = true;
         else Build(*e);
     }
 }
@@ -206,7 +221,7 @@ void THintIndexes::ExecuteCmd(const TCommandInfo& cmd)
     if (cmd.MessageID == kCmdImportDone) {
         // an import writes many rows at once: made again
         for (auto& e : fEntries) {
-            if (e->Building) e->BuildAgain = true;
+            if (e->Build) e->BuildAgain = true;
             else if (e->Ready) Build(*e);
         }
         return;
@@ -214,11 +229,11 @@ void THintIndexes::ExecuteCmd(const TCommandInfo& cmd)
     if (cmd.MessageID != kCmdRecordAdded && cmd.MessageID != kCmdRecordChanged && cmd.MessageID != kCmdRecordDeleted)
         return;
     TEntry* e = Entry(cmd.Par1.toString());
-    if (!e || (!e->Ready && !e->Building)) return;
+    if (!e || (!e->Ready && !e->Build)) return;
     const QString id = cmd.Par2.toString();
     if (id.isEmpty()) {
         // rows not named one by one (products added from a voucher's grid): made again
-        if (e->Building) e->BuildAgain = true;
+        if (e->Build) e->BuildAgain = true;
         else Build(*e);
         return;
     }

@@ -11,17 +11,20 @@
 #include <QObject>
 #include <QSet>
 
+#include <QElapsedTimer>
+
 #include <atomic>
 #include <memory>
-#include <thread>
 #include <vector>
+
+class QTimer;
 
 class THintIndexes : public QObject, public ICommandReceiver {
     Q_OBJECT
 public:
     // `con` is the account set's attachment of the program's thread (it reads changed rows).
     explicit THintIndexes(TFbConnection& con, QObject* parent = nullptr);
-    ~THintIndexes() override;   // waits for a build under way (it stops early)
+    ~THintIndexes() override;   // a build under way stops at its next row and is dropped
 
     // The fields of `table` that a hint compares with the text.
     static QStringList Fields(const QString& table);
@@ -41,24 +44,34 @@ public:
     void ExecuteCmd(const TCommandInfo& cmd) override;
 
 private:
+    // What a build thread hands over; it owns a share, so the program may go on (and close the
+    // account set) without waiting for a thread stuck on an unanswering server.
+    struct TBuild {
+        std::atomic<bool> Stop{false};
+        std::atomic<bool> Done{false};
+        bool Ok = false;   // with Index, written before Done
+        THintIndex Index;
+    };
     struct TEntry {
         QString Table;
         QStringList Fields;
         THintIndex Index;
         bool Ready = false;
-        bool Building = false;
         bool BuildAgain = false;     // a change without ids came while it was being made
         QSet<QString> Stale;         // ids changed since: read again before the next search
-        std::thread Thread;
+        std::shared_ptr<TBuild> Build;   // the build under way
+        qint64 FailedAt = -1;            // when the last build failed (ms of fClock)
     };
     TEntry* Entry(const QString& table);
     void Build(TEntry& e);
-    void Built(TEntry& e, THintIndex index, bool ok);
+    // Takes over the builds that are done; the timer runs while one is under way.
+    void Collect();
     // Reads the stale rows of `e` again; false when the attachment is busy (tried at the next search).
     bool Refresh(TEntry& e);
     QString Select(const TEntry& e) const;
 
     TFbConnection& fCon;
     std::vector<std::unique_ptr<TEntry>> fEntries;
-    std::shared_ptr<std::atomic<bool>> fStop = std::make_shared<std::atomic<bool>>(false);
+    QTimer* fCollect = nullptr;
+    QElapsedTimer fClock;
 };
