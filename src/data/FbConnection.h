@@ -76,6 +76,12 @@ public:
     bool Commit();
     bool Rollback();
     bool InTransaction() const;
+    // Calls made to the database so far (each a round trip on a server; the fetches of a large
+    // result count as one).
+    quint64 Calls() const;
+    // Statements kept prepared on this attachment: a statement run again by the same text is not
+    // prepared again; they go with the attachment (Close, Open) and before a metadata change.
+    int PreparedCount() const;
 
     // Runs one statement. For a query, `fields` and `rows` receive the result.
     bool Exec(const QString& sql, QVector<TFieldDef>* fields = nullptr, QVector<QVector<QVariant>>* rows = nullptr);
