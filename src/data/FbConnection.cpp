@@ -686,6 +686,12 @@ bool TFbConnection::ExecParams(const QString& sql, const QVariantList& params)
     return Run(sql, params, nullptr, nullptr);
 }
 
+bool TFbConnection::Query(const QString& sql, const QVariantList& params, QVector<QVector<QVariant>>* rows,
+                          QVector<TFieldDef>* fields)
+{
+    return Run(sql, params, fields, rows);
+}
+
 bool TFbConnection::ExecWrites(const QStringList& sqls, int* failed)
 {
     if (failed) *failed = -1;

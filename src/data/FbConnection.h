@@ -94,6 +94,10 @@ public:
     bool ExecWrites(const QStringList& sqls, int* failed = nullptr);
     // A statement with '?' parameters (texts, integers, TFixed, dates, QByteArray for blobs).
     bool ExecParams(const QString& sql, const QVariantList& params);
+    // A query with '?' parameters: its text stays the same from call to call, so it is prepared
+    // once.
+    bool Query(const QString& sql, const QVariantList& params, QVector<QVector<QVariant>>* rows,
+               QVector<TFieldDef>* fields = nullptr);
 
     // Firebird events on this attachment. `onEvent` runs on the client library's own thread: once
     // at once, then after every commit that posted `name` (call WaitForEvent again for the next),
