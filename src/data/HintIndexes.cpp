@@ -17,6 +17,8 @@ constexpr qint64 kErrHintBuild = 202612131905;
 constexpr qint64 kErrHintRefresh = 202612131906;
 // a failed build (the server away) is tried again at a search after this long
 constexpr qint64 kRetryMs = 5000;
+// how long closing the account set waits for a build under way
+constexpr qint64 kStopWaitMs = 3000;
 
 struct TKind {
     const char* Table;
@@ -53,6 +55,12 @@ THintIndexes::~THintIndexes()
 {
     for (auto& e : fEntries)
         if (e->Build) e->Build->Stop = true;
+    // a build stops at its next row; one still attaching is waited for a little (the program may
+    // be ending, and the engine with it), and left to finish on its own after that
+    QElapsedTimer waited;
+    waited.start();
+    for (auto& e : fEntries)
+        while (e->Build && !e->Build->Done && waited.elapsed() < kStopWaitMs) QThread::msleep(5);
 }
 
 QStringList THintIndexes::Fields(const QString& table)
