@@ -8,6 +8,7 @@
 #include "core/WaitHooks.h"
 #include "data/BianHao.h"
 #include "data/ChangeFeed.h"
+#include "data/HintIndexes.h"
 #include "data/ClientDataSet.h"
 #include "data/FbConnection.h"
 #include "data/FbDatabase.h"
@@ -211,6 +212,18 @@ bool TDm1::dmConToZtDb()
     return true;
 }
 
+THintIndexes* TDm1::Hints()
+{
+    if (!fSqlCon1->IsOpen()) return nullptr;
+    const QString site = fSqlCon1->Site().ConnectString();
+    if (!fHints || fHintsSite != site) {
+        fHints.reset();
+        fHints = std::make_unique<THintIndexes>(*fSqlCon1);
+        fHintsSite = site;
+    }
+    return fHints.get();
+}
+
 void TDm1::QueueCommand(const TCommandInfo& cmd)
 {
     fCmdList.AddCommand(cmd);
@@ -238,6 +251,7 @@ bool TDm1::ConToDyMbDb()
 
 void TDm1::CloseDm()
 {
+    fHints.reset();
     fFeed.reset();
     fReconnectTimer->stop();
     if (fServerLost) WaitHooks().ServerState(QString());
@@ -301,6 +315,7 @@ bool TDm1::dmDenLuYanZen(const QString& userName, const QString& userPass, QStri
     QString stored;
     if (!YongHuYanZen(SqlCon1(), u, reStr, &stored)) return false;
     CurUser = u;
+    if (THintIndexes* hints = Hints()) hints->Start();   // ready before the first voucher
     // the bare digest of an older program gives way to a salted one; the login holds without
     if (PasswordHash::IsOld(stored)) {
         const QString sql = QStringLiteral("update ygzl set mm = ") + QuotedStr(PasswordHash::Make(userPass)) +
