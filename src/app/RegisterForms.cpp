@@ -18,6 +18,7 @@
 #include "basicdata/WangLaiDanWei.h"
 #include "basicdata/YuanGonZiLiao.h"
 #include "core/SqlText.h"
+#include "data/DanJuKind.h"
 #include "data/SuJuMuKuai.h"
 #include "print/MoRenMuBan.h"
 #include "vouchers/CangKuDanJuXinXiBase.h"
@@ -159,15 +160,14 @@ void RegisterProgramForms()
     RegisterFormClass<TFrmYinFuDanJuXuanZe>(QStringLiteral("TFrmYinFuDanJuXuanZe"));
     RegisterFormClass<TFrmShiJianDuanXuanZe>(QStringLiteral("TFrmShiJianDuanXuanZe"));
     // a voucher list opens once its voucher window exists
-    int lists = 0;
-    const TDanJuGuanLiKind* list = DanJuGuanLiKinds(lists);
-    for (int i = 0; i < lists; ++i) {
-        const TDanJuGuanLiKind& kind = list[i];
-        if (!FormRegistry::HasForm(QString::fromLatin1(kind.XinXiClass))) continue;
-        FormRegistry::RegisterForm(QString::fromLatin1(kind.ClassName),
-                                   [&kind](QWidget* owner, const QStringList&) -> TFrmBase* {
-                                       return new TFrmDanJuGuanLiBase(kind, owner);
-                                   });
+    int kinds = 0;
+    const TDanJuKind* kind = DanJuKinds(kinds);
+    for (int i = 0; i < kinds; ++i) {
+        const TDanJuKind& k = kind[i];
+        if (!FormRegistry::HasForm(QString::fromLatin1(k.FormClass))) continue;
+        FormRegistry::RegisterForm(QString::fromLatin1(k.GlClass), [&k](QWidget* owner, const QStringList&) -> TFrmBase* {
+            return new TFrmDanJuGuanLiBase(k, owner);
+        });
     }
     FormRegistry::RegisterChooser(QStringLiteral("TFrmSangPinZiLiaoGuanLi"),
                                   TFrmJiBenZiLiaoGuanLiBase::ChooseWith<TFrmSangPinZiLiaoGuanLi>);

@@ -4,6 +4,7 @@
 #include "core/Dialogs.h"
 #include "core/IniFile.h"
 #include "core/PinYin.h"
+#include "core/QuanXian.h"
 #include "core/SafeCall.h"
 #include "ui/UiHelpers.h"
 #include "basicdata/FenLeiXuanZe.h"
@@ -66,7 +67,7 @@ void TFenLeiEdit::Choose()
 bool DuJiLu(const QString& sql, TClientDataSet& cds)
 {
     QStringList data;
-    if (!Dm1 || !Dm1->dmGetSj2({sql}, data, 2)) {
+    if (!Dm1 || !Dm1->dmGetSj2({sql}, data, kQxWuXu)) {
         CuoWuKuang(QStringLiteral("数据读取错误!"), sql, AppInfo.LogFile, 201010080849);
         return false;
     }

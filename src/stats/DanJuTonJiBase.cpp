@@ -119,11 +119,11 @@ bool TFrmYinSouYinFuTonJiBaoBiao::SetSqlTiaoJian()
 bool TFrmYinSouYinFuTonJiBaoBiao::OpenDb()
 {
     const QString d = SqlRiQi(DtpZr->date());
-    const QString b = QStringLiteral("(select wldwid, sum(iif(djlx in(1,3), djje - yjje, -(djje -yjje))) yfye from cgdzb "
-                                     "where ysh = 1 and ywrq <= ") +
+    const QString b = QStringLiteral("(select wldwid, sum(iif(djlx in(%1,%2), djje - yjje, -(djje -yjje))) yfye from cgdzb "
+                                     "where ysh = 1 and ywrq <= ").arg(kDjlxCaiGouRuKu).arg(kDjlxZhiChu) +
                       d + QStringLiteral(" group by wldwid) b");
-    const QString c = QStringLiteral("(select wldwid, sum(iif(djlx in(4, 6), djje - yjje, -(djje - yjje))) ysye from xsdzb "
-                                     "where ysh = 1 and ywrq <= ") +
+    const QString c = QStringLiteral("(select wldwid, sum(iif(djlx in(%1, %2), djje - yjje, -(djje - yjje))) ysye from xsdzb "
+                                     "where ysh = 1 and ywrq <= ").arg(kDjlxXiaoSou).arg(kDjlxSouRu) +
                       d + QStringLiteral(" group by wldwid) c");
     const QString inner = QStringLiteral("select a.dwmc wldw, coalesce(b.yfye, 0) yfye, coalesce(c.ysye, 0) ysye from ") +
                           QStringLiteral("wldwzl a") + QStringLiteral(" left join ") + b +

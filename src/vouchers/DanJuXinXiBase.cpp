@@ -5,6 +5,7 @@
 #include "core/Dialogs.h"
 #include "core/Helpers.h"
 #include "core/IniFile.h"
+#include "core/QuanXian.h"
 #include "core/SafeCall.h"
 #include "core/Seam.h"
 #include "core/SqlText.h"
@@ -894,7 +895,7 @@ void TFrmDanJuXinXiBase::HidePartnerHintLater()
 bool TFrmDanJuXinXiBase::LoadQuery(const QString& sql)
 {
     QStringList data;
-    if (!Dm1 || !Dm1->dmGetSj2({sql}, data, 2)) return false;
+    if (!Dm1 || !Dm1->dmGetSj2({sql}, data, kQxWuXu)) return false;
     ClientDataSet1->SetXmlData(data.value(0));
     return true;
 }
@@ -903,7 +904,7 @@ bool TFrmDanJuXinXiBase::LoadDanJu(const QStringList& lineSqls, QStringList& lin
 {
     QStringList data;
     const QString main = Zbzd.GetSql() + QStringLiteral(" from ") + zStName + QStringLiteral(" where lsh = ") + QuotedStr(fLSH);
-    if (!Dm1 || !Dm1->dmGetSj2(QStringList{main} + lineSqls, data, 2)) return false;
+    if (!Dm1 || !Dm1->dmGetSj2(QStringList{main} + lineSqls, data, kQxWuXu)) return false;
     TClientDataSet& zb = *ClientDataSet1;
     zb.SetXmlData(data.value(0));
     if (zb.RecordCount() != 1) {
@@ -945,7 +946,7 @@ bool TFrmDanJuXinXiBase::JianCaJinSouRen(QLineEdit* nameEdit, QLineEdit* idEdit)
     QString message;
     const TExcResult added = Dm1->dmExcSql(
         {QStringLiteral("insert into ygzl(id, ygxm) values (") + QuotedStr(id) + u',' + QuotedStr(name) + u')'},
-        QStringList{sql}, message, cmd, 96);
+        QStringList{sql}, message, cmd, kQxYuanGonTj);
     if (!added) {
         TiShiKuang(QStringLiteral("添加员工资料失败！") + message);
         return false;
@@ -986,7 +987,7 @@ bool TFrmDanJuXinXiBase::JianCaWangLaiDanWei(TWldwInfo& info, const QString& kin
                            QuotedStr(id) + u',' + QuotedStr(info.dwmc) + u',' + QuotedStr(info.lxr) + u',' +
                            QuotedStr(info.lxdh) + u',' + QuotedStr(info.lxdz) + u',' + flag(info.iskh) + u',' +
                            flag(info.isgys) + u',' + flag(info.iswlgs) + u')';
-    if (!Dm1->dmExcSql({insert}, QStringList{sql}, message, cmd, 90)) {
+    if (!Dm1->dmExcSql({insert}, QStringList{sql}, message, cmd, kQxWangLaiDanWeiTj)) {
         TiShiKuang(QStringLiteral("添加") + kindWord + QStringLiteral("资料失败！") + message);
         return false;
     }

@@ -31,9 +31,9 @@ constexpr qint64 kErrXuanZeCk = 202612121832;
 
 // clang-format off
 const TJiLuXuanZeKind kYinSou{"TFrmYinSouDanJuXuanZe", u"应收单据选择(销售单/退货单)", "YsdjXzSName", "YSDJZBST",
-                              "YinSouDanJuZbzdSet", {4, 5, 6}};
+                              "YinSouDanJuZbzdSet", {kDjlxXiaoSou, kDjlxXiaoSouTuiHuo, kDjlxSouRu}};
 const TJiLuXuanZeKind kYinFu{"TFrmYinFuDanJuXuanZe", u"应付单据选择(采购单/退货单)", "YfdjXzSName", "YFDJZBST",
-                             "YinFuDanJuZbzdSet", {1, 2, 3}};
+                             "YinFuDanJuZbzdSet", {kDjlxCaiGouRuKu, kDjlxCaiGouTuiHuo, kDjlxZhiChu}};
 // clang-format on
 
 // The entry window kind of a row's kind name, among the kinds this chooser lists.

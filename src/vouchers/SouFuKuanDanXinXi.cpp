@@ -5,6 +5,7 @@
 #include "core/Dialogs.h"
 #include "core/Helpers.h"
 #include "core/IniFile.h"
+#include "core/QuanXian.h"
 #include "core/SafeCall.h"
 #include "core/SqlText.h"
 #include "data/ClientDataSet.h"
@@ -32,7 +33,6 @@
 namespace {
 
 constexpr qint64 kErrSouFu = 202612131101;
-constexpr int kRightWuXu = 2;   // "无需"
 
 const TSouFuKuanKind kSouKuan{"TFrmSouKuanDanXinXi", u"收款单信息", u"此单审核后，应收减少抵账金额数。", u"实收金额",
                               "EdtShiSouJinE", "ssje", "YSDJZBST", "xsdlsh", "skje", u"收款", u"应收",
@@ -295,7 +295,7 @@ void TFrmSouFuKuanDanXinXi::FillRows(TClientDataSet& cds, const QVector<int>& ro
 bool TFrmSouFuKuanDanXinXi::FillFromQuery(const QString& sql, bool sayNone)
 {
     QStringList data;
-    if (!Dm1 || !Dm1->dmGetSj2({sql}, data, kRightWuXu)) return false;
+    if (!Dm1 || !Dm1->dmGetSj2({sql}, data, kQxWuXu)) return false;
     TClientDataSet cds;
     cds.SetXmlData(data.value(0));
     if (cds.RecordCount() == 0) {
@@ -417,7 +417,7 @@ bool TFrmSouFuKuanDanXinXi::SetXsdLshArr()
         return false;
     }
     QStringList data;
-    if (!Dm1 || !Dm1->dmGetSj2(sqls, data, kRightWuXu)) {
+    if (!Dm1 || !Dm1->dmGetSj2(sqls, data, kQxWuXu)) {
         TiShiKuang(QStringLiteral("在检查") + kuan + QStringLiteral("详情时失败！"));
         return false;
     }

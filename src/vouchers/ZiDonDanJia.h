@@ -16,7 +16,7 @@ constexpr int kZiDonDanJiaDefault = 1;
 // The last-price source of a kind: returns read the non-return kind.
 struct TMoCiJiaGeSource {
     QString View;   // "ysdjmxst" or "yfdjmxst", empty for a kind without one
-    int Djlx = 0;   // 4 or 1
+    int Djlx = 0;   // kDjlxXiaoSou or kDjlxCaiGouRuKu
 };
 TMoCiJiaGeSource MoCiJiaGeSource(int djlx);
 
