@@ -408,7 +408,7 @@ void TFrmTuXinCanDan::OpenRecord(int quanXianHao, const QString& formClass)
         TiShiKuang(Refusal(quanXianHao));
         return;
     }
-    std::unique_ptr<TFrmBase> frm(FormRegistry::CreateForm(formClass, this, FormRegistry::DanJuArgs(2, QString(), Handle())));
+    std::unique_ptr<TFrmBase> frm(FormRegistry::CreateForm(formClass, this, FormRegistry::DanJuArgs(kFangShiTianJia, QString(), Handle())));
     if (!frm) return;
     frm->fIsShowModal = true;
     frm->ChuShiZhi();
@@ -436,7 +436,7 @@ void TFrmTuXinCanDan::CreateDanJuXinXi(int quanXianHao, const QString& formSName
         return;
     }
     const bool modal = mustShowModal || DuIniBool(QStringLiteral("IsShowModal"), formSName, ZtInfo.IniFile, true);
-    const QStringList args = FormRegistry::DanJuArgs(2, QString(), Handle());
+    const QStringList args = FormRegistry::DanJuArgs(kFangShiTianJia, QString(), Handle());
     if (modal) {
         std::unique_ptr<TFrmBase> frm(FormRegistry::CreateForm(formClass, this, args));
         if (!frm) return;

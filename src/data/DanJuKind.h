@@ -49,9 +49,12 @@ struct TDanJuKind {
     const char* CStName;          // detail view, "" for kinds without lines
     const char* CTbName;          // detail table, ""
     TDjlx Djlx;                   // voucher-kind code
+    const char* BhQianZui;        // default number prefix ("XSD-"), the numbering rule's key is ZStName
     // rights: add, modify, delete, audit, un-audit, print
     TQuanXian TjQx, XgQx, ScQx, ShQx, FsQx, DyQx;
     const char* DaYinClass;       // voucher print window class
+    const char16_t* DaYinCaption; // its title
+    bool DaYinMinNum;             // it offers "最少条目数"
     const char* MuBanName;        // print-template kind
     const char* WldwSsTsSName;    // partner hint settings name, "" when none
     const char* SpSsTsSName;      // product hint settings name, ""

@@ -12,20 +12,18 @@
 
 namespace {
 
-// clang-format off
 const TDanJuTonJiDef kDefs[] = {
-    {{"TFrmXiaoSouMinXiBaoBiao", u"销售(退货)明细报表", "XsMxDzSName", 102, "XsMxDzMb", "TFrmXiaoSouMinXiBaoBiaoDaYin",
-      "YSDJMXST", "XiaoSouMinXiZbzdSet"}, "JE,SL", true, nullptr},
-    {{"TFrmCaiGouMinXiBaoBiao", u"采购(退货)明细报表", "CgMxDzSName", 103, "CgMxDzMb", "TFrmCaiGouMinXiBaoBiaoDaYin",
-      "YFDJMXST", "CaiGouMinXiZbzdSet"}, "JE,SL", true, nullptr},
-    {{"TFrmSouKuanDanJuBaoBiao", u"收款单据统计报表", "SkDjDzSName", 104, "SkDjDzMb", "TFrmSouKuanDanJuBaoBiaoDaYin",
-      "SKDZBST", "SouKuanDanJuBaoBiaoZbzdSet"}, "SSJE,DZJE,JMJE", false, u"收款单"},
-    {{"TFrmFuKuanDanJuBaoBiao", u"付款单据统计报表", "FkDjDzSName", 105, "FkDjDzMb", "TFrmFuKuanDanJuBaoBiaoDaYin",
-      "FKDZBST", "FuKuanDanJuBaoBiaoZbzdSet"}, "SFJE,DZJE,JMJE", false, u"付款单"},
+    {{"TFrmXiaoSouMinXiBaoBiao", u"销售(退货)明细报表", "XsMxDzSName", kQxXiaoSouMinXiBaoBiao, TBaoBiao::XsMxDz,
+      "YSDJMXST"}, "JE,SL", true, nullptr},
+    {{"TFrmCaiGouMinXiBaoBiao", u"采购(退货)明细报表", "CgMxDzSName", kQxCaiGouMinXiBaoBiao, TBaoBiao::CgMxDz,
+      "YFDJMXST"}, "JE,SL", true, nullptr},
+    {{"TFrmSouKuanDanJuBaoBiao", u"收款单据统计报表", "SkDjDzSName", kQxSouKuanDanJuBaoBiao, TBaoBiao::SkDjDz,
+      "SKDZBST"}, "SSJE,DZJE,JMJE", false, u"收款单"},
+    {{"TFrmFuKuanDanJuBaoBiao", u"付款单据统计报表", "FkDjDzSName", kQxFuKuanDanJuBaoBiao, TBaoBiao::FkDjDz,
+      "FKDZBST"}, "SFJE,DZJE,JMJE", false, u"付款单"},
 };
-const TTonJiDef kYsYfDef = {"TFrmYinSouYinFuTonJiBaoBiao", u"应收应付统计报表", "YsYfTjSName", 106, "YsYfTjMb",
-                            "TFrmYinSouYinFuTonJiBaoBiaoDaYin", "", "YinSouYinFuTonJiZbzdSet"};
-// clang-format on
+const TTonJiDef kYsYfDef = {"TFrmYinSouYinFuTonJiBaoBiao", u"应收应付统计报表", "YsYfTjSName", kQxYinSouYinFuTonJi,
+                            TBaoBiao::YsYfTj, ""};
 
 } // namespace
 

@@ -6,8 +6,8 @@
 
 namespace {
 
-const TTonJiDef kDef = {"TFrmSangPinCuRuKuTonJi", u"商品出入库统计报表", "SpCrkTjSName", 107, "SpCrkTjMb",
-                        "TFrmSangPinCuRuKuTonJiDaYin", "SPCRKJLST ", "SangPinCuRuKuTonJiZbzdSet"};
+const TTonJiDef kDef = {"TFrmSangPinCuRuKuTonJi", u"商品出入库统计报表", "SpCrkTjSName", kQxSangPinCuRuKuTonJi,
+                        TBaoBiao::SpCrkTj, "SPCRKJLST "};
 
 } // namespace
 

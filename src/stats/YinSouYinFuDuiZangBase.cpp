@@ -9,10 +9,10 @@ namespace {
 
 // clang-format off
 const TTonJiDef kDefs[] = {
-    {"TFrmYinSouJieSuanDuiZang", u"应收单据结算对账", "YsJsdzSName", 100, "YsJsdzMb", "TFrmYinSouJieSuanDuiZangDaYin",
-     "YSDJZBST", "YinSouJieSuanDuiZangZbzdSet"},
-    {"TFrmYinFuJieSuanDuiZang", u"应付单据结算对账", "YfJsdzSName", 101, "YfJsdzMb", "TFrmYinFuJieSuanDuiZangDaYin",
-     "YFDJZBST", "YinFuJieSuanDuiZangZbzdSet"},
+    {"TFrmYinSouJieSuanDuiZang", u"应收单据结算对账", "YsJsdzSName", kQxYinSouJieSuanDuiZang, TBaoBiao::YsJsdz,
+     "YSDJZBST"},
+    {"TFrmYinFuJieSuanDuiZang", u"应付单据结算对账", "YfJsdzSName", kQxYinFuJieSuanDuiZang, TBaoBiao::YfJsdz,
+     "YFDJZBST"},
 };
 // clang-format on
 

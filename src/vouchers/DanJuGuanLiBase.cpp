@@ -447,7 +447,7 @@ bool TFrmDanJuGuanLiBase::Right(int n) const
     return false;
 }
 
-void TFrmDanJuGuanLiBase::OpenXinXi(int mode, const QString& lsh)
+void TFrmDanJuGuanLiBase::OpenXinXi(TXianShiFangShi mode, const QString& lsh)
 {
     const QStringList args = FormRegistry::DanJuArgs(mode, lsh, Handle());
     const bool modal = !Kind.HasLines() || TFrmDanJuXinXiBase::IsShowModal(DanJuXinXiSname, fIniFile) || !MainHost();
@@ -469,13 +469,13 @@ void TFrmDanJuGuanLiBase::OpenXinXi(int mode, const QString& lsh)
 void TFrmDanJuGuanLiBase::ChaKan()
 {
     if (NoRecord()) return;
-    OpenXinXi(1, CurrentLsh());
+    OpenXinXi(kFangShiChaKan, CurrentLsh());
 }
 
 void TFrmDanJuGuanLiBase::TianJia()
 {
     if (!Right(DjTjQx)) return;
-    OpenXinXi(2, QString());
+    OpenXinXi(kFangShiTianJia, QString());
 }
 
 void TFrmDanJuGuanLiBase::XiuGai()
@@ -486,7 +486,7 @@ void TFrmDanJuGuanLiBase::XiuGai()
         TiShiKuang(QStringLiteral("单据已审核，如需修改请先反审本单！"));
         return;
     }
-    OpenXinXi(4, CurrentLsh());
+    OpenXinXi(kFangShiXiuGai, CurrentLsh());
 }
 
 void TFrmDanJuGuanLiBase::ShanChu()

@@ -105,7 +105,7 @@ protected:
 private:
     bool NoRecord() const;
     bool Right(int n) const;
-    void OpenXinXi(int mode, const QString& lsh);
+    void OpenXinXi(TXianShiFangShi mode, const QString& lsh);
     QString ColumnFile() const;
     QString RowValue(const QString& field) const;
     void EnableFilters();

@@ -231,7 +231,7 @@ void TFrmJiLuXuanZeBase::ChaKan()
     }
     const QString cls = QString::fromLatin1(kind->FormClass);
     const QString lsh = Cds1->RowValue(row, Cds1->FieldIndex(QStringLiteral("lsh"))).toString();
-    std::unique_ptr<TFrmBase> f(FormRegistry::CreateForm(cls, this, FormRegistry::DanJuArgs(1, lsh, Handle())));
+    std::unique_ptr<TFrmBase> f(FormRegistry::CreateForm(cls, this, FormRegistry::DanJuArgs(kFangShiChaKan, lsh, Handle())));
     if (!f) {
         XieCuoWuRiZhi(QStringLiteral("没有注册的单据窗口：") + cls, AppInfo.LogFile, kErrXuanZeCk);
         TiShiKuang(QStringLiteral("未知单据类型！"));
