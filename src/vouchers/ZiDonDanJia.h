@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-// The four choices of the list for a kind (djlx 4 and 5: sales side, 1 and 2: purchase side):
+// The four choices of the list for a kind (sales and sales returns, purchases and purchase returns):
 // zero, the preset price, the last price, the last price with the voucher's partner.
 // Empty for any other kind.
 QStringList ZiDonDanJiaItems(int djlx);
