@@ -61,8 +61,8 @@ constexpr qint64 kErrTuXin = 202612131012;
 using B = TTuXinButton;
 
 // A new voucher of a kind (picture button).
-TTuXinButton DanJu(int page, const char* name, const char16_t* caption, int row, int col, B::TKind kind, TDanJu danJu,
-                   const char* icon)
+TTuXinButton DanJu(int page, const char* name, const char16_t* caption, int row, int col, B::TKind kind,
+                   TDanJu danJu, const char* icon)
 {
     return {page, name, caption, nullptr, row, col, kind, &DanJuKind(danJu), 0, nullptr, icon};
 }

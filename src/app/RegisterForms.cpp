@@ -166,9 +166,10 @@ void RegisterProgramForms()
     for (int i = 0; i < kinds; ++i) {
         const TDanJuKind& k = kind[i];
         if (!FormRegistry::HasForm(QString::fromLatin1(k.FormClass))) continue;
-        FormRegistry::RegisterForm(QString::fromLatin1(k.GlClass), [&k](QWidget* owner, const QStringList&) -> TFrmBase* {
-            return new TFrmDanJuGuanLiBase(k, owner);
-        });
+        FormRegistry::RegisterForm(QString::fromLatin1(k.GlClass),
+                                   [&k](QWidget* owner, const QStringList&) -> TFrmBase* {
+                                       return new TFrmDanJuGuanLiBase(k, owner);
+                                   });
     }
     FormRegistry::RegisterChooser(QStringLiteral("TFrmSangPinZiLiaoGuanLi"),
                                   TFrmJiBenZiLiaoGuanLiBase::ChooseWith<TFrmSangPinZiLiaoGuanLi>);

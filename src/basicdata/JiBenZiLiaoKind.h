@@ -24,19 +24,22 @@ inline const TJiBenZiLiaoKind kSangPinZiLiao{
     QStringLiteral("商品资料管理"), QStringLiteral("商品资料信息"),
     QStringLiteral("SpzlGlSname"), QStringLiteral("SpZlXzSname"), QStringLiteral("SpZlXxSname"),
     QStringLiteral("spfl"), QStringLiteral("spzl"), SangPinLbzdSet,
-    kQxSangPinFlTj, kQxSangPinFlXg, kQxSangPinTj, kQxSangPinXg, kQxSangPinSc, kQxSangPinDc,
+    kQxSangPinFlTj, kQxSangPinFlXg,
+    kQxSangPinTj, kQxSangPinXg, kQxSangPinSc, kQxSangPinDc,
     QStringLiteral("商品资料")};
 
 inline const TJiBenZiLiaoKind kWangLaiDanWei{
     QStringLiteral("往来单位管理"), QStringLiteral("往来单位信息"),
     QStringLiteral("WldwGlSname"), QStringLiteral("WldwXzSname"), QStringLiteral("WldwXxSname"),
     QStringLiteral("wldwfl"), QStringLiteral("wldwzl"), WangLaiDanWeiLbzdSet,
-    kQxWangLaiDanWeiFlTj, kQxWangLaiDanWeiFlXg, kQxWangLaiDanWeiTj, kQxWangLaiDanWeiXg, kQxWangLaiDanWeiSc, kQxWangLaiDanWeiDc,
+    kQxWangLaiDanWeiFlTj, kQxWangLaiDanWeiFlXg,
+    kQxWangLaiDanWeiTj, kQxWangLaiDanWeiXg, kQxWangLaiDanWeiSc, kQxWangLaiDanWeiDc,
     QStringLiteral("往来单位")};
 
 inline const TJiBenZiLiaoKind kYuanGonZiLiao{
     QStringLiteral("员工资料管理"), QStringLiteral("员工资料"),
     QStringLiteral("YgzlGlSname"), QStringLiteral("YgzlXzSname"), QStringLiteral("YgzlXxSname"),
     QStringLiteral("ygfl"), QStringLiteral("ygzl"), YuanGonLbzdSet,
-    kQxYuanGonFlTj, kQxYuanGonFlXg, kQxYuanGonTj, kQxYuanGonXg, kQxYuanGonSc, kQxYuanGonDc,
+    kQxYuanGonFlTj, kQxYuanGonFlXg,
+    kQxYuanGonTj, kQxYuanGonXg, kQxYuanGonSc, kQxYuanGonDc,
     QStringLiteral("员工资料")};

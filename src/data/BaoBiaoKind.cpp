@@ -4,7 +4,8 @@
 
 namespace {
 
-const char* const kMinXi = "PinMin XinHao QiRi ZhiRi WangLaiDanWei WangLaiDanWeiFenLei JinSouRen JinSouRenFenLei";
+const char* const kMinXi =
+    "PinMin XinHao QiRi ZhiRi WangLaiDanWei WangLaiDanWeiFenLei JinSouRen JinSouRenFenLei";
 const char* const kDanJu = "QiRi ZhiRi WangLaiDanWei WangLaiDanWeiFenLei JinSouRen JinSouRenFenLei";
 const char* const kDuiZang = "QiRi ZhiRi WangLaiDanWei WangLaiDanWeiFenLei";
 const char* const kTonJi = "ZonTiaoJian";

@@ -4,8 +4,9 @@
 
 namespace {
 
-// One row a kind, line by line: entry window; list window; tables, views, code and number prefix; the six rights;
-// print window (class, title, "最少条目数") and template kind; hints and column sets.
+// One row a kind, line by line: entry window; list window; tables, views, code and number
+// prefix; the six rights (two lines); print window (class, title, "最少条目数") and template
+// kind; hints and column sets.
 const TDanJuKind kKinds[] = {
     {"TFrmSouRuDanXinXi", u"收入单", "SrdXxSname",
      "TFrmSouRuDanGuanLi", u"收入单据管理", "SrdGlSname",

@@ -16,7 +16,8 @@ QStringList QinCuSuJuSql()
     for (int i = 0; i < n; ++i)
         sql << QStringLiteral("insert into bhgz(stm, qz, bhw) values (") +
                    QuotedStr(QString::fromLatin1(kinds[i].ZStName).toLower()) + u',' +
-                   QuotedStr(QString::fromLatin1(kinds[i].BhQianZui)) + u',' + QuotedStr(QStringLiteral("4204")) + u')';
+                   QuotedStr(QString::fromLatin1(kinds[i].BhQianZui)) + u',' +
+                   QuotedStr(QStringLiteral("4204")) + u')';
     // the default operator: every right, no password
     sql << QStringLiteral("insert into ygzl(id, ygxm, kdl, qx) values (") + QuotedStr(QStringLiteral("001")) +
                QStringLiteral(", '默认员工', 1,") + QuotedStr(QString(268, u'1')) + u')';

@@ -11,7 +11,8 @@ std::unique_ptr<TFrmBaoBiaoDaYinBase> NewBaoBiaoDaYin(const QString& className, 
     return std::make_unique<TFrmBaoBiaoDaYinBase>(*def, parent);
 }
 
-TFrmBaoBiaoDaYinBase::TFrmBaoBiaoDaYinBase(const TBaoBiaoKind& def, QWidget* parent) : TFrmDaYinBase(parent), Def(def)
+TFrmBaoBiaoDaYinBase::TFrmBaoBiaoDaYinBase(const TBaoBiaoKind& def, QWidget* parent)
+    : TFrmDaYinBase(parent), Def(def)
 {
     setObjectName(QString::fromLatin1(def.DaYinClass).mid(1));
     sName = objectName();

@@ -61,7 +61,8 @@ std::unique_ptr<TFrmDanJuDaYinBase> NewDanJuDaYin(const TDanJuKind& kind, QWidge
     return std::make_unique<TFrmDanJuDaYinBase>(kind, parent);
 }
 
-TFrmDanJuDaYinBase::TFrmDanJuDaYinBase(const TDanJuKind& kind, QWidget* parent) : TFrmDaYinBase(parent), Kind(kind)
+TFrmDanJuDaYinBase::TFrmDanJuDaYinBase(const TDanJuKind& kind, QWidget* parent)
+    : TFrmDaYinBase(parent), Kind(kind)
 {
     setObjectName(QString::fromLatin1(kind.DaYinClass).mid(1));
     sName = objectName();

@@ -12,15 +12,19 @@
 
 namespace {
 
+const TDanJuKind& kSouKuan = DanJuKind(TDanJu::SouKuanDan);
+const TDanJuKind& kFuKuan = DanJuKind(TDanJu::FuKuanDan);
+
+// the receipt and payment reports list the kind's own main view
 const TDanJuTonJiDef kDefs[] = {
     {{"TFrmXiaoSouMinXiBaoBiao", u"销售(退货)明细报表", "XsMxDzSName", kQxXiaoSouMinXiBaoBiao, TBaoBiao::XsMxDz,
       "YSDJMXST"}, "JE,SL", true, nullptr},
     {{"TFrmCaiGouMinXiBaoBiao", u"采购(退货)明细报表", "CgMxDzSName", kQxCaiGouMinXiBaoBiao, TBaoBiao::CgMxDz,
       "YFDJMXST"}, "JE,SL", true, nullptr},
     {{"TFrmSouKuanDanJuBaoBiao", u"收款单据统计报表", "SkDjDzSName", kQxSouKuanDanJuBaoBiao, TBaoBiao::SkDjDz,
-      "SKDZBST"}, "SSJE,DZJE,JMJE", false, u"收款单"},
+      kSouKuan.ZStName}, "SSJE,DZJE,JMJE", false, &kSouKuan},
     {{"TFrmFuKuanDanJuBaoBiao", u"付款单据统计报表", "FkDjDzSName", kQxFuKuanDanJuBaoBiao, TBaoBiao::FkDjDz,
-      "FKDZBST"}, "SFJE,DZJE,JMJE", false, u"付款单"},
+      kFuKuan.ZStName}, "SFJE,DZJE,JMJE", false, &kFuKuan},
 };
 const TTonJiDef kYsYfDef = {"TFrmYinSouYinFuTonJiBaoBiao", u"应收应付统计报表", "YsYfTjSName", kQxYinSouYinFuTonJi,
                             TBaoBiao::YsYfTj, ""};
@@ -36,11 +40,10 @@ const TDanJuTonJiDef* DanJuTonJiDefs(int& count)
 TFrmDanJuTonJiBase::TFrmDanJuTonJiBase(const TDanJuTonJiDef& def, QWidget* parent)
     : TFrmTonJiBase(def.TonJi, parent), DjDef(def)
 {
-    if (def.DanJu)
-        if (const TDanJuKind* kind = DanJuKindByName(QString::fromUtf16(def.DanJu))) {
-            DanJuXinXiClass = QString::fromLatin1(kind->FormClass);
-            DanJuXinXiSname = QString::fromLatin1(kind->SName);
-        }
+    if (def.DanJu) {
+        DanJuXinXiClass = QString::fromLatin1(def.DanJu->FormClass);
+        DanJuXinXiSname = QString::fromLatin1(def.DanJu->SName);
+    }
     fCanSort = true;
     btn1->show();
     btn2->show();

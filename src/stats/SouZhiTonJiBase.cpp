@@ -63,24 +63,28 @@ struct TRow {
     const char16_t* ZeroText;
     bool SangPin;
 };
+// the receipt and payment statistics sum the kind's own main view
+const char* const kSouKuanView = DanJuKind(TDanJu::SouKuanDan).ZStName;
+const char* const kFuKuanView = DanJuKind(TDanJu::FuKuanDan).ZStName;
+
 const TRow kRows[] = {
     {{"TFrmSouKuanQingKuangTonJiAnShiJian", u"按时间统计收款情况", "SkQkTjAnSjSName",
-      kQxSouKuanQingKuangTonJi, TBaoBiao::SkQkTjAnSj, "skdzbst"},
+      kQxSouKuanQingKuangTonJi, TBaoBiao::SkQkTjAnSj, kSouKuanView},
      F::ShiJian, kSouKuan, kJinE, false},
     {{"TFrmSouKuanQingKuangTonJiAnDanWei", u"按往来单位统计收款情况", "SkQkTjAnDwSName",
-      kQxSouKuanQingKuangTonJi, TBaoBiao::SkQkTjAnDw, "skdzbst"},
+      kQxSouKuanQingKuangTonJi, TBaoBiao::SkQkTjAnDw, kSouKuanView},
      F::DanWei, kSouKuan, kJinE, false},
     {{"TFrmSouKuanQingKuangTonJiAnJinSouRen", u"按经手人统计收款情况", "SkQkTjAnJsrSName",
-      kQxSouKuanQingKuangTonJi, TBaoBiao::SkQkTjAnJsr, "skdzbst"},
+      kQxSouKuanQingKuangTonJi, TBaoBiao::SkQkTjAnJsr, kSouKuanView},
      F::JinSouRen, kSouKuan, kJinE, false},
     {{"TFrmFuKuanQingKuangTonJiAnShiJian", u"按时间统计付款情况", "FkQkTjAnSjSName",
-      kQxFuKuanQingKuangTonJi, TBaoBiao::FkQkTjAnSj, "fkdzbst"},
+      kQxFuKuanQingKuangTonJi, TBaoBiao::FkQkTjAnSj, kFuKuanView},
      F::ShiJian, kFuKuan, kWeiLin, false},
     {{"TFrmFuKuanQingKuangTonJiAnDanWei", u"按往来单位统计付款情况", "FkQkTjAnDwSName",
-      kQxFuKuanQingKuangTonJi, TBaoBiao::FkQkTjAnDw, "fkdzbst"},
+      kQxFuKuanQingKuangTonJi, TBaoBiao::FkQkTjAnDw, kFuKuanView},
      F::DanWei, kFuKuan, kJinE, false},
     {{"TFrmFuKuanQingKuangTonJiAnJinSouRen", u"按经手人统计付款情况", "FkQkTjAnJsrSName",
-      kQxFuKuanQingKuangTonJi, TBaoBiao::FkQkTjAnJsr, "fkdzbst"},
+      kQxFuKuanQingKuangTonJi, TBaoBiao::FkQkTjAnJsr, kFuKuanView},
      F::JinSouRen, kFuKuan, kJinE, false},
     {{"TFrmSouRuQingKuangTonJiAnShiJian", u"按时间统计销售情况", "SrQkTjAnSjSName",
       kQxSouRuQingKuangTonJi, TBaoBiao::SrQkTjAnSj, "YSDJZBST"},
@@ -119,8 +123,8 @@ const QVector<TSouZhiTonJiDef>& Defs()
     static const QVector<TSouZhiTonJiDef> defs = [] {
         QVector<TSouZhiTonJiDef> d;
         for (const TRow& r : kRows)
-            d.append({r.TonJi, r.FenZu, r.Sums.Sums, r.Sums.SumFields, r.Sums.Series, r.Sums.Kinds, r.ZeroText,
-                      r.SangPin});
+            d.append({r.TonJi, r.FenZu, r.Sums.Sums, r.Sums.SumFields, r.Sums.Series, r.Sums.Kinds,
+                      r.ZeroText, r.SangPin});
         return d;
     }();
     return defs;

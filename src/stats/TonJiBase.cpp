@@ -69,8 +69,9 @@ TTonJiDaYinHooks& TonJiDaYinHooks()
 }
 
 TFrmTonJiBase::TFrmTonJiBase(const TTonJiDef& def, QWidget* parent)
-    : TFrmBase(parent), Def(def), ZbzdSetPro(ColSetProcedure(QString::fromLatin1(BaoBiaoKind(def.BaoBiao).ZbzdSet))),
-      TonJiQx(def.TonJiQx), DanJuMuBanName(QString::fromLatin1(BaoBiaoKind(def.BaoBiao).MuBanName)),
+    : TFrmBase(parent), Def(def),
+      ZbzdSetPro(ColSetProcedure(QString::fromLatin1(BaoBiaoKind(def.BaoBiao).ZbzdSet))), TonJiQx(def.TonJiQx),
+      DanJuMuBanName(QString::fromLatin1(BaoBiaoKind(def.BaoBiao).MuBanName)),
       BaoBiaoDaYinClass(QString::fromLatin1(BaoBiaoKind(def.BaoBiao).DaYinClass)), Zst(QString::fromLatin1(def.Zst))
 {
     setWindowTitle(QString::fromUtf16(def.Caption));

@@ -64,7 +64,8 @@ bool NameClause(const QString& field, const QString& op, const QString& name, QS
 } // namespace
 
 TFrmDanJuGuanLiBase::TFrmDanJuGuanLiBase(const TDanJuKind& kind, QWidget* parent)
-    : TFrmBase(parent), Kind(kind), ZTb(QString::fromLatin1(kind.ZTbName)), CTb(QString::fromLatin1(kind.CTbName)),
+    : TFrmBase(parent), Kind(kind), ZTb(QString::fromLatin1(kind.ZTbName)),
+      CTb(QString::fromLatin1(kind.CTbName)),
       ZSt(QString::fromLatin1(kind.ZStName)), CSt(QString::fromLatin1(kind.CStName)), DjTjQx(kind.TjQx),
       DjXgQx(kind.XgQx), DjScQx(kind.ScQx), DjShQx(kind.ShQx), DjFsQx(kind.FsQx), DjDyQx(kind.DyQx),
       DanJuXinXiSname(QString::fromLatin1(kind.SName)), DanJuXinXiClass(QString::fromLatin1(kind.FormClass))
