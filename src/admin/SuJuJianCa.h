@@ -27,7 +27,7 @@ public:
     void DaoChu();
     void XiuFu();
 
-    static constexpr int kQuanXian = 9;
+    static constexpr int kQuanXian = kQxQinCuSuJu;
 
 private:
     void AddRow(const QStringList& cells);

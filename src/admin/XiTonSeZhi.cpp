@@ -4,6 +4,7 @@
 #include "core/Dialogs.h"
 #include "core/Helpers.h"
 #include "core/IniFile.h"
+#include "core/QuanXian.h"
 #include "core/SafeCall.h"
 #include "core/SqlText.h"
 #include "data/SuJuMuKuai.h"
@@ -25,7 +26,6 @@ namespace {
 
 constexpr qint64 kErrXiTon = ErrNo::kSettingsSystem;
 constexpr qint64 kErrPuTon = ErrNo::kSettingsCommon;
-constexpr int kRightXiTon = 3;
 
 QLineEdit* Edit(QWidget* parent, const char* name, int maxLength)
 {
@@ -155,7 +155,7 @@ void TFrmXiTonSeZhi::BaoCun()
     cmd.CtrlFormHandle = Handle();
     QString message;
     const TExcResult saved =
-        Dm1->dmExcSql(sqls, QVariant(QStringList{QStringLiteral("select * from xtsz")}), message, cmd, kRightXiTon);
+        Dm1->dmExcSql(sqls, QVariant(QStringList{QStringLiteral("select * from xtsz")}), message, cmd, kQxXiTonSeZhi);
     if (!saved) {
         TiShiKuang(QStringLiteral("系统设置保存失败!") + message);
         return;

@@ -5,6 +5,7 @@
 #include "ui/FormRegistry.h"
 #include "core/Helpers.h"
 #include "core/IniFile.h"
+#include "core/QuanXian.h"
 #include "core/SafeCall.h"
 #include "data/ClientDataSet.h"
 #include "data/PasswordHash.h"
@@ -139,7 +140,7 @@ void N25Click()
     QString message;
     TCommandInfo cmd;
     cmd.MessageID = 0;
-    if (Dm1 && Dm1->dmExcSql({sql}, 0, message, cmd, 2)) {
+    if (Dm1 && Dm1->dmExcSql({sql}, 0, message, cmd, kQxWuXu)) {
         CurUser.Pass = MD5Str(first);
         TiShiKuang(QStringLiteral("密码修改成功！"));
     } else {

@@ -361,7 +361,7 @@ bool TFrmJiBenZiLiaoGuanLiBase::Right(int n, const QString& action) const
     return false;
 }
 
-void TFrmJiBenZiLiaoGuanLiBase::OpenXinXi(quint8 mode, const QString& id, bool presetCategory)
+void TFrmJiBenZiLiaoGuanLiBase::OpenXinXi(TXianShiFangShi mode, const QString& id, bool presetCategory)
 {
     if (!XinXiFrmClass) return;
     std::unique_ptr<TFrmJiBenZiLiaoXinXiBase> f(XinXiFrmClass(this));
@@ -383,27 +383,27 @@ void TFrmJiBenZiLiaoGuanLiBase::OpenXinXi(quint8 mode, const QString& id, bool p
 void TFrmJiBenZiLiaoGuanLiBase::ChaKan()
 {
     if (ListEmpty(QStringLiteral("当前没有记录供操作！"))) return;
-    OpenXinXi(1, CurrentID(), false);
+    OpenXinXi(kFangShiChaKan, CurrentID(), false);
 }
 
 void TFrmJiBenZiLiaoGuanLiBase::TianJia()
 {
     if (!Right(ZlTjQx, QStringLiteral("添加"))) return;
-    OpenXinXi(2, QString(), true);
+    OpenXinXi(kFangShiTianJia, QString(), true);
 }
 
 void TFrmJiBenZiLiaoGuanLiBase::FuZhiTianJia()
 {
     if (!Right(ZlTjQx, QStringLiteral("添加"))) return;
     if (ListEmpty(QStringLiteral("当前没有记录供复制！"))) return;
-    OpenXinXi(3, CurrentID(), true);
+    OpenXinXi(kFangShiFuZhiTianJia, CurrentID(), true);
 }
 
 void TFrmJiBenZiLiaoGuanLiBase::XiuGai()
 {
     if (ListEmpty(QStringLiteral("当前没有记录供操作！"))) return;
     if (!Right(ZlXgQx, QStringLiteral("修改"))) return;
-    OpenXinXi(4, CurrentID(), false);
+    OpenXinXi(kFangShiXiuGai, CurrentID(), false);
 }
 
 void TFrmJiBenZiLiaoGuanLiBase::ShanChu()

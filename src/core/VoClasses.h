@@ -1,14 +1,15 @@
 // Shared records: the operator with his rights, change notifications and their queue.
 #pragma once
+#include "core/QuanXian.h"
+
 #include <QMutex>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
 
-// Right names, indexed by right number 1..114 (index 0 is empty).
+// Right names, indexed by right number 1..kQuanXianCount (index 0 is empty).
 const QStringList& QuanXianMin();
-constexpr int kQuanXianCount = 114;
 
 class TUser {
 public:

@@ -2,6 +2,7 @@
 
 #include "core/AppInfo.h"
 #include "core/Log.h"
+#include "data/DanJuKind.h"
 #include "data/FbConnection.h"
 #include "core/Fixed.h"
 #include "core/SqlText.h"
@@ -193,15 +194,15 @@ const TTradeKind kPurchase{"cgdzb", "cgdcb", "fkdcb", "cgdlsh", ErrNo::kPostPurc
 
 bool IsReturn(int djlx)
 {
-    return djlx == 2 || djlx == 5;
+    return djlx == kDjlxCaiGouTuiHuo || djlx == kDjlxXiaoSouTuiHuo;
 }
 
 // Stock change per unit of a line: issues and purchase returns take stock out.
 int TradeStockSign(int djlx)
 {
     switch (djlx) {
-    case 1: case 5: return 1;
-    case 2: case 4: return -1;
+    case kDjlxCaiGouRuKu: case kDjlxXiaoSouTuiHuo: return 1;
+    case kDjlxCaiGouTuiHuo: case kDjlxXiaoSou: return -1;
     default: return 0;   // income and expense move no stock
     }
 }
@@ -246,7 +247,7 @@ bool TradeShenHe(const TTradeKind& k, TFbConnection& con, const QString& lsh, bo
 struct TStoreKind {
     const char* Main;
     const char* Lines;
-    int Djlx;
+    TDjlx Djlx;
     const char* Qty;   // quantity column of the lines
     int Sign;          // stock change per unit on audit
     bool ByLx;         // split/assembly: lx 1 produced (+), lx 2 consumed (-)
@@ -254,10 +255,10 @@ struct TStoreKind {
     qint64 ErrLines;
 };
 
-const TStoreKind kStockIn{"sprkdzb", "sprkdcb", 7, "sl", 1, false, ErrNo::kPostStockInMain, ErrNo::kPostStockInLines};
-const TStoreKind kStockOut{"spckdzb", "spckdcb", 8, "sl", -1, false, ErrNo::kPostStockOutMain, ErrNo::kPostStockOutLines};
-const TStoreKind kStockTake{"ckpddzb", "ckpddcb", 9, "sysl", 1, false, ErrNo::kPostStockTakeMain, ErrNo::kPostStockTakeLines};
-const TStoreKind kSplit{"spczdzb", "spczdcb", 10, "sl", 1, true, ErrNo::kPostSplitMain, ErrNo::kPostSplitLines};
+const TStoreKind kStockIn{"sprkdzb", "sprkdcb", kDjlxSangPinRuKu, "sl", 1, false, ErrNo::kPostStockInMain, ErrNo::kPostStockInLines};
+const TStoreKind kStockOut{"spckdzb", "spckdcb", kDjlxSangPinCuKu, "sl", -1, false, ErrNo::kPostStockOutMain, ErrNo::kPostStockOutLines};
+const TStoreKind kStockTake{"ckpddzb", "ckpddcb", kDjlxCangKuPanDian, "sysl", 1, false, ErrNo::kPostStockTakeMain, ErrNo::kPostStockTakeLines};
+const TStoreKind kSplit{"spczdzb", "spczdcb", kDjlxSangPinCaiZhuang, "sl", 1, true, ErrNo::kPostSplitMain, ErrNo::kPostSplitLines};
 
 bool StoreShenHe(const TStoreKind& k, TFbConnection& con, const QString& lsh, bool shenHe, QString& reStr)
 {

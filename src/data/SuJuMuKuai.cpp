@@ -634,7 +634,7 @@ void TDm1::ZaiRuXtsz(const QString& packet)
 bool TDm1::LoadXtsz()
 {
     QStringList data;
-    if (!dmGetSj1({QStringLiteral("select * from xtsz")}, data, 2)) return false;
+    if (!dmGetSj1({QStringLiteral("select * from xtsz")}, data, kQxWuXu)) return false;
     TClientDataSet cds;
     cds.SetXmlData(data.value(0));
     if (!ApplyXtszRow(cds)) XtszInfo.SetDefaults();

@@ -3,6 +3,7 @@
 #pragma once
 #include "core/CommandReceiver.h"
 #include "core/VoClasses.h"
+#include "ui/XianShiFangShi.h"
 
 #include <QPointer>
 #include <functional>

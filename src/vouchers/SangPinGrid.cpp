@@ -26,8 +26,6 @@
 namespace {
 
 constexpr qint64 kErrSpGrid = ErrNo::kProductGrid;
-constexpr int kRightWuXu = 2;        // "无需": every operator holds it
-constexpr int kRightSpTianJia = 84;  // "商品添加"
 
 // Product of two values rounded half away from zero straight to `decimals` (0..4), without
 // rounding to four decimals first.
@@ -542,7 +540,7 @@ bool TSangPinGrid::JianCaSangPin(QStringList& ids)
         return false;
     }
     QStringList data;
-    if (!Dm1 || !Dm1->dmGetSj2(queries, data, kRightWuXu) || data.size() != queries.size()) {
+    if (!Dm1 || !Dm1->dmGetSj2(queries, data, kQxWuXu) || data.size() != queries.size()) {
         TiShiKuang(QStringLiteral("检查商品资料情况时失败！"));
         return false;
     }
@@ -592,7 +590,7 @@ bool TSangPinGrid::JianCaSangPin(QStringList& ids)
         cmd.Par1 = QStringLiteral("spzl");
         cmd.CtrlFormHandle = FormHandle;
         QString message;
-        if (!Dm1->dmExcSql(inserts, QVariant(syncQueries), message, cmd, kRightSpTianJia)) {
+        if (!Dm1->dmExcSql(inserts, QVariant(syncQueries), message, cmd, kQxSangPinTj)) {
             TiShiKuang(QStringLiteral("添加商品资料失败！") + message);
             return false;
         }

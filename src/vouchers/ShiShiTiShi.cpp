@@ -3,6 +3,7 @@
 #include "core/AppInfo.h"
 #include "core/Dialogs.h"
 #include "core/Log.h"
+#include "core/QuanXian.h"
 #include "core/SafeCall.h"
 #include "core/SqlText.h"
 #include "data/ClientDataSet.h"
@@ -189,7 +190,7 @@ bool TFraShiShiTiShiBase::ShiShiTiShiNow(const QString& text)
     }
     fWanZhengText.clear();
     QStringList data;
-    const bool ok = Dm1 && Dm1->dmGetSj2({LookupSql(text)}, data, 2);
+    const bool ok = Dm1 && Dm1->dmGetSj2({LookupSql(text)}, data, kQxWuXu);
     if (ok) {
         Cds1->SetXmlData(data.value(0));
         Lbzd.FormatCds(*Cds1);

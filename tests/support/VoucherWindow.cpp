@@ -22,7 +22,7 @@ bool WaitLoaded(TFrmBase& frm)
 
 bool PlayDanJu(const QString& cls, int mode, const QString& lsh, const std::function<void(TFrmBase&)>& play)
 {
-    std::unique_ptr<TFrmBase> frm(FormRegistry::CreateForm(cls, nullptr, FormRegistry::DanJuArgs(mode, lsh, 7)));
+    std::unique_ptr<TFrmBase> frm(FormRegistry::CreateForm(cls, nullptr, FormRegistry::DanJuArgs(TXianShiFangShi(mode), lsh, 7)));
     if (!frm) return false;
     frm->fIsShowModal = true;
     frm->ChuShiZhi();

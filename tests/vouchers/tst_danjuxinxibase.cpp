@@ -192,7 +192,7 @@ void TstDanJuXinXiBase::cleanup()
 void TstDanJuXinXiBase::Open(int mode, const std::function<void(TTestDanJu&)>& play, const QString& lsh)
 {
     TTestDanJu w;
-    w.DanJuXianShiFangShi = mode;
+    w.DanJuXianShiFangShi = TXianShiFangShi(mode);
     w.fLSH = lsh;
     w.fIsShowModal = true;
     w.ChuShiZhi();
@@ -482,7 +482,7 @@ void TstDanJuXinXiBase::closing()
     fRec->Clear();
     auto* w = new TTestDanJu;
     QPointer<TTestDanJu> d(w);
-    w->DanJuXianShiFangShi = modify ? 4 : 2;
+    w->DanJuXianShiFangShi = modify ? kFangShiXiuGai : kFangShiTianJia;
     w->fLSH = lsh;
     w->ChuShiZhi();
     const bool played = PlayHosted(w, tab ? TVoucherHost::Tab : TVoucherHost::Dialog, [&] {
@@ -558,7 +558,7 @@ void TstDanJuXinXiBase::programCloses()
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     auto* w = new TTestDanJu;
     QPointer<TTestDanJu> d(w);
-    w->DanJuXianShiFangShi = 2;
+    w->DanJuXianShiFangShi = kFangShiTianJia;
     w->ChuShiZhi();
     const auto typeAndClose = [&] {
         QTRY_VERIFY(!d->EdtDjbh->text().isEmpty());

@@ -165,7 +165,7 @@ TFixed TstSouFuKuanDan::Yjje(int kind, const QString& lsh)
 void TstSouFuKuanDan::Open(const QString& cls, int mode, const std::function<void(TFrmSouFuKuanDanXinXi&)>& play,
                            const QString& lsh)
 {
-    std::unique_ptr<TFrmBase> frm(FormRegistry::CreateForm(cls, nullptr, FormRegistry::DanJuArgs(mode, lsh, 7)));
+    std::unique_ptr<TFrmBase> frm(FormRegistry::CreateForm(cls, nullptr, FormRegistry::DanJuArgs(TXianShiFangShi(mode), lsh, 7)));
     QVERIFY(frm);
     frm->fIsShowModal = true;
     frm->ChuShiZhi();
