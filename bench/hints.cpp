@@ -6,6 +6,8 @@
 // Each text twice: every key read from the table, and typed on as the operator does (a text
 // that extends one whose search found every match is looked up among the rows shown).
 // Then bursts: keys typed faster than the searches run; only the newest text is searched.
+// The hints are answered from the account set's index in memory; beside each text the same keys
+// through the database's "like" query (the bare work the index replaces).
 //
 //   cmake --build build --target bench_hints
 //   build/bench_hints [products=100000] [partners=10000] [repeats=5]
@@ -15,6 +17,8 @@
 #include "core/AppInfo.h"
 #include "data/ClientDataSet.h"
 #include "data/FbConnection.h"
+#include "data/HintIndexes.h"
+#include "data/SuJuMuKuai.h"
 #include "vouchers/ShiShiTiShi.h"
 
 #include <QApplication>
@@ -43,7 +47,7 @@ QVector<double> Type(TFraShiShiTiShiBase& frame, const QStringList& texts, int r
 {
     QVector<double> all;
     for (const QString& text : texts) {
-        QVector<double> one;
+        QVector<double> one, bare;
         int rows = 0;
         for (int r = 0; r < repeats; ++r) {
             frame.hide();   // a new lookup
@@ -61,9 +65,18 @@ QVector<double> Type(TFraShiShiTiShiBase& frame, const QStringList& texts, int r
                 }
                 one << double(t.nsecsElapsed()) / 1e6;
                 rows = frame.Cds1->RecordCount();
+                if (print && fresh) {
+                    QStringList data;
+                    t.restart();
+                    Dm1->dmGetSj2({frame.ShiShiTiShiSql(text.left(k))}, data, 2);
+                    bare << double(t.nsecsElapsed()) / 1e6;
+                }
             }
         }
-        if (print)
+        if (print && fresh)
+            std::printf("    %-10s median %6.1f  p95 %6.1f ms  | database query p95 %6.1f ms  (%d rows at the last key)\n",
+                        qPrintable(text), Percentile(one, 0.5), Percentile(one, 0.95), Percentile(bare, 0.95), rows);
+        else if (print)
             std::printf("    %-10s median %6.1f  p95 %6.1f ms  (%d rows at the last key)\n", qPrintable(text),
                         Percentile(one, 0.5), Percentile(one, 0.95), rows);
         all << one;
@@ -140,6 +153,14 @@ int main(int argc, char** argv)
         return 1;
     std::printf("%d products, %d partners (filled in %.1f s); %d rows per search; each text typed %d times\n",
                 products, partners, double(fill.elapsed()) / 1000, XtszInfo.ShiShiTiShiHs, repeats);
+    // the rows went in behind the notifications: the index is made again, as at login
+    THintIndexes* hints = zt.Dm().Hints();
+    QElapsedTimer build;
+    build.start();
+    hints->Invalidate();
+    if (!hints->WaitReady(60000)) return 1;
+    std::printf("hint index: made in %.0f ms (goal under 1000), %.1f MB (goal under 30); goal p95 per key under 10 ms\n",
+                double(build.nsecsElapsed()) / 1e6, double(hints->MemoryBytes()) / (1024 * 1024));
 
     QWidget window;
     window.resize(1000, 600);

@@ -33,9 +33,11 @@ constexpr int kProducts = 1000;
 constexpr int kPartners = 100;
 constexpr int kLines = 5;
 
-// Save + audit for `seconds`; the number of vouchers done, -1 when one failed.
-int Post(TDm1& dm, int seconds, quint32 seed)
+// Save + audit for `seconds`; the number of vouchers done, -1 when one failed. `calls` receives
+// the calls to the database per voucher (each a round trip on a server).
+int Post(TDm1& dm, int seconds, quint32 seed, double* calls = nullptr)
 {
+    const quint64 callsBefore = dm.SqlCon1().Calls();
     TVoucherDesk desk(dm);
     desk.ReadBack = false;
     QRandomGenerator rand(seed);
@@ -55,6 +57,7 @@ int Post(TDm1& dm, int seconds, quint32 seed)
         }
         ++done;
     }
+    if (calls && done > 0) *calls = double(dm.SqlCon1().Calls() - callsBefore) / done;
     return done;
 }
 
@@ -122,10 +125,11 @@ int main(int argc, char** argv)
     {
         TTestAccountSet zt(QStringLiteral("e"));
         if (!Fill(zt)) return 1;
-        const int done = Post(zt.Dm(), seconds, 1);
+        double calls = 0;
+        const int done = Post(zt.Dm(), seconds, 1, &calls);
         if (done < 0) return 1;
         embedded = double(done) / seconds;
-        std::printf("embedded, this process:        %8.1f vouchers/s\n", embedded);
+        std::printf("embedded, this process:        %8.1f vouchers/s  (%.1f calls per save + audit)\n", embedded, calls);
     }
     TTestAccountSet zt(QStringLiteral("s"), TTestAccountSet::TWhere::Server);
     if (!Fill(zt)) return 1;
@@ -138,11 +142,13 @@ int main(int argc, char** argv)
         std::printf("one small statement on the server: %.3f ms\n", double(t.nsecsElapsed()) / 1e6 / 200);
     }
     {
-        const int done = Post(zt.Dm(), seconds, 2);
+        double calls = 0;
+        const int done = Post(zt.Dm(), seconds, 2, &calls);
         if (done < 0) return 1;
         loopback = double(done) / seconds;
-        std::printf("server (loopback), this process:%8.1f vouchers/s  (%.0f %% of embedded; aim >= 70 %%)\n", loopback,
-                    100 * loopback / embedded);
+        std::printf("server (loopback), this process:%8.1f vouchers/s  (%.0f %% of embedded; aim >= 70 %%; "
+                    "%.1f round trips per save + audit)\n",
+                    loopback, 100 * loopback / embedded, calls);
     }
     const TFbSite site = ZtDataSite();
     double one = 0;

@@ -13,6 +13,7 @@
 
 #include "data/FbConnection.h"
 #include "core/SqlText.h"
+#include "data/FbServices.h"
 #include "data/SuJuMuKuai.h"
 
 #include <QCoreApplication>
@@ -155,7 +156,13 @@ struct TResult {
     QVector<double> Ratio[kPhases];   // ours / floor per batch
     QVector<double> Ours[kPhases];    // seconds per voucher per batch
     QVector<double> Floor[kPhases];
+    QVector<double> OurCalls[kPhases];     // calls to the database per voucher per batch
+    QVector<double> FloorCalls[kPhases];
 };
+
+// The connections whose calls are counted: ours (the data module's) and the bare side's.
+TFbConnection* gOurCon = nullptr;
+TFbConnection* gFloorCon = nullptr;
 
 // `rounds` batches of `batch` vouchers of `lines` lines; in each round every phase runs ours and
 // the floor back to back, which one goes first alternating from round to round.
@@ -172,8 +179,18 @@ TResult Interleaved(TOurs& ours, TFloor& floor, int rounds, int batch, int lines
         }
         for (int p = 0; p < kPhases; ++p) {
             const TPhase phase = TPhase(p);
-            auto runOurs = [&] { return Time(batch, [&](int i) { return ours.Do(phase, a[i]); }); };
-            auto runFloor = [&] { return Time(batch, [&](int i) { return floor.Do(phase, b[i]); }); };
+            auto runOurs = [&] {
+                const quint64 calls = gOurCon->Calls();
+                const double t = Time(batch, [&](int i) { return ours.Do(phase, a[i]); });
+                r.OurCalls[p] << double(gOurCon->Calls() - calls) / batch;
+                return t;
+            };
+            auto runFloor = [&] {
+                const quint64 calls = gFloorCon->Calls();
+                const double t = Time(batch, [&](int i) { return floor.Do(phase, b[i]); });
+                r.FloorCalls[p] << double(gFloorCon->Calls() - calls) / batch;
+                return t;
+            };
             double o, f;
             if (round % 2) {
                 f = runFloor();
@@ -197,9 +214,10 @@ void PrintRates(const TResult& r)
         QVector<double> sorted = r.Ratio[p];
         std::sort(sorted.begin(), sorted.end());
         const int n = int(sorted.size());
-        std::printf("  %-9s ours %7.2f ms   floor %7.2f ms   ours/floor median %.2f (middle half %.2f–%.2f)\n",
+        std::printf("  %-9s ours %7.2f ms   floor %7.2f ms   ours/floor median %.2f (middle half %.2f–%.2f)"
+                    "   calls %.0f / %.0f\n",
                     kPhaseNames[p], 1000 * Median(r.Ours[p]), 1000 * Median(r.Floor[p]), Median(r.Ratio[p]),
-                    sorted[n / 4], sorted[n - 1 - n / 4]);
+                    sorted[n / 4], sorted[n - 1 - n / 4], Median(r.OurCalls[p]), Median(r.FloorCalls[p]));
         ours += Median(r.Ours[p]);
         floor += Median(r.Floor[p]);
     }
@@ -259,6 +277,8 @@ int main(int argc, char** argv)
     desk.ReadBack = false;
     TOurs ours(desk);
     TFloor floor(db);
+    gOurCon = &zt.Dm().SqlCon1();
+    gFloorCon = &db;
     int next = 0;
 
     std::printf("sales issues of %d lines, %d rounds of %d + %d vouchers, %d products, %d partners\n", kLines, rounds,
@@ -268,6 +288,17 @@ int main(int argc, char** argv)
     Interleaved(ours, floor, 2, kBatch, kLines, next);   // warm-up
     const TResult small = Interleaved(ours, floor, rounds, kBatch, kLines, next);
     PrintRates(small);
+    std::printf("  goal: every phase within 1.1 x the floor (calls: ours / floor per voucher)\n");
+    // the program's own work apart from the disk: this scratch copy without forced writes
+    QString error;
+    if (FbServices::SetForcedWrites(ZtDataSite(), false, error)) {
+        std::printf("without forced writes (goal: every phase within 1.3 x the floor):\n");
+        std::fflush(stdout);
+        PrintRates(Interleaved(ours, floor, rounds, kBatch, kLines, next));
+        FbServices::SetForcedWrites(ZtDataSite(), true, error);
+    } else {
+        std::printf("forced writes could not be switched off: %s\n", qPrintable(error));
+    }
 
     // what a window adds: reading the new voucher back for the other windows
     desk.ReadBack = true;

@@ -1291,3 +1291,31 @@ CREATE INDEX IDX_DWZL_DWMC_ZH ON wldwzl COMPUTED BY (dwmc COLLATE ZH_CN);
 CREATE DESCENDING INDEX IDX_DWZL_DWMC_ZH_D ON wldwzl COMPUTED BY (dwmc COLLATE ZH_CN);
 CREATE INDEX IDX_YG_YGXM_ZH ON ygzl COMPUTED BY (ygxm COLLATE ZH_CN);
 CREATE DESCENDING INDEX IDX_YG_YGXM_ZH_D ON ygzl COMPUTED BY (ygxm COLLATE ZH_CN);
+
+
+/* ---------------------------------------------------------------------
+   Changes seen by every computer on a server account set: the command of
+   each write, whose trigger posts the event ORAVEL_TBML at commit (unused
+   on a local account set).
+   --------------------------------------------------------------------- */
+
+CREATE SEQUENCE GEN_TBML;
+
+CREATE TABLE TBML (
+  id BIGINT NOT NULL PRIMARY KEY,
+  ly VARCHAR(40),
+  sj TIMESTAMP DEFAULT CURRENT_TIMESTAMP,
+  ml BLOB SUB_TYPE 0
+);
+
+SET TERM ^ ;
+
+CREATE TRIGGER TBML_BI FOR TBML
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  IF (NEW.id IS NULL) THEN NEW.id = NEXT VALUE FOR GEN_TBML;
+  POST_EVENT 'ORAVEL_TBML';
+END^
+
+SET TERM ; ^

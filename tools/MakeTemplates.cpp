@@ -1,8 +1,10 @@
 // Build step: makes defzt/data.mdb and defzt/dymb.mdb anew from the schema scripts, with the
 // default print templates in dymb.mdb, and data/main.mdb when it is missing (an existing
-// account-set list is never replaced).
+// account-set list is never replaced, only brought up to date).
 //   oravel_maketemplates <folder of the program>
+#include "core/AppInfo.h"
 #include "data/FbConnection.h"
+#include "data/SchemaVersion.h"
 #include "data/TemplateDb.h"
 #include "report/MoRenMuBan.h"
 
@@ -46,6 +48,18 @@ int main(int argc, char* argv[])
     QString error;
     if (!EnsureTemplateDbs(base, error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    // an existing list is kept and brought up to date, as the program would at its first opening
+    // (the steps are logged in the program's log)
+    SetAppInfo(base);
+    QDir().mkpath(AppInfo.SetPath);
+    TFbConnection list;
+    const QString listPath = base + QStringLiteral("data/main.mdb");
+    const TSchemaUpgradeKind upgraded =
+        list.Open(listPath) ? UpgradeSchema(TTemplateDb::Main, list).Kind : TSchemaUpgradeKind::Failed;
+    if (upgraded == TSchemaUpgradeKind::Failed || upgraded == TSchemaUpgradeKind::Newer) {
+        std::fprintf(stderr, "cannot bring %s up to date\n", qPrintable(listPath));
         return 1;
     }
     return 0;

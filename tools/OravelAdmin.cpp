@@ -419,9 +419,11 @@ int Create(const QStringList& args)
     }
     TFbConnection db;
     if (!OpenMain(db)) return kFailed;
-    if (!ZangTaoLieBiao::ChuangJian(db, name, folder, args.value(2).trimmed(), error)) {
+    ZangTaoLieBiao::TCreateFailure failure = ZangTaoLieBiao::TCreateFailure::None;
+    if (!ZangTaoLieBiao::ChuangJian(db, name, folder, args.value(2).trimmed(), error, &failure)) {
         Err() << error << Qt::endl;
-        return error.contains(QStringLiteral("已存在")) || error.contains(QStringLiteral("占用")) ? kUsage : kFailed;
+        // a name or folder already taken is the caller's to change, like a wrong argument
+        return failure == ZangTaoLieBiao::TCreateFailure::Failed ? kFailed : kUsage;
     }
     Out() << QStringLiteral("已建立账套 ") << name << Qt::endl;
     return kOk;

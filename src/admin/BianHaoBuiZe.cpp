@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/Dialogs.h"
+#include "core/QuanXian.h"
 #include "core/SafeCall.h"
 #include "core/SqlText.h"
 #include "core/CommandList.h"
@@ -21,8 +22,7 @@
 
 namespace {
 
-constexpr qint64 kErrBianHao = 202612131301;
-constexpr int kRightBianHao = 5;
+constexpr qint64 kErrBianHao = ErrNo::kNumberingWindow;
 
 QComboBox* DigitList(QWidget* parent, const char* name, const QStringList& items)
 {
@@ -115,7 +115,7 @@ void TFrmBianHaoBuiZe::FormShow()
 bool TFrmBianHaoBuiZe::Load()
 {
     QStringList data;
-    if (!Dm1 || !Dm1->dmGetSj2({QStringLiteral("select * from bhgz") + BhgzWhere(RuleName)}, data, 2))
+    if (!Dm1 || !Dm1->dmGetSj2({QStringLiteral("select * from bhgz") + BhgzWhere(RuleName)}, data, kQxWuXu))
         return false;
     TClientDataSet cds;
     cds.SetXmlData(data.value(0));
@@ -150,7 +150,7 @@ void TFrmBianHaoBuiZe::BaoCun()
                                u',' + QuotedStr(bhw) + u',' + QuotedStr(BhgzKey(RuleName)) + u')'};
     TCommandInfo cmd;   // no notification: nothing shows the rules
     QString message;
-    const TExcResult saved = Dm1->dmExcSql(sqls, QVariant(), message, cmd, kRightBianHao);
+    const TExcResult saved = Dm1->dmExcSql(sqls, QVariant(), message, cmd, kQxBianHaoBuiZe);
     if (saved) {
         TiShiKuang(QStringLiteral("单据编号规则修改成功！"));
         Close();

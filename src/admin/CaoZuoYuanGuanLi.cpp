@@ -6,6 +6,7 @@
 #include "core/CommandList.h"
 #include "core/Dialogs.h"
 #include "core/Helpers.h"
+#include "core/QuanXian.h"
 #include "core/SafeCall.h"
 #include "ui/UiHelpers.h"
 #include "ui/FormRegistry.h"
@@ -30,12 +31,12 @@
 
 namespace {
 
-constexpr qint64 kErrCaoZuoYuan = 202612121823;
-constexpr qint64 kErrAdd = 201102181442;
-constexpr qint64 kErrWrite = 201005120737;
-constexpr int kRightOperators = 4;
-constexpr int kDjStart = 10;
-constexpr int kZlStart = 82;
+constexpr qint64 kErrCaoZuoYuan = ErrNo::kOperatorWindow;
+constexpr qint64 kErrAdd = ErrNo::kOperatorAdd;
+constexpr qint64 kErrWrite = ErrNo::kPasswordChange;
+// the voucher grid and the data grid: six rights a row
+constexpr int kDjStart = kQxSouRuDanTj;
+constexpr int kZlStart = kQxSangPinFlTj;
 
 const char16_t* const kDjKinds[] = {u"收入单",   u"销售出库单", u"销售退货单", u"支出单",   u"采购入库单", u"采购退货单",
                                     u"商品出库单", u"商品入库单", u"仓库盘点单", u"商品拆装单", u"收款单",     u"付款单"};
@@ -132,7 +133,7 @@ void TFrmCaoZuoYuanGuanLi::FormShow()
 bool TFrmCaoZuoYuanGuanLi::LoadList()
 {
     QStringList data;
-    if (!Dm1 || !Dm1->dmGetSj2({QStringLiteral("select id, ygxm from ygzl where kdl = 1 order by ygxm asc")}, data, 2))
+    if (!Dm1 || !Dm1->dmGetSj2({QStringLiteral("select id, ygxm from ygzl where kdl = 1 order by ygxm asc")}, data, kQxWuXu))
         return false;
     Cds1->SetXmlData(data.value(0));
     if (!Cds1->IsEmpty()) DbGrd1->SetCurrentRow(0);
@@ -189,7 +190,7 @@ void TFrmCaoZuoYuanGuanLi::QiYong(const QString& id, const QString& name)
     cmd.CtrlFormHandle = Handle();
     QString message;
     if (Write(QStringLiteral("Update ygzl set kdl = 1 where id = ") + QuotedStr(id),
-              {QStringLiteral("select id, ygxm, mm, qx from ygzl where id = ") + QuotedStr(id)}, cmd, kRightOperators, message))
+              {QStringLiteral("select id, ygxm, mm, qx from ygzl where id = ") + QuotedStr(id)}, cmd, kQxCaoZuoYuanGuanLi, message))
         TiShiKuang(QStringLiteral("添加操作员成功！"));
     else
         CuoWuKuang(QStringLiteral("添加操作员失败!错误：") + message, message, AppInfo.LogFile, kErrAdd);
@@ -209,7 +210,7 @@ void TFrmCaoZuoYuanGuanLi::ShanChu()
     cmd.Par2 = id;
     cmd.CtrlFormHandle = Handle();
     QString message;
-    if (Write(QStringLiteral("Update ygzl set kdl = 0 where id = ") + QuotedStr(id), {}, cmd, kRightOperators, message))
+    if (Write(QStringLiteral("Update ygzl set kdl = 0 where id = ") + QuotedStr(id), {}, cmd, kQxCaoZuoYuanGuanLi, message))
         TiShiKuang(QStringLiteral("操作员删除成功！"));
     else
         CuoWuKuang(QStringLiteral("删除操作员失败!错误：") + message, message, AppInfo.LogFile, kErrWrite);
@@ -240,7 +241,7 @@ void TFrmCaoZuoYuanGuanLi::XiuGaiMiMa()
     if (id != CurUser.ID) {
         QString pass;
         if (!ShuRuKuang(QStringLiteral("请输入新密码!"), pass)) return;
-        if (Write(sql(pass), {}, cmd, kRightOperators, message))
+        if (Write(sql(pass), {}, cmd, kQxCaoZuoYuanGuanLi, message))
             TiShiKuang(QStringLiteral("密码修改成功!"));
         else
             CuoWuKuang(QStringLiteral("修改用户密码错误!错误：") + message, message, AppInfo.LogFile, kErrWrite);
@@ -309,13 +310,13 @@ TFrmCaoZuoYuanQuanXianGuanLi::TFrmCaoZuoYuanQuanXianGuanLi(QWidget* parent) : TF
     other->setObjectName(QStringLiteral("tsQt"));
     auto* grid = new QGridLayout(other);
     QList<int> positions;
-    for (int n = 3; n <= 9; ++n) positions << n;
-    for (int n = 100; n <= 113; ++n) positions << n;
+    for (int n = kQxXiTonSeZhi; n <= kQxQinCuSuJu; ++n) positions << n;
+    for (int n = kQxYinSouJieSuanDuiZang; n <= kQxSangPinCaiGouQingKuangTonJi; ++n) positions << n;
     for (int i = 0; i < positions.size(); ++i) {
         const int n = positions[i];
         QString label = QuanXianMin().value(n);
-        if (n == 110) label = QStringLiteral("应收情况统计");
-        if (n == 111) label = QStringLiteral("应付情况统计");
+        if (n == kQxSouRuQingKuangTonJi) label = QStringLiteral("应收情况统计");
+        if (n == kQxZhiChuQingKuangTonJi) label = QStringLiteral("应付情况统计");
         auto* box = new QCheckBox(label, other);
         box->setObjectName(QStringLiteral("chkQx%1").arg(n));
         box->setProperty("position", n);
@@ -381,7 +382,7 @@ bool TFrmCaoZuoYuanQuanXianGuanLi::LoadRights()
     SetAll(grdZl, false);
     for (QCheckBox* b : fBoxes) b->setChecked(false);
     QStringList data;
-    if (!Dm1 || !Dm1->dmGetSj2({QStringLiteral("select qx from ygzl where id = ") + QuotedStr(UserID)}, data, 2)) return false;
+    if (!Dm1 || !Dm1->dmGetSj2({QStringLiteral("select qx from ygzl where id = ") + QuotedStr(UserID)}, data, kQxWuXu)) return false;
     TClientDataSet cds;
     cds.SetXmlData(data.value(0));
     if (cds.IsEmpty()) {
@@ -389,7 +390,7 @@ bool TFrmCaoZuoYuanQuanXianGuanLi::LoadRights()
         return false;
     }
     cds.First();
-    const QString qx = cds.Fields(0).AsString().leftJustified(kQuanXianChangDu, u'0', true);
+    const QString qx = cds.Fields(0).AsString().leftJustified(kQuanXianCount, u'0', true);
     auto on = [&](int n) { return qx.at(n - 1) == u'1'; };
     for (int r = 0; r < grdDj->rowCount(); ++r)
         for (int c = 1; c < 7; ++c) grdDj->item(r, c)->setCheckState(on(kDjStart + 6 * r + c - 1) ? Qt::Checked : Qt::Unchecked);
@@ -401,7 +402,7 @@ bool TFrmCaoZuoYuanQuanXianGuanLi::LoadRights()
 
 QString TFrmCaoZuoYuanQuanXianGuanLi::RightsText() const
 {
-    QString qx(kQuanXianChangDu, u'0');
+    QString qx(kQuanXianCount, u'0');
     auto set = [&](int n, bool v) { qx[n - 1] = v ? u'1' : u'0'; };
     for (int r = 0; r < grdDj->rowCount(); ++r)
         for (int c = 1; c < 7; ++c) set(kDjStart + 6 * r + c - 1, grdDj->item(r, c)->checkState() == Qt::Checked);
@@ -414,7 +415,7 @@ QString TFrmCaoZuoYuanQuanXianGuanLi::RightsText() const
 void TFrmCaoZuoYuanQuanXianGuanLi::Save()
 {
     // nobody takes the operator management right from himself
-    if (UserID == CurUser.ID) QuanXianBox(kRightOperators)->setChecked(true);
+    if (UserID == CurUser.ID) QuanXianBox(kQxCaoZuoYuanGuanLi)->setChecked(true);
     const QString qx = RightsText();
     TCommandInfo cmd;
     cmd.MessageID = kCmdRightsChanged;
@@ -423,7 +424,7 @@ void TFrmCaoZuoYuanQuanXianGuanLi::Save()
     cmd.CtrlFormHandle = Handle();
     QString message;
     if (Write(QStringLiteral("Update ygzl set qx = ") + QuotedStr(qx) + QStringLiteral(" where id = ") + QuotedStr(UserID), {},
-              cmd, kRightOperators, message)) {
+              cmd, kQxCaoZuoYuanGuanLi, message)) {
         TiShiKuang(QStringLiteral("权限修改成功！"));
         Close();
     } else {

@@ -81,5 +81,3 @@ private:
     QList<QCheckBox*> fBoxes;
 };
 
-// Positions of the rights string: the voucher grid starts at 10, the data grid at 82, six each.
-constexpr int kQuanXianChangDu = 114;

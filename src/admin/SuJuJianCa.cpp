@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr qint64 kErrJianCa = 202612131402;
+constexpr qint64 kErrJianCa = ErrNo::kDataCheckWindow;
 
 const QStringList& Captions()
 {

@@ -4,6 +4,7 @@
 // stock and balances runs only when asked for, after the offer of a backup.
 #pragma once
 #include "ui/BaseForm.h"
+#include "core/QuanXian.h"
 
 class QLabel;
 class QProgressBar;
@@ -27,7 +28,7 @@ public:
     void DaoChu();
     void XiuFu();
 
-    static constexpr int kQuanXian = 9;
+    static constexpr int kQuanXian = kQxQinCuSuJu;
 
 private:
     void AddRow(const QStringList& cells);

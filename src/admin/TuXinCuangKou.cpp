@@ -5,6 +5,7 @@
 #include "core/Dialogs.h"
 #include "core/IniFile.h"
 #include "core/SafeCall.h"
+#include "data/DanJuKind.h"
 #include "ui/FormRegistry.h"
 #include "ui/Icons.h"
 #include "ui/MainHost.h"
@@ -25,6 +26,7 @@ struct TTuXinButton {
     enum TKind {
         Voucher,        // a new voucher in add mode, dialog or tab by its settings
         VoucherDialog,  // a new voucher, always a dialog
+        List,           // a voucher list as a tab of the main window
         Record,         // a basic-data record dialog in add mode
         Dialog,         // a settings or operator dialog (right 0: no check)
         Window,         // a list or report as a tab of the main window
@@ -35,10 +37,16 @@ struct TTuXinButton {
     const char16_t* Group;     // text button in this group at the right; nullptr: picture button
     int Row, Col;              // picture buttons: place in the page's grid
     TKind Kind;
+    const TDanJuKind* DanJu;   // Voucher, VoucherDialog, List: the kind gives right, class and settings
     int QuanXian;
     const char* FormClass;
-    const char* SName;         // vouchers: the window's settings section
     const char* IconKey;
+
+    int Right() const { return Kind == List ? int(kQxWuXu) : DanJu ? int(DanJu->TjQx) : QuanXian; }
+    QString Class() const
+    {
+        return QString::fromLatin1(Kind == List ? DanJu->GlClass : DanJu ? DanJu->FormClass : FormClass);
+    }
 };
 
 namespace {
@@ -49,78 +57,124 @@ const char16_t* kPages[6][2] = {
 };
 const QString kPanelActive = QStringLiteral("background: rgb(255,255,128);");
 const QString kPanelIdle = QStringLiteral("background: rgb(228,228,228);");
-constexpr qint64 kErrTuXin = 202612131012;
+constexpr qint64 kErrTuXin = ErrNo::kStartPage;
 
 using B = TTuXinButton;
+
+// A new voucher of a kind (picture button).
+TTuXinButton DanJu(int page, const char* name, const char16_t* caption, int row, int col, B::TKind kind,
+                   TDanJu danJu, const char* icon)
+{
+    return {page, name, caption, nullptr, row, col, kind, &DanJuKind(danJu), 0, nullptr, icon};
+}
+
+// The list of a kind (text button).
+TTuXinButton ListOf(int page, const char* name, const char16_t* caption, const char16_t* group, TDanJu danJu)
+{
+    return {page, name, caption, group, 0, 0, B::List, &DanJuKind(danJu), 0, nullptr, ""};
+}
+
 // clang-format off
 const TTuXinButton kButtons[] = {
     // 系统维护
-    {0, "btn7", u"操作员管理", nullptr, 0, 0, B::Dialog, 4, "TFrmCaoZuoYuanGuanLi", "", "users"},
-    {0, "btn1", u"系统设置", nullptr, 1, 0, B::Dialog, 3, "TFrmXiTonSeZhi", "", "settings"},
-    {0, "btn191", u"杂项设置", nullptr, 1, 1, B::Dialog, 0, "TFrmPuTonSeZhi", "", "misc"},
+    {0, "btn7", u"操作员管理", nullptr, 0, 0, B::Dialog, nullptr,
+     kQxCaoZuoYuanGuanLi, "TFrmCaoZuoYuanGuanLi", "users"},
+    {0, "btn1", u"系统设置", nullptr, 1, 0, B::Dialog, nullptr, kQxXiTonSeZhi, "TFrmXiTonSeZhi", "settings"},
+    {0, "btn191", u"杂项设置", nullptr, 1, 1, B::Dialog, nullptr, 0, "TFrmPuTonSeZhi", "misc"},
     // 购销管理
-    {1, "btn12", u"新增销售出库单", nullptr, 0, 0, B::Voucher, 16, "TFrmXiaoSouDanXinXi", "XsdXxSname", "sales"},
-    {1, "btn23", u"新增销售退货单", nullptr, 0, 1, B::Voucher, 22, "TFrmXiaoSouTuiHuoDanXinXi", "XsThdXxSname", "salesReturn"},
-    {1, "btn20", u"新增采购入库单", nullptr, 1, 0, B::Voucher, 34, "TFrmCaiGouRuKuDanXinXi", "CgdXxSname", "purchase"},
-    {1, "btn29", u"新增采购退货单", nullptr, 1, 1, B::Voucher, 40, "TFrmCaiGouTuiHuoDanXinXi", "CgThdXxSname", "purchaseReturn"},
-    {1, "btn192", u"销售出库单据管理", u"历史单据管理", 0, 0, B::Window, 2, "TFrmXiaoSouDanGuanLi", "", ""},
-    {1, "btn26", u"销售退货入库单据管理", u"历史单据管理", 0, 0, B::Window, 2, "TFrmXiaoSouTuiHuoDanGuanLi", "", ""},
-    {1, "btn141", u"采购入库单据管理", u"历史单据管理", 0, 0, B::Window, 2, "TFrmCaiGouDanGuanLi", "", ""},
-    {1, "btn142", u"采购退货出库单据管理", u"历史单据管理", 0, 0, B::Window, 2, "TFrmCaiGouTuiHuoDanGuanLi", "", ""},
-    {1, "btn71", u"应收单据结算对账单", u"往来对账", 0, 0, B::Window, 100, "TFrmYinSouJieSuanDuiZang", "", ""},
-    {1, "btn193", u"应付单据结算对账单", u"往来对账", 0, 0, B::Window, 101, "TFrmYinFuJieSuanDuiZang", "", ""},
-    {1, "btn200", u"销售(退货)明细报表", u"往来对账", 0, 0, B::Window, 102, "TFrmXiaoSouMinXiBaoBiao", "", ""},
-    {1, "btn155", u"采购(退货)明细报表", u"往来对账", 0, 0, B::Window, 103, "TFrmCaiGouMinXiBaoBiao", "", ""},
-    {1, "btn202", u"按时间统计", u"销售情况统计", 0, 0, B::Window, 110, "TFrmSouRuQingKuangTonJiAnShiJian", "", ""},
-    {1, "btn201", u"按往来单位统计", u"销售情况统计", 0, 0, B::Window, 110, "TFrmSouRuQingKuangTonJiAnDanWei", "", ""},
-    {1, "btn204", u"按经手人统计", u"销售情况统计", 0, 0, B::Window, 110, "TFrmSouRuQingKuangTonJiAnJinSouRen", "", ""},
-    {1, "btn205", u"按时间统计", u"采购情况统计", 0, 0, B::Window, 111, "TFrmZhiChuQingKuangTonJiAnShiJian", "", ""},
-    {1, "btn203", u"按往来单位统计", u"采购情况统计", 0, 0, B::Window, 111, "TFrmZhiChuQingKuangTonJiAnDanWei", "", ""},
-    {1, "btn206", u"按经手人统计", u"采购情况统计", 0, 0, B::Window, 111, "TFrmZhiChuQingKuangTonJiAnJinSouRen", "", ""},
+    DanJu(1, "btn12", u"新增销售出库单", 0, 0, B::Voucher, TDanJu::XiaoSouDan, "sales"),
+    DanJu(1, "btn23", u"新增销售退货单", 0, 1, B::Voucher, TDanJu::XiaoSouTuiHuoDan, "salesReturn"),
+    DanJu(1, "btn20", u"新增采购入库单", 1, 0, B::Voucher, TDanJu::CaiGouRuKuDan, "purchase"),
+    DanJu(1, "btn29", u"新增采购退货单", 1, 1, B::Voucher, TDanJu::CaiGouTuiHuoDan, "purchaseReturn"),
+    ListOf(1, "btn192", u"销售出库单据管理", u"历史单据管理", TDanJu::XiaoSouDan),
+    ListOf(1, "btn26", u"销售退货入库单据管理", u"历史单据管理", TDanJu::XiaoSouTuiHuoDan),
+    ListOf(1, "btn141", u"采购入库单据管理", u"历史单据管理", TDanJu::CaiGouRuKuDan),
+    ListOf(1, "btn142", u"采购退货出库单据管理", u"历史单据管理", TDanJu::CaiGouTuiHuoDan),
+    {1, "btn71", u"应收单据结算对账单", u"往来对账", 0, 0, B::Window, nullptr,
+     kQxYinSouJieSuanDuiZang, "TFrmYinSouJieSuanDuiZang", ""},
+    {1, "btn193", u"应付单据结算对账单", u"往来对账", 0, 0, B::Window, nullptr,
+     kQxYinFuJieSuanDuiZang, "TFrmYinFuJieSuanDuiZang", ""},
+    {1, "btn200", u"销售(退货)明细报表", u"往来对账", 0, 0, B::Window, nullptr,
+     kQxXiaoSouMinXiBaoBiao, "TFrmXiaoSouMinXiBaoBiao", ""},
+    {1, "btn155", u"采购(退货)明细报表", u"往来对账", 0, 0, B::Window, nullptr,
+     kQxCaiGouMinXiBaoBiao, "TFrmCaiGouMinXiBaoBiao", ""},
+    {1, "btn202", u"按时间统计", u"销售情况统计", 0, 0, B::Window, nullptr,
+     kQxSouRuQingKuangTonJi, "TFrmSouRuQingKuangTonJiAnShiJian", ""},
+    {1, "btn201", u"按往来单位统计", u"销售情况统计", 0, 0, B::Window, nullptr,
+     kQxSouRuQingKuangTonJi, "TFrmSouRuQingKuangTonJiAnDanWei", ""},
+    {1, "btn204", u"按经手人统计", u"销售情况统计", 0, 0, B::Window, nullptr,
+     kQxSouRuQingKuangTonJi, "TFrmSouRuQingKuangTonJiAnJinSouRen", ""},
+    {1, "btn205", u"按时间统计", u"采购情况统计", 0, 0, B::Window, nullptr,
+     kQxZhiChuQingKuangTonJi, "TFrmZhiChuQingKuangTonJiAnShiJian", ""},
+    {1, "btn203", u"按往来单位统计", u"采购情况统计", 0, 0, B::Window, nullptr,
+     kQxZhiChuQingKuangTonJi, "TFrmZhiChuQingKuangTonJiAnDanWei", ""},
+    {1, "btn206", u"按经手人统计", u"采购情况统计", 0, 0, B::Window, nullptr,
+     kQxZhiChuQingKuangTonJi, "TFrmZhiChuQingKuangTonJiAnJinSouRen", ""},
     // 钱流管理
-    {2, "btn67", u"新增收入单", nullptr, 0, 0, B::VoucherDialog, 10, "TFrmSouRuDanXinXi", "SrdXxSname", "income"},
-    {2, "btn68", u"新增支出单", nullptr, 0, 1, B::VoucherDialog, 28, "TFrmZhiChuDanXinXi", "ZcdXxSname", "expense"},
-    {2, "btn57", u"新增收款单", nullptr, 1, 0, B::Voucher, 70, "TFrmSouKuanDanXinXi", "SkdXxSname", "receipt"},
-    {2, "btn63", u"新增付款单", nullptr, 1, 1, B::Voucher, 76, "TFrmFuKuanDanXinXi", "FkdXxSname", "payment"},
-    {2, "btn194", u"收入单据管理", u"历史单据管理", 0, 0, B::Window, 2, "TFrmSouRuDanGuanLi", "", ""},
-    {2, "btn195", u"支出单据管理", u"历史单据管理", 0, 0, B::Window, 2, "TFrmZhiChuDanGuanLi", "", ""},
-    {2, "btn196", u"收款单据管理", u"历史单据管理", 0, 0, B::Window, 2, "TFrmSouKuanDanGuanLi", "", ""},
-    {2, "btn197", u"付款单据管理", u"历史单据管理", 0, 0, B::Window, 2, "TFrmFuKuanDanGuanLi", "", ""},
-    {2, "btn71", u"应收单据结算对账单", u"往来对账", 0, 0, B::Window, 100, "TFrmYinSouJieSuanDuiZang", "", ""},
-    {2, "btn193", u"应付单据结算对账单", u"往来对账", 0, 0, B::Window, 101, "TFrmYinFuJieSuanDuiZang", "", ""},
-    {2, "btn198", u"收款单据统计报表", u"往来对账", 0, 0, B::Window, 104, "TFrmSouKuanDanJuBaoBiao", "", ""},
-    {2, "btn199", u"付款单据统计报表", u"往来对账", 0, 0, B::Window, 105, "TFrmFuKuanDanJuBaoBiao", "", ""},
+    DanJu(2, "btn67", u"新增收入单", 0, 0, B::VoucherDialog, TDanJu::SouRuDan, "income"),
+    DanJu(2, "btn68", u"新增支出单", 0, 1, B::VoucherDialog, TDanJu::ZhiChuDan, "expense"),
+    DanJu(2, "btn57", u"新增收款单", 1, 0, B::Voucher, TDanJu::SouKuanDan, "receipt"),
+    DanJu(2, "btn63", u"新增付款单", 1, 1, B::Voucher, TDanJu::FuKuanDan, "payment"),
+    ListOf(2, "btn194", u"收入单据管理", u"历史单据管理", TDanJu::SouRuDan),
+    ListOf(2, "btn195", u"支出单据管理", u"历史单据管理", TDanJu::ZhiChuDan),
+    ListOf(2, "btn196", u"收款单据管理", u"历史单据管理", TDanJu::SouKuanDan),
+    ListOf(2, "btn197", u"付款单据管理", u"历史单据管理", TDanJu::FuKuanDan),
+    {2, "btn71", u"应收单据结算对账单", u"往来对账", 0, 0, B::Window, nullptr,
+     kQxYinSouJieSuanDuiZang, "TFrmYinSouJieSuanDuiZang", ""},
+    {2, "btn193", u"应付单据结算对账单", u"往来对账", 0, 0, B::Window, nullptr,
+     kQxYinFuJieSuanDuiZang, "TFrmYinFuJieSuanDuiZang", ""},
+    {2, "btn198", u"收款单据统计报表", u"往来对账", 0, 0, B::Window, nullptr,
+     kQxSouKuanDanJuBaoBiao, "TFrmSouKuanDanJuBaoBiao", ""},
+    {2, "btn199", u"付款单据统计报表", u"往来对账", 0, 0, B::Window, nullptr,
+     kQxFuKuanDanJuBaoBiao, "TFrmFuKuanDanJuBaoBiao", ""},
     // 仓库管理
-    {3, "btn148", u"新增商品入库单", nullptr, 0, 0, B::Voucher, 52, "TFrmSangPinRuKuDanXinXi", "SpRkdXxSname", "stockIn"},
-    {3, "btn149", u"新增商品出库单", nullptr, 0, 1, B::Voucher, 46, "TFrmSangPinCuKuDanXinXi", "SpCkdXxSname", "stockOut"},
-    {3, "btn97", u"新增仓库盘点单", nullptr, 1, 0, B::Voucher, 58, "TFrmCangKuPanDianDanXinXi", "CkPddXxSname", "stockTake"},
-    {3, "btn144", u"新增商品拆装单", nullptr, 1, 1, B::Voucher, 64, "TFrmSangPinCaiZhuangDanXinXi", "SpCzdXxSname", "split"},
-    {3, "btn73", u"商品入库单据管理", u"历史单据管理", 0, 0, B::Window, 2, "TFrmSangPinRuKuDanGuanLi", "", ""},
-    {3, "btn74", u"商品出库单据管理", u"历史单据管理", 0, 0, B::Window, 2, "TFrmSangPinCuKuDanGuanLi", "", ""},
-    {3, "btn75", u"仓库盘点单据管理", u"历史单据管理", 0, 0, B::Window, 2, "TFrmCangKuPanDianDanGuanLi", "", ""},
-    {3, "btn76", u"商品拆装单据管理", u"历史单据管理", 0, 0, B::Window, 2, "TFrmSangPinCaiZhuangDanGuanLi", "", ""},
+    DanJu(3, "btn148", u"新增商品入库单", 0, 0, B::Voucher, TDanJu::SangPinRuKuDan, "stockIn"),
+    DanJu(3, "btn149", u"新增商品出库单", 0, 1, B::Voucher, TDanJu::SangPinCuKuDan, "stockOut"),
+    DanJu(3, "btn97", u"新增仓库盘点单", 1, 0, B::Voucher, TDanJu::CangKuPanDianDan, "stockTake"),
+    DanJu(3, "btn144", u"新增商品拆装单", 1, 1, B::Voucher, TDanJu::SangPinCaiZhuangDan, "split"),
+    ListOf(3, "btn73", u"商品入库单据管理", u"历史单据管理", TDanJu::SangPinRuKuDan),
+    ListOf(3, "btn74", u"商品出库单据管理", u"历史单据管理", TDanJu::SangPinCuKuDan),
+    ListOf(3, "btn75", u"仓库盘点单据管理", u"历史单据管理", TDanJu::CangKuPanDianDan),
+    ListOf(3, "btn76", u"商品拆装单据管理", u"历史单据管理", TDanJu::SangPinCaiZhuangDan),
     // 资料管理
-    {4, "btn135", u"新增商品资料", nullptr, 0, 0, B::Record, 84, "TFrmSangPinZiLiaoXinXi", "", "product"},
-    {4, "btn128", u"新增往来单位", nullptr, 1, 0, B::Record, 90, "TFrmWangLaiDanWeiXinXi", "", "partner"},
-    {4, "btn136", u"新增员工资料", nullptr, 1, 1, B::Record, 96, "TFrmYuanGonZiLiaoXinXi", "", "employee"},
-    {4, "btn154", u"商品资料管理", u"基础资料列表", 0, 0, B::Window, 2, "TFrmSangPinZiLiaoGuanLi", "", ""},
-    {4, "btn152", u"往来单位管理", u"基础资料列表", 0, 0, B::Window, 2, "TFrmWangLaiDanWeiGuanLi", "", ""},
-    {4, "btn153", u"员工资料管理", u"基础资料列表", 0, 0, B::Window, 2, "TFrmYuanGonZiLiaoGuanLi", "", ""},
-    {4, "btn209", u"商品出入库统计报表", u"统计报表", 0, 0, B::Window, 107, "TFrmSangPinCuRuKuTonJi", "", ""},
-    {4, "btn210", u"应收应付统计报表", u"统计报表", 0, 0, B::Window, 106, "TFrmYinSouYinFuTonJiBaoBiao", "", ""},
-    {4, "btn212", u"按时间统计", u"商品销售情况统计", 0, 0, B::Window, 112, "TFrmSangPinXiaoSouQingKuangTonJiAnShiJian", "", ""},
-    {4, "btn211", u"按商品统计", u"商品销售情况统计", 0, 0, B::Window, 112, "TFrmSangPinXiaoSouQingKuangTonJiAnSangPin", "", ""},
-    {4, "btn215", u"按时间统计", u"采购情况统计", 0, 0, B::Window, 113, "TFrmSangPinCaiGouQingKuangTonJiAnShiJian", "", ""},
-    {4, "btn214", u"按商品统计", u"采购情况统计", 0, 0, B::Window, 113, "TFrmSangPinCaiGouQingKuangTonJiAnSangPin", "", ""},
+    {4, "btn135", u"新增商品资料", nullptr, 0, 0, B::Record, nullptr,
+     kQxSangPinTj, "TFrmSangPinZiLiaoXinXi", "product"},
+    {4, "btn128", u"新增往来单位", nullptr, 1, 0, B::Record, nullptr,
+     kQxWangLaiDanWeiTj, "TFrmWangLaiDanWeiXinXi", "partner"},
+    {4, "btn136", u"新增员工资料", nullptr, 1, 1, B::Record, nullptr,
+     kQxYuanGonTj, "TFrmYuanGonZiLiaoXinXi", "employee"},
+    {4, "btn154", u"商品资料管理", u"基础资料列表", 0, 0, B::Window, nullptr, kQxWuXu, "TFrmSangPinZiLiaoGuanLi", ""},
+    {4, "btn152", u"往来单位管理", u"基础资料列表", 0, 0, B::Window, nullptr, kQxWuXu, "TFrmWangLaiDanWeiGuanLi", ""},
+    {4, "btn153", u"员工资料管理", u"基础资料列表", 0, 0, B::Window, nullptr, kQxWuXu, "TFrmYuanGonZiLiaoGuanLi", ""},
+    {4, "btn209", u"商品出入库统计报表", u"统计报表", 0, 0, B::Window, nullptr,
+     kQxSangPinCuRuKuTonJi, "TFrmSangPinCuRuKuTonJi", ""},
+    {4, "btn210", u"应收应付统计报表", u"统计报表", 0, 0, B::Window, nullptr,
+     kQxYinSouYinFuTonJi, "TFrmYinSouYinFuTonJiBaoBiao", ""},
+    {4, "btn212", u"按时间统计", u"商品销售情况统计", 0, 0, B::Window, nullptr,
+     kQxSangPinXiaoSouQingKuangTonJi, "TFrmSangPinXiaoSouQingKuangTonJiAnShiJian", ""},
+    {4, "btn211", u"按商品统计", u"商品销售情况统计", 0, 0, B::Window, nullptr,
+     kQxSangPinXiaoSouQingKuangTonJi, "TFrmSangPinXiaoSouQingKuangTonJiAnSangPin", ""},
+    {4, "btn215", u"按时间统计", u"采购情况统计", 0, 0, B::Window, nullptr,
+     kQxSangPinCaiGouQingKuangTonJi, "TFrmSangPinCaiGouQingKuangTonJiAnShiJian", ""},
+    {4, "btn214", u"按商品统计", u"采购情况统计", 0, 0, B::Window, nullptr,
+     kQxSangPinCaiGouQingKuangTonJi, "TFrmSangPinCaiGouQingKuangTonJiAnSangPin", ""},
     // 对账统计
-    {5, "btn172", u"应收单据结算对账", nullptr, 0, 0, B::Window, 100, "TFrmYinSouJieSuanDuiZang", "", "statement"},
-    {5, "btn174", u"销售/退货明细报表", nullptr, 0, 1, B::Window, 102, "TFrmXiaoSouMinXiBaoBiao", "", "detail"},
-    {5, "btn173", u"收款单据统计报表", nullptr, 0, 2, B::Window, 104, "TFrmSouKuanDanJuBaoBiao", "", "moneyReport"},
-    {5, "btn162", u"应收应付统计报表", nullptr, 1, 0, B::Window, 106, "TFrmYinSouYinFuTonJiBaoBiao", "", "balances"},
-    {5, "btn168", u"出入库统计报表", nullptr, 1, 1, B::Window, 107, "TFrmSangPinCuRuKuTonJi", "", "stockReport"},
-    {5, "btn185", u"应付单据结算对账", nullptr, 2, 0, B::Window, 101, "TFrmYinFuJieSuanDuiZang", "", "statement"},
-    {5, "btn187", u"采购/退货明细报表", nullptr, 2, 1, B::Window, 103, "TFrmCaiGouMinXiBaoBiao", "", "detail"},
-    {5, "btn189", u"付款单据统计报表", nullptr, 2, 2, B::Window, 105, "TFrmFuKuanDanJuBaoBiao", "", "moneyReport"},
+    {5, "btn172", u"应收单据结算对账", nullptr, 0, 0, B::Window, nullptr,
+     kQxYinSouJieSuanDuiZang, "TFrmYinSouJieSuanDuiZang", "statement"},
+    {5, "btn174", u"销售/退货明细报表", nullptr, 0, 1, B::Window, nullptr,
+     kQxXiaoSouMinXiBaoBiao, "TFrmXiaoSouMinXiBaoBiao", "detail"},
+    {5, "btn173", u"收款单据统计报表", nullptr, 0, 2, B::Window, nullptr,
+     kQxSouKuanDanJuBaoBiao, "TFrmSouKuanDanJuBaoBiao", "moneyReport"},
+    {5, "btn162", u"应收应付统计报表", nullptr, 1, 0, B::Window, nullptr,
+     kQxYinSouYinFuTonJi, "TFrmYinSouYinFuTonJiBaoBiao", "balances"},
+    {5, "btn168", u"出入库统计报表", nullptr, 1, 1, B::Window, nullptr,
+     kQxSangPinCuRuKuTonJi, "TFrmSangPinCuRuKuTonJi", "stockReport"},
+    {5, "btn185", u"应付单据结算对账", nullptr, 2, 0, B::Window, nullptr,
+     kQxYinFuJieSuanDuiZang, "TFrmYinFuJieSuanDuiZang", "statement"},
+    {5, "btn187", u"采购/退货明细报表", nullptr, 2, 1, B::Window, nullptr,
+     kQxCaiGouMinXiBaoBiao, "TFrmCaiGouMinXiBaoBiao", "detail"},
+    {5, "btn189", u"付款单据统计报表", nullptr, 2, 2, B::Window, nullptr,
+     kQxFuKuanDanJuBaoBiao, "TFrmFuKuanDanJuBaoBiao", "moneyReport"},
 };
 // clang-format on
 
@@ -271,7 +325,7 @@ void TFrmTuXinCanDan::FillPage(QWidget* page, int index)
     int rows = 0;
     for (const TTuXinButton& b : kButtons) {
         if (b.Page != index) continue;
-        const bool exists = FormRegistry::HasForm(QString::fromLatin1(b.FormClass));
+        const bool exists = FormRegistry::HasForm(b.Class());
         QToolButton* btn = nullptr;
         if (!b.Group) {
             btn = new QToolButton(cells);
@@ -330,20 +384,21 @@ QList<QAbstractButton*> TFrmTuXinCanDan::Buttons() const
 
 void TFrmTuXinCanDan::Run(const TTuXinButton& b)
 {
-    const QString cls = QString::fromLatin1(b.FormClass);
+    const QString cls = b.Class();
     switch (b.Kind) {
     case TTuXinButton::Voucher:
     case TTuXinButton::VoucherDialog:
-        CreateDanJuXinXi(b.QuanXian, QString::fromLatin1(b.SName), b.Kind == TTuXinButton::VoucherDialog, cls);
+        CreateDanJuXinXi(b.Right(), QString::fromLatin1(b.DanJu->SName), b.Kind == TTuXinButton::VoucherDialog, cls);
         return;
     case TTuXinButton::Record:
-        OpenRecord(b.QuanXian, cls);
+        OpenRecord(b.Right(), cls);
         return;
     case TTuXinButton::Dialog:
-        OpenDialog(b.QuanXian, cls);
+        OpenDialog(b.Right(), cls);
         return;
+    case TTuXinButton::List:
     case TTuXinButton::Window:
-        if (MainHost()) MainHost()->DaKaiZiCuangKou(cls, b.QuanXian);
+        if (MainHost()) MainHost()->DaKaiZiCuangKou(cls, b.Right());
         return;
     }
 }
@@ -354,7 +409,7 @@ void TFrmTuXinCanDan::OpenRecord(int quanXianHao, const QString& formClass)
         TiShiKuang(Refusal(quanXianHao));
         return;
     }
-    std::unique_ptr<TFrmBase> frm(FormRegistry::CreateForm(formClass, this, FormRegistry::DanJuArgs(2, QString(), Handle())));
+    std::unique_ptr<TFrmBase> frm(FormRegistry::CreateForm(formClass, this, FormRegistry::DanJuArgs(kFangShiTianJia, QString(), Handle())));
     if (!frm) return;
     frm->fIsShowModal = true;
     frm->ChuShiZhi();
@@ -382,7 +437,7 @@ void TFrmTuXinCanDan::CreateDanJuXinXi(int quanXianHao, const QString& formSName
         return;
     }
     const bool modal = mustShowModal || DuIniBool(QStringLiteral("IsShowModal"), formSName, ZtInfo.IniFile, true);
-    const QStringList args = FormRegistry::DanJuArgs(2, QString(), Handle());
+    const QStringList args = FormRegistry::DanJuArgs(kFangShiTianJia, QString(), Handle());
     if (modal) {
         std::unique_ptr<TFrmBase> frm(FormRegistry::CreateForm(formClass, this, args));
         if (!frm) return;

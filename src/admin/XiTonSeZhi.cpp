@@ -6,6 +6,7 @@
 #include "core/Dialogs.h"
 #include "core/Helpers.h"
 #include "core/IniFile.h"
+#include "core/QuanXian.h"
 #include "core/SafeCall.h"
 #include "core/SqlText.h"
 #include "data/SuJuMuKuai.h"
@@ -25,9 +26,8 @@
 
 namespace {
 
-constexpr qint64 kErrXiTon = 202612131302;
-constexpr qint64 kErrPuTon = 202612131303;
-constexpr int kRightXiTon = 3;
+constexpr qint64 kErrXiTon = ErrNo::kSettingsSystem;
+constexpr qint64 kErrPuTon = ErrNo::kSettingsCommon;
 
 QLineEdit* Edit(QWidget* parent, const char* name, int maxLength)
 {
@@ -157,7 +157,7 @@ void TFrmXiTonSeZhi::BaoCun()
     cmd.CtrlFormHandle = Handle();
     QString message;
     const TExcResult saved =
-        Dm1->dmExcSql(sqls, QVariant(QStringList{QStringLiteral("select * from xtsz")}), message, cmd, kRightXiTon);
+        Dm1->dmExcSql(sqls, QVariant(QStringList{QStringLiteral("select * from xtsz")}), message, cmd, kQxXiTonSeZhi);
     if (!saved) {
         TiShiKuang(QStringLiteral("系统设置保存失败!") + message);
         return;

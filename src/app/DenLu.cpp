@@ -7,6 +7,7 @@
 #include "ui/FormRegistry.h"
 #include "core/Helpers.h"
 #include "core/IniFile.h"
+#include "core/QuanXian.h"
 #include "core/SafeCall.h"
 #include "data/ClientDataSet.h"
 #include "data/PasswordHash.h"
@@ -22,8 +23,8 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr qint64 kErrLogin = 202612121804;
-constexpr qint64 kErrPassword = 201005120737;
+constexpr qint64 kErrLogin = ErrNo::kLogin;
+constexpr qint64 kErrPassword = ErrNo::kPasswordChange;
 } // namespace
 
 TFrmDenLu::TFrmDenLu(QWidget* parent) : QDialog(parent)
@@ -141,7 +142,7 @@ void N25Click()
     QString message;
     TCommandInfo cmd;
     cmd.MessageID = 0;
-    if (Dm1 && Dm1->dmExcSql({sql}, 0, message, cmd, 2)) {
+    if (Dm1 && Dm1->dmExcSql({sql}, 0, message, cmd, kQxWuXu)) {
         CurUser.Pass = MD5Str(first);
         TiShiKuang(QStringLiteral("密码修改成功！"));
     } else {

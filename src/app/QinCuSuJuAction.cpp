@@ -3,6 +3,7 @@
 #include "core/AppInfo.h"
 #include "core/CommandList.h"
 #include "core/Dialogs.h"
+#include "core/QuanXian.h"
 #include "ui/FormRegistry.h"
 #include "app/ZuCuangKou.h"
 #include "data/QinCuSuJu.h"
@@ -14,7 +15,7 @@ void N46Click()
     QString message;
     TCommandInfo cmd;
     cmd.MessageID = -1;
-    if (!Dm1 || !Dm1->dmExcSql(QinCuSuJuSql(), 0, message, cmd, 9)) {
+    if (!Dm1 || !Dm1->dmExcSql(QinCuSuJuSql(), 0, message, cmd, kQxQinCuSuJu)) {
         TiShiKuang(QStringLiteral("清除数据失败！") + message);
         return;
     }

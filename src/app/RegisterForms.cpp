@@ -18,6 +18,7 @@
 #include "basicdata/WangLaiDanWei.h"
 #include "basicdata/YuanGonZiLiao.h"
 #include "core/SqlText.h"
+#include "data/DanJuKind.h"
 #include "data/SuJuMuKuai.h"
 #include "report/MoRenMuBan.h"
 #include "vouchers/CangKuDanJuXinXiBase.h"
@@ -37,11 +38,12 @@ namespace {
 
 // A voucher window: mode, serial and opener's handle from the arguments (FormRegistry::DanJuArgs).
 template <class T>
-void RegisterDanJu(const char* className)
+void RegisterDanJu(TDanJu kind)
 {
-    FormRegistry::RegisterForm(QString::fromLatin1(className), [](QWidget* owner, const QStringList& args) -> TFrmBase* {
+    const QString cls = QString::fromLatin1(DanJuKind(kind).FormClass);
+    FormRegistry::RegisterForm(cls, [](QWidget* owner, const QStringList& args) -> TFrmBase* {
         auto* frm = new T(owner);
-        if (args.size() > 0) frm->DanJuXianShiFangShi = args.at(0).toInt();
+        if (args.size() > 0) frm->DanJuXianShiFangShi = TXianShiFangShi(args.at(0).toInt());
         if (args.size() > 1) frm->fLSH = args.at(1);
         if (args.size() > 2) frm->CmdFormHwnd = args.at(2).toInt();
         return frm;
@@ -54,7 +56,7 @@ void RegisterXinXi(const char* className)
 {
     FormRegistry::RegisterForm(QString::fromLatin1(className), [](QWidget* owner, const QStringList& args) -> TFrmBase* {
         auto* frm = new T(owner);
-        frm->DanJuXianShiFangShi = quint8(args.value(0, QStringLiteral("2")).toInt());
+        frm->DanJuXianShiFangShi = TXianShiFangShi(args.value(0, QString::number(kFangShiTianJia)).toInt());
         frm->IDValue = args.value(1);
         frm->CmdFormHwnd = args.value(2).toInt();
         if (frm->CurentLbPath.isEmpty()) frm->CurentLbPath = QStringLiteral("所有\\");
@@ -123,7 +125,7 @@ void RegisterDataStartupSteps()
         // account sets made before the default templates existed get them now; not fatal
         QString error;
         if (!EnsureDefaultTemplates(Dm1->SqlConXiangGuanSeZhi(), error))
-            XieCuoWuRiZhi(error, AppInfo.LogFile, 202612131501);
+            XieCuoWuRiZhi(error, AppInfo.LogFile, ErrNo::kDefaultTemplates);
         return true;
     });
     FormRegistry::RegisterStartupStep(QStringLiteral("CloseDm"), [] {
@@ -143,30 +145,30 @@ void RegisterProgramForms()
     RegisterFormClass<TFrmSangPinZiLiaoGuanLi>(QStringLiteral("TFrmSangPinZiLiaoGuanLi"));
     RegisterFormClass<TFrmWangLaiDanWeiGuanLi>(QStringLiteral("TFrmWangLaiDanWeiGuanLi"));
     RegisterFormClass<TFrmYuanGonZiLiaoGuanLi>(QStringLiteral("TFrmYuanGonZiLiaoGuanLi"));
-    RegisterDanJu<TFrmXiaoSouDanXinXi>("TFrmXiaoSouDanXinXi");
-    RegisterDanJu<TFrmXiaoSouTuiHuoDanXinXi>("TFrmXiaoSouTuiHuoDanXinXi");
-    RegisterDanJu<TFrmCaiGouRuKuDanXinXi>("TFrmCaiGouRuKuDanXinXi");
-    RegisterDanJu<TFrmCaiGouTuiHuoDanXinXi>("TFrmCaiGouTuiHuoDanXinXi");
-    RegisterDanJu<TFrmSouKuanDanXinXi>("TFrmSouKuanDanXinXi");
-    RegisterDanJu<TFrmFuKuanDanXinXi>("TFrmFuKuanDanXinXi");
-    RegisterDanJu<TFrmSouRuDanXinXi>("TFrmSouRuDanXinXi");
-    RegisterDanJu<TFrmZhiChuDanXinXi>("TFrmZhiChuDanXinXi");
-    RegisterDanJu<TFrmSangPinRuKuDanXinXi>("TFrmSangPinRuKuDanXinXi");
-    RegisterDanJu<TFrmSangPinCuKuDanXinXi>("TFrmSangPinCuKuDanXinXi");
-    RegisterDanJu<TFrmCangKuPanDianDanXinXi>("TFrmCangKuPanDianDanXinXi");
-    RegisterDanJu<TFrmSangPinCaiZhuangDanXinXi>("TFrmSangPinCaiZhuangDanXinXi");
+    RegisterDanJu<TFrmXiaoSouDanXinXi>(TDanJu::XiaoSouDan);
+    RegisterDanJu<TFrmXiaoSouTuiHuoDanXinXi>(TDanJu::XiaoSouTuiHuoDan);
+    RegisterDanJu<TFrmCaiGouRuKuDanXinXi>(TDanJu::CaiGouRuKuDan);
+    RegisterDanJu<TFrmCaiGouTuiHuoDanXinXi>(TDanJu::CaiGouTuiHuoDan);
+    RegisterDanJu<TFrmSouKuanDanXinXi>(TDanJu::SouKuanDan);
+    RegisterDanJu<TFrmFuKuanDanXinXi>(TDanJu::FuKuanDan);
+    RegisterDanJu<TFrmSouRuDanXinXi>(TDanJu::SouRuDan);
+    RegisterDanJu<TFrmZhiChuDanXinXi>(TDanJu::ZhiChuDan);
+    RegisterDanJu<TFrmSangPinRuKuDanXinXi>(TDanJu::SangPinRuKuDan);
+    RegisterDanJu<TFrmSangPinCuKuDanXinXi>(TDanJu::SangPinCuKuDan);
+    RegisterDanJu<TFrmCangKuPanDianDanXinXi>(TDanJu::CangKuPanDianDan);
+    RegisterDanJu<TFrmSangPinCaiZhuangDanXinXi>(TDanJu::SangPinCaiZhuangDan);
     RegisterFormClass<TFrmYinSouDanJuXuanZe>(QStringLiteral("TFrmYinSouDanJuXuanZe"));
     RegisterFormClass<TFrmYinFuDanJuXuanZe>(QStringLiteral("TFrmYinFuDanJuXuanZe"));
     RegisterFormClass<TFrmShiJianDuanXuanZe>(QStringLiteral("TFrmShiJianDuanXuanZe"));
     // a voucher list opens once its voucher window exists
-    int lists = 0;
-    const TDanJuGuanLiKind* list = DanJuGuanLiKinds(lists);
-    for (int i = 0; i < lists; ++i) {
-        const TDanJuGuanLiKind& kind = list[i];
-        if (!FormRegistry::HasForm(QString::fromLatin1(kind.XinXiClass))) continue;
-        FormRegistry::RegisterForm(QString::fromLatin1(kind.ClassName),
-                                   [&kind](QWidget* owner, const QStringList&) -> TFrmBase* {
-                                       return new TFrmDanJuGuanLiBase(kind, owner);
+    int kinds = 0;
+    const TDanJuKind* kind = DanJuKinds(kinds);
+    for (int i = 0; i < kinds; ++i) {
+        const TDanJuKind& k = kind[i];
+        if (!FormRegistry::HasForm(QString::fromLatin1(k.FormClass))) continue;
+        FormRegistry::RegisterForm(QString::fromLatin1(k.GlClass),
+                                   [&k](QWidget* owner, const QStringList&) -> TFrmBase* {
+                                       return new TFrmDanJuGuanLiBase(k, owner);
                                    });
     }
     FormRegistry::RegisterChooser(QStringLiteral("TFrmSangPinZiLiaoGuanLi"),

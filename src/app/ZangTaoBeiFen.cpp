@@ -26,8 +26,8 @@
 
 namespace {
 
-constexpr qint64 kErrBeiFen = 201110280827;
-constexpr qint64 kErrHuiFu = 201110280852;
+constexpr qint64 kErrBeiFen = ErrNo::kBackup;
+constexpr qint64 kErrHuiFu = ErrNo::kRestore;
 
 // Banner on the main window while the service runs; keeps the window painting.
 class TBusyBanner {

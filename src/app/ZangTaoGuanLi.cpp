@@ -15,10 +15,10 @@
 
 namespace {
 
-constexpr qint64 kErrZtList = 201101201346;
-constexpr qint64 kErrPasswordRead = 201011111719;
-constexpr qint64 kErrPasswordWrite = 201011120109;
-constexpr qint64 kErrDelete = 201011111812;
+constexpr qint64 kErrZtList = ErrNo::kZtListRead;
+constexpr qint64 kErrPasswordRead = ErrNo::kAdminPasswordRead;
+constexpr qint64 kErrPasswordWrite = ErrNo::kAdminPasswordWrite;
+constexpr qint64 kErrDelete = ErrNo::kZtDelete;
 
 TFbConnection* MainDb()
 {

@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr qint64 kErrZtxx = 202612121805;
+constexpr qint64 kErrZtxx = ErrNo::kZtInfoWindow;
 // lengths of ztlb.ztm, ztlb.ztdir and ztlb.bz in main.mdb
 constexpr int kZtmLength = 100;
 constexpr int kZtdirLength = 100;

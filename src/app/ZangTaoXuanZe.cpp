@@ -5,6 +5,8 @@
 #include "core/AppInfo.h"
 #include "core/CommandIds.h"
 #include "core/CommandList.h"
+#include "core/ErrorNumbers.h"
+#include "core/Log.h"
 #include "core/Dialogs.h"
 #include "core/Helpers.h"
 #include "core/IniFile.h"
@@ -30,7 +32,7 @@
 #include <memory>
 
 namespace {
-constexpr qint64 kErrZtxz = 202612121806;
+constexpr qint64 kErrZtxz = ErrNo::kZtChooser;
 const QString kLast = QStringLiteral("LastZangTao");
 
 // Where the account set of the current row lies (folder `dir`).
@@ -157,10 +159,14 @@ bool TFrmZangTaoXuanZe::FillDbGrd1()
     for (const QString& f : std::as_const(folders)) {
         const QString name = f.mid(AppInfo.DataPath.size());
         if (!Cds1->Locate(QStringLiteral("ZTDIR"), {name}, loCaseInsensitive)) {
+            // a folder in use stays; the next fill tries again
             try {
                 ShanChuWenJianJia(f);
+            } catch (const std::exception& ex) {
+                XieCuoWuRiZhi(QStringLiteral("删除已不存在账套的文件夹时出错：") + f + u' ' + QString::fromUtf8(ex.what()),
+                              AppInfo.LogFile, ErrNo::kRemoveOldFolder);
             } catch (...) {
-                // a folder in use stays; the next fill tries again
+                XieCuoWuRiZhi(QStringLiteral("删除已不存在账套的文件夹时出错：") + f, AppInfo.LogFile, ErrNo::kRemoveOldFolder);
             }
         }
     }

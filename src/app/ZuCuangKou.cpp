@@ -5,6 +5,8 @@
 #include "core/Operator.h"
 #include "core/CommandIds.h"
 #include "core/CommandList.h"
+#include "core/ErrorNumbers.h"
+#include "core/Log.h"
 #include "ui/BaseForm.h"
 #include "core/Dialogs.h"
 #include "core/WaitHooks.h"
@@ -37,8 +39,8 @@ TFrmZuCuangKou* FrmZuCuangKou = nullptr;
 QString TFrmZuCuangKou::AppPathOverride;
 
 namespace {
-constexpr qint64 kErrMenu = 202612121800;
-constexpr qint64 kErrStartUp = 202612121802;
+constexpr qint64 kErrMenu = ErrNo::kMainMenu;
+constexpr qint64 kErrStartUp = ErrNo::kStartUp;
 
 QString RightName(int n)
 {
@@ -318,7 +320,7 @@ void TFrmZuCuangKou::Pgc1BtnClick(QObject* sender)
                 break;
             }
     } catch (...) {
-        TiShiKuang(QStringLiteral("关闭子窗体时出错，但不影响程序使用，错误号：201010141743"));
+        TiShiKuang(QStringLiteral("关闭子窗体时出错，但不影响程序使用，错误号：") + QString::number(ErrNo::kFormEvent));
     }
 }
 
@@ -473,10 +475,14 @@ void TFrmZuCuangKou::closeEvent(QCloseEvent* e)
         return;
     }
     fClosing = true;
+    // an error while closing the connections stops nothing any more; it is only logged
     try {
         FormRegistry::RunStartupStep(QStringLiteral("CloseDm"));
+    } catch (const std::exception& ex) {
+        XieCuoWuRiZhi(QStringLiteral("关闭数据库连接时出错：") + QString::fromUtf8(ex.what()), AppInfo.LogFile,
+                      ErrNo::kCloseDm);
     } catch (...) {
-        // errors while closing the connections are of no interest any more
+        XieCuoWuRiZhi(QStringLiteral("关闭数据库连接时出错：未知错误"), AppInfo.LogFile, ErrNo::kCloseDm);
     }
     closeChild();
     e->accept();

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr qint64 kErrUncaught = 202612121801;
+constexpr qint64 kErrUncaught = ErrNo::kUncaught;
 
 // Last line of defence: an exception that got past every handler is logged, not fatal.
 class TOravelApplication : public QApplication {

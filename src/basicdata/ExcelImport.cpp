@@ -28,9 +28,9 @@
 #include <cmath>
 
 namespace {
-constexpr qint64 kErrDaKai = 201202061010;    // opening the workbook
-constexpr qint64 kErrZiDuan = 201202061115;   // reading the sheet's columns
-constexpr qint64 kErrDaoRu = 201202061414;    // the import
+constexpr qint64 kErrDaKai = ErrNo::kImportOpenWorkbook;    // opening the workbook
+constexpr qint64 kErrZiDuan = ErrNo::kImportReadColumns;   // reading the sheet's columns
+constexpr qint64 kErrDaoRu = ErrNo::kImportRun;    // the import
 constexpr int kMinRows = 5;
 constexpr qint64 kPaintMs = 30;               // progress and events at most this often
 constexpr int kJmLength = 50;                 // 助记码 column

@@ -1,6 +1,7 @@
 #include "basicdata/FenLeiXuanZe.h"
 
 #include "core/Dialogs.h"
+#include "core/QuanXian.h"
 #include "core/SafeCall.h"
 #include "ui/UiHelpers.h"
 #include "basicdata/FenLeiShu.h"
@@ -18,8 +19,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr qint64 kErrFlxz = 201010060932;
-constexpr int kRightWuXu = 2;   // "无需": every operator holds it
+constexpr qint64 kErrFlxz = ErrNo::kCategoryTreeUpdate;
 // the progress text is renewed every so many rows or milliseconds, and after the last row
 constexpr int kProgressRows = 50;
 constexpr qint64 kProgressMs = 100;
@@ -129,7 +129,7 @@ bool TfrmFenLeiXuanZe::FillTree()
 
     QStringList data;
     if (!Dm1->dmGetSj2({QStringLiteral("select * from ") + FlTb + QStringLiteral(" order by cc asc")}, data,
-                       kRightWuXu))
+                       kQxWuXu))
         return false;
     TClientDataSet cds;
     cds.SetXmlData(data.value(0));

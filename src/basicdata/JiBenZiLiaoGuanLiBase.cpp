@@ -40,9 +40,9 @@
 
 namespace {
 
-constexpr qint64 kErrGuanLi = 202612121822;
-constexpr qint64 kErrCmdRow = 201010052128;
-constexpr qint64 kErrTreeUpdate = 201010060932;
+constexpr qint64 kErrGuanLi = ErrNo::kRecordList;
+constexpr qint64 kErrCmdRow = ErrNo::kPacketLoad;
+constexpr qint64 kErrTreeUpdate = ErrNo::kCategoryTreeUpdate;
 constexpr int kMaxInList = 1000;   // Firebird takes at most 1500 values in one IN list
 
 // " where lbbh in (…)", split into several IN lists joined by OR when there are many codes.
@@ -364,7 +364,7 @@ bool TFrmJiBenZiLiaoGuanLiBase::Right(int n, const QString& action) const
     return false;
 }
 
-void TFrmJiBenZiLiaoGuanLiBase::OpenXinXi(quint8 mode, const QString& id, bool presetCategory)
+void TFrmJiBenZiLiaoGuanLiBase::OpenXinXi(TXianShiFangShi mode, const QString& id, bool presetCategory)
 {
     if (!XinXiFrmClass) return;
     std::unique_ptr<TFrmJiBenZiLiaoXinXiBase> f(XinXiFrmClass(this));
@@ -386,27 +386,27 @@ void TFrmJiBenZiLiaoGuanLiBase::OpenXinXi(quint8 mode, const QString& id, bool p
 void TFrmJiBenZiLiaoGuanLiBase::ChaKan()
 {
     if (ListEmpty(QStringLiteral("当前没有记录供操作！"))) return;
-    OpenXinXi(1, CurrentID(), false);
+    OpenXinXi(kFangShiChaKan, CurrentID(), false);
 }
 
 void TFrmJiBenZiLiaoGuanLiBase::TianJia()
 {
     if (!Right(ZlTjQx, QStringLiteral("添加"))) return;
-    OpenXinXi(2, QString(), true);
+    OpenXinXi(kFangShiTianJia, QString(), true);
 }
 
 void TFrmJiBenZiLiaoGuanLiBase::FuZhiTianJia()
 {
     if (!Right(ZlTjQx, QStringLiteral("添加"))) return;
     if (ListEmpty(QStringLiteral("当前没有记录供复制！"))) return;
-    OpenXinXi(3, CurrentID(), true);
+    OpenXinXi(kFangShiFuZhiTianJia, CurrentID(), true);
 }
 
 void TFrmJiBenZiLiaoGuanLiBase::XiuGai()
 {
     if (ListEmpty(QStringLiteral("当前没有记录供操作！"))) return;
     if (!Right(ZlXgQx, QStringLiteral("修改"))) return;
-    OpenXinXi(4, CurrentID(), false);
+    OpenXinXi(kFangShiXiuGai, CurrentID(), false);
 }
 
 void TFrmJiBenZiLiaoGuanLiBase::ShanChu()

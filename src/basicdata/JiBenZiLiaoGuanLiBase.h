@@ -116,7 +116,7 @@ private:
     void TreeNodeChanged();
     bool ListEmpty(const QString& message) const;
     bool Right(int n, const QString& action) const;
-    void OpenXinXi(quint8 mode, const QString& id, bool presetCategory);
+    void OpenXinXi(TXianShiFangShi mode, const QString& id, bool presetCategory);
     QString ColumnFile() const;
     void ToggleLeft();
 

@@ -2,6 +2,7 @@
 // settings names. The management window and the record dialog of a kind both read its entry.
 #pragma once
 #include "report/DefaultColSets.h"
+#include "core/QuanXian.h"
 
 #include <QString>
 
@@ -23,16 +24,22 @@ inline const TJiBenZiLiaoKind kSangPinZiLiao{
     QStringLiteral("商品资料管理"), QStringLiteral("商品资料信息"),
     QStringLiteral("SpzlGlSname"), QStringLiteral("SpZlXzSname"), QStringLiteral("SpZlXxSname"),
     QStringLiteral("spfl"), QStringLiteral("spzl"), SangPinLbzdSet,
-    82, 83, 84, 85, 86, 87, QStringLiteral("商品资料")};
+    kQxSangPinFlTj, kQxSangPinFlXg,
+    kQxSangPinTj, kQxSangPinXg, kQxSangPinSc, kQxSangPinDc,
+    QStringLiteral("商品资料")};
 
 inline const TJiBenZiLiaoKind kWangLaiDanWei{
     QStringLiteral("往来单位管理"), QStringLiteral("往来单位信息"),
     QStringLiteral("WldwGlSname"), QStringLiteral("WldwXzSname"), QStringLiteral("WldwXxSname"),
     QStringLiteral("wldwfl"), QStringLiteral("wldwzl"), WangLaiDanWeiLbzdSet,
-    88, 89, 90, 91, 92, 93, QStringLiteral("往来单位")};
+    kQxWangLaiDanWeiFlTj, kQxWangLaiDanWeiFlXg,
+    kQxWangLaiDanWeiTj, kQxWangLaiDanWeiXg, kQxWangLaiDanWeiSc, kQxWangLaiDanWeiDc,
+    QStringLiteral("往来单位")};
 
 inline const TJiBenZiLiaoKind kYuanGonZiLiao{
     QStringLiteral("员工资料管理"), QStringLiteral("员工资料"),
     QStringLiteral("YgzlGlSname"), QStringLiteral("YgzlXzSname"), QStringLiteral("YgzlXxSname"),
     QStringLiteral("ygfl"), QStringLiteral("ygzl"), YuanGonLbzdSet,
-    94, 95, 96, 97, 98, 99, QStringLiteral("员工资料")};
+    kQxYuanGonFlTj, kQxYuanGonFlXg,
+    kQxYuanGonTj, kQxYuanGonXg, kQxYuanGonSc, kQxYuanGonDc,
+    QStringLiteral("员工资料")};

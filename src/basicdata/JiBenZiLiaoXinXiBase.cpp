@@ -6,6 +6,7 @@
 #include "core/Dialogs.h"
 #include "core/IniFile.h"
 #include "core/PinYin.h"
+#include "core/QuanXian.h"
 #include "core/SafeCall.h"
 #include "ui/UiHelpers.h"
 #include "basicdata/FenLeiXuanZe.h"
@@ -26,7 +27,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr qint64 kErrXinXi = 202612121821;
+constexpr qint64 kErrXinXi = ErrNo::kRecordWindow;
 const char* const kSaveOnEnter = "saveOnEnter";
 } // namespace
 
@@ -68,8 +69,8 @@ void TFenLeiEdit::Choose()
 bool DuJiLu(const QString& sql, TClientDataSet& cds)
 {
     QStringList data;
-    if (!Dm1 || !Dm1->dmGetSj2({sql}, data, 2)) {
-        CuoWuKuang(QStringLiteral("数据读取错误!"), sql, AppInfo.LogFile, 201010080849);
+    if (!Dm1 || !Dm1->dmGetSj2({sql}, data, kQxWuXu)) {
+        CuoWuKuang(QStringLiteral("数据读取错误!"), sql, AppInfo.LogFile, ErrNo::kRecordRead);
         return false;
     }
     cds.SetXmlData(data.value(0));
@@ -183,14 +184,14 @@ void TFrmJiBenZiLiaoXinXiBase::FormShow()
     chkAfterSaveAdd->setChecked(DuIniBool(QStringLiteral("chkAfterSaveAdd"), sName, fIniFile, true));
     QString suffix;
     switch (DanJuXianShiFangShi) {
-    case 1:
+    case kFangShiChaKan:
         suffix = QStringLiteral(" @ 查看");
         btnBc->hide();
         chkAfterSaveAdd->hide();
         SetSelfReadOnly();
         break;
-    case 2: case 3: suffix = QStringLiteral(" @ 添加"); break;
-    case 4:
+    case kFangShiTianJia: case kFangShiFuZhiTianJia: suffix = QStringLiteral(" @ 添加"); break;
+    case kFangShiXiuGai:
         suffix = QStringLiteral(" @ 修改");
         chkAfterSaveAdd->hide();
         break;
@@ -204,7 +205,7 @@ void TFrmJiBenZiLiaoXinXiBase::FormShow()
     QTimer::singleShot(0, this, [this] {
         SafeCall(kErrXinXi, [&] {
             lblTitle->setText(windowTitle());
-            if (DanJuXianShiFangShi != 2 && !FillCtrls()) Close();
+            if (DanJuXianShiFangShi != kFangShiTianJia && !FillCtrls()) Close();
         });
     });
 }
@@ -235,12 +236,12 @@ bool TFrmJiBenZiLiaoXinXiBase::SaveToDb()
     const QStringList sqls = SetSaveSql();
     if (sqls.isEmpty() || !Dm1) return false;
     TCommandInfo cmd;
-    cmd.MessageID = DanJuXianShiFangShi == 4 ? kCmdRecordChanged : kCmdRecordAdded;
+    cmd.MessageID = DanJuXianShiFangShi == kFangShiXiuGai ? kCmdRecordChanged : kCmdRecordAdded;
     cmd.Par1 = ZlSt;
     cmd.Par2 = SavedID;
     cmd.CtrlFormHandle = CmdFormHwnd;
     QString message;
-    const int right = DanJuXianShiFangShi == 4 ? ZlXgQx : ZlTjQx;
+    const int right = DanJuXianShiFangShi == kFangShiXiuGai ? ZlXgQx : ZlTjQx;
     // written counts, even when only the read-back for the other windows failed
     const TExcResult written = Dm1->dmExcSql(sqls, SetCmdSql(), message, cmd, right);
     if (written) return true;
@@ -262,7 +263,7 @@ void TFrmJiBenZiLiaoXinXiBase::Save()
         fJm->setText(PinYinJianMa(fJmFrom->text()).left(fJm->maxLength()));
     if (!SaveToDb()) return;
     TiShiKuang(QStringLiteral("保存成功！"));
-    if (chkAfterSaveAdd->isChecked() && (DanJuXianShiFangShi == 2 || DanJuXianShiFangShi == 3))
+    if (chkAfterSaveAdd->isChecked() && (DanJuXianShiFangShi == kFangShiTianJia || DanJuXianShiFangShi == kFangShiFuZhiTianJia))
         DelSelfText();
     else
         Close();

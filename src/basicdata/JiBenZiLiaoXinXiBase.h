@@ -35,7 +35,7 @@ public:
     // The kind's table, rights and texts are taken from `kind`.
     explicit TFrmJiBenZiLiaoXinXiBase(const TJiBenZiLiaoKind& kind, QWidget* parent = nullptr);
 
-    quint8 DanJuXianShiFangShi = 0;   // 1 view, 2 add, 3 copy-add, 4 modify
+    TXianShiFangShi DanJuXianShiFangShi{};   // none until the opener sets it
     QString IDValue;
     int CmdFormHwnd = 0;
     QString CurentLbbh;

@@ -114,14 +114,14 @@ bool TFrmSangPinZiLiaoXinXi::BeforeSaveCheck()
 QStringList TFrmSangPinZiLiaoXinXi::SetSaveSql()
 {
     const QString q = QStringLiteral(", ");
-    if (DanJuXianShiFangShi == 2 || DanJuXianShiFangShi == 3) {
+    if (DanJuXianShiFangShi == kFangShiTianJia || DanJuXianShiFangShi == kFangShiFuZhiTianJia) {
         SavedID = XinLsh(TClock::Now());
         return {QStringLiteral("insert into spzl(Id, spmc, xhgg, dw, jj, sj, bz, lbbh, jm) values (") + QuotedStr(SavedID) + q +
                 QuotedStr(edtSpmc->text()) + q + QuotedStr(edtXhgg->text()) + q + QuotedStr(edtDw->text()) + q +
                 SqlNum(Price(edtJj)) + q + SqlNum(Price(edtSj)) + q + QuotedStr(edtBz->text()) + q + NullIfEmpty(FenLei->Lbbh) +
                 q + QuotedStr(edtJm->text()) + u')'};
     }
-    if (DanJuXianShiFangShi == 4) {
+    if (DanJuXianShiFangShi == kFangShiXiuGai) {
         SavedID = IDValue;
         return {QStringLiteral("update spzl set   spmc = ") + QuotedStr(edtSpmc->text()) + QStringLiteral(", xhgg = ") +
                 QuotedStr(edtXhgg->text()) + QStringLiteral(", dw = ") + QuotedStr(edtDw->text()) + QStringLiteral(", jj = ") +

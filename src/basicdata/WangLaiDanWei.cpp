@@ -95,7 +95,7 @@ QStringList TFrmWangLaiDanWeiXinXi::SetSaveSql()
     const QList<QPair<QString, QLineEdit*>> cols{{"dwmc", edtDwmc}, {"khh", edtKhh}, {"zh", edtZh}, {"sh", edtSh},
                                                  {"lxr", edtLxr},   {"lxdh", edtLxdh}, {"cz", edtCz}, {"lxdz", edtLxdz},
                                                  {"dzyx", edtDzyx}, {"bz", edtBz}};
-    if (DanJuXianShiFangShi == 2 || DanJuXianShiFangShi == 3) {
+    if (DanJuXianShiFangShi == kFangShiTianJia || DanJuXianShiFangShi == kFangShiFuZhiTianJia) {
         SavedID = XinLsh(TClock::Now());
         QStringList values{QuotedStr(SavedID)};
         for (const auto& c : cols) values << QuotedStr(c.second->text());
@@ -103,7 +103,7 @@ QStringList TFrmWangLaiDanWeiXinXi::SetSaveSql()
         return {QStringLiteral("insert into wldwzl(id, dwmc, khh, zh, sh, lxr,lxdh, cz, lxdz, dzyx, bz, lbbh, jm) values (") +
                 values.join(QStringLiteral(", ")) + u')'};
     }
-    if (DanJuXianShiFangShi == 4) {
+    if (DanJuXianShiFangShi == kFangShiXiuGai) {
         SavedID = IDValue;
         QStringList sets;
         for (const auto& c : cols) sets << c.first + QStringLiteral(" = ") + QuotedStr(c.second->text());

@@ -158,14 +158,14 @@ QStringList TFrmYuanGonZiLiaoXinXi::SetSaveSql()
         {QStringLiteral("sfzh"), QuotedStr(edtSfzh->text())},   {QStringLiteral("sjhm"), QuotedStr(edtSjhm->text())},
         {QStringLiteral("dzyj"), QuotedStr(edtDzyj->text())},   {QStringLiteral("bz"), QuotedStr(edtBz->text())},
         {QStringLiteral("lbbh"), lbbh},                         {QStringLiteral("jm"), QuotedStr(edtJm->text())}};
-    if (DanJuXianShiFangShi == 2 || DanJuXianShiFangShi == 3) {
+    if (DanJuXianShiFangShi == kFangShiTianJia || DanJuXianShiFangShi == kFangShiFuZhiTianJia) {
         SavedID = XinLsh(TClock::Now());
         QStringList values{QuotedStr(SavedID)};
         for (const auto& c : cols) values << c.second;
         return {QStringLiteral("insert into ygzl(Id, ygxm, xb, csrq, rqrq, sfzh, sjhm, dzyj, bz, lbbh, jm) values (") +
                 values.join(QStringLiteral(", ")) + u')'};
     }
-    if (DanJuXianShiFangShi == 4) {
+    if (DanJuXianShiFangShi == kFangShiXiuGai) {
         SavedID = IDValue;
         QStringList sets;
         for (const auto& c : cols) sets << c.first + QStringLiteral(" = ") + c.second;

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr qint64 kErrIniWrite = 202612131004;
+constexpr qint64 kErrIniWrite = ErrNo::kIniWrite;
 
 } // namespace
 

@@ -1,5 +1,7 @@
 // The error log: newest entry first, cut to 100 lines before each write.
 #pragma once
+#include "core/ErrorNumbers.h"
+
 #include <QString>
 
 // Appends one entry (time and error number, then the detail). Never throws: when the file

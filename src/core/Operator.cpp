@@ -34,7 +34,7 @@ const QStringList& QuanXianMin()
 bool TUser::GetQuanXian(int n) const
 {
     if (n <= 0 || n > kQuanXianCount) return false;
-    if (n == 2) return true;
+    if (n == kQxWuXu) return true;
     return QuanXian.size() >= n && QuanXian.at(n - 1) == u'1';
 }
 

@@ -1,12 +1,13 @@
 // The operator signed in, with his rights.
 #pragma once
+#include "core/QuanXian.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
-// Right names, indexed by right number 1..114 (index 0 is empty).
+// Right names, indexed by right number 1..kQuanXianCount (index 0 is empty).
 const QStringList& QuanXianMin();
-constexpr int kQuanXianCount = 114;
 
 class TUser {
 public:

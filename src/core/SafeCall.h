@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "core/AppError.h"
+#include "core/ErrorNumbers.h"
 
 // Logs the failure under `errNo` and tells the operator; never throws.
 void ReportException(qint64 errNo, const QString& detail) noexcept;

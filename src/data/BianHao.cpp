@@ -9,7 +9,7 @@
 #include <QRegularExpression>
 
 namespace {
-constexpr qint64 kErrRule = 201003162138;
+constexpr qint64 kErrRule = ErrNo::kNumberingRule;
 constexpr qint64 kErrNumber = 20100316;
 } // namespace
 

@@ -15,16 +15,8 @@
 
 namespace {
 
-constexpr qint64 kErrFeed = 202612131006;
+constexpr qint64 kErrFeed = ErrNo::kFeed;
 constexpr qsizetype kChunk = 500;   // ids in one "in (…)"
-
-const char* const kSchema[] = {
-    "create sequence gen_tbml",
-    "create table tbml (id bigint not null primary key, ly varchar(40), sj timestamp default current_timestamp, "
-    "ml blob sub_type 0)",
-    "create trigger tbml_bi for tbml active before insert position 0 as begin "
-    "if (new.id is null) then new.id = next value for gen_tbml; post_event 'ORAVEL_TBML'; end",
-};
 
 QByteArray Encode(const TCommandInfo& cmd)
 {
@@ -66,26 +58,6 @@ TChangeFeed::~TChangeFeed()
     fCon.Close();
 }
 
-bool TChangeFeed::EnsureSchema(TFbConnection& db, QString& error)
-{
-    QVector<QVector<QVariant>> rows;
-    const QString have = QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = 'TBML'");
-    if (!db.Exec(have, nullptr, &rows)) {
-        error = db.LastError();
-        return false;
-    }
-    if (rows.value(0).value(0).toInt() > 0) return true;
-    for (const char* sql : kSchema)
-        if (!db.Exec(QString::fromLatin1(sql))) {
-            // another program may have made it at the same moment
-            rows.clear();
-            if (db.Exec(have, nullptr, &rows) && rows.value(0).value(0).toInt() > 0) return true;
-            error = db.LastError();
-            return false;
-        }
-    return true;
-}
-
 bool TChangeFeed::Start(QString& error)
 {
     fTimer->start();
@@ -100,7 +72,8 @@ bool TChangeFeed::Connect(QString& error)
     fListening = false;
     fAttachmentId = 0;
     QVector<QVector<QVariant>> rows;
-    if (!fCon.Open(fSite) || !EnsureSchema(fCon, error) ||
+    // tbml is made by the account set's schema steps when the set is opened
+    if (!fCon.Open(fSite) ||
         !fCon.Exec(QStringLiteral("select current_connection, (select coalesce(max(id), 0) from tbml) from rdb$database"),
                    nullptr, &rows)) {
         if (error.isEmpty()) error = fCon.LastError();

@@ -34,8 +34,6 @@ public:
     TChangeFeed(const TFbSite& site, TCommandList& queue, QObject* parent = nullptr);
     ~TChangeFeed() override;
 
-    // Makes tbml with its sequence and trigger when the database lacks them.
-    static bool EnsureSchema(TFbConnection& db, QString& error);
     // Attaches and listens; false with `error` (it keeps trying every kCheckMs all the same).
     bool Start(QString& error);
     // Writes `cmd` for the other programs: in `db`'s open transaction, so that it goes out with

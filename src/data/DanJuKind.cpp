@@ -1,40 +1,99 @@
 #include "data/DanJuKind.h"
 
 #include "core/IniFile.h"
+#include "core/QuanXian.h"
 
 namespace {
 
-// clang-format off
+// One row a kind, line by line: entry window; list window; tables, views, code and number
+// prefix; the six rights (two lines); print window (class, title, "最少条目数") and template
+// kind; hints and column sets.
 const TDanJuKind kKinds[] = {
-    {"TFrmSouRuDanXinXi", u"收入单", "SrdXxSname", "srdzbst", "xsdzb", "", "", 10, 11, 13, 15,
-     "TFrmSouRuDanDaYin", "SrdMb", "SrdWldwSsts", "", "SouRuDanZbzdSet", "", 6},
-    {"TFrmXiaoSouDanXinXi", u"销售出库单", "XsdXxSname", "Xsdzbst", "Xsdzb", "Xsdcbst", "Xsdcb", 16, 17, 19, 21,
-     "TFrmXiaoSouDanDaYin", "XsdMb", "XsdWldwSsts", "XsdSpSsts", "XiaoSouDanZbzdSet", "XiaoSouDanCbzdSet", 4},
-    {"TFrmXiaoSouTuiHuoDanXinXi", u"销售退货入库单", "XsThdXxSname", "xsthdzbst", "xsdzb", "xsdcbst", "xsdcb", 22, 23, 25, 27,
-     "TFrmXiaoSouTuiHuoDanDaYin", "XsThdMb", "XsthdWldwSsts", "XsthdSpSsts", "XiaoSouTuiHuoDanZbzdSet",
-     "XiaoSouTuiHuoDanCbzdSet", 5},
-    {"TFrmZhiChuDanXinXi", u"支出单", "ZcdXxSname", "zcdzbst", "cgdzb", "", "", 28, 29, 31, 33,
-     "TFrmZhiChuDanDaYin", "ZcdMb", "ZcdWldwSsts", "", "ZhiChuDanZbzdSet", "", 3},
-    {"TFrmCaiGouRuKuDanXinXi", u"采购入库单", "CgdXxSname", "cgdzbst", "cgdzb", "cgdcbst", "cgdcb", 34, 35, 37, 39,
-     "TFrmCaiGouRuKuDanDaYin", "CgdMb", "CgdWldwSsts", "CgdSpSsts", "CaiGouRuKuDanZbzdSet", "CaiGouRuKuDanCbzdSet", 1},
-    {"TFrmCaiGouTuiHuoDanXinXi", u"采购退货出库单", "CgThdXxSname", "cgthdzbst", "cgdzb", "cgdcbst", "cgdcb", 40, 41, 43, 45,
-     "TFrmCaiGouTuiHuoDanDaYin", "CgThdMb", "CgThdWldwSsts", "CgThdSpSsts", "CaiGouTuiHuoDanZbzdSet",
-     "CaiGouTuiHuoDanCbzdSet", 2},
-    {"TFrmSangPinCuKuDanXinXi", u"商品出库单", "SpCkdXxSname", "spckdzbst", "spckdzb", "spckdcbst", "spckdcb", 46, 47, 49, 51,
-     "TFrmSangPinCuKuDanDaYin", "SpCkdMb", "", "SpCkdSpSsts", "SangPinCuKuDanZbzdSet", "SangPinCuKuDanCbzdSet", 0},
-    {"TFrmSangPinRuKuDanXinXi", u"商品入库单", "SpRkdXxSname", "sprkdzbst", "sprkdzb", "sprkdcbst", "sprkdcb", 52, 53, 55, 57,
-     "TFrmSangPinRuKuDanDaYin", "SpRkdMb", "", "SpRkdSpSsts", "SangPinRuKuDanZbzdSet", "SangPinRuKuDanCbzdSet", 0},
-    {"TFrmCangKuPanDianDanXinXi", u"仓库盘点单", "CkPddXxSname", "ckpddzbst", "ckpddzb", "ckpddcbst", "ckpddcb", 58, 59, 61, 63,
-     "TFrmCangKuPanDianDanDaYin", "CkPddMb", "", "CkPddSpSsts", "CangKuPanDianDanZbzdSet", "CangKuPanDianDanCbzdSet", 0},
-    {"TFrmSangPinCaiZhuangDanXinXi", u"商品拆装单", "SpCzdXxSname", "spczdzbst", "spczdzb", "spczdcbst", "spczdcb", 64, 65, 67, 69,
-     "TFrmSangPinCaiZhuangDanDaYin", "SpCzdMb", "", "SpCzdSpSsts", "SangPinCaiZhuangDanZbzdSet",
-     "SangPinCaiZhuangDanCbzdSet", 0},
-    {"TFrmSouKuanDanXinXi", u"收款单", "SkdXxSname", "Skdzbst", "Skdzb", "Skdcbst", "Skdcb", 70, 71, 73, 75,
-     "TFrmSouKuanDanDaYin", "SkdMb", "SkdWldwSsts", "", "SouKuanDanZbzdSet", "SouKuanDanCbzdSet", 0},
-    {"TFrmFuKuanDanXinXi", u"付款单", "FkdXxSname", "Fkdzbst", "Fkdzb", "Fkdcbst", "Fkdcb", 76, 77, 79, 81,
-     "TFrmFuKuanDanDaYin", "FkdMb", "FkdWldwSsts", "", "FuKuanDanZbzdSet", "FuKuanDanCbzdSet", 0},
+    {"TFrmSouRuDanXinXi", u"收入单", "SrdXxSname",
+     "TFrmSouRuDanGuanLi", u"收入单据管理", "SrdGlSname",
+     "srdzbst", "xsdzb", "", "", kDjlxSouRu, "SRD-",
+     kQxSouRuDanTj, kQxSouRuDanXg, kQxSouRuDanSc,
+     kQxSouRuDanSh, kQxSouRuDanFs, kQxSouRuDanDy,
+     "TFrmSouRuDanDaYin", u"收入单据打印", false, "SrdMb",
+     "SrdWldwSsts", "", "SouRuDanZbzdSet", ""},
+    {"TFrmXiaoSouDanXinXi", u"销售出库单", "XsdXxSname",
+     "TFrmXiaoSouDanGuanLi", u"销售出库单据管理", "XsdGlSname",
+     "Xsdzbst", "Xsdzb", "Xsdcbst", "Xsdcb", kDjlxXiaoSou, "XSD-",
+     kQxXiaoSouDanTj, kQxXiaoSouDanXg, kQxXiaoSouDanSc,
+     kQxXiaoSouDanSh, kQxXiaoSouDanFs, kQxXiaoSouDanDy,
+     "TFrmXiaoSouDanDaYin", u"销售出库单据打印", true, "XsdMb",
+     "XsdWldwSsts", "XsdSpSsts", "XiaoSouDanZbzdSet", "XiaoSouDanCbzdSet"},
+    {"TFrmXiaoSouTuiHuoDanXinXi", u"销售退货入库单", "XsThdXxSname",
+     "TFrmXiaoSouTuiHuoDanGuanLi", u"销售退货入库单据管理", "XsThdGlSname",
+     "xsthdzbst", "xsdzb", "xsdcbst", "xsdcb", kDjlxXiaoSouTuiHuo, "XTD-",
+     kQxXiaoSouTuiHuoDanTj, kQxXiaoSouTuiHuoDanXg, kQxXiaoSouTuiHuoDanSc,
+     kQxXiaoSouTuiHuoDanSh, kQxXiaoSouTuiHuoDanFs, kQxXiaoSouTuiHuoDanDy,
+     "TFrmXiaoSouTuiHuoDanDaYin", u"销售退货入库单打印", true, "XsThdMb",
+     "XsthdWldwSsts", "XsthdSpSsts", "XiaoSouTuiHuoDanZbzdSet", "XiaoSouTuiHuoDanCbzdSet"},
+    {"TFrmZhiChuDanXinXi", u"支出单", "ZcdXxSname",
+     "TFrmZhiChuDanGuanLi", u"支出单据管理", "ZcdGlSname",
+     "zcdzbst", "cgdzb", "", "", kDjlxZhiChu, "ZCD-",
+     kQxZhiChuDanTj, kQxZhiChuDanXg, kQxZhiChuDanSc,
+     kQxZhiChuDanSh, kQxZhiChuDanFs, kQxZhiChuDanDy,
+     "TFrmZhiChuDanDaYin", u"支出单据打印", false, "ZcdMb",
+     "ZcdWldwSsts", "", "ZhiChuDanZbzdSet", ""},
+    {"TFrmCaiGouRuKuDanXinXi", u"采购入库单", "CgdXxSname",
+     "TFrmCaiGouDanGuanLi", u"采购入库单据管理", "CgdGlSname",
+     "cgdzbst", "cgdzb", "cgdcbst", "cgdcb", kDjlxCaiGouRuKu, "CGD-",
+     kQxCaiGouRuKuDanTj, kQxCaiGouRuKuDanXg, kQxCaiGouRuKuDanSc,
+     kQxCaiGouRuKuDanSh, kQxCaiGouRuKuDanFs, kQxCaiGouRuKuDanDy,
+     "TFrmCaiGouRuKuDanDaYin", u"采购入库单据打印", true, "CgdMb",
+     "CgdWldwSsts", "CgdSpSsts", "CaiGouRuKuDanZbzdSet", "CaiGouRuKuDanCbzdSet"},
+    {"TFrmCaiGouTuiHuoDanXinXi", u"采购退货出库单", "CgThdXxSname",
+     "TFrmCaiGouTuiHuoDanGuanLi", u"采购退货出库单据管理", "CgThdGlSname",
+     "cgthdzbst", "cgdzb", "cgdcbst", "cgdcb", kDjlxCaiGouTuiHuo, "CTD-",
+     kQxCaiGouTuiHuoDanTj, kQxCaiGouTuiHuoDanXg, kQxCaiGouTuiHuoDanSc,
+     kQxCaiGouTuiHuoDanSh, kQxCaiGouTuiHuoDanFs, kQxCaiGouTuiHuoDanDy,
+     "TFrmCaiGouTuiHuoDanDaYin", u"采购退货出库单打印", true, "CgThdMb",
+     "CgThdWldwSsts", "CgThdSpSsts", "CaiGouTuiHuoDanZbzdSet", "CaiGouTuiHuoDanCbzdSet"},
+    {"TFrmSangPinCuKuDanXinXi", u"商品出库单", "SpCkdXxSname",
+     "TFrmSangPinCuKuDanGuanLi", u"商品出库单据管理", "SpCkdGlSname",
+     "spckdzbst", "spckdzb", "spckdcbst", "spckdcb", kDjlxSangPinCuKu, "CKD-",
+     kQxSangPinCuKuDanTj, kQxSangPinCuKuDanXg, kQxSangPinCuKuDanSc,
+     kQxSangPinCuKuDanSh, kQxSangPinCuKuDanFs, kQxSangPinCuKuDanDy,
+     "TFrmSangPinCuKuDanDaYin", u"商品出库单据打印", true, "SpCkdMb",
+     "", "SpCkdSpSsts", "SangPinCuKuDanZbzdSet", "SangPinCuKuDanCbzdSet"},
+    {"TFrmSangPinRuKuDanXinXi", u"商品入库单", "SpRkdXxSname",
+     "TFrmSangPinRuKuDanGuanLi", u"商品入库单据管理", "SpRkdGlSname",
+     "sprkdzbst", "sprkdzb", "sprkdcbst", "sprkdcb", kDjlxSangPinRuKu, "RKD-",
+     kQxSangPinRuKuDanTj, kQxSangPinRuKuDanXg, kQxSangPinRuKuDanSc,
+     kQxSangPinRuKuDanSh, kQxSangPinRuKuDanFs, kQxSangPinRuKuDanDy,
+     "TFrmSangPinRuKuDanDaYin", u"商品入库单据打印", true, "SpRkdMb",
+     "", "SpRkdSpSsts", "SangPinRuKuDanZbzdSet", "SangPinRuKuDanCbzdSet"},
+    {"TFrmCangKuPanDianDanXinXi", u"仓库盘点单", "CkPddXxSname",
+     "TFrmCangKuPanDianDanGuanLi", u"仓库盘点单据管理", "CkPddGlSname",
+     "ckpddzbst", "ckpddzb", "ckpddcbst", "ckpddcb", kDjlxCangKuPanDian, "PDD-",
+     kQxCangKuPanDianDanTj, kQxCangKuPanDianDanXg, kQxCangKuPanDianDanSc,
+     kQxCangKuPanDianDanSh, kQxCangKuPanDianDanFs, kQxCangKuPanDianDanDy,
+     "TFrmCangKuPanDianDanDaYin", u"仓库盘点单据打印", true, "CkPddMb",
+     "", "CkPddSpSsts", "CangKuPanDianDanZbzdSet", "CangKuPanDianDanCbzdSet"},
+    {"TFrmSangPinCaiZhuangDanXinXi", u"商品拆装单", "SpCzdXxSname",
+     "TFrmSangPinCaiZhuangDanGuanLi", u"商品拆装单据管理", "SpCzdGlSname",
+     "spczdzbst", "spczdzb", "spczdcbst", "spczdcb", kDjlxSangPinCaiZhuang, "CZD-",
+     kQxSangPinCaiZhuangDanTj, kQxSangPinCaiZhuangDanXg, kQxSangPinCaiZhuangDanSc,
+     kQxSangPinCaiZhuangDanSh, kQxSangPinCaiZhuangDanFs, kQxSangPinCaiZhuangDanDy,
+     "TFrmSangPinCaiZhuangDanDaYin", u"商品拆装单据打印", false, "SpCzdMb",
+     "", "SpCzdSpSsts", "SangPinCaiZhuangDanZbzdSet", "SangPinCaiZhuangDanCbzdSet"},
+    {"TFrmSouKuanDanXinXi", u"收款单", "SkdXxSname",
+     "TFrmSouKuanDanGuanLi", u"收款单据管理", "SkdGlSname",
+     "Skdzbst", "Skdzb", "Skdcbst", "Skdcb", kDjlxWu, "SKD-",
+     kQxSouKuanDanTj, kQxSouKuanDanXg, kQxSouKuanDanSc,
+     kQxSouKuanDanSh, kQxSouKuanDanFs, kQxSouKuanDanDy,
+     "TFrmSouKuanDanDaYin", u"收款单打印", true, "SkdMb",
+     "SkdWldwSsts", "", "SouKuanDanZbzdSet", "SouKuanDanCbzdSet"},
+    {"TFrmFuKuanDanXinXi", u"付款单", "FkdXxSname",
+     "TFrmFuKuanDanGuanLi", u"付款单据管理", "FkdGlSname",
+     "Fkdzbst", "Fkdzb", "Fkdcbst", "Fkdcb", kDjlxWu, "FKD-",
+     kQxFuKuanDanTj, kQxFuKuanDanXg, kQxFuKuanDanSc,
+     kQxFuKuanDanSh, kQxFuKuanDanFs, kQxFuKuanDanDy,
+     "TFrmFuKuanDanDaYin", u"付款单据打印", true, "FkdMb",
+     "FkdWldwSsts", "", "FuKuanDanZbzdSet", "FuKuanDanCbzdSet"},
 };
-// clang-format on
 
 } // namespace
 
@@ -48,6 +107,18 @@ const TDanJuKind* DanJuKindByClass(const QString& formClass)
 {
     for (const TDanJuKind& k : kKinds)
         if (formClass.compare(QLatin1String(k.FormClass), Qt::CaseInsensitive) == 0) return &k;
+    return nullptr;
+}
+
+const TDanJuKind& DanJuKind(TDanJu kind)
+{
+    return kKinds[int(kind)];
+}
+
+const TDanJuKind* DanJuKindByListClass(const QString& glClass)
+{
+    for (const TDanJuKind& k : kKinds)
+        if (glClass.compare(QLatin1String(k.GlClass), Qt::CaseInsensitive) == 0) return &k;
     return nullptr;
 }
 

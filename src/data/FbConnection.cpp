@@ -210,10 +210,36 @@ void EventArrived(void* arg, ISC_USHORT length, const ISC_UCHAR* updated)
 
 } // namespace
 
+// A statement prepared once on the attachment and run again by its text: its handle, its result
+// buffers and its kind.
+struct TPrepared {
+    isc_stmt_handle h = 0;
+    std::unique_ptr<TSqlDa> out;
+    int type = 0;
+    quint64 used = 0;
+};
+
 struct TFbConnection::Impl {
     ISC_STATUS_ARRAY status = {};
     isc_db_handle db = 0;
     isc_tr_handle tr = 0;        // the explicit transaction, if any
+    // prepared statements by text, least recently used dropped beyond kMaxPrepared
+    static constexpr int kMaxPrepared = 64;
+    QHash<QString, std::shared_ptr<TPrepared>> prepared;
+    quint64 useCount = 0;
+    quint64 calls = 0;           // calls that reach the database (a round trip on a server)
+    void Drop(TPrepared& p)
+    {
+        if (!p.h) return;
+        ISC_STATUS_ARRAY st;
+        if (db) isc_dsql_free_statement(st, &p.h, DSQL_drop);
+        p.h = 0;
+    }
+    void DropPrepared()
+    {
+        for (auto& p : prepared) Drop(*p);
+        prepared.clear();
+    }
     std::unique_ptr<TEventWait> wait;
     // cancelled waits: the library may still call back until the attachment is detached
     std::vector<std::unique_ptr<TEventWait>> retired;
@@ -321,6 +347,7 @@ TEventWait::~TEventWait()
 void TFbConnection::Close()
 {
     StopListening();
+    d->DropPrepared();   // they belong to this attachment
     ISC_STATUS_ARRAY st;
     if (d->tr) isc_rollback_transaction(st, &d->tr);
     d->tr = 0;
@@ -333,6 +360,7 @@ bool TFbConnection::Drop()
 {
     if (!d->db) return Fail(QStringLiteral("数据库未连接"));
     ISC_STATUS_ARRAY st;
+    d->DropPrepared();
     if (d->tr) isc_rollback_transaction(st, &d->tr);
     d->tr = 0;
     if (isc_drop_database(d->status, &d->db)) return FailFromStatus();
@@ -348,6 +376,16 @@ bool TFbConnection::IsOpen() const
 bool TFbConnection::InTransaction() const
 {
     return d->tr != 0;
+}
+
+quint64 TFbConnection::Calls() const
+{
+    return d->calls;
+}
+
+int TFbConnection::PreparedCount() const
+{
+    return int(d->prepared.size());
 }
 
 namespace {
@@ -391,6 +429,7 @@ bool TFbConnection::StartTransaction(TIsolation isolation, TLockWait lockWait)
     const TTpb tpb = server ? (snapshot ? (wait ? Tpb(kServerSnapshotTpb) : Tpb(kServerSnapshotNoWaitTpb))
                                         : (wait ? Tpb(kServerTpb) : Tpb(kServerNoWaitTpb)))
                             : (snapshot ? Tpb(kSnapshotTpb) : Tpb(kTpb));
+    ++d->calls;
     if (isc_start_transaction(d->status, &d->tr, 1, &d->db, tpb.Size, tpb.Bytes)) {
         FailFromStatus();
         d->tr = 0;
@@ -402,6 +441,7 @@ bool TFbConnection::StartTransaction(TIsolation isolation, TLockWait lockWait)
 bool TFbConnection::Commit()
 {
     if (!d->tr) return true;
+    ++d->calls;
     if (isc_commit_transaction(d->status, &d->tr)) {
         FailFromStatus();
         return false;
@@ -413,6 +453,7 @@ bool TFbConnection::Commit()
 bool TFbConnection::Rollback()
 {
     if (!d->tr) return true;
+    ++d->calls;
     if (isc_rollback_transaction(d->status, &d->tr)) {
         FailFromStatus();
         ISC_STATUS_ARRAY st;
@@ -425,18 +466,6 @@ bool TFbConnection::Rollback()
 }
 
 namespace {
-
-struct TStatement {
-    ISC_STATUS* status;
-    isc_stmt_handle h = 0;
-    ~TStatement()
-    {
-        if (h) {
-            ISC_STATUS_ARRAY st;
-            isc_dsql_free_statement(st, &h, DSQL_drop);
-        }
-    }
-};
 
 // An insert, update or delete without RETURNING: it gives back no row, so it may be run at once.
 bool IsPlainWrite(const QString& sql)
@@ -657,6 +686,12 @@ bool TFbConnection::ExecParams(const QString& sql, const QVariantList& params)
     return Run(sql, params, nullptr, nullptr);
 }
 
+bool TFbConnection::Query(const QString& sql, const QVariantList& params, QVector<QVector<QVariant>>* rows,
+                          QVector<TFieldDef>* fields)
+{
+    return Run(sql, params, fields, rows);
+}
+
 bool TFbConnection::ExecWrites(const QStringList& sqls, int* failed)
 {
     if (failed) *failed = -1;
@@ -721,6 +756,7 @@ bool TFbConnection::Run(const QString& sql, const QVariantList& params, QVector<
     isc_tr_handle ownTr = 0;
     isc_tr_handle* tr = &d->tr;
     if (!d->tr) {
+        ++d->calls;
         if (isc_start_transaction(d->status, &ownTr, 1, &d->db, short(sizeof kTpb), kTpb)) {
             FailFromStatus();
             return false;
@@ -749,39 +785,86 @@ bool TFbConnection::Run(const QString& sql, const QVariantList& params, QVector<
     // and execute together): on a server most of a posting's time is spent waiting on the network.
     if (params.isEmpty() && !fields && !rows && IsPlainWrite(sql)) {
         const QByteArray text = sql.toUtf8();
+        ++d->calls;
         if (isc_dsql_execute_immediate(d->status, &d->db, tr, 0, text.constData(), SQL_DIALECT_V6, nullptr))
             return fail();
+        if (ownTr) ++d->calls;
         if (ownTr && isc_commit_transaction(d->status, &ownTr)) return fail();
         fLastError.clear();
         fLastDbError = TDbError();
         return true;
     }
 
-    TStatement st{d->status};
-    if (isc_dsql_allocate_statement(d->status, &d->db, &st.h)) return fail();
-    TSqlDa out(20);
-    const QByteArray text = sql.toUtf8();
-    if (isc_dsql_prepare(d->status, tr, &st.h, 0, text.constData(), SQL_DIALECT_V6, out.Da())) return fail();
-    if (out.Da()->sqld > out.Da()->sqln) {
-        out.Alloc(out.Da()->sqld);
-        if (isc_dsql_describe(d->status, &st.h, SQL_DIALECT_V6, out.Da())) return fail();
+    // prepared once per attachment and text; a statement that changes metadata is not kept, and
+    // the kept ones go before it runs (they would hold what it changes)
+    std::shared_ptr<TPrepared> prep = d->prepared.value(sql);
+    bool keep = bool(prep);
+    if (!prep) {
+        prep = std::make_shared<TPrepared>();
+        prep->out = std::make_unique<TSqlDa>(20);
     }
-    out.Bind();
+    struct TRelease {
+        Impl* d;
+        TPrepared& p;
+        const QString& sql;
+        bool& keep;
+        bool cursor = false;
+        bool ok = false;
+        ~TRelease()
+        {
+            ISC_STATUS_ARRAY st;
+            if (cursor && p.h) isc_dsql_free_statement(st, &p.h, DSQL_close);
+            if (keep && ok) return;
+            if (keep) d->prepared.remove(sql);   // after a failure it is prepared again
+            d->Drop(p);
+        }
+    } release{d, *prep, sql, keep};
+    if (!prep->h) {
+        if (isc_dsql_allocate_statement(d->status, &d->db, &prep->h)) return fail();
+        const QByteArray text = sql.toUtf8();
+        ++d->calls;
+        if (isc_dsql_prepare(d->status, tr, &prep->h, 0, text.constData(), SQL_DIALECT_V6, prep->out->Da()))
+            return fail();
+        if (prep->out->Da()->sqld > prep->out->Da()->sqln) {
+            prep->out->Alloc(prep->out->Da()->sqld);
+            if (isc_dsql_describe(d->status, &prep->h, SQL_DIALECT_V6, prep->out->Da())) return fail();
+        }
+        prep->out->Bind();
+        ++d->calls;
+        prep->type = StatementType(d->status, &prep->h);
+        // a statement of unknown kind is not run blindly
+        if (prep->type < 0) return d->status[1] ? fail() : failWith(QStringLiteral("无法读取语句类型"));
+        if (prep->type == isc_info_sql_stmt_ddl) {
+            d->DropPrepared();
+        } else {
+            if (d->prepared.size() >= Impl::kMaxPrepared) {
+                auto oldest = d->prepared.begin();
+                for (auto it = d->prepared.begin(); it != d->prepared.end(); ++it)
+                    if (it.value()->used < oldest.value()->used) oldest = it;
+                d->Drop(*oldest.value());
+                d->prepared.erase(oldest);
+            }
+            d->prepared.insert(sql, prep);
+            keep = true;
+        }
+    }
+    prep->used = ++d->useCount;
+    isc_stmt_handle* h = &prep->h;
 
     TSqlDa in(qMax(1, int(params.size())));
-    std::vector<QByteArray> keep;
+    std::vector<QByteArray> kept;
     XSQLDA* inDa = nullptr;
     if (!params.isEmpty()) {
-        if (isc_dsql_describe_bind(d->status, &st.h, SQL_DIALECT_V6, in.Da())) return fail();
+        if (isc_dsql_describe_bind(d->status, h, SQL_DIALECT_V6, in.Da())) return fail();
         if (in.Da()->sqld > in.Da()->sqln) {
             in.Alloc(in.Da()->sqld);
-            if (isc_dsql_describe_bind(d->status, &st.h, SQL_DIALECT_V6, in.Da())) return fail();
+            if (isc_dsql_describe_bind(d->status, h, SQL_DIALECT_V6, in.Da())) return fail();
         }
         if (in.Da()->sqld != params.size()) return failWith(QStringLiteral("参数个数不符"));
-        keep.reserve(size_t(params.size()) + 1);
+        kept.reserve(size_t(params.size()) + 1);
         for (int i = 0; i < in.Da()->sqld; ++i) {
             bool tooLong = false;
-            if (BindParam(d->status, &d->db, tr, in.Da()->sqlvar[i], params[i], keep, tooLong)) continue;
+            if (BindParam(d->status, &d->db, tr, in.Da()->sqlvar[i], params[i], kept, tooLong)) continue;
             if (tooLong)
                 return failWith(QStringLiteral("第 ") + QString::number(i + 1) +
                                 QStringLiteral(" 个参数过长，只能写入大文本字段"));
@@ -790,10 +873,8 @@ bool TFbConnection::Run(const QString& sql, const QVariantList& params, QVector<
         inDa = in.Da();
     }
 
-    const int type = StatementType(d->status, &st.h);
-    // a statement of unknown kind is not run blindly
-    if (type < 0) return d->status[1] ? fail() : failWith(QStringLiteral("无法读取语句类型"));
-    XSQLDA* o = out.Da();
+    const int type = prep->type;
+    XSQLDA* o = prep->out->Da();
     if (fields)
         for (int i = 0; i < o->sqld; ++i) {
             const XSQLVAR& v = o->sqlvar[i];
@@ -814,22 +895,29 @@ bool TFbConnection::Run(const QString& sql, const QVariantList& params, QVector<
         return true;
     };
 
+    ++d->calls;
     if (type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd) {
-        if (isc_dsql_execute(d->status, tr, &st.h, SQL_DIALECT_V6, inDa)) return fail();
+        if (isc_dsql_execute(d->status, tr, h, SQL_DIALECT_V6, inDa)) return fail();
+        release.cursor = true;
         for (;;) {
-            const ISC_STATUS rc = isc_dsql_fetch(d->status, &st.h, SQL_DIALECT_V6, o);
+            const ISC_STATUS rc = isc_dsql_fetch(d->status, h, SQL_DIALECT_V6, o);
             if (rc == 100) break;
             if (rc) return fail();
             if (!takeRow()) return fail();
         }
+        ISC_STATUS_ARRAY st;   // before a commit of its own transaction would close it
+        isc_dsql_free_statement(st, h, DSQL_close);
+        release.cursor = false;
     } else if (o->sqld > 0) {
         // executable procedure or statement with RETURNING: one row
-        if (isc_dsql_execute2(d->status, tr, &st.h, SQL_DIALECT_V6, inDa, o)) return fail();
+        if (isc_dsql_execute2(d->status, tr, h, SQL_DIALECT_V6, inDa, o)) return fail();
         if (!takeRow()) return fail();
     } else {
-        if (isc_dsql_execute(d->status, tr, &st.h, SQL_DIALECT_V6, inDa)) return fail();
+        if (isc_dsql_execute(d->status, tr, h, SQL_DIALECT_V6, inDa)) return fail();
     }
+    if (ownTr) ++d->calls;
     if (ownTr && isc_commit_transaction(d->status, &ownTr)) return fail();
+    release.ok = true;
     fLastError.clear();
     fLastDbError = TDbError();
     return true;
@@ -847,6 +935,8 @@ bool TFbConnection::FailFromStatus()
 {
     fLastError = FbStatusText(d->status);
     fLastDbError = FbStatusError(d->status);
+    // the statements prepared on a lost attachment are not run on the next one
+    if (fLastDbError.Kind == TDbErrorKind::Lost) d->DropPrepared();
     return false;
 }
 

@@ -76,6 +76,12 @@ public:
     bool Commit();
     bool Rollback();
     bool InTransaction() const;
+    // Calls made to the database so far (each a round trip on a server; the fetches of a large
+    // result count as one).
+    quint64 Calls() const;
+    // Statements kept prepared on this attachment: a statement run again by the same text is not
+    // prepared again; they go with the attachment (Close, Open) and before a metadata change.
+    int PreparedCount() const;
 
     // Runs one statement. For a query, `fields` and `rows` receive the result.
     bool Exec(const QString& sql, QVector<TFieldDef>* fields = nullptr, QVector<QVector<QVariant>>* rows = nullptr);
@@ -88,6 +94,10 @@ public:
     bool ExecWrites(const QStringList& sqls, int* failed = nullptr);
     // A statement with '?' parameters (texts, integers, TFixed, dates, QByteArray for blobs).
     bool ExecParams(const QString& sql, const QVariantList& params);
+    // A query with '?' parameters: its text stays the same from call to call, so it is prepared
+    // once.
+    bool Query(const QString& sql, const QVariantList& params, QVector<QVector<QVariant>>* rows,
+               QVector<TFieldDef>* fields = nullptr);
 
     // Firebird events on this attachment. `onEvent` runs on the client library's own thread: once
     // at once, then after every commit that posted `name` (call WaitForEvent again for the next),

@@ -435,6 +435,16 @@ bool BringOnline(const TFbSite& db, QString& error)
     return RunService(db, req, error, {});
 }
 
+bool SetForcedWrites(const TFbSite& db, bool on, QString& error)
+{
+    QByteArray req;
+    req += char(isc_action_svc_properties);
+    AddText(req, isc_spb_dbname, db.Path.toUtf8(), true);
+    req += char(isc_spb_prp_write_mode);
+    req += char(on ? isc_spb_prp_wm_sync : isc_spb_prp_wm_async);
+    return RunService(db, req, error, {});
+}
+
 int OtherAttachments(const TFbSite& db, const QList<qint64>& own, QString& error)
 {
     TFbConnection con;

@@ -57,6 +57,9 @@ int OtherAttachments(const TFbSite& db, const QList<qint64>& own, QString& error
 // `waitSeconds`. BringOnline opens it to everyone again.
 bool ShutDown(const TFbSite& db, int waitSeconds, QString& error);
 bool BringOnline(const TFbSite& db, QString& error);
+// Whether every write of `db` waits for the disk (the account sets keep it on; benchmarks switch
+// it off on their scratch copies to see the program's own work apart from the disk).
+bool SetForcedWrites(const TFbSite& db, bool on, QString& error);
 
 // A restore goes beside the database first and replaces it only when it came back complete:
 // the file it is written to, and the swap (one rename; on failure the old file stays and `error`

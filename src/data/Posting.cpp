@@ -2,93 +2,113 @@
 
 #include "core/AppInfo.h"
 #include "core/Log.h"
+#include "data/DanJuKind.h"
 #include "data/FbConnection.h"
 #include "core/Fixed.h"
 #include "core/SqlText.h"
 
 #include <QDate>
 #include <QDateTime>
-#include <QHash>
 
 namespace {
 
 std::function<void()> gSettleReadHook;
 
-constexpr qint64 kErrBalance = 201104111456;
-constexpr qint64 kErrStock = 201105131409;
-constexpr qint64 kErrRecord = 201105221824;
-constexpr qint64 kErrCount = 201102222157;
+constexpr qint64 kErrBalance = ErrNo::kPostBalance;
+constexpr qint64 kErrStock = ErrNo::kPostStock;
+constexpr qint64 kErrRecord = ErrNo::kPostStockRecord;
+constexpr qint64 kErrCount = ErrNo::kPostCount;
 
 const QString kMsgMainQuery = QStringLiteral("查询这张单据时失败！");
 const QString kMsgNoVoucher = QStringLiteral("此单据不存在！");
 const QString kMsgLinesQuery = QStringLiteral("查询本单据明细时失败！");
 const QString kMsgStock = QStringLiteral("在更改库存变动时失败！");
-// Stock changes by product of the posting in progress (DjShenHeXiaoGuo), for the negative-stock rule.
-QHash<QString, TFixed>* gStockChanges = nullptr;
-
 void Log(const QString& error, const QString& sql, qint64 errNo, const char* sqlWord = " sql:")
 {
     XieCuoWuRiZhi(error + QLatin1String(sqlWord) + sql, AppInfo.LogFile, errNo);
 }
 
-// The stock changes of one voucher's lines, sent to the database together: kcs += bds of each
-// product and, on audit, its stock record row.
-class TKuCunBianDong {
-public:
-    TKuCunBianDong(const QString& djlsh, const QDate& ywrq, int djlx, bool shenHe, const QString& wldwid,
-                   const QString& jsrid, const QString& djbh)
-        : fShenHe(shenHe)
-    {
-        // what every record row of the voucher shares, after spid and before bds
-        fRecordHead = QuotedStr(djlsh) + u',' + QuotedStr(djbh) + u',' +
-                      (ywrq.isValid() ? QuotedStr(ywrq.toString(QStringLiteral("yyyy-M-d"))) : QStringLiteral("null")) +
-                      u',' + QString::number(djlx) + u',';
-        fRecordTail =
-            u',' + QuotedStr(jsrid) + u',' + (wldwid.isEmpty() ? QStringLiteral("null") : QuotedStr(wldwid)) + u')';
-    }
-
-    void Add(const QString& spid, const TFixed& je, const TFixed& dj, const TFixed& bds)
-    {
-        fSqls.append(QStringLiteral("update spzl set kcs = kcs + ") + SqlNum(bds) + QStringLiteral(" where id = ") +
-                     QuotedStr(spid));
-        fErrNos.append(kErrStock);
-        fChanges.append({spid, bds});
-        if (!fShenHe) return;   // the voucher's records go at once: ShanChuCrkJl
-        fSqls.append(
-            QStringLiteral("insert into SPCRKJL(spid, djlsh, djbh, ywrq, djlx, bds, dj, je, jsrid, wldwid) values (") +
-            QuotedStr(spid) + u',' + fRecordHead + SqlNum(bds) + u',' + SqlNum(dj) + u',' + SqlNum(je) + fRecordTail);
-        fErrNos.append(kErrRecord);
-    }
-
-    bool Run(TFbConnection& con)
-    {
-        int failed = -1;
-        if (!con.ExecWrites(fSqls, &failed)) {
-            Log(con.LastError(), fSqls.value(failed), fErrNos.value(failed, kErrStock));
-            return false;
-        }
-        if (gStockChanges)
-            for (const auto& c : fChanges) (*gStockChanges)[c.first] += c.second;
-        return true;
-    }
-
-private:
-    bool fShenHe;
-    QString fRecordHead;
-    QString fRecordTail;
-    QStringList fSqls;
-    QVector<qint64> fErrNos;
-    QVector<QPair<QString, TFixed>> fChanges;
+// The stock effect of a voucher's lines in a few statements, whatever its number of lines: each
+// product's stock changes by the sum of its lines (one MERGE), and on audit every line gets its
+// stock record row (one INSERT … SELECT, in the lines' order); on un-audit the voucher's rows go
+// (one DELETE). The statements' texts depend only on the kind, so they are prepared once.
+struct TStockLines {
+    const char* Lines;    // the lines table, as c
+    const char* Main;     // the main table, as z
+    QString Change;       // a line's stock change on audit, over c
+    QString Price;        // its record's unit price
+    bool Partner;         // the record names the voucher's partner
+    const char* Order;    // the lines' order
 };
+
+// `way` 1 on audit, -1 on un-audit.
+bool PostStock(TFbConnection& con, const TStockLines& k, const QString& lsh, int djlx, int way, QString& reStr)
+{
+    const QString sum = QStringLiteral("select c.spid, sum(") + k.Change + QStringLiteral(") as q from ") +
+                        QLatin1String(k.Lines) + QStringLiteral(" c where c.lsh = ? group by c.spid");
+    const QString merge = QStringLiteral("merge into spzl p using (") + sum +
+                          QStringLiteral(") m on p.id = m.spid when matched then update set p.kcs = p.kcs ") +
+                          (way > 0 ? u'+' : u'-') + QStringLiteral(" m.q");
+    if (!con.ExecParams(merge, {lsh})) {
+        Log(con.LastError(), merge + QStringLiteral(" lsh:") + lsh, kErrStock);
+        reStr = kMsgStock;
+        return false;
+    }
+    if (way < 0) {
+        if (ShanChuCrkJl(con, lsh, djlx)) return true;
+        reStr = kMsgStock;
+        return false;
+    }
+    const QString records =
+        QStringLiteral("insert into spcrkjl(spid, djlsh, djbh, ywrq, djlx, bds, dj, je, jsrid, wldwid) "
+                       "select c.spid, z.lsh, z.djbh, z.ywrq, ") +
+        QString::number(djlx) + QStringLiteral(", ") + k.Change + QStringLiteral(", ") + k.Price +
+        QStringLiteral(", cast((") + k.Change + QStringLiteral(") * (") + k.Price +
+        QStringLiteral(") as numeric(18, 4)), z.jsrid, ") + (k.Partner ? QStringLiteral("z.wldwid") : QStringLiteral("null")) +
+        QStringLiteral(" from ") + QLatin1String(k.Lines) + QStringLiteral(" c join ") + QLatin1String(k.Main) +
+        QStringLiteral(" z on z.lsh = c.lsh where c.lsh = ? order by ") + QLatin1String(k.Order);
+    if (con.ExecParams(records, {lsh})) return true;
+    Log(con.LastError(), records + QStringLiteral(" lsh:") + lsh, kErrRecord);
+    reStr = kMsgStock;
+    return false;
+}
+
+// With negative stock forbidden: false with the message when a product the posting lowered is
+// now below zero (the first by name).
+bool NegativeStock(TFbConnection& con, const TStockLines& k, const QString& lsh, int way, QString& reStr)
+{
+    if (XtszInfo.YunXuFuKuCun) return true;
+    const QString sql = QStringLiteral("select first 1 p.spmc, p.xhgg, p.kcs, m.q from spzl p join (select c.spid, ") +
+                        (way > 0 ? QString() : QStringLiteral("-")) + QStringLiteral("sum(") + k.Change +
+                        QStringLiteral(") as q from ") + QLatin1String(k.Lines) +
+                        QStringLiteral(" c where c.lsh = ? group by c.spid) m on p.id = m.spid"
+                                       " where m.q < 0 and p.kcs < 0 order by p.spmc, p.xhgg");
+    QVector<QVector<QVariant>> rows;
+    if (!con.Query(sql, {lsh}, &rows)) {
+        Log(con.LastError(), sql + QStringLiteral(" lsh:") + lsh, kErrStock);
+        reStr = kMsgStock;
+        return false;
+    }
+    if (rows.isEmpty()) return true;
+    const QVector<QVariant>& r = rows.first();
+    const TFixed after = r.value(2).value<TFixed>();
+    const TFixed change = r.value(3).value<TFixed>();
+    const int n = XtszInfo.SuLiangXiaoSu;
+    const QString model = r.value(1).toString();
+    reStr = QStringLiteral("商品“") + r.value(0).toString() + (model.isEmpty() ? QString() : u'/' + model) +
+            QStringLiteral("”库存不足：现有库存 ") + (after - change).ToString(n) + QStringLiteral("，本次需出库 ") +
+            (TFixed() - change).ToString(n) + QStringLiteral("。当前设置不允许负库存，单据未审核。");
+    return false;
+}
 
 // The rows of one query, fields found by name ignoring case.
 class TRows {
 public:
-    bool Open(TFbConnection& con, const QString& sql)
+    bool Open(TFbConnection& con, const QString& sql, const QVariantList& params = {})
     {
         fFields.clear();
         fRows.clear();
-        return con.Exec(sql, &fFields, &fRows);
+        return params.isEmpty() ? con.Exec(sql, &fFields, &fRows) : con.Query(sql, params, &fRows, &fFields);
     }
     int Count() const { return int(fRows.size()); }
     int Col(QLatin1String name) const
@@ -121,20 +141,16 @@ private:
     QVector<QVector<QVariant>> fRows;
 };
 
-QString Where(const QString& lsh)
-{
-    return QStringLiteral(" where lsh = ") + QuotedStr(lsh);
-}
 
 // Reads `columns` of the voucher's main row; exactly one row or a message.
 bool ReadMain(TFbConnection& con, const char* table, const char* columns, const QString& lsh, qint64 errNo, TRows& main,
               QString& reStr, const QString& failText = kMsgMainQuery)
 {
     const QString sql = QStringLiteral("select ") + QLatin1String(columns) + QStringLiteral(" from ") +
-                        QLatin1String(table) + Where(lsh);
-    if (!main.Open(con, sql)) {
+                        QLatin1String(table) + QStringLiteral(" where lsh = ?");
+    if (!main.Open(con, sql, {lsh})) {
         reStr = failText;
-        Log(con.LastError(), sql, errNo);
+        Log(con.LastError(), sql + QStringLiteral(" lsh:") + lsh, errNo);
         return false;
     }
     if (main.Count() != 1) {
@@ -148,20 +164,11 @@ bool ReadMain(TFbConnection& con, const char* table, const char* columns, const 
 bool ReadLines(TFbConnection& con, const char* table, const QString& columns, const char* order, const QString& lsh,
                qint64 errNo, TRows& lines, QString& reStr, const QString& failText = kMsgLinesQuery)
 {
-    const QString sql = QStringLiteral("select ") + columns + QStringLiteral(" from ") + QLatin1String(table) + Where(lsh) +
-                        QStringLiteral(" order by ") + QLatin1String(order);
-    if (lines.Open(con, sql)) return true;
+    const QString sql = QStringLiteral("select ") + columns + QStringLiteral(" from ") + QLatin1String(table) +
+                        QStringLiteral(" where lsh = ? order by ") + QLatin1String(order);
+    if (lines.Open(con, sql, {lsh})) return true;
     reStr = failText;
-    Log(con.LastError(), sql, errNo);
-    return false;
-}
-
-// On un-audit the voucher's stock records of its kind go in one statement; a statement per line
-// would read every record of the voucher again for each line.
-bool UnpostRecords(TFbConnection& con, const QString& lsh, int djlx, bool shenHe, QString& reStr)
-{
-    if (shenHe || ShanChuCrkJl(con, lsh, djlx)) return true;
-    reStr = kMsgStock;
+    Log(con.LastError(), sql + QStringLiteral(" lsh:") + lsh, errNo);
     return false;
 }
 
@@ -180,22 +187,22 @@ struct TTradeKind {
     bool Receivable;   // ysye (sales side) or yfye (purchase side)
 };
 
-const TTradeKind kSales{"xsdzb", "xsdcb", "skdcb", "xsdlsh", 201105151458, 201105131428,
+const TTradeKind kSales{"xsdzb", "xsdcb", "skdcb", "xsdlsh", ErrNo::kPostSalesMain, ErrNo::kPostSalesLines,
                         "查询相关收款单时失败！", "已有收款记录，此单不能反审！", "更改相关往来单位应收款时失败！", true};
-const TTradeKind kPurchase{"cgdzb", "cgdcb", "fkdcb", "cgdlsh", 201105151459, 201105151502,
+const TTradeKind kPurchase{"cgdzb", "cgdcb", "fkdcb", "cgdlsh", ErrNo::kPostPurchaseMain, ErrNo::kPostPurchaseLines,
                            "查询相关付款单时失败！", "已有付款记录，此单不能反审！", "更改相关往来单位应付款时失败！", false};
 
 bool IsReturn(int djlx)
 {
-    return djlx == 2 || djlx == 5;
+    return djlx == kDjlxCaiGouTuiHuo || djlx == kDjlxXiaoSouTuiHuo;
 }
 
 // Stock change per unit of a line: issues and purchase returns take stock out.
 int TradeStockSign(int djlx)
 {
     switch (djlx) {
-    case 1: case 5: return 1;
-    case 2: case 4: return -1;
+    case kDjlxCaiGouRuKu: case kDjlxXiaoSouTuiHuo: return 1;
+    case kDjlxCaiGouTuiHuo: case kDjlxXiaoSou: return -1;
     default: return 0;   // income and expense move no stock
     }
 }
@@ -203,15 +210,17 @@ int TradeStockSign(int djlx)
 bool TradeShenHe(const TTradeKind& k, TFbConnection& con, const QString& lsh, bool shenHe, QString& reStr)
 {
     TRows main;
-    if (!ReadMain(con, k.Main, "djlx, wldwid, djje, ywrq, jsrid, djbh", lsh, k.ErrMain, main, reStr)) return false;
+    if (!ReadMain(con, k.Main, "djlx, wldwid, djje", lsh, k.ErrMain, main, reStr)) return false;
     if (!shenHe) {
-        const int n = JiLuShu(con, QStringLiteral("select xh from ") + QLatin1String(k.SettleLines) + QStringLiteral(" where ") +
-                                       QLatin1String(k.SettleKey) + QStringLiteral(" = ") + QuotedStr(lsh));
-        if (n < 0) {
+        TRows settled;
+        const QString sql = QStringLiteral("select first 1 xh from ") + QLatin1String(k.SettleLines) +
+                            QStringLiteral(" where ") + QLatin1String(k.SettleKey) + QStringLiteral(" = ?");
+        if (!settled.Open(con, sql, {lsh})) {
+            Log(con.LastError(), sql + QStringLiteral(" lsh:") + lsh, kErrCount);
             reStr = QString::fromUtf8(k.MsgSettleQuery);
             return false;
         }
-        if (n > 0) {
+        if (settled.Count() > 0) {
             reStr = QString::fromUtf8(k.MsgSettled);
             return false;
         }
@@ -226,24 +235,11 @@ bool TradeShenHe(const TTradeKind& k, TFbConnection& con, const QString& lsh, bo
         return false;
     }
 
-    const int stockSign = TradeStockSign(djlx) * way;
+    const int stockSign = TradeStockSign(djlx);
     if (stockSign == 0) return true;
-    TRows lines;
-    if (!ReadLines(con, k.Lines, QStringLiteral("spid, sl, dj"), "xh", lsh, k.ErrLines, lines, reStr)) return false;
-    const QDate ywrq = main.Date(0, QLatin1String("ywrq"));
-    const QString jsrid = main.Text(0, QLatin1String("jsrid"));
-    const QString djbh = main.Text(0, QLatin1String("djbh"));
-    TKuCunBianDong moves(lsh, ywrq, djlx, shenHe, wldwid, jsrid, djbh);
-    for (int i = 0; i < lines.Count(); ++i) {
-        const TFixed bds = stockSign > 0 ? lines.Fixed(i, QLatin1String("sl")) : -lines.Fixed(i, QLatin1String("sl"));
-        const TFixed dj = lines.Fixed(i, QLatin1String("dj"));
-        moves.Add(lines.Text(i, QLatin1String("spid")), bds * dj, dj, bds);
-    }
-    if (!moves.Run(con)) {
-        reStr = kMsgStock;
-        return false;
-    }
-    return UnpostRecords(con, lsh, djlx, shenHe, reStr);
+    const TStockLines lines{k.Lines, k.Main, stockSign > 0 ? QStringLiteral("c.sl") : QStringLiteral("-c.sl"),
+                            QStringLiteral("c.dj"), true, "c.xh"};
+    return PostStock(con, lines, lsh, djlx, way, reStr) && NegativeStock(con, lines, lsh, way, reStr);
 }
 
 // ---- warehouse vouchers
@@ -251,7 +247,7 @@ bool TradeShenHe(const TTradeKind& k, TFbConnection& con, const QString& lsh, bo
 struct TStoreKind {
     const char* Main;
     const char* Lines;
-    int Djlx;
+    TDjlx Djlx;
     const char* Qty;   // quantity column of the lines
     int Sign;          // stock change per unit on audit
     bool ByLx;         // split/assembly: lx 1 produced (+), lx 2 consumed (-)
@@ -259,33 +255,22 @@ struct TStoreKind {
     qint64 ErrLines;
 };
 
-const TStoreKind kStockIn{"sprkdzb", "sprkdcb", 7, "sl", 1, false, 201105171542, 201105171543};
-const TStoreKind kStockOut{"spckdzb", "spckdcb", 8, "sl", -1, false, 201105170920, 201105170921};
-const TStoreKind kStockTake{"ckpddzb", "ckpddcb", 9, "sysl", 1, false, 201105171715, 201105171716};
-const TStoreKind kSplit{"spczdzb", "spczdcb", 10, "sl", 1, true, 201105181058, 201105181057};
+const TStoreKind kStockIn{"sprkdzb", "sprkdcb", kDjlxSangPinRuKu, "sl", 1, false, ErrNo::kPostStockInMain, ErrNo::kPostStockInLines};
+const TStoreKind kStockOut{"spckdzb", "spckdcb", kDjlxSangPinCuKu, "sl", -1, false, ErrNo::kPostStockOutMain, ErrNo::kPostStockOutLines};
+const TStoreKind kStockTake{"ckpddzb", "ckpddcb", kDjlxCangKuPanDian, "sysl", 1, false, ErrNo::kPostStockTakeMain, ErrNo::kPostStockTakeLines};
+const TStoreKind kSplit{"spczdzb", "spczdcb", kDjlxSangPinCaiZhuang, "sl", 1, true, ErrNo::kPostSplitMain, ErrNo::kPostSplitLines};
 
 bool StoreShenHe(const TStoreKind& k, TFbConnection& con, const QString& lsh, bool shenHe, QString& reStr)
 {
     TRows main;
-    if (!ReadMain(con, k.Main, "ywrq, jsrid, djbh", lsh, k.ErrMain, main, reStr)) return false;
-    TRows lines;
-    const QString columns = QStringLiteral("spid, ") + QLatin1String(k.Qty) + (k.ByLx ? QStringLiteral(", lx") : QString());
-    if (!ReadLines(con, k.Lines, columns, k.ByLx ? "lx, xh" : "xh", lsh, k.ErrLines, lines, reStr)) return false;
-    const QDate ywrq = main.Date(0, QLatin1String("ywrq"));
-    const QString jsrid = main.Text(0, QLatin1String("jsrid"));
-    const QString djbh = main.Text(0, QLatin1String("djbh"));
-    TKuCunBianDong moves(lsh, ywrq, k.Djlx, shenHe, QString(), jsrid, djbh);
-    for (int i = 0; i < lines.Count(); ++i) {
-        int sign = k.Sign * (shenHe ? 1 : -1);
-        if (k.ByLx && lines.Int(i, QLatin1String("lx")) == 2) sign = -sign;
-        const TFixed qty = lines.Fixed(i, QLatin1String(k.Qty));
-        moves.Add(lines.Text(i, QLatin1String("spid")), TFixed(), TFixed(), sign > 0 ? qty : -qty);
-    }
-    if (!moves.Run(con)) {
-        reStr = kMsgStock;
-        return false;
-    }
-    return UnpostRecords(con, lsh, k.Djlx, shenHe, reStr);
+    if (!ReadMain(con, k.Main, "lsh", lsh, k.ErrMain, main, reStr)) return false;
+    const QString qty = QStringLiteral("c.") + QLatin1String(k.Qty);
+    // split/assembly: lx 2 consumed, every other line produced
+    const QString change = k.ByLx ? QStringLiteral("iif(c.lx = 2, -") + qty + QStringLiteral(", ") + qty + u')'
+                                  : (k.Sign > 0 ? qty : u'-' + qty);
+    const TStockLines lines{k.Lines, k.Main, change, QStringLiteral("0"), false, k.ByLx ? "c.lx, c.xh" : "c.xh"};
+    const int way = shenHe ? 1 : -1;
+    return PostStock(con, lines, lsh, k.Djlx, way, reStr) && NegativeStock(con, lines, lsh, way, reStr);
 }
 
 // ---- receipts and payments
@@ -308,19 +293,20 @@ struct TSettleKind {
     bool Receivable;
 };
 
-const TSettleKind kReceipt{"skdzb", "skdcb", "xsdzb", "xsdlsh", "skje", 201105161611, 201105161612, 201104250931,
+const TSettleKind kReceipt{"skdzb", "skdcb", "xsdzb", "xsdlsh", "skje",
+                           ErrNo::kPostReceiptMain, ErrNo::kPostReceiptLines, ErrNo::kPostSettledVoucher,
                            "收款单", "收款", "在查询相关销售/退货单情况时失败！", " 收款金额应该小于应收余额！",
                            "在更改往来单位应收款时失败！", 5, true};
-const TSettleKind kPayment{"fkdzb", "fkdcb", "cgdzb", "cgdlsh", "fkje", 201105161609, 201105161610, 201104250931,
+const TSettleKind kPayment{"fkdzb", "fkdcb", "cgdzb", "cgdlsh", "fkje",
+                           ErrNo::kPostPaymentMain, ErrNo::kPostPaymentLines, ErrNo::kPostSettledVoucher,
                            "付款单", "付款", "在查询相关采购/退货单情况时失败！", " 付款金额应该小于应付余额！",
                            "在更改往来单位应付款时失败！", 2, false};
 
 bool GengGaiYjje(TFbConnection& con, const char* table, const QString& lsh, const TFixed& change, qint64 errNo)
 {
-    const QString sql = QStringLiteral("update ") + QLatin1String(table) + QStringLiteral(" set yjje = yjje + ") +
-                        SqlNum(change) + Where(lsh);
-    if (con.Exec(sql)) return true;
-    Log(con.LastError(), sql, errNo, " Sql:");
+    const QString sql = QStringLiteral("update ") + QLatin1String(table) + QStringLiteral(" set yjje = yjje + ? where lsh = ?");
+    if (con.ExecParams(sql, {QVariant::fromValue(change), lsh})) return true;
+    Log(con.LastError(), sql + QStringLiteral(" change:") + SqlNum(change) + QStringLiteral(" lsh:") + lsh, errNo, " Sql:");
     return false;
 }
 
@@ -344,8 +330,8 @@ bool SettleShenHe(const TSettleKind& k, TFbConnection& con, const QString& lsh, 
         const TFixed amount = lines.Fixed(i, QLatin1String(k.Amount));
         TRows v;
         const QString sql = QStringLiteral("select djbh, wldwid, djje, yjje, ysh, djlx from ") + QLatin1String(k.Target) +
-                            Where(target);
-        if (!v.Open(con, sql)) {
+                            QStringLiteral(" where lsh = ?");
+        if (!v.Open(con, sql, {target})) {
             reStr = QString::fromUtf8(k.MsgTarget);
             Log(con.LastError(), sql, k.ErrTarget);
             return false;
@@ -413,29 +399,19 @@ void SetSettleReadHook(std::function<void()> hook)
 
 bool GengGaiYingSouYingFu(TFbConnection& con, const QString& wldwid, const TFixed& yfChange, const TFixed& ysChange)
 {
-    const QString sql = QStringLiteral("update wldwzl set ysye = ysye + ") + SqlNum(ysChange) +
-                        QStringLiteral(", yfye = yfye + ") + SqlNum(yfChange) + QStringLiteral(" where id = ") +
-                        QuotedStr(wldwid);
-    if (con.Exec(sql)) return true;
-    Log(con.LastError(), sql, kErrBalance);
+    const QString sql = QStringLiteral("update wldwzl set ysye = ysye + ?, yfye = yfye + ? where id = ?");
+    if (con.ExecParams(sql, {QVariant::fromValue(ysChange), QVariant::fromValue(yfChange), wldwid})) return true;
+    Log(con.LastError(), sql + QStringLiteral(" ys:") + SqlNum(ysChange) + QStringLiteral(" yf:") + SqlNum(yfChange) +
+                             QStringLiteral(" id:") + wldwid,
+        kErrBalance);
     return false;
-}
-
-bool GengGaiKuCun(TFbConnection& con, const QString& spid, const QString& djlsh, const QDate& ywrq, int djlx,
-                  bool shenHe, const TFixed& je, const TFixed& dj, const TFixed& bds, const QString& wldwid,
-                  const QString& jsrid, const QString& djbh)
-{
-    TKuCunBianDong moves(djlsh, ywrq, djlx, shenHe, wldwid, jsrid, djbh);
-    moves.Add(spid, je, dj, bds);
-    return moves.Run(con);
 }
 
 bool ShanChuCrkJl(TFbConnection& con, const QString& djlsh, int djlx)
 {
-    const QString sql = QStringLiteral("delete from spcrkjl where djlsh = ") + QuotedStr(djlsh) +
-                        QStringLiteral(" and djlx = ") + QString::number(djlx);
-    if (con.Exec(sql)) return true;
-    Log(con.LastError(), sql, kErrRecord);
+    const QString sql = QStringLiteral("delete from spcrkjl where djlsh = ? and djlx = ") + QString::number(djlx);
+    if (con.ExecParams(sql, {djlsh})) return true;
+    Log(con.LastError(), sql + QStringLiteral(" djlsh:") + djlsh, kErrRecord);
     return false;
 }
 
@@ -449,12 +425,12 @@ int JiLuShu(TFbConnection& con, const QString& sql)
 
 bool GengGaiXsdYjje(TFbConnection& con, const QString& lsh, const TFixed& change)
 {
-    return GengGaiYjje(con, "xsdzb", lsh, change, 201104250905);
+    return GengGaiYjje(con, "xsdzb", lsh, change, ErrNo::kPostSalesSettled);
 }
 
 bool GengGaiCgdYjje(TFbConnection& con, const QString& lsh, const TFixed& change)
 {
-    return GengGaiYjje(con, "cgdzb", lsh, change, 201105161607);
+    return GengGaiYjje(con, "cgdzb", lsh, change, ErrNo::kPostPurchaseSettled);
 }
 
 bool XiaoSouDanShenHe(TFbConnection& con, const QString& lsh, bool shenHe, QString& reStr)
@@ -504,47 +480,19 @@ bool DjShenHeXiaoGuo(TFbConnection& con, const QString& table, const QString& ls
         const char* Table;
         TRoutine Routine;
     } kEffects[] = {
-        {"xsdzb", XiaoSouDanShenHe},          {"cgdzb", CaiGouDanShenHe},
-        {"skdzb", SouKuanDanShenHe},          {"fkdzb", FuKuanDanShenHe},
-        {"spckdzb", SangPinCuKuDanShenHe},    {"sprkdzb", SangPinRuKuDanShenHe},
-        {"ckpddzb", CangKuPanDianDanShenHe},  {"spczdzb", SangPinCaiZhuangDanShenHe},
+        {"xsdzb", XiaoSouDanShenHe},
+        {"cgdzb", CaiGouDanShenHe},
+        {"skdzb", SouKuanDanShenHe},
+        {"fkdzb", FuKuanDanShenHe},
+        {"spckdzb", SangPinCuKuDanShenHe},
+        {"sprkdzb", SangPinRuKuDanShenHe},
+        {"ckpddzb", CangKuPanDianDanShenHe},
+        {"spczdzb", SangPinCaiZhuangDanShenHe},
     };
     const QString name = table.toLower();
-    for (const auto& e : kEffects) {
-        if (name != QLatin1String(e.Table)) continue;
-        QHash<QString, TFixed> changes;
-        gStockChanges = &changes;
-        const bool posted = e.Routine(con, lsh, shenHe, reStr);
-        gStockChanges = nullptr;
-        return posted && (XtszInfo.YunXuFuKuCun || FuKuCunJianCa(con, changes, reStr));
-    }
+    for (const auto& e : kEffects)
+        if (name == QLatin1String(e.Table)) return e.Routine(con, lsh, shenHe, reStr);
     return true;
-}
-
-bool FuKuCunJianCa(TFbConnection& con, const QHash<QString, TFixed>& changes, QString& reStr)
-{
-    QStringList lowered;
-    for (auto it = changes.cbegin(); it != changes.cend(); ++it)
-        if (it.value() < TFixed()) lowered << QuotedStr(it.key());
-    if (lowered.isEmpty()) return true;
-    const QString sql = QStringLiteral("select id, spmc, xhgg, kcs from spzl where kcs < 0 and id in (") +
-                        lowered.join(u',') + QStringLiteral(") order by spmc, xhgg");
-    QVector<QVector<QVariant>> rows;
-    if (!con.Exec(sql, nullptr, &rows)) {
-        Log(con.LastError(), sql, kErrStock);
-        reStr = kMsgStock;
-        return false;
-    }
-    if (rows.isEmpty()) return true;
-    const QVector<QVariant>& r = rows.first();
-    const TFixed after = r.value(3).value<TFixed>();
-    const TFixed change = changes.value(r.value(0).toString());
-    const int n = XtszInfo.SuLiangXiaoSu;
-    const QString model = r.value(2).toString();
-    reStr = QStringLiteral("商品“") + r.value(1).toString() + (model.isEmpty() ? QString() : u'/' + model) +
-            QStringLiteral("”库存不足：现有库存 ") + (after - change).ToString(n) + QStringLiteral("，本次需出库 ") +
-            (TFixed() - change).ToString(n) + QStringLiteral("。当前设置不允许负库存，单据未审核。");
-    return false;
 }
 
 QString XinLsh(const QDateTime& now)

@@ -10,16 +10,10 @@ class QDate;
 class QDateTime;
 class TFbConnection;
 class TFixed;
-template <class K, class V> class QHash;
 
 // ysye += ysChange, yfye += yfChange of partner `wldwid`.
 bool GengGaiYingSouYingFu(TFbConnection& con, const QString& wldwid, const TFixed& yfChange, const TFixed& ysChange);
 
-// kcs += bds of product `spid`; on audit also one stock record row of the voucher line. On
-// un-audit the caller removes the voucher's rows with ShanChuCrkJl once all lines are done.
-bool GengGaiKuCun(TFbConnection& con, const QString& spid, const QString& djlsh, const QDate& ywrq, int djlx,
-                  bool shenHe, const TFixed& je, const TFixed& dj, const TFixed& bds, const QString& wldwid,
-                  const QString& jsrid, const QString& djbh);
 // Removes the stock record rows of voucher `djlsh` of kind `djlx`.
 bool ShanChuCrkJl(TFbConnection& con, const QString& djlsh, int djlx);
 
@@ -46,12 +40,9 @@ void SetSettleReadHook(std::function<void()> hook);
 
 // The effects of the voucher kind whose main table is `table` (any case); tables without
 // effects succeed at once. With negative stock forbidden (XtszInfo.YunXuFuKuCun false) a posting
-// that leaves a product it lowered below zero fails with a message naming the product.
+// that leaves a product it lowered below zero fails with a message naming the product. Stock moves
+// in a few statements over the voucher's lines, whatever their number.
 bool DjShenHeXiaoGuo(TFbConnection& con, const QString& table, const QString& lsh, bool shenHe, QString& reStr);
-
-// False with the message when a product of `changes` (stock change by product id) that went down is
-// now below zero.
-bool FuKuCunJianCa(TFbConnection& con, const QHash<QString, TFixed>& changes, QString& reStr);
 
 // A new voucher serial number "yyyyMMddhhmmsszzz" from `now`, strictly greater than every one
 // this program gave before (a millisecond later than the last when the clock has not moved on).

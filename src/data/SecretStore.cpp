@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr qint64 kErrKeychain = 202612131009;
+constexpr qint64 kErrKeychain = ErrNo::kKeychain;
 // the longest wait for the desktop's store (it may ask the operator to unlock it)
 constexpr int kKeychainWaitMs = 20000;
 // the longest wait for the session bus to list its services

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr qint64 kErrSignals = 202612131010;
+constexpr qint64 kErrSignals = ErrNo::kStopSignals;
 
 int gPipe[2] = {-1, -1};
 std::function<void()> gStop;

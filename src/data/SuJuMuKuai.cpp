@@ -11,6 +11,7 @@
 #include "core/WaitHooks.h"
 #include "data/BianHao.h"
 #include "data/ChangeFeed.h"
+#include "data/HintIndexes.h"
 #include "data/ClientDataSet.h"
 #include "data/FbConnection.h"
 #include "data/FbDatabase.h"
@@ -18,6 +19,7 @@
 #include "data/RestoreLock.h"
 #include "data/PasswordHash.h"
 #include "core/SqlText.h"
+#include "data/SchemaVersion.h"
 #include "data/TemplateDb.h"
 #include "data/TransactionGuard.h"
 #include "data/ZangTaoLieBiao.h"
@@ -33,18 +35,18 @@ const QString TDm1::kTbSjShiBai = QStringLiteral("命令执行成功，但数据
 
 namespace {
 
-constexpr qint64 kErrQuery = 201101261431;
-constexpr qint64 kErrSync = 201101272257;
-constexpr qint64 kErrDispatch = 201103041323;
-constexpr qint64 kErrDyMb = 201104140944;
-constexpr qint64 kErrUserCheck = 201101241450;
-constexpr qint64 kErrUserList = 201101231816;
-constexpr qint64 kErrTemplates = 202612121803;
-constexpr qint64 kErrListRecovered = 202612131001;
-constexpr qint64 kErrInUse = 202612131003;
-constexpr qint64 kErrFeedStart = 202612131007;
-constexpr qint64 kErrServerLost = 202612131009;
-constexpr qint64 kErrRehash = 202612131008;
+constexpr qint64 kErrQuery = ErrNo::kDmQuery;
+constexpr qint64 kErrSync = ErrNo::kDmSync;
+constexpr qint64 kErrDispatch = ErrNo::kDmDispatch;
+constexpr qint64 kErrDyMb = ErrNo::kDyMbOpen;
+constexpr qint64 kErrUserCheck = ErrNo::kUserCheck;
+constexpr qint64 kErrUserList = ErrNo::kUserList;
+constexpr qint64 kErrTemplates = ErrNo::kTemplateDbs;
+constexpr qint64 kErrListRecovered = ErrNo::kZtListRecovered;
+constexpr qint64 kErrInUse = ErrNo::kInUse;
+constexpr qint64 kErrFeedStart = ErrNo::kFeedStart;
+constexpr qint64 kErrServerLost = ErrNo::kServerLost;
+constexpr qint64 kErrRehash = ErrNo::kRehash;
 
 QString RightName(int n)
 {
@@ -193,6 +195,13 @@ bool TDm1::dmConToZtDb()
         TiShiKuang(IsShutDown(fSqlCon1->LastDbError()) ? TRestoreLock::kRestoring : QStringLiteral("连接到账套数据库失败！"));
         return false;
     }
+    // a set of an older program is brought up to date; one of a newer program is refused
+    const TSchemaUpgrade upgrade = UpgradeSchema(TTemplateDb::Data, *fSqlCon1);
+    if (upgrade.Kind == TSchemaUpgradeKind::Newer) {
+        fSqlCon1->Close();
+        TiShiKuang(upgrade.Error);
+        return false;
+    }
     // other computers on the same server set: follow their changes (the work goes on without)
     if (!site.IsServer()) {
         fFeed.reset();
@@ -204,6 +213,18 @@ bool TDm1::dmConToZtDb()
         if (!fFeed->Start(error)) XieCuoWuRiZhi(error, AppInfo.LogFile, kErrFeedStart);
     }
     return true;
+}
+
+THintIndexes* TDm1::Hints()
+{
+    if (!fSqlCon1->IsOpen()) return nullptr;
+    const QString site = fSqlCon1->Site().ConnectString();
+    if (!fHints || fHintsSite != site) {
+        fHints.reset();
+        fHints = std::make_unique<THintIndexes>(*fSqlCon1);
+        fHintsSite = site;
+    }
+    return fHints.get();
 }
 
 void TDm1::QueueCommand(const TCommandInfo& cmd)
@@ -221,11 +242,19 @@ bool TDm1::ConToDyMbDb()
                    fSqlConXiangGuanSeZhi->LastError(), AppInfo.LogFile, kErrDyMb);
         return false;
     }
+    // the template store of an older program is brought up to date (a failure is logged and not fatal)
+    const TSchemaUpgrade upgrade = UpgradeSchema(TTemplateDb::DyMb, *fSqlConXiangGuanSeZhi);
+    if (upgrade.Kind == TSchemaUpgradeKind::Newer) {
+        fSqlConXiangGuanSeZhi->Close();
+        TiShiKuang(upgrade.Error);
+        return false;
+    }
     return true;
 }
 
 void TDm1::CloseDm()
 {
+    fHints.reset();
     fFeed.reset();
     fReconnectTimer->stop();
     if (fServerLost) WaitHooks().ServerState(QString());
@@ -283,14 +312,13 @@ bool TDm1::dmQuanXianYanZen(QString& message, TUser& user, int n)
 bool TDm1::dmDenLuYanZen(const QString& userName, const QString& userPass, QString& reStr)
 {
     if (!dmConToZtDb()) return false;
-    EnsureSchemaIndexes(SqlCon1());   // account sets made from an older template
-    EnsureSchemaColumns(SqlCon1());
     TUser u;
     u.Name = userName;
     u.Pass = userPass;
     QString stored;
     if (!YongHuYanZen(SqlCon1(), u, reStr, &stored)) return false;
     CurUser = u;
+    if (THintIndexes* hints = Hints()) hints->Start();   // ready before the first voucher
     // the bare digest of an older program gives way to a salted one; the login holds without
     if (PasswordHash::IsOld(stored)) {
         const QString sql = QStringLiteral("update ygzl set mm = ") + QuotedStr(PasswordHash::Make(userPass)) +
@@ -609,7 +637,7 @@ void TDm1::ZaiRuXtsz(const QString& packet)
 bool TDm1::LoadXtsz()
 {
     QStringList data;
-    if (!dmGetSj1({QStringLiteral("select * from xtsz")}, data, 2)) return false;
+    if (!dmGetSj1({QStringLiteral("select * from xtsz")}, data, kQxWuXu)) return false;
     TClientDataSet cds;
     cds.SetXmlData(data.value(0));
     if (!ApplyXtszRow(cds)) XtszInfo.SetDefaults();

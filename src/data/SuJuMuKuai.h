@@ -12,6 +12,7 @@
 
 class QTimer;
 class TChangeFeed;
+class THintIndexes;
 class TClientDataSet;
 class TFbConnection;
 class TUser;
@@ -121,6 +122,8 @@ public:
     TCommandList& CmdList() { return fCmdList; }
     // On a server account set: the other programs' changes (nullptr for a local set).
     TChangeFeed* ChangeFeed() const { return fFeed.get(); }
+    // The lookup hints in memory of the open account set (nullptr while none is open).
+    THintIndexes* Hints();
     QTimer* tmr1 = nullptr;
     void tmr1Timer();
     // System settings from a packet of xtsz rows (an empty packet changes nothing).
@@ -185,6 +188,9 @@ private:
     TCommandList fCmdList;
     std::unique_ptr<TChangeFeed> fFeed;
     std::unique_ptr<TFbConnection> fSqlCon1;
+    // after the attachment it reads from: destroyed first
+    std::unique_ptr<THintIndexes> fHints;
+    QString fHintsSite;
     std::unique_ptr<TFbConnection> fSqlConXiangGuanSeZhi;
     std::unique_ptr<TFbConnection> fSqlConZangTaoLieBiao;
     TDbError fLastDjError;

@@ -24,10 +24,10 @@
 
 namespace {
 
-constexpr qint64 kErrState = 201102131527;
-constexpr qint64 kErrSyncAfterWrite = 201102131429;
-constexpr qint64 kErrSave = 201102131138;
-constexpr qint64 kErrWrite = 201102151218;
+constexpr qint64 kErrState = ErrNo::kVoucherState;
+constexpr qint64 kErrSyncAfterWrite = ErrNo::kVoucherSyncAfterWrite;
+constexpr qint64 kErrSave = ErrNo::kVoucherSave;
+constexpr qint64 kErrWrite = ErrNo::kVoucherWrite;
 
 const QString kDbFailed = QStringLiteral("数据库操作失败！");
 const QLatin1String kMarkDjbh("||D|J|B|H||");
@@ -102,9 +102,9 @@ bool TDm1::DjTransaction(int n, QString& reStr, const QString& stateTable, const
     }
     TDjState state;
     if (!stateTable.isEmpty()) {
-        const QString sql = QStringLiteral("select yx, ysh from ") + stateTable + QStringLiteral(" where lsh = ") + QuotedStr(lsh);
+        const QString sql = QStringLiteral("select yx, ysh from ") + stateTable + QStringLiteral(" where lsh = ?");
         QVector<QVector<QVariant>> rows;
-        if (!IsPlainName(stateTable) || !db.Exec(sql, nullptr, &rows)) {
+        if (!IsPlainName(stateTable) || !db.Query(sql, {lsh}, &rows)) {
             clash = db.LastDbError();
             reStr = QStringLiteral("在查询这张单据时失败！");
             XieCuoWuRiZhi(db.LastError() + QStringLiteral(" sql:") + sql, AppInfo.LogFile, kErrState);
@@ -291,15 +291,18 @@ bool TDm1::dmDjsh(int n, QString& reStr, const QVariant& tbSqlArr, bool shenHe, 
             msg = QStringLiteral("此单据已作废！");
             return false;
         }
-        QString sql;
-        if (shenHe && st.Ysh != 1)
-            sql = QStringLiteral("update ") + table + QStringLiteral(" set shrid = ") + QuotedStr(CurUser.ID) +
-                  QStringLiteral(", shsj = current_timestamp, ysh = 1 where lsh = ") + QuotedStr(lsh);
-        else if (!shenHe && st.Ysh != 0)
-            sql = QStringLiteral("update ") + table + QStringLiteral(" set shrid = null, shsj = null, ysh = 0 where lsh = ") +
-                  QuotedStr(lsh);
-        if (sql.isEmpty()) return true;   // already in the state asked for
-        if (!RunLogged(db, sql, kErrWrite, msg, kDbFailed)) return false;
+        if (shenHe ? st.Ysh == 1 : st.Ysh == 0) return true;   // already in the state asked for
+        // the table is the kind's own name (checked with the state query above)
+        const QString sql = QStringLiteral("update ") + table +
+                            (shenHe ? QStringLiteral(" set shrid = ?, shsj = current_timestamp, ysh = 1 where lsh = ?")
+                                    : QStringLiteral(" set shrid = null, shsj = null, ysh = 0 where lsh = ?"));
+        const QVariantList params = shenHe ? QVariantList{CurUser.ID, lsh} : QVariantList{lsh};
+        if (!db.ExecParams(sql, params)) {
+            XieCuoWuRiZhi(db.LastError() + QStringLiteral(" sql:") + sql + QStringLiteral(" lsh:") + lsh, AppInfo.LogFile,
+                          kErrWrite);
+            msg = kDbFailed;
+            return false;
+        }
         return DjShenHeXiaoGuo(db, table, lsh, shenHe, msg);
     });
 }

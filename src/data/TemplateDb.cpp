@@ -5,6 +5,7 @@
 #include "data/FbConnection.h"
 #include "data/FbDatabase.h"
 #include "data/QinCuSuJu.h"
+#include "data/SchemaVersion.h"
 #include "core/SqlText.h"
 
 #include <QDir>
@@ -32,7 +33,8 @@ bool TemplateStatements(TTemplateDb which, QStringList& statements, QString& err
         error = QStringLiteral("程序中缺少数据库结构脚本");
         return false;
     }
-    statements = FbDatabase::SplitScript(script);
+    // a new database is made at the latest version
+    statements = FbDatabase::SplitScript(script) + SchemaVersionStatements(which);
     if (which == TTemplateDb::Data) statements += QinCuSuJuSql();
     return true;
 }
@@ -85,7 +87,10 @@ bool EnsureTemplateDbs(const QString& appPath, QString& error, QStringList* reco
             QStringList names;
             const QStringList rows = RecoveredAccountSetRows(base + QStringLiteral("data"), names);
             QDir().mkpath(base + QStringLiteral("data"));
-            ok = FbDatabase::CreateDatabase(path, FbDatabase::SplitScript(SchemaScript(TTemplateDb::Main)) + rows, error);
+            ok = FbDatabase::CreateDatabase(path,
+                                            FbDatabase::SplitScript(SchemaScript(TTemplateDb::Main)) +
+                                                SchemaVersionStatements(TTemplateDb::Main) + rows,
+                                            error);
             if (ok && recovered) *recovered = names;
         } else {
             ok = CreateTemplateDb(d.which, path, error);
@@ -128,7 +133,7 @@ bool EnsureSchemaCollations(TFbConnection& con)
 {
     static const QRegularExpression re(QStringLiteral("^CREATE\\s+COLLATION\\s+(\\w+)\\s"),
                                        QRegularExpression::CaseInsensitiveOption);
-    return CreateMissing(con, re, QStringLiteral("select trim(rdb$collation_name) from rdb$collations"), 202612130622);
+    return CreateMissing(con, re, QStringLiteral("select trim(rdb$collation_name) from rdb$collations"), ErrNo::kSchemaCollations);
 }
 
 bool EnsureSchemaIndexes(TFbConnection& con)
@@ -137,13 +142,13 @@ bool EnsureSchemaIndexes(TFbConnection& con)
     const bool collations = EnsureSchemaCollations(con);
     static const QRegularExpression re(QStringLiteral("^CREATE\\s+(?:(?:ASC|ASCENDING|DESC|DESCENDING)\\s+)?INDEX\\s+(\\w+)\\s"),
                                        QRegularExpression::CaseInsensitiveOption);
-    return CreateMissing(con, re, QStringLiteral("select trim(rdb$index_name) from rdb$indices"), 202612130620) &&
+    return CreateMissing(con, re, QStringLiteral("select trim(rdb$index_name) from rdb$indices"), ErrNo::kSchemaIndexes) &&
            collations;
 }
 
 bool EnsureSchemaColumns(TFbConnection& con)
 {
-    constexpr qint64 kErrColumn = 202612130621;
+    constexpr qint64 kErrColumn = ErrNo::kSchemaColumns;
     static const struct {
         const char* table;
         const char* column;

@@ -25,6 +25,7 @@ bool EnsureTemplateDbs(const QString& appPath, QString& error, QStringList* reco
 // data.mdb), with their names in `names`.
 QStringList RecoveredAccountSetRows(const QString& dataPath, QStringList& names);
 
+// Schema steps of an account set (see SchemaVersion.h).
 // Creates every index of the account-set script that the open account set `con` lacks (one made
 // from an older template), each in a transaction of its own. An index that cannot be made is
 // logged and the others are still tried; false when any failed.

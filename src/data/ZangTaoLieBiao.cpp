@@ -6,6 +6,7 @@
 #include "core/SqlText.h"
 #include "data/FbConnection.h"
 #include "data/QinCuSuJu.h"
+#include "data/SchemaVersion.h"
 #include "data/SecretStore.h"
 #include "data/TemplateDb.h"
 
@@ -14,13 +15,13 @@
 #include <QRegularExpression>
 
 namespace {
-constexpr qint64 kErrZtList2 = 201105100812;
-constexpr qint64 kErrCreateDb = 201102231628;
-constexpr qint64 kErrInitDb = 201102231629;
-constexpr qint64 kErrInsertZt = 202612131002;
-constexpr qint64 kErrUpgrade = 202612131004;
-constexpr qint64 kErrServerDb = 202612131005;
-constexpr qint64 kErrSecret = 202612131006;
+constexpr qint64 kErrZtList2 = ErrNo::kZtList;
+constexpr qint64 kErrCreateDb = ErrNo::kZtCreateDb;
+constexpr qint64 kErrInitDb = ErrNo::kZtInitDb;
+constexpr qint64 kErrInsertZt = ErrNo::kZtInsert;
+constexpr qint64 kErrUpgrade = ErrNo::kZtListUpgrade;
+constexpr qint64 kErrServerDb = ErrNo::kZtServerDb;
+constexpr qint64 kErrSecret = ErrNo::kZtSecret;
 } // namespace
 
 namespace ZangTaoLieBiao {
@@ -122,7 +123,7 @@ TFbSite SiteOf(const QString& folder, const QString& host, int port, const QStri
     return site;
 }
 
-bool ShengJi(TFbConnection& mainDb, QString& error)
+bool AddServerColumns(TFbConnection& mainDb, QString& error)
 {
     static const struct {
         const char* name;
@@ -147,6 +148,17 @@ bool ShengJi(TFbConnection& mainDb, QString& error)
             return false;
         }
     }
+    return true;
+}
+
+bool ShengJi(TFbConnection& mainDb, QString& error)
+{
+    const TSchemaUpgrade upgrade = UpgradeSchema(TTemplateDb::Main, mainDb);
+    if (upgrade.Kind == TSchemaUpgradeKind::Newer || upgrade.Kind == TSchemaUpgradeKind::Failed) {
+        error = upgrade.Error;
+        return false;
+    }
+    QVector<QVector<QVariant>> rows;
     // passwords kept in the list by an older program move to the secret store; one the store
     // cannot take stays and is tried again at the next opening
     const QString kept = QStringLiteral("select ztdir, yhmm from ztlb where coalesce(yhmm, '') <> ''");
@@ -212,36 +224,37 @@ bool ChuShiHua(const TFbSite& site, QString& error)
     return true;
 }
 
-bool ChuangJian(TFbConnection& mainDb, const QString& name, const QString& folder, const QString& remark, QString& error)
+bool ChuangJian(TFbConnection& mainDb, const QString& name, const QString& folder, const QString& remark, QString& error,
+                TCreateFailure* failure)
 {
-    return ChuangJian(mainDb, name, folder, remark, TFbSite(), error);
+    return ChuangJian(mainDb, name, folder, remark, TFbSite(), error, failure);
 }
 
 bool ChuangJian(TFbConnection& mainDb, const QString& name, const QString& folder, const QString& remark,
-                const TFbSite& server, QString& error)
+                const TFbSite& server, QString& error, TCreateFailure* failure)
 {
-    if (!YanZhengXinZangTao(name, folder, error)) return false;
+    // the kind of a failure; any failure below that is not refused first is the work's own
+    if (failure) *failure = TCreateFailure::Failed;
+    const auto refuse = [&](TCreateFailure kind, const QString& text) {
+        if (failure) *failure = kind;
+        error = text;
+        return false;
+    };
+    if (!YanZhengXinZangTao(name, folder, error)) return refuse(TCreateFailure::Rules, error);
     QVector<TZangTao> sets;
     if (!LieChu(mainDb, sets, error)) {
         error = QStringLiteral("取得账套列表时失败！");
         return false;
     }
     for (const TZangTao& z : std::as_const(sets))
-        if (z.Name.compare(name, Qt::CaseInsensitive) == 0) {
-            error = QStringLiteral("已存在名为：") + name + QStringLiteral(" 的账套！");
-            return false;
-        }
+        if (z.Name.compare(name, Qt::CaseInsensitive) == 0)
+            return refuse(TCreateFailure::Taken, QStringLiteral("已存在名为：") + name + QStringLiteral(" 的账套！"));
     for (const TZangTao& z : std::as_const(sets))
-        if (z.Folder.compare(folder, Qt::CaseInsensitive) == 0) {
-            error = QStringLiteral("文件夹：") + folder + QStringLiteral(" 已被其他账套占用！");
-            return false;
-        }
+        if (z.Folder.compare(folder, Qt::CaseInsensitive) == 0)
+            return refuse(TCreateFailure::Taken, QStringLiteral("文件夹：") + folder + QStringLiteral(" 已被其他账套占用！"));
     const QString path = AppInfo.DataPath + folder;
     // an empty leftover folder goes; one with files in it belongs to someone and stays untouched
-    if (QDir(path).exists() && !QDir().rmdir(path)) {
-        error = QStringLiteral("账套文件夹被占用！");
-        return false;
-    }
+    if (QDir(path).exists() && !QDir().rmdir(path)) return refuse(TCreateFailure::Taken, QStringLiteral("账套文件夹被占用！"));
     // all or nothing: whatever this creation made goes again when a later step fails
     const auto undo = [&] { QDir(path).removeRecursively(); };
     if (!FuZhiWenJianJia(AppInfo.AppPath + QStringLiteral("defzt"), path)) {
@@ -291,6 +304,7 @@ bool ChuangJian(TFbConnection& mainDb, const QString& name, const QString& folde
         error = QStringLiteral("创建失败！");
         return false;
     }
+    if (failure) *failure = TCreateFailure::None;
     return true;
 }
 

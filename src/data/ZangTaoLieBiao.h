@@ -18,10 +18,13 @@ struct TZangTao {
 
 namespace ZangTaoLieBiao {
 
-// Adds the columns of server account sets to a list made by an older program (the sets in it stay
-// local), and moves server passwords kept in the list (ztlb.yhmm) to the secret store. False with
-// `error` (logged) when a column could not be added.
+// Brings a list made by an older program up to date (its schema steps), and moves server passwords
+// kept in the list (ztlb.yhmm) to the secret store. False with `error` (logged) when a step failed
+// or the list was made by a newer program.
 bool ShengJi(TFbConnection& mainDb, QString& error);
+// Schema step: adds the columns of server account sets to a list made by an older program (the sets
+// in it stay local). False with `error` (logged) when a column could not be added.
+bool AddServerColumns(TFbConnection& mainDb, QString& error);
 // The server password of the account set in `folder` (from the secret store; empty when none).
 QString MiMa(const QString& folder);
 // Forgets the server password of the account set in `folder`; false with `error` (logged).
@@ -42,17 +45,20 @@ bool ChuShiHua(const TFbSite& site, QString& error);
 // The rules for a new account set's name and folder (the folder as it will be used: lower case
 // letters a-z and digits, so always a folder directly below data/). False with the operator's text.
 bool YanZhengXinZangTao(const QString& name, const QString& folder, QString& error);
+// Why a creation did not happen: the name or folder breaks the rules or is taken (the operator's to
+// change), or the work itself failed.
+enum class TCreateFailure { None, Rules, Taken, Failed };
 // Creates account set `name` in `folder` from the template (defzt): name and folder unused, a
 // folder with files in it never taken over, all or nothing. False with the operator's text in
-// `error`.
+// `error` and the kind of failure in `failure` (when given).
 bool ChuangJian(TFbConnection& mainDb, const QString& name, const QString& folder, const QString& remark,
-                QString& error);
+                QString& error, TCreateFailure* failure = nullptr);
 // The same for an account set on a Firebird server: the folder keeps this computer's files (print
 // templates, settings), the data lie in `server`. A database that already holds an account set
 // there (made from another computer) is joined as it is; otherwise it is created from the
 // template. A database it created is dropped again when a later step fails. The password goes to
 // the secret store.
 bool ChuangJian(TFbConnection& mainDb, const QString& name, const QString& folder, const QString& remark,
-                const TFbSite& server, QString& error);
+                const TFbSite& server, QString& error, TCreateFailure* failure = nullptr);
 
 } // namespace ZangTaoLieBiao

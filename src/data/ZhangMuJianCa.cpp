@@ -7,7 +7,7 @@
 #include "data/SuJuMuKuai.h"
 
 namespace {
-constexpr qint64 kErrRepair = 202612131401;
+constexpr qint64 kErrRepair = ErrNo::kLedgerRepair;
 }
 
 namespace ZhangMuJianCa {

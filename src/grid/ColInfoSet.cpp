@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr qint64 kErrColInfoSet = 202612121830;
+constexpr qint64 kErrColInfoSet = ErrNo::kColumnSettings;
 
 // Grid columns: 0 row number, 1 caption, 2 alignment, 3 display or fill mode.
 constexpr int kColCaption = 1;

@@ -20,7 +20,7 @@
 #include <utility>
 
 namespace {
-constexpr qint64 kErrGridEvent = 202612121810;
+constexpr qint64 kErrGridEvent = ErrNo::kGridEvent;
 
 // Handlers of the owning window run inside this: nothing they throw gets out of an event.
 template <class Fn>

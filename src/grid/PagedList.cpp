@@ -25,8 +25,8 @@
 
 namespace {
 
-constexpr qint64 kErrPaging = 202612121820;
-constexpr qint64 kErrSortType = 201010091033;
+constexpr qint64 kErrPaging = ErrNo::kPaging;
+constexpr qint64 kErrSortType = ErrNo::kSortType;
 
 bool IsText(const TColInfo_vo& c)
 {
@@ -473,9 +473,9 @@ void TChaZhaoBar::SetSearchActive(bool on)
 
 void TPagedList::ApplyRow(const QString& packet, const QString& keyField, bool append, bool mine)
 {
-    constexpr qint64 kErrPacket = 201010052128;
-    constexpr qint64 kErrAppend = 201103191620;
-    constexpr qint64 kErrUpdate = 201103191625;
+    constexpr qint64 kErrPacket = ErrNo::kPacketLoad;
+    constexpr qint64 kErrAppend = ErrNo::kPacketAppend;
+    constexpr qint64 kErrUpdate = ErrNo::kPacketUpdate;
     TClientDataSet* cds = Cds1;
     if (cds->FieldCount() == 0) return;
     TClientDataSet res;

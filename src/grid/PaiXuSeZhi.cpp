@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr qint64 kErrPaiXu = 202612121831;
+constexpr qint64 kErrPaiXu = ErrNo::kSortSettings;
 constexpr int kDialogWidth = 480;
 
 const QString kSheng = QStringLiteral("升");

@@ -2,29 +2,18 @@
 // the window shows it, "统计条件" the conditions row, cut to the fields the print window declares.
 #pragma once
 #include "report/Cols.h"
+#include "data/BaoBiaoKind.h"
 #include "print/DaYinBase.h"
 
 #include <memory>
 
-// One report print window: its template kind gives the column set of "主表" (the statistics
-// window's default set) and the declared fields of "统计条件".
-struct TBaoBiaoDaYinDef {
-    const char* ClassName;   // "TFrmXiaoSouMinXiBaoBiaoDaYin"
-    const char16_t* Caption;
-    const char* MuBanName;   // "XsMxDzMb"
-};
-
-// The twenty-four.
-const TBaoBiaoDaYinDef* BaoBiaoDaYinDefs(int& count);
-const TBaoBiaoDaYinDef* BaoBiaoDaYinDefByClass(const QString& className);
-
 class TFrmBaoBiaoDaYinBase : public TFrmDaYinBase {
     Q_OBJECT
 public:
-    explicit TFrmBaoBiaoDaYinBase(const TBaoBiaoDaYinDef& def, QWidget* parent = nullptr);
+    explicit TFrmBaoBiaoDaYinBase(const TBaoBiaoKind& def, QWidget* parent = nullptr);
     ~TFrmBaoBiaoDaYinBase() override;
 
-    const TBaoBiaoDaYinDef& Def;
+    const TBaoBiaoKind& Def;   // its row of the report kinds
     TCols_vo Zbzd;
     TLbzdSetProcedure ZbzdSetPro;
 

@@ -30,8 +30,8 @@
 
 namespace {
 
-constexpr qint64 kErrDaYin = 202612131730;
-constexpr qint64 kErrDaYinMuBan = 202612131731;   // storing a designed template
+constexpr qint64 kErrDaYin = ErrNo::kPrintWindow;
+constexpr qint64 kErrDaYinMuBan = ErrNo::kPrintStoreTemplate;   // storing a designed template
 
 struct TExportItem {
     TReportExportKind Kind;

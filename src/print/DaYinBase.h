@@ -18,7 +18,6 @@ class TReportPreview;
 inline const QString kMsgNoPrinterInstalled = QStringLiteral("您电脑中没有安装打印机！");
 inline const QString kMsgSaveTemplateFailed = QStringLiteral("保存模板失败！");
 inline const QString kMsgLocalTemplateFailed = QStringLiteral("更新本地模板失败！");
-constexpr int kQxDaYinMuBan = 8;   // 打印模板管理
 // The template-management right: "此操作需要：打印模板管理 权限！" when the operator lacks it.
 bool MuBanGuanLiQuanXian();
 class TFbConnection;

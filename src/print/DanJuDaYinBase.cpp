@@ -16,21 +16,6 @@
 
 namespace {
 
-const TDanJuDaYinDef kDefs[] = {
-    {"TFrmSouRuDanDaYin", u"收入单据打印", false},
-    {"TFrmXiaoSouDanDaYin", u"销售出库单据打印", true},
-    {"TFrmXiaoSouTuiHuoDanDaYin", u"销售退货入库单打印", true},
-    {"TFrmZhiChuDanDaYin", u"支出单据打印", false},
-    {"TFrmCaiGouRuKuDanDaYin", u"采购入库单据打印", true},
-    {"TFrmCaiGouTuiHuoDanDaYin", u"采购退货出库单打印", true},
-    {"TFrmSangPinCuKuDanDaYin", u"商品出库单据打印", true},
-    {"TFrmSangPinRuKuDanDaYin", u"商品入库单据打印", true},
-    {"TFrmCangKuPanDianDanDaYin", u"仓库盘点单据打印", true},
-    {"TFrmSangPinCaiZhuangDanDaYin", u"商品拆装单据打印", false},
-    {"TFrmSouKuanDanDaYin", u"收款单打印", true},
-    {"TFrmFuKuanDanDaYin", u"付款单据打印", true},
-};
-
 constexpr int kMinNumDefault = 10;
 
 // Voucher field and the partner record's field it falls back to.
@@ -71,33 +56,18 @@ void FillPartnerContact(TClientDataSet& zb, const QString& partnerPacket)
     if (editing) zb.Post();
 }
 
-const TDanJuDaYinDef* DanJuDaYinDefs(int& count)
-{
-    count = int(std::size(kDefs));
-    return kDefs;
-}
-
-const TDanJuDaYinDef* DanJuDaYinDefByClass(const QString& className)
-{
-    for (const TDanJuDaYinDef& d : kDefs)
-        if (className.compare(QLatin1String(d.ClassName), Qt::CaseInsensitive) == 0) return &d;
-    return nullptr;
-}
-
 std::unique_ptr<TFrmDanJuDaYinBase> NewDanJuDaYin(const TDanJuKind& kind, QWidget* parent)
 {
-    const TDanJuDaYinDef* def = DanJuDaYinDefByClass(QString::fromLatin1(kind.DaYinClass));
-    if (!def) return nullptr;
-    return std::make_unique<TFrmDanJuDaYinBase>(*def, kind, parent);
+    return std::make_unique<TFrmDanJuDaYinBase>(kind, parent);
 }
 
-TFrmDanJuDaYinBase::TFrmDanJuDaYinBase(const TDanJuDaYinDef& def, const TDanJuKind& kind, QWidget* parent)
-    : TFrmDaYinBase(parent), Def(def), Kind(kind)
+TFrmDanJuDaYinBase::TFrmDanJuDaYinBase(const TDanJuKind& kind, QWidget* parent)
+    : TFrmDaYinBase(parent), Kind(kind)
 {
-    setObjectName(QString::fromLatin1(def.ClassName).mid(1));
+    setObjectName(QString::fromLatin1(kind.DaYinClass).mid(1));
     sName = objectName();
     fIniFile = ZtInfo.IniFile;
-    setWindowTitle(QString::fromUtf16(def.Caption));
+    setWindowTitle(QString::fromUtf16(kind.DaYinCaption));
 
     pnl3 = new QWidget(Tbtlb1);
     pnl3->setObjectName(QStringLiteral("pnl3"));
@@ -110,7 +80,7 @@ TFrmDanJuDaYinBase::TFrmDanJuDaYinBase(const TDanJuDaYinDef& def, const TDanJuKi
     SEdtedt1->setValue(kMinNumDefault);
     h->addWidget(SEdtedt1);
     fPnl3Action = Tbtlb1->addWidget(pnl3);
-    fPnl3Action->setVisible(def.ShowMinNum);
+    fPnl3Action->setVisible(kind.DaYinMinNum);
 }
 
 TFrmDanJuDaYinBase::~TFrmDanJuDaYinBase() = default;

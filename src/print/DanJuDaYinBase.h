@@ -10,18 +10,6 @@ class QAction;
 class QSpinBox;
 struct TDanJuKind;
 
-// One voucher print window. Its column sets and whether it has lines come from the voucher kind
-// whose DaYinClass it is.
-struct TDanJuDaYinDef {
-    const char* ClassName;   // "TFrmXiaoSouDanDaYin"
-    const char16_t* Caption;
-    bool ShowMinNum;         // the "最少条目数" panel
-};
-
-// The twelve, in the order of the voucher kinds.
-const TDanJuDaYinDef* DanJuDaYinDefs(int& count);
-const TDanJuDaYinDef* DanJuDaYinDefByClass(const QString& className);
-
 class TClientDataSet;
 // The partner's contact (lxr, lxdh, lxdz of wldwzl) for a voucher whose print fields include
 // 对方联系人, 对方电话 or 对方地址; empty when they do not.
@@ -32,10 +20,10 @@ void FillPartnerContact(TClientDataSet& zb, const QString& partnerPacket);
 class TFrmDanJuDaYinBase : public TFrmDaYinBase {
     Q_OBJECT
 public:
-    TFrmDanJuDaYinBase(const TDanJuDaYinDef& def, const TDanJuKind& kind, QWidget* parent = nullptr);
+    // Title, class and the "最少条目数" panel come from the kind.
+    explicit TFrmDanJuDaYinBase(const TDanJuKind& kind, QWidget* parent = nullptr);
     ~TFrmDanJuDaYinBase() override;
 
-    const TDanJuDaYinDef& Def;
     const TDanJuKind& Kind;
     TCols_vo Zbzd, Cbzd;
     TLbzdSetProcedure ZbzdSetPro, CbzdSetPro;
@@ -65,5 +53,5 @@ private:
     QAction* fPnl3Action = nullptr;
 };
 
-// The print window of `kind`; nullptr when the table has none for it.
+// The print window of `kind`.
 std::unique_ptr<TFrmDanJuDaYinBase> NewDanJuDaYin(const TDanJuKind& kind, QWidget* parent = nullptr);

@@ -7,6 +7,7 @@
 #include "core/Log.h"
 #include "core/SafeCall.h"
 #include "core/SqlText.h"
+#include "core/QuanXian.h"
 #include "data/FbConnection.h"
 #include "data/SuJuMuKuai.h"
 #include "report/BaoBiaoMuBan.h"
@@ -27,11 +28,11 @@
 
 namespace {
 
-constexpr qint64 kErrXuanZe = 202612131800;
-constexpr qint64 kErrMuBanLieBiao = 201104140956;
-constexpr qint64 kErrDuMuBan = 201104141011;
-constexpr qint64 kErrXieMuBan = 201104141016;
-constexpr qint64 kErrXiuGaiShanChu = 201104171008;
+constexpr qint64 kErrXuanZe = ErrNo::kTemplateChooser;
+constexpr qint64 kErrMuBanLieBiao = ErrNo::kTemplateList;
+constexpr qint64 kErrDuMuBan = ErrNo::kTemplateRead;
+constexpr qint64 kErrXieMuBan = ErrNo::kTemplateWrite;
+constexpr qint64 kErrXiuGaiShanChu = ErrNo::kTemplateEditDelete;
 const QString kZeroTime = QStringLiteral("1899-12-30 00:00:00");
 constexpr int kMuBanMinMaxLen = 10;   // a renamed template's name
 

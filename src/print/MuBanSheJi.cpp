@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr qint64 kErrSheJi = 202612131830;
+constexpr qint64 kErrSheJi = ErrNo::kTemplateDesigner;
 constexpr int kUndoSteps = 50;
 constexpr double kGridMm = 1.0;
 constexpr int kStrip = 18;      // px: the caption strip above each band

@@ -12,6 +12,7 @@
 // Lengths in millimetres, font sizes in points, colours "#rrggbb".
 #pragma once
 #include "report/BaoBiaoZhi.h"
+#include "core/ErrorNumbers.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -21,7 +22,8 @@
 inline const QString kMbFileExt = QStringLiteral("fr3");
 inline const QString kMbTempFile = QStringLiteral("temp.fr3");
 inline const QString kMsgNotTemplate = QStringLiteral("此文件不是合法的打印模板文件！");
-inline const QString kMsgLoadTemplateFailed = QStringLiteral("载入模板文件失败！请重试。错误号：200909051434");
+inline const QString kMsgLoadTemplateFailed =
+    QStringLiteral("载入模板文件失败！请重试。错误号：") + QString::number(ErrNo::kTemplateLoad);
 constexpr int kMbVersion = 1;
 
 enum class TBandKind : quint8 { ReportTitle, PageHeader, Header, Data, Footer, ReportSummary, PageFooter };

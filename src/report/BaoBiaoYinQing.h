@@ -2,6 +2,7 @@
 // (pages of primitives). No windows; the preview, printing and exports draw what it prepares.
 #pragma once
 #include "report/BaoBiaoYeMian.h"
+#include "core/ErrorNumbers.h"
 
 #include <QStringList>
 #include <functional>
@@ -10,7 +11,7 @@
 class TReportData;
 class TReportFunctions;
 
-constexpr qint64 kErrBaoBiaoZiDuan = 202612130815;   // a template reads a name no dataset has
+constexpr qint64 kErrBaoBiaoZiDuan = ErrNo::kReportUnknownName;   // a template reads a name no dataset has
 
 class TReportEngine {
 public:

@@ -1,8 +1,11 @@
 #include "report/BiaoDaShi.h"
 
+#include "core/AppInfo.h"
 #include "core/Clock.h"
 #include "report/BaoBiaoHanShu.h"
 #include "report/BaoBiaoShuJu.h"
+#include "core/ErrorNumbers.h"
+#include "core/Log.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -513,6 +516,7 @@ std::unique_ptr<TReportExpr> TReportExpr::Parse(const QString& text, QString* er
     try {
         std::unique_ptr<TReportExpr> e(new TReportExpr);
         e->fRoot = std::make_unique<TExprNode>(TParser(text).ParseAll());
+        e->fText = text;
         return e;
     } catch (const TTooDeep& ex) {
         if (error)
@@ -549,11 +553,20 @@ void TReportExpr::Bind(TReportData& data, const std::function<void(const QString
 
 TReportValue TReportExpr::Eval(TExprState& state) const
 {
+    // printed blank; told once per expression, not for every row
+    const auto log = [this](const QString& why) {
+        if (!fLogged.exchange(true))
+            XieCuoWuRiZhi(QStringLiteral("报表表达式计算出错，打印为空白：[") + fText + QStringLiteral("] ") + why,
+                          AppInfo.LogFile, ErrNo::kReportExpr);
+    };
     try {
         return ::Eval(*fRoot, state);
+    } catch (const std::exception& e) {
+        log(QString::fromUtf8(e.what()));
     } catch (...) {
-        return {};
+        log(QStringLiteral("未知错误"));
     }
+    return {};
 }
 
 bool TReportExpr::UsesTotalPages() const { return Any(*fRoot, TExprOp::TotalPages); }

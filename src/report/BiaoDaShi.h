@@ -10,6 +10,7 @@
 //   f数字转大写金额(x) …               functions of the report (unregistered names give 0)
 #pragma once
 #include "report/BaoBiaoZhi.h"
+#include <atomic>
 
 #include <QDateTime>
 #include <QHash>
@@ -51,7 +52,8 @@ public:
     // Resolves the field references against `data`; every name it cannot find goes to `unknown`
     // once, and reads as empty.
     void Bind(TReportData& data, const std::function<void(const QString&)>& unknown);
-    // Never throws: a failing operation (overflow, division by zero) gives an empty value.
+    // Never throws: a failing operation (overflow, division by zero) gives an empty value, and the
+    // first failure of the expression is logged.
     TReportValue Eval(TExprState& state) const;
     bool UsesTotalPages() const;
     bool UsesPage() const;
@@ -59,6 +61,8 @@ public:
 private:
     TReportExpr();
     std::unique_ptr<TExprNode> fRoot;
+    QString fText;
+    mutable std::atomic<bool> fLogged{false};
 };
 
 // Literal text with [expression] parts.

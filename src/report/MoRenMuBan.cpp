@@ -3,6 +3,7 @@
 #include "core/AppInfo.h"
 #include "core/SqlText.h"
 #include "data/FbConnection.h"
+#include "data/BaoBiaoKind.h"
 #include "data/ClientDataSet.h"
 #include "data/DanJuKind.h"
 #include "report/Cols.h"
@@ -10,44 +11,6 @@
 #include "report/BaoBiaoShuJu.h"
 
 namespace {
-
-struct TReportKind {
-    const char* Kind;
-    const char16_t* Title;
-    const char* ZbzdSet;
-    const char* Conditions;   // blank-separated fields of "统计条件"
-};
-
-const char* const kDetailConditions = "PinMin XinHao QiRi ZhiRi WangLaiDanWei WangLaiDanWeiFenLei JinSouRen JinSouRenFenLei";
-const char* const kVoucherConditions = "QiRi ZhiRi WangLaiDanWei WangLaiDanWeiFenLei JinSouRen JinSouRenFenLei";
-const char* const kStatementConditions = "QiRi ZhiRi WangLaiDanWei WangLaiDanWeiFenLei";
-
-const TReportKind kReports[] = {
-    {"XsMxDzMb", u"销售(退货)明细报表", "XiaoSouMinXiZbzdSet", kDetailConditions},
-    {"CgMxDzMb", u"采购(退货)明细报表", "CaiGouMinXiZbzdSet", kDetailConditions},
-    {"SkDjDzMb", u"收款单据统计报表", "SouKuanDanJuBaoBiaoZbzdSet", kVoucherConditions},
-    {"FkDjDzMb", u"付款单据统计报表", "FuKuanDanJuBaoBiaoZbzdSet", kVoucherConditions},
-    {"YsYfTjMb", u"应收应付统计报表", "YinSouYinFuTonJiZbzdSet", "Jzrq"},
-    {"YsJsdzMb", u"应收结算对账", "YinSouJieSuanDuiZangZbzdSet", kStatementConditions},
-    {"YfJsdzMb", u"应付结算对账", "YinFuJieSuanDuiZangZbzdSet", kStatementConditions},
-    {"SkQkTjAnSjMb", u"按时间统计收款情况报表", "SouKuanAnShiJianZbzdSet", "ZonTiaoJian"},
-    {"SkQkTjAnDwMb", u"按往来单位统计收款情况报表", "SouKuanAnDanWeiZbzdSet", "ZonTiaoJian"},
-    {"SkQkTjAnJsrMb", u"按经手人统计收款情况报表", "SouKuanAnJinSouRenZbzdSet", "ZonTiaoJian"},
-    {"FkQkTjAnSjMb", u"按时间统计付款情况报表", "FuKuanAnShiJianZbzdSet", "ZonTiaoJian"},
-    {"FkQkTjAnDwMb", u"按往来单位统计付款情况报表", "FuKuanAnDanWeiZbzdSet", "ZonTiaoJian"},
-    {"FkQkTjAnJsrMb", u"按经手人统计付款情况报表", "FuKuanAnJinSouRenZbzdSet", "ZonTiaoJian"},
-    {"SrQkTjAnSjMb", u"按时间统计应收情况报表", "SouRuAnShiJianZbzdSet", "ZonTiaoJian"},
-    {"SrQkTjAnDwMb", u"按往来单位统计应收情况报表", "SouRuAnDanWeiZbzdSet", "ZonTiaoJian"},
-    {"SrQkTjAnJsrMb", u"按经手人统计应收情况报表", "SouRuAnJinSouRenZbzdSet", "ZonTiaoJian"},
-    {"ZcQkTjAnSjMb", u"按时间统计应付情况报表", "ZhiChuAnShiJianZbzdSet", "ZonTiaoJian"},
-    {"ZcQkTjAnDwMb", u"按往来单位统计应付情况报表", "ZhiChuAnDanWeiZbzdSet", "ZonTiaoJian"},
-    {"ZcQkTjAnJsrMb", u"按经手人统计应付情况报表", "ZhiChuAnJinSouRenZbzdSet", "ZonTiaoJian"},
-    {"SpXsQkTjAnSjMb", u"按时间统计商品销售情况报表", "SangPinXiaoSouAnShiJianZbzdSet", "ZonTiaoJian"},
-    {"SpXsQkTjAnSpMb", u"按商品统计商品销售情况报表", "SangPinXiaoSouAnSangPinZbzdSet", "ZonTiaoJian"},
-    {"SpCgQkTjAnSjMb", u"按时间统计商品采购情况报表", "SangPinCaiGouAnShiJianZbzdSet", "ZonTiaoJian"},
-    {"SpCgQkTjAnSpMb", u"按商品统计商品采购情况报表", "SangPinCaiGouAnSangPinZbzdSet", "ZonTiaoJian"},
-    {"SpCrkTjMb", u"商品出入库统计报表", "SangPinCuRuKuTonJiZbzdSet", "PinMin XinHao QiRi ZhiRi"},
-};
 
 // Conditions: caption, and whether the field is a date.
 const struct { const char* Field; const char16_t* Caption; bool Date; int Size; } kConditionFields[] = {
@@ -68,12 +31,9 @@ const TDanJuKind* VoucherKind(const QString& kind)
     return nullptr;
 }
 
-const TReportKind* ReportKind(const QString& kind)
+const TBaoBiaoKind* ReportKind(const QString& kind)
 {
-    for (const TReportKind& r : kReports)
-        if (kind.compare(QLatin1String(r.Kind), Qt::CaseInsensitive) == 0)
-            return &r;
-    return nullptr;
+    return BaoBiaoKindByMuBan(kind);
 }
 
 QVector<TColInfo_vo> VisibleCols(const QString& set)
@@ -425,7 +385,7 @@ void VoucherTemplate(const TDanJuKind& k, TReportTemplate& t)
     t.Bands << summary;
 }
 
-void ReportTemplate(const TReportKind& k, TReportTemplate& t)
+void ReportTemplate(const TBaoBiaoKind& k, TReportTemplate& t)
 {
     const QVector<TColInfo_vo> cols = VisibleCols(QLatin1String(k.ZbzdSet));
     t.Title = QString::fromUtf16(k.Title);
@@ -450,7 +410,7 @@ void ReportTemplate(const TReportKind& k, TReportTemplate& t)
         if (o.Text.contains(QStringLiteral("日期")))
             o.Format.Kind = TValueFormat::TKind::Date;
     t.Bands << title << PageFooter(width, true);
-    const bool statement = QLatin1String(k.Kind) == QLatin1String("YsJsdzMb") || QLatin1String(k.Kind) == QLatin1String("YfJsdzMb");
+    const bool statement = &k == &BaoBiaoKind(TBaoBiao::YsJsdz) || &k == &BaoBiaoKind(TBaoBiao::YfJsdz);
     AddTable(t, cols, kDsZhuBiao, width, false, statement);
 }
 
@@ -530,15 +490,16 @@ QStringList MuBanKinds()
     const TDanJuKind* kinds = DanJuKinds(n);
     for (int i = 0; i < n; ++i)
         out << QString::fromLatin1(kinds[i].MuBanName);
-    for (const TReportKind& r : kReports)
-        out << QString::fromLatin1(r.Kind);
+    const TBaoBiaoKind* reports = BaoBiaoKinds(n);
+    for (int i = 0; i < n; ++i)
+        out << QString::fromLatin1(reports[i].MuBanName);
     return out;
 }
 
 QString MuBanKindTitle(const QString& kind)
 {
     if (const TDanJuKind* k = VoucherKind(kind)) return QString::fromUtf16(k->Name);
-    if (const TReportKind* r = ReportKind(kind)) return QString::fromUtf16(r->Title);
+    if (const TBaoBiaoKind* r = ReportKind(kind)) return QString::fromUtf16(r->Title);
     return {};
 }
 
@@ -547,7 +508,7 @@ bool MuBanKindIsVoucher(const QString& kind) { return VoucherKind(kind) != nullp
 QString MuBanKindZbzdSet(const QString& kind)
 {
     if (const TDanJuKind* k = VoucherKind(kind)) return QString::fromLatin1(k->ZbzdSet);
-    if (const TReportKind* r = ReportKind(kind)) return QString::fromLatin1(r->ZbzdSet);
+    if (const TBaoBiaoKind* r = ReportKind(kind)) return QString::fromLatin1(r->ZbzdSet);
     return {};
 }
 
@@ -559,7 +520,7 @@ QString MuBanKindCbzdSet(const QString& kind)
 
 QStringList MuBanKindConditionFields(const QString& kind)
 {
-    const TReportKind* r = ReportKind(kind);
+    const TBaoBiaoKind* r = ReportKind(kind);
     return r ? QString::fromLatin1(r->Conditions).split(u' ', Qt::SkipEmptyParts) : QStringList();
 }
 
@@ -583,7 +544,7 @@ bool MakeDefaultTemplate(const QString& kind, TReportTemplate& out)
     TReportTemplate t;
     if (const TDanJuKind* k = VoucherKind(kind))
         VoucherTemplate(*k, t);
-    else if (const TReportKind* r = ReportKind(kind))
+    else if (const TBaoBiaoKind* r = ReportKind(kind))
         ReportTemplate(*r, t);
     else
         return false;
@@ -657,19 +618,6 @@ bool StoreDefaultTemplates(TFbConnection& dymb, QString& error)
 bool EnsureDefaultTemplates(TFbConnection& dymb, QString& error)
 {
     QVector<QVector<QVariant>> rows;
-    if (!dymb.Exec(QStringLiteral("select f.rdb$character_length from rdb$relation_fields r join rdb$fields f"
-                                  " on f.rdb$field_name = r.rdb$field_source"
-                                  " where r.rdb$relation_name = 'DYMB' and r.rdb$field_name = 'MBM'"),
-                   nullptr, &rows)) {
-        error = dymb.LastError();
-        return false;
-    }
-    if (!rows.isEmpty() && rows.first().value(0).toInt() < 255 &&
-        !dymb.Exec(QStringLiteral("alter table dymb alter column mbm type varchar(255)"))) {
-        error = dymb.LastError();
-        return false;
-    }
-    rows.clear();
     if (!dymb.Exec(QStringLiteral("select distinct mblx from dymb"), nullptr, &rows)) {
         error = dymb.LastError();
         return false;

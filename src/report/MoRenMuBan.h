@@ -35,6 +35,6 @@ void FillSampleData(const QString& kind, TReportData& data, int rows);
 // Stores the default template of every kind in the template store `dymb` (dymb.mdb), named after
 // the document, numbered "00000000000000001" on, before any template added later.
 bool StoreDefaultTemplates(TFbConnection& dymb, QString& error);
-// For template stores made before the defaults existed: the name column widened to 255 and the
-// default template stored for every kind that has none. True when nothing was missing or all went in.
+// For template stores made before the defaults existed: the default template stored for every kind
+// that has none. True when nothing was missing or all went in.
 bool EnsureDefaultTemplates(TFbConnection& dymb, QString& error);

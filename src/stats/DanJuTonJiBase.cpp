@@ -1,6 +1,7 @@
 #include "stats/DanJuTonJiBase.h"
 
 #include "core/Clock.h"
+#include "core/QuanXian.h"
 #include "data/ClientDataSet.h"
 #include "data/DanJuKind.h"
 
@@ -12,20 +13,22 @@
 
 namespace {
 
-// clang-format off
+const TDanJuKind& kSouKuan = DanJuKind(TDanJu::SouKuanDan);
+const TDanJuKind& kFuKuan = DanJuKind(TDanJu::FuKuanDan);
+
+// the receipt and payment reports list the kind's own main view
 const TDanJuTonJiDef kDefs[] = {
-    {{"TFrmXiaoSouMinXiBaoBiao", u"销售(退货)明细报表", "XsMxDzSName", 102, "XsMxDzMb", "TFrmXiaoSouMinXiBaoBiaoDaYin",
-      "YSDJMXST", "XiaoSouMinXiZbzdSet"}, "JE,SL", true, nullptr},
-    {{"TFrmCaiGouMinXiBaoBiao", u"采购(退货)明细报表", "CgMxDzSName", 103, "CgMxDzMb", "TFrmCaiGouMinXiBaoBiaoDaYin",
-      "YFDJMXST", "CaiGouMinXiZbzdSet"}, "JE,SL", true, nullptr},
-    {{"TFrmSouKuanDanJuBaoBiao", u"收款单据统计报表", "SkDjDzSName", 104, "SkDjDzMb", "TFrmSouKuanDanJuBaoBiaoDaYin",
-      "SKDZBST", "SouKuanDanJuBaoBiaoZbzdSet"}, "SSJE,DZJE,JMJE", false, u"收款单"},
-    {{"TFrmFuKuanDanJuBaoBiao", u"付款单据统计报表", "FkDjDzSName", 105, "FkDjDzMb", "TFrmFuKuanDanJuBaoBiaoDaYin",
-      "FKDZBST", "FuKuanDanJuBaoBiaoZbzdSet"}, "SFJE,DZJE,JMJE", false, u"付款单"},
+    {{"TFrmXiaoSouMinXiBaoBiao", u"销售(退货)明细报表", "XsMxDzSName", kQxXiaoSouMinXiBaoBiao, TBaoBiao::XsMxDz,
+      "YSDJMXST"}, "JE,SL", true, nullptr},
+    {{"TFrmCaiGouMinXiBaoBiao", u"采购(退货)明细报表", "CgMxDzSName", kQxCaiGouMinXiBaoBiao, TBaoBiao::CgMxDz,
+      "YFDJMXST"}, "JE,SL", true, nullptr},
+    {{"TFrmSouKuanDanJuBaoBiao", u"收款单据统计报表", "SkDjDzSName", kQxSouKuanDanJuBaoBiao, TBaoBiao::SkDjDz,
+      kSouKuan.ZStName}, "SSJE,DZJE,JMJE", false, &kSouKuan},
+    {{"TFrmFuKuanDanJuBaoBiao", u"付款单据统计报表", "FkDjDzSName", kQxFuKuanDanJuBaoBiao, TBaoBiao::FkDjDz,
+      kFuKuan.ZStName}, "SFJE,DZJE,JMJE", false, &kFuKuan},
 };
-const TTonJiDef kYsYfDef = {"TFrmYinSouYinFuTonJiBaoBiao", u"应收应付统计报表", "YsYfTjSName", 106, "YsYfTjMb",
-                            "TFrmYinSouYinFuTonJiBaoBiaoDaYin", "", "YinSouYinFuTonJiZbzdSet"};
-// clang-format on
+const TTonJiDef kYsYfDef = {"TFrmYinSouYinFuTonJiBaoBiao", u"应收应付统计报表", "YsYfTjSName", kQxYinSouYinFuTonJi,
+                            TBaoBiao::YsYfTj, ""};
 
 } // namespace
 
@@ -38,11 +41,10 @@ const TDanJuTonJiDef* DanJuTonJiDefs(int& count)
 TFrmDanJuTonJiBase::TFrmDanJuTonJiBase(const TDanJuTonJiDef& def, QWidget* parent)
     : TFrmTonJiBase(def.TonJi, parent), DjDef(def)
 {
-    if (def.DanJu)
-        if (const TDanJuKind* kind = DanJuKindByName(QString::fromUtf16(def.DanJu))) {
-            DanJuXinXiClass = QString::fromLatin1(kind->FormClass);
-            DanJuXinXiSname = QString::fromLatin1(kind->SName);
-        }
+    if (def.DanJu) {
+        DanJuXinXiClass = QString::fromLatin1(def.DanJu->FormClass);
+        DanJuXinXiSname = QString::fromLatin1(def.DanJu->SName);
+    }
     fCanSort = true;
     btn1->show();
     btn2->show();
@@ -119,11 +121,11 @@ bool TFrmYinSouYinFuTonJiBaoBiao::SetSqlTiaoJian()
 bool TFrmYinSouYinFuTonJiBaoBiao::OpenDb()
 {
     const QString d = SqlRiQi(DtpZr->date());
-    const QString b = QStringLiteral("(select wldwid, sum(iif(djlx in(1,3), djje - yjje, -(djje -yjje))) yfye from cgdzb "
-                                     "where ysh = 1 and ywrq <= ") +
+    const QString b = QStringLiteral("(select wldwid, sum(iif(djlx in(%1,%2), djje - yjje, -(djje -yjje))) yfye from cgdzb "
+                                     "where ysh = 1 and ywrq <= ").arg(kDjlxCaiGouRuKu).arg(kDjlxZhiChu) +
                       d + QStringLiteral(" group by wldwid) b");
-    const QString c = QStringLiteral("(select wldwid, sum(iif(djlx in(4, 6), djje - yjje, -(djje - yjje))) ysye from xsdzb "
-                                     "where ysh = 1 and ywrq <= ") +
+    const QString c = QStringLiteral("(select wldwid, sum(iif(djlx in(%1, %2), djje - yjje, -(djje - yjje))) ysye from xsdzb "
+                                     "where ysh = 1 and ywrq <= ").arg(kDjlxXiaoSou).arg(kDjlxSouRu) +
                       d + QStringLiteral(" group by wldwid) c");
     const QString inner = QStringLiteral("select a.dwmc wldw, coalesce(b.yfye, 0) yfye, coalesce(c.ysye, 0) ysye from ") +
                           QStringLiteral("wldwzl a") + QStringLiteral(" left join ") + b +

@@ -5,12 +5,13 @@
 
 class QCheckBox;
 class QDateEdit;
+struct TDanJuKind;
 
 struct TDanJuTonJiDef {
     TTonJiDef TonJi;
     const char* SumFields;       // "JE,SL"
     bool HasSangPin;             // product group shown
-    const char16_t* DanJu;       // voucher kind behind every row; nullptr: the row's DJLX2
+    const TDanJuKind* DanJu;     // voucher kind behind every row; nullptr: the row's DJLX2
 };
 
 // The four windows.

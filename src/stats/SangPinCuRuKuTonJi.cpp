@@ -1,13 +1,15 @@
 #include "stats/SangPinCuRuKuTonJi.h"
+#include "core/QuanXian.h"
 
 #include "data/ClientDataSet.h"
+#include "data/DanJuKind.h"
 
 #include <algorithm>
 
 namespace {
 
-const TTonJiDef kDef = {"TFrmSangPinCuRuKuTonJi", u"商品出入库统计报表", "SpCrkTjSName", 107, "SpCrkTjMb",
-                        "TFrmSangPinCuRuKuTonJiDaYin", "SPCRKJLST ", "SangPinCuRuKuTonJiZbzdSet"};
+const TTonJiDef kDef = {"TFrmSangPinCuRuKuTonJi", u"商品出入库统计报表", "SpCrkTjSName", kQxSangPinCuRuKuTonJi,
+                        TBaoBiao::SpCrkTj, "SPCRKJLST "};
 
 } // namespace
 
@@ -48,7 +50,7 @@ bool TFrmSangPinCuRuKuTonJi::OpenDb()
                     {QStringLiteral("select sum(bds) qqs from SPCRKJLST ") + fSqlQiQian},
                     {CdsTemp}, [this, qiRi](TClientDataSet& cds) {
                         InsertFirstRow(cds, *CdsTemp, {QStringLiteral("BDS")},
-                                       {{QStringLiteral("DJBH"), QString()}, {QStringLiteral("DJLX"), 0},
+                                       {{QStringLiteral("DJBH"), QString()}, {QStringLiteral("DJLX"), int(kDjlxWu)},
                                         {QStringLiteral("DJLX2"), QStringLiteral("期前余数")}, {QStringLiteral("YWRQ"), qiRi}});
                     });
 }

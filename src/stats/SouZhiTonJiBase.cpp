@@ -1,9 +1,12 @@
 #include "stats/SouZhiTonJiBase.h"
 
 #include "core/Dialogs.h"
+#include "core/ErrorNumbers.h"
 #include "core/RiQiDuan.h"
 #include "core/SqlText.h"
+#include "core/QuanXian.h"
 #include "data/ClientDataSet.h"
+#include "data/DanJuKind.h"
 #include "data/SuJuMuKuai.h"
 #include "grid/ListGrid.h"
 #include "ui/UiHelpers.h"
@@ -21,47 +24,113 @@
 
 namespace {
 
-constexpr qint64 kErrSouZhi = 202612140901;
+constexpr qint64 kErrSouZhi = ErrNo::kIncomeStats;
 
 using F = TSouZhiFenZu;
 
-// clang-format off
-#define SK "sum(ssje) ssje1, sum(dzje) dzje1, sum(jmje) jmje1", "SSJE1,DZJE1,JMJE1", u"实收金额:ssje1,减免金额:jmje1,抵账金额:dzje1", nullptr
-#define FK "sum(sfje) sfje1, sum(dzje) dzje1, sum(jmje) jmje1", "SFJE1,DZJE1,JMJE1", u"实付金额:sfje1,减免金额:jmje1,抵账金额:dzje1", nullptr
-#define SR(series) "sum(djje) srje", "SRJE", u"" series ":srje", u"包含销售单:4,包含收入单:6,包含退货单:5"
-#define ZC(series) "sum(djje) zcje", "ZCJE", u"" series ":zcje", u"包含采购单:1,包含支出单:3,包含退货单:2"
-#define SP "sum(bds) zsl, sum(je) zje, sum(je) / nullif(sum(bds), 0) pjj", "ZSL,ZJE"
-#define SPXS SP, u"销售数量:zsl,平均价:pjj,销售金额:zje", u"包含销售单:4,包含退货单:5"
-#define SPCG SP, u"采购数量:zsl,平均价:pjj,采购金额:zje", u"包含采购单:1,包含退货单:2"
+// What a family sums: the grouped sums, the footer, the chart's lines, the kind boxes.
+struct TSums {
+    const char* Sums;
+    const char* SumFields;
+    const char16_t* Series;
+    const TDjlxBox* Kinds;
+};
+const TDjlxBox kSrBoxes[] = {
+    {u"包含销售单", kDjlxXiaoSou}, {u"包含收入单", kDjlxSouRu}, {u"包含退货单", kDjlxXiaoSouTuiHuo}, {}};
+const TDjlxBox kZcBoxes[] = {
+    {u"包含采购单", kDjlxCaiGouRuKu}, {u"包含支出单", kDjlxZhiChu}, {u"包含退货单", kDjlxCaiGouTuiHuo}, {}};
+const TDjlxBox kSpXsBoxes[] = {{u"包含销售单", kDjlxXiaoSou}, {u"包含退货单", kDjlxXiaoSouTuiHuo}, {}};
+const TDjlxBox kSpCgBoxes[] = {{u"包含采购单", kDjlxCaiGouRuKu}, {u"包含退货单", kDjlxCaiGouTuiHuo}, {}};
+
+const char* const kSkSql = "sum(ssje) ssje1, sum(dzje) dzje1, sum(jmje) jmje1";
+const char* const kFkSql = "sum(sfje) sfje1, sum(dzje) dzje1, sum(jmje) jmje1";
+const char* const kSpSql = "sum(bds) zsl, sum(je) zje, sum(je) / nullif(sum(bds), 0) pjj";
+const TSums kSouKuan{kSkSql, "SSJE1,DZJE1,JMJE1", u"实收金额:ssje1,减免金额:jmje1,抵账金额:dzje1", nullptr};
+const TSums kFuKuan{kFkSql, "SFJE1,DZJE1,JMJE1", u"实付金额:sfje1,减免金额:jmje1,抵账金额:dzje1", nullptr};
+const TSums kSouRu{"sum(djje) srje", "SRJE", u"收入金额:srje", kSrBoxes};
+const TSums kSouRuSs{"sum(djje) srje", "SRJE", u"实收金额:srje", kSrBoxes};
+const TSums kZhiChu{"sum(djje) zcje", "ZCJE", u"收入金额:zcje", kZcBoxes};
+const TSums kZhiChuSs{"sum(djje) zcje", "ZCJE", u"实收金额:zcje", kZcBoxes};
+const TSums kSpXiaoSou{kSpSql, "ZSL,ZJE", u"销售数量:zsl,平均价:pjj,销售金额:zje", kSpXsBoxes};
+const TSums kSpCaiGou{kSpSql, "ZSL,ZJE", u"采购数量:zsl,平均价:pjj,采购金额:zje", kSpCgBoxes};
 const char16_t* const kJinE = u"显示金额为0的记录";
 const char16_t* const kWeiLin = u"显示为0的记录";
 
-const TSouZhiTonJiDef kDefs[] = {
-    {{"TFrmSouKuanQingKuangTonJiAnShiJian", u"按时间统计收款情况", "SkQkTjAnSjSName", 108, "SkQkTjAnSjMb", "TFrmSouKuanQingKuangTonJiAnShiJianDaYin", "skdzbst", "SouKuanAnShiJianZbzdSet"}, F::ShiJian, SK, kJinE, false},
-    {{"TFrmSouKuanQingKuangTonJiAnDanWei", u"按往来单位统计收款情况", "SkQkTjAnDwSName", 108, "SkQkTjAnDwMb", "TFrmSouKuanQingKuangTonJiAnDanWeiDaYin", "skdzbst", "SouKuanAnDanWeiZbzdSet"}, F::DanWei, SK, kJinE, false},
-    {{"TFrmSouKuanQingKuangTonJiAnJinSouRen", u"按经手人统计收款情况", "SkQkTjAnJsrSName", 108, "SkQkTjAnJsrMb", "TFrmSouKuanQingKuangTonJiAnJinSouRenDaYin", "skdzbst", "SouKuanAnJinSouRenZbzdSet"}, F::JinSouRen, SK, kJinE, false},
-    {{"TFrmFuKuanQingKuangTonJiAnShiJian", u"按时间统计付款情况", "FkQkTjAnSjSName", 109, "FkQkTjAnSjMb", "TFrmFuKuanQingKuangTonJiAnShiJianDaYin", "fkdzbst", "FuKuanAnShiJianZbzdSet"}, F::ShiJian, FK, kWeiLin, false},
-    {{"TFrmFuKuanQingKuangTonJiAnDanWei", u"按往来单位统计付款情况", "FkQkTjAnDwSName", 109, "FkQkTjAnDwMb", "TFrmFuKuanQingKuangTonJiAnDanWeiDaYin", "fkdzbst", "FuKuanAnDanWeiZbzdSet"}, F::DanWei, FK, kJinE, false},
-    {{"TFrmFuKuanQingKuangTonJiAnJinSouRen", u"按经手人统计付款情况", "FkQkTjAnJsrSName", 109, "FkQkTjAnJsrMb", "TFrmFuKuanQingKuangTonJiAnJinSouRenDaYin", "fkdzbst", "FuKuanAnJinSouRenZbzdSet"}, F::JinSouRen, FK, kJinE, false},
-    {{"TFrmSouRuQingKuangTonJiAnShiJian", u"按时间统计销售情况", "SrQkTjAnSjSName", 110, "SrQkTjAnSjMb", "TFrmSouRuQingKuangTonJiAnShiJianDaYin", "YSDJZBST", "SouRuAnShiJianZbzdSet"}, F::ShiJian, SR("收入金额"), kWeiLin, false},
-    {{"TFrmSouRuQingKuangTonJiAnDanWei", u"按往来单位统计销售情况", "SrQkTjAnDwSName", 110, "SrQkTjAnDwMb", "TFrmSouRuQingKuangTonJiAnDanWeiDaYin", "YSDJZBST", "SouRuAnDanWeiZbzdSet"}, F::DanWei, SR("实收金额"), kJinE, false},
-    {{"TFrmSouRuQingKuangTonJiAnJinSouRen", u"按经手人统计销售情况", "SrQkTjAnJsrSName", 110, "SrQkTjAnJsrMb", "TFrmSouRuQingKuangTonJiAnJinSouRenDaYin", "YSDJZBST", "SouRuAnJinSouRenZbzdSet"}, F::JinSouRen, SR("收入金额"), kJinE, false},
-    {{"TFrmZhiChuQingKuangTonJiAnShiJian", u"按时间统计采购情况", "ZcQkTjAnSjSName", 111, "ZcQkTjAnSjMb", "TFrmZhiChuQingKuangTonJiAnShiJianDaYin", "YFDJZBST", "ZhiChuAnShiJianZbzdSet"}, F::ShiJian, ZC("收入金额"), kWeiLin, false},
-    {{"TFrmZhiChuQingKuangTonJiAnDanWei", u"按往来单位统计采购情况", "ZcQkTjAnDwSName", 111, "ZcQkTjAnDwMb", "TFrmZhiChuQingKuangTonJiAnDanWeiDaYin", "YFDJZBST", "ZhiChuAnDanWeiZbzdSet"}, F::DanWei, ZC("实收金额"), kJinE, false},
-    {{"TFrmZhiChuQingKuangTonJiAnJinSouRen", u"按经手人统计采购情况", "ZcQkTjAnJsrSName", 111, "ZcQkTjAnJsrMb", "TFrmZhiChuQingKuangTonJiAnJinSouRenDaYin", "YFDJZBST", "ZhiChuAnJinSouRenZbzdSet"}, F::JinSouRen, ZC("收入金额"), kJinE, false},
-    {{"TFrmSangPinXiaoSouQingKuangTonJiAnShiJian", u"按时间统计商品销售情况", "SpXsQkTjAnSjSName", 112, "SpXsQkTjAnSjMb", "TFrmSangPinXiaoSouQingKuangTonJiAnShiJianDaYin", "SPXSQKST", "SangPinXiaoSouAnShiJianZbzdSet"}, F::ShiJian, SPXS, kWeiLin, true},
-    {{"TFrmSangPinXiaoSouQingKuangTonJiAnSangPin", u"按商品统计商品销售情况", "SpXsQkTjAnSpSName", 112, "SpXsQkTjAnSpMb", "TFrmSangPinXiaoSouQingKuangTonJiAnSangPinDaYin", "SPXSQKST", "SangPinXiaoSouAnSangPinZbzdSet"}, F::SangPin, SPXS, kJinE, true},
-    {{"TFrmSangPinCaiGouQingKuangTonJiAnShiJian", u"按时间统计商品采购情况", "SpCgQkTjAnSjSName", 113, "SpCgQkTjAnSjMb", "TFrmSangPinCaiGouQingKuangTonJiAnShiJianDaYin", "SPCGQKST", "SangPinCaiGouAnShiJianZbzdSet"}, F::ShiJian, SPCG, kWeiLin, true},
-    {{"TFrmSangPinCaiGouQingKuangTonJiAnSangPin", u"按商品统计商品采购情况", "SpCgQkTjAnSpSName", 113, "SpCgQkTjAnSpMb", "TFrmSangPinCaiGouQingKuangTonJiAnSangPinDaYin", "SPCGQKST", "SangPinCaiGouAnSangPinZbzdSet"}, F::SangPin, SPCG, kJinE, true},
+// One window a row: class, title, settings name; right, report kind, view summed; grouping,
+// sums, caption of the zero-rows box, product lines.
+struct TRow {
+    TTonJiDef TonJi;
+    TSouZhiFenZu FenZu;
+    const TSums& Sums;
+    const char16_t* ZeroText;
+    bool SangPin;
 };
-#undef SK
-#undef FK
-#undef SR
-#undef ZC
-#undef SP
-#undef SPXS
-#undef SPCG
-// clang-format on
+// the receipt and payment statistics sum the kind's own main view
+const char* const kSouKuanView = DanJuKind(TDanJu::SouKuanDan).ZStName;
+const char* const kFuKuanView = DanJuKind(TDanJu::FuKuanDan).ZStName;
+
+const TRow kRows[] = {
+    {{"TFrmSouKuanQingKuangTonJiAnShiJian", u"按时间统计收款情况", "SkQkTjAnSjSName",
+      kQxSouKuanQingKuangTonJi, TBaoBiao::SkQkTjAnSj, kSouKuanView},
+     F::ShiJian, kSouKuan, kJinE, false},
+    {{"TFrmSouKuanQingKuangTonJiAnDanWei", u"按往来单位统计收款情况", "SkQkTjAnDwSName",
+      kQxSouKuanQingKuangTonJi, TBaoBiao::SkQkTjAnDw, kSouKuanView},
+     F::DanWei, kSouKuan, kJinE, false},
+    {{"TFrmSouKuanQingKuangTonJiAnJinSouRen", u"按经手人统计收款情况", "SkQkTjAnJsrSName",
+      kQxSouKuanQingKuangTonJi, TBaoBiao::SkQkTjAnJsr, kSouKuanView},
+     F::JinSouRen, kSouKuan, kJinE, false},
+    {{"TFrmFuKuanQingKuangTonJiAnShiJian", u"按时间统计付款情况", "FkQkTjAnSjSName",
+      kQxFuKuanQingKuangTonJi, TBaoBiao::FkQkTjAnSj, kFuKuanView},
+     F::ShiJian, kFuKuan, kWeiLin, false},
+    {{"TFrmFuKuanQingKuangTonJiAnDanWei", u"按往来单位统计付款情况", "FkQkTjAnDwSName",
+      kQxFuKuanQingKuangTonJi, TBaoBiao::FkQkTjAnDw, kFuKuanView},
+     F::DanWei, kFuKuan, kJinE, false},
+    {{"TFrmFuKuanQingKuangTonJiAnJinSouRen", u"按经手人统计付款情况", "FkQkTjAnJsrSName",
+      kQxFuKuanQingKuangTonJi, TBaoBiao::FkQkTjAnJsr, kFuKuanView},
+     F::JinSouRen, kFuKuan, kJinE, false},
+    {{"TFrmSouRuQingKuangTonJiAnShiJian", u"按时间统计销售情况", "SrQkTjAnSjSName",
+      kQxSouRuQingKuangTonJi, TBaoBiao::SrQkTjAnSj, "YSDJZBST"},
+     F::ShiJian, kSouRu, kWeiLin, false},
+    {{"TFrmSouRuQingKuangTonJiAnDanWei", u"按往来单位统计销售情况", "SrQkTjAnDwSName",
+      kQxSouRuQingKuangTonJi, TBaoBiao::SrQkTjAnDw, "YSDJZBST"},
+     F::DanWei, kSouRuSs, kJinE, false},
+    {{"TFrmSouRuQingKuangTonJiAnJinSouRen", u"按经手人统计销售情况", "SrQkTjAnJsrSName",
+      kQxSouRuQingKuangTonJi, TBaoBiao::SrQkTjAnJsr, "YSDJZBST"},
+     F::JinSouRen, kSouRu, kJinE, false},
+    {{"TFrmZhiChuQingKuangTonJiAnShiJian", u"按时间统计采购情况", "ZcQkTjAnSjSName",
+      kQxZhiChuQingKuangTonJi, TBaoBiao::ZcQkTjAnSj, "YFDJZBST"},
+     F::ShiJian, kZhiChu, kWeiLin, false},
+    {{"TFrmZhiChuQingKuangTonJiAnDanWei", u"按往来单位统计采购情况", "ZcQkTjAnDwSName",
+      kQxZhiChuQingKuangTonJi, TBaoBiao::ZcQkTjAnDw, "YFDJZBST"},
+     F::DanWei, kZhiChuSs, kJinE, false},
+    {{"TFrmZhiChuQingKuangTonJiAnJinSouRen", u"按经手人统计采购情况", "ZcQkTjAnJsrSName",
+      kQxZhiChuQingKuangTonJi, TBaoBiao::ZcQkTjAnJsr, "YFDJZBST"},
+     F::JinSouRen, kZhiChu, kJinE, false},
+    {{"TFrmSangPinXiaoSouQingKuangTonJiAnShiJian", u"按时间统计商品销售情况", "SpXsQkTjAnSjSName",
+      kQxSangPinXiaoSouQingKuangTonJi, TBaoBiao::SpXsQkTjAnSj, "SPXSQKST"},
+     F::ShiJian, kSpXiaoSou, kWeiLin, true},
+    {{"TFrmSangPinXiaoSouQingKuangTonJiAnSangPin", u"按商品统计商品销售情况", "SpXsQkTjAnSpSName",
+      kQxSangPinXiaoSouQingKuangTonJi, TBaoBiao::SpXsQkTjAnSp, "SPXSQKST"},
+     F::SangPin, kSpXiaoSou, kJinE, true},
+    {{"TFrmSangPinCaiGouQingKuangTonJiAnShiJian", u"按时间统计商品采购情况", "SpCgQkTjAnSjSName",
+      kQxSangPinCaiGouQingKuangTonJi, TBaoBiao::SpCgQkTjAnSj, "SPCGQKST"},
+     F::ShiJian, kSpCaiGou, kWeiLin, true},
+    {{"TFrmSangPinCaiGouQingKuangTonJiAnSangPin", u"按商品统计商品采购情况", "SpCgQkTjAnSpSName",
+      kQxSangPinCaiGouQingKuangTonJi, TBaoBiao::SpCgQkTjAnSp, "SPCGQKST"},
+     F::SangPin, kSpCaiGou, kJinE, true},
+};
+
+const QVector<TSouZhiTonJiDef>& Defs()
+{
+    static const QVector<TSouZhiTonJiDef> defs = [] {
+        QVector<TSouZhiTonJiDef> d;
+        for (const TRow& r : kRows)
+            d.append({r.TonJi, r.FenZu, r.Sums.Sums, r.Sums.SumFields, r.Sums.Series, r.Sums.Kinds,
+                      r.ZeroText, r.SangPin});
+        return d;
+    }();
+    return defs;
+}
 
 // The partner group of this family words its checks its own way.
 const TMinFenLeiGroupDef kDanWeiGroup = [] {
@@ -123,8 +192,8 @@ bool SouZhiPreset(const QString& item, const QDate& today, QDate& from, QDate& t
 
 const TSouZhiTonJiDef* SouZhiTonJiDefs(int& count)
 {
-    count = int(sizeof kDefs / sizeof kDefs[0]);
-    return kDefs;
+    count = int(Defs().size());
+    return Defs().constData();
 }
 
 const QStringList& LiDuItems(TLiDu liDu)
@@ -207,10 +276,11 @@ TFrmSouZhiTonJiBase::TFrmSouZhiTonJiBase(const TSouZhiTonJiDef& def, QWidget* pa
         pnl5->setObjectName(QStringLiteral("pnl5"));
         auto* lay = new QVBoxLayout(pnl5);
         lay->setContentsMargins(2, 2, 2, 2);
-        for (const auto& p : Pairs(def.Kinds)) {
-            auto* c = new QCheckBox(p.first, pnl5);
-            c->setObjectName(QStringLiteral("ChkDjlx") + p.second);
-            c->setProperty("djlx", p.second);
+        for (const TDjlxBox* k = def.Kinds; k->Caption; ++k) {
+            const QString code = QString::number(k->Djlx);
+            auto* c = new QCheckBox(QString::fromUtf16(k->Caption), pnl5);
+            c->setObjectName(QStringLiteral("ChkDjlx") + code);
+            c->setProperty("djlx", code);
             c->setChecked(true);
             lay->addWidget(c);
             DjlxChks << c;

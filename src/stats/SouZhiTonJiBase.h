@@ -11,13 +11,19 @@ class QRadioButton;
 // What a window groups by.
 enum class TSouZhiFenZu { ShiJian, DanWei, JinSouRen, SangPin };
 
+// A kind box: its caption and the voucher-kind code it stands for.
+struct TDjlxBox {
+    const char16_t* Caption;     // nullptr ends a list
+    int Djlx;
+};
+
 struct TSouZhiTonJiDef {
     TTonJiDef TonJi;             // Zst is the view summed
     TSouZhiFenZu FenZu;
     const char* Sums;            // "sum(ssje) ssje1, sum(dzje) dzje1, sum(jmje) jmje1"
     const char* SumFields;       // footer sums, "SSJE1,DZJE1,JMJE1"
     const char16_t* Series;      // chart lines, "实收金额:ssje1,减免金额:jmje1,抵账金额:dzje1"
-    const char16_t* Kinds;       // kind boxes, "包含销售单:4,包含收入单:6,包含退货单:5"; nullptr: none
+    const TDjlxBox* Kinds;       // kind boxes; nullptr: none
     const char16_t* ZeroText;    // caption of ChkWeiLinJiLuXianShi
     bool SangPin;                // product lines (their views hold audited vouchers only)
 };

@@ -8,6 +8,7 @@
 #include "core/IniFile.h"
 #include "core/Log.h"
 #include "core/Seam.h"
+#include "data/BaoBiaoKind.h"
 #include "data/ClientDataSet.h"
 #include "data/DanJuKind.h"
 #include "data/SuJuMuKuai.h"
@@ -35,8 +36,8 @@
 
 namespace {
 
-constexpr qint64 kErrTonJi = 202612131802;
-constexpr qint64 kErrClose = 201012181120;
+constexpr qint64 kErrTonJi = ErrNo::kStatsWindow;
+constexpr qint64 kErrClose = ErrNo::kStatsClose;
 
 TSeam<TTonJiDaYinHooks> gDaYin;
 
@@ -71,9 +72,10 @@ TTonJiDaYinHooks& TonJiDaYinHooks()
 }
 
 TFrmTonJiBase::TFrmTonJiBase(const TTonJiDef& def, QWidget* parent)
-    : TFrmBase(parent), Def(def), ZbzdSetPro(ColSetProcedure(QString::fromLatin1(def.ColSet))), TonJiQx(def.TonJiQx),
-      DanJuMuBanName(QString::fromLatin1(def.MuBanName)), BaoBiaoDaYinClass(QString::fromLatin1(def.DaYinClass)),
-      Zst(QString::fromLatin1(def.Zst))
+    : TFrmBase(parent), Def(def),
+      ZbzdSetPro(ColSetProcedure(QString::fromLatin1(BaoBiaoKind(def.BaoBiao).ZbzdSet))), TonJiQx(def.TonJiQx),
+      DanJuMuBanName(QString::fromLatin1(BaoBiaoKind(def.BaoBiao).MuBanName)),
+      BaoBiaoDaYinClass(QString::fromLatin1(BaoBiaoKind(def.BaoBiao).DaYinClass)), Zst(QString::fromLatin1(def.Zst))
 {
     setWindowTitle(QString::fromUtf16(def.Caption));
     sName = QString::fromLatin1(def.SName);
@@ -490,7 +492,7 @@ void TFrmTonJiBase::btn9Click()
     const QString lsh = ClientDataSetZb->FieldByName(fLshField).AsString();
     // the voucher window remembers how it was shown; this way of opening it does not count
     const bool showModal = DanJuIsShowModal(sname, fIniFile);
-    std::unique_ptr<TFrmBase> f(FormRegistry::CreateForm(formClass, this, FormRegistry::DanJuArgs(1, lsh, Handle())));
+    std::unique_ptr<TFrmBase> f(FormRegistry::CreateForm(formClass, this, FormRegistry::DanJuArgs(kFangShiChaKan, lsh, Handle())));
     if (!f) return;
     f->fIsShowModal = true;
     f->ChuShiZhi();

@@ -3,6 +3,8 @@
 // right, BeforetonJiCheck, SetSqlTiaoJian, OpenDb, SetJieGuoCap.
 #pragma once
 #include "report/Cols.h"
+#include "core/QuanXian.h"
+#include "data/BaoBiaoKind.h"
 #include "stats/TonJiTiaoJian.h"
 #include "ui/BaseForm.h"
 
@@ -22,7 +24,7 @@ class TListGrid;
 // What "打印报表" hands to printing.
 struct TTonJiDaYinJob {
     QString BaoBiaoDaYinClass;   // report print window
-    QString MuBanLeiXin;         // template kind ("XsMxDzMb")
+    QString MuBanLeiXin;         // template kind
     QString Caption;             // window caption (the report's title)
     const TCols_vo* Zbzd = nullptr;
     QString JieGuo;              // the whole result, data packet
@@ -45,11 +47,9 @@ struct TTonJiDef {
     const char* ClassName;       // "TFrmXiaoSouMinXiBaoBiao"
     const char16_t* Caption;
     const char* SName;           // settings name, stem of the column file
-    int TonJiQx;                 // right a run needs
-    const char* MuBanName;       // print template kind
-    const char* DaYinClass;      // report print window
+    TQuanXian TonJiQx;           // right a run needs
+    TBaoBiao BaoBiao;            // report kind: print template, print window, column set
     const char* Zst;             // view the rows come from ("" for a statement of its own)
-    const char* ColSet;          // default column set
 };
 
 class TFrmTonJiBase : public TFrmBase {

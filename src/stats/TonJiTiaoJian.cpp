@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr qint64 kErrTiaoJian = 202612131801;
+constexpr qint64 kErrTiaoJian = ErrNo::kStatsConditions;
 
 const QString kBuXian = QStringLiteral("不限");
 

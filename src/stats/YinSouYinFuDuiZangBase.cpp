@@ -1,6 +1,8 @@
 #include "stats/YinSouYinFuDuiZangBase.h"
+#include "core/QuanXian.h"
 
 #include "data/ClientDataSet.h"
+#include "data/DanJuKind.h"
 
 #include <QCheckBox>
 #include <QVBoxLayout>
@@ -9,10 +11,10 @@ namespace {
 
 // clang-format off
 const TTonJiDef kDefs[] = {
-    {"TFrmYinSouJieSuanDuiZang", u"应收单据结算对账", "YsJsdzSName", 100, "YsJsdzMb", "TFrmYinSouJieSuanDuiZangDaYin",
-     "YSDJZBST", "YinSouJieSuanDuiZangZbzdSet"},
-    {"TFrmYinFuJieSuanDuiZang", u"应付单据结算对账", "YfJsdzSName", 101, "YfJsdzMb", "TFrmYinFuJieSuanDuiZangDaYin",
-     "YFDJZBST", "YinFuJieSuanDuiZangZbzdSet"},
+    {"TFrmYinSouJieSuanDuiZang", u"应收单据结算对账", "YsJsdzSName", kQxYinSouJieSuanDuiZang, TBaoBiao::YsJsdz,
+     "YSDJZBST"},
+    {"TFrmYinFuJieSuanDuiZang", u"应付单据结算对账", "YfJsdzSName", kQxYinFuJieSuanDuiZang, TBaoBiao::YfJsdz,
+     "YFDJZBST"},
 };
 // clang-format on
 
@@ -73,7 +75,7 @@ bool TFrmYinSouYinFuJieSuanDuiZangBase::OpenDb()
                     {CdsTemp}, [this, qiRi](TClientDataSet& cds) {
                         const TFixed zye = InsertFirstRow(
                             cds, *CdsTemp, {QStringLiteral("DJJE"), QStringLiteral("YJYE")},
-                            {{QStringLiteral("DJBH"), QString()}, {QStringLiteral("DJLX"), 0},
+                            {{QStringLiteral("DJBH"), QString()}, {QStringLiteral("DJLX"), int(kDjlxWu)},
                              {QStringLiteral("DJLX2"), QStringLiteral("期前余额")}, {QStringLiteral("YWRQ"), qiRi},
                              {QStringLiteral("YSH"), 1}, {QStringLiteral("YX"), 1}, {QStringLiteral("YJJE"), 0}});
                         cds.Edit();

@@ -14,7 +14,7 @@
 namespace {
 int gNextHandle = 1000;
 QList<TFrmBase*> gForms;
-constexpr qint64 kErrFormEvent = 201010141743;
+constexpr qint64 kErrFormEvent = ErrNo::kFormEvent;
 
 // A sizeable dialog can be made smaller than its content asks for down to this, and never below
 // what the content needs.

@@ -2,6 +2,7 @@
 // main window or as a modal dialog.
 #pragma once
 #include "core/CommandReceiver.h"
+#include "ui/XianShiFangShi.h"
 
 #include <QPointer>
 #include <functional>

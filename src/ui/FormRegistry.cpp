@@ -79,7 +79,7 @@ bool RunStartupStep(const QString& step)
     return fn();
 }
 
-QStringList DanJuArgs(int mode, const QString& lsh, int cmdFormHwnd)
+QStringList DanJuArgs(TXianShiFangShi mode, const QString& lsh, int cmdFormHwnd)
 {
     return {QString::number(mode), lsh, QString::number(cmdFormHwnd)};
 }

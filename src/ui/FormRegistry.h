@@ -1,6 +1,8 @@
 // Which window class each menu item and button opens, and the start-up steps other parts of
 // the program provide. Each subsystem registers its own in RegisterProgramForms().
 #pragma once
+#include "ui/XianShiFangShi.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -40,7 +42,7 @@ bool RunChooser(const QString& className, QWidget* owner, QVariantMap& row);
 
 // A voucher window by class: arguments for CreateForm, read by the voucher windows' factories
 // (mode 1 view, 2 add, 4 modify; the voucher's serial; the handle of the opener).
-QStringList DanJuArgs(int mode, const QString& lsh, int cmdFormHwnd);
+QStringList DanJuArgs(TXianShiFangShi mode, const QString& lsh, int cmdFormHwnd);
 
 // Removes every registration (tests).
 void Clear();

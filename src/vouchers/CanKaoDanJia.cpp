@@ -3,9 +3,11 @@
 #include "core/AppInfo.h"
 #include "core/Dialogs.h"
 #include "core/IniFile.h"
+#include "core/QuanXian.h"
 #include "core/SafeCall.h"
 #include "core/SqlText.h"
 #include "data/ClientDataSet.h"
+#include "data/DanJuKind.h"
 #include "data/SuJuMuKuai.h"
 #include "ui/UiHelpers.h"
 
@@ -21,8 +23,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr qint64 kErrCanKao = 202612121851;
-constexpr int kRightWuXu = 2;   // "无需": every operator holds it
+constexpr qint64 kErrCanKao = ErrNo::kReferencePrice;
 constexpr int kDefaultIndex = 1;
 const QString kWu = QStringLiteral("无");
 const QString kSection = QStringLiteral("LastSelectDanJia");
@@ -187,7 +188,7 @@ bool TFrmCanKaoDanJia::FetchPrices()
                      QStringLiteral(" and xhgg = ") + QuotedStr(Spzl.Xhgg)};
     if (!Wldw.isEmpty()) sqls << QStringLiteral("select id from wldwzl where dwmc = ") + QuotedStr(Wldw);
     QStringList data;
-    if (!Dm1->dmGetSj2(sqls, data, kRightWuXu)) return false;
+    if (!Dm1->dmGetSj2(sqls, data, kQxWuXu)) return false;
 
     TClientDataSet cds;
     if (!OneRow(cds, data.value(0))) {
@@ -214,16 +215,16 @@ bool TFrmCanKaoDanJia::FetchPrices()
         DanJiaS[5].DanJiaEdt->setText(kWu);
     }
 
-    // last purchase (djlx 1) and selling (4) price: overall, then with the partner
+    // last purchase and selling price: overall, then with the partner
     const auto last = [&](int djlx, const QString& partner) -> QString {
         QString sql = QStringLiteral("select dj from spcrkjl where spid = ") + QuotedStr(spid) +
                       QStringLiteral(" and djlx = ") + QString::number(djlx);
         if (!partner.isEmpty()) sql += QStringLiteral(" and wldwid = ") + QuotedStr(partner);
         return sql + QStringLiteral(" order by ywrq desc rows 1 to 1");
     };
-    sqls = QStringList{last(1, QString()), last(4, QString())};
-    if (!wldwid.isEmpty()) sqls << last(1, wldwid) << last(4, wldwid);
-    if (!Dm1->dmGetSj2(sqls, data, kRightWuXu)) return false;
+    sqls = QStringList{last(kDjlxCaiGouRuKu, QString()), last(kDjlxXiaoSou, QString())};
+    if (!wldwid.isEmpty()) sqls << last(kDjlxCaiGouRuKu, wldwid) << last(kDjlxXiaoSou, wldwid);
+    if (!Dm1->dmGetSj2(sqls, data, kQxWuXu)) return false;
     for (int i = 0; i < sqls.size(); ++i)
         DanJiaS[2 + i].DanJiaEdt->setText(OneRow(cds, data.value(i)) ? Price(cds.FieldByName(QStringLiteral("dj")).AsFixed())
                                                                      : kWu);

@@ -26,13 +26,13 @@
 
 namespace {
 
-constexpr qint64 kErrCangKu = 202612131201;
+constexpr qint64 kErrCangKu = ErrNo::kStoreVoucher;
 
-const TCangKuKind kRuKu{"TFrmSangPinRuKuDanXinXi", u"商品入库单信息", u"本单审核后，库存增加。", u"入库说明", "rksm",
+const TCangKuKind kRuKu{TDanJu::SangPinRuKuDan, u"商品入库单信息", u"本单审核后，库存增加。", u"入库说明", "rksm",
                         false, false};
-const TCangKuKind kCuKu{"TFrmSangPinCuKuDanXinXi", u"商品出库单信息", u"本单审核后，商品库存减少", u"出库说明", "cksm",
+const TCangKuKind kCuKu{TDanJu::SangPinCuKuDan, u"商品出库单信息", u"本单审核后，商品库存减少", u"出库说明", "cksm",
                         false, false};
-const TCangKuKind kPanDian{"TFrmCangKuPanDianDanXinXi", u"仓库盘点单信息",
+const TCangKuKind kPanDian{TDanJu::CangKuPanDianDan, u"仓库盘点单信息",
                            u"此单审核后，损溢数量为正数则库存增加，反之库存减少。", u"盘点说明", "pdsm", true, false};
 
 QString Quantity(const QString& text)
@@ -43,9 +43,9 @@ QString Quantity(const QString& text)
 } // namespace
 
 TFrmCangKuDanJuXinXiBase::TFrmCangKuDanJuXinXiBase(const TCangKuKind& ck, QWidget* parent)
-    : TFrmDanJuXinXiBase(*DanJuKindByClass(QString::fromLatin1(ck.FormClass)), parent), CangKu(ck)
+    : TFrmDanJuXinXiBase(DanJuKind(ck.DanJu), parent), CangKu(ck)
 {
-    setObjectName(QString::fromLatin1(ck.FormClass).mid(1));
+    setObjectName(QString::fromLatin1(Kind.FormClass).mid(1));
     setWindowTitle(QString::fromUtf16(ck.Caption));
     lbl5->setText(QString::fromUtf16(ck.ZuoYong));
 
@@ -113,7 +113,7 @@ void TFrmCangKuDanJuXinXiBase::ChuShiUi()
     for (const TLines& l : std::as_const(fLines)) {
         l.Grid->LoadRowCount(fIniFile, sName, l.RowCountKey);
         l.Grid->BuildColumns();
-        if (DanJuXianShiFangShi == 1) l.Grid->SetViewMode(true);
+        if (DanJuXianShiFangShi == kFangShiChaKan) l.Grid->SetViewMode(true);
     }
     DtpYeWuRiQi->setDate(TClock::Today());
     EdtJinSouRen->setText(CurUser.Name);
@@ -165,7 +165,7 @@ QStringList TFrmCangKuDanJuXinXiBase::SetSaveSql()
     const QString desc = QString::fromLatin1(CangKu.ShuoMinField);
     QStringList sqls;
     QString lsh;
-    if (DanJuXianShiFangShi == 2) {
+    if (DanJuXianShiFangShi == kFangShiTianJia) {
         lsh = QStringLiteral("||L|S|H||");
         QStringList fields{QStringLiteral("LSH"), QStringLiteral("DJBH")};
         QStringList values{q(lsh), q(QStringLiteral("||D|J|B|H||"))};

@@ -13,7 +13,7 @@ class TSangPinGrid;
 
 // What differs between the three beyond the voucher kinds' table.
 struct TCangKuKind {
-    const char* FormClass;
+    TDanJu DanJu;                // its row of the kinds' table
     const char16_t* Caption;        // "商品入库单信息"
     const char16_t* ZuoYong;        // what auditing does
     const char16_t* ShuoMinLabel;   // "入库说明"
@@ -31,13 +31,7 @@ public:
     const TCangKuKind& CangKu;
     QStringList SpIds;   // of the first grid
 
-    // ---- header
-    QLineEdit* EdtDjbh = nullptr;
-    QDateEdit* DtpYeWuRiQi = nullptr;
-    QLineEdit* EdtJinSouRen = nullptr;
-    QPushButton* btn5 = nullptr;
-    QLineEdit* EdtJinSouRenID = nullptr;
-    QLineEdit* EdtBeiZu = nullptr;
+    // ---- header (number, date, handler and remark are the base's)
     QLineEdit* EdtShuoMin = nullptr;
     // ---- lines
     TMyStringGrid2* StrGrd1 = nullptr;

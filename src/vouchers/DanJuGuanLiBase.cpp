@@ -41,27 +41,9 @@
 
 namespace {
 
-constexpr qint64 kErrGuanLi = 202612131140;
+constexpr qint64 kErrGuanLi = ErrNo::kVoucherList;
 constexpr qint64 kErrClose = 33333;
-constexpr qint64 kErrCloseShown = 201010140742;
-
-// clang-format off
-const TDanJuGuanLiKind kLists[] = {
-    {"TFrmXiaoSouDanGuanLi", u"销售出库单据管理", "XsdGlSname", "xsdzbst", "xsdzb", "TFrmXiaoSouDanXinXi", 16, false, false},
-    {"TFrmXiaoSouTuiHuoDanGuanLi", u"销售退货入库单据管理", "XsThdGlSname", "xsThdzbst", "xsdzb", "TFrmXiaoSouTuiHuoDanXinXi", 22, false, false},
-    {"TFrmCaiGouDanGuanLi", u"采购入库单据管理", "CgdGlSname", "cgdzbst", "cgdzb", "TFrmCaiGouRuKuDanXinXi", 34, false, false},
-    {"TFrmCaiGouTuiHuoDanGuanLi", u"采购退货出库单据管理", "CgThdGlSname", "cgThdzbst", "cgdzb", "TFrmCaiGouTuiHuoDanXinXi", 40, false, false},
-    {"TFrmSouRuDanGuanLi", u"收入单据管理", "SrdGlSname", "srdzbst", "xsdzb", "TFrmSouRuDanXinXi", 10, false, false},
-    {"TFrmZhiChuDanGuanLi", u"支出单据管理", "ZcdGlSname", "zcdzbst", "cgdzb", "TFrmZhiChuDanXinXi", 28, false, false},
-    {"TFrmSouKuanDanGuanLi", u"收款单据管理", "SkdGlSname", "skdzbst", "skdzb", "TFrmSouKuanDanXinXi", 70, false, true},
-    {"TFrmFuKuanDanGuanLi", u"付款单据管理", "FkdGlSname", "fkdzbst", "fkdzb", "TFrmFuKuanDanXinXi", 76, false, true},
-    {"TFrmSangPinRuKuDanGuanLi", u"商品入库单据管理", "SpRkdGlSname", "spRkdzbst", "spRkdzb", "TFrmSangPinRuKuDanXinXi", 52, true, true},
-    {"TFrmSangPinCuKuDanGuanLi", u"商品出库单据管理", "SpCkdGlSname", "spckdzbst", "spckdzb", "TFrmSangPinCuKuDanXinXi", 46, true, true},
-    {"TFrmCangKuPanDianDanGuanLi", u"仓库盘点单据管理", "CkPddGlSname", "ckpddzbst", "ckpddzb", "TFrmCangKuPanDianDanXinXi", 58, true, true},
-    // a split/assembly voucher has no partner either
-    {"TFrmSangPinCaiZhuangDanGuanLi", u"商品拆装单据管理", "SpCzdGlSname", "spczdzbst", "spczdzb", "TFrmSangPinCaiZhuangDanXinXi", 64, true, true},
-};
-// clang-format on
+constexpr qint64 kErrCloseShown = ErrNo::kVoucherListCloseShown;
 
 const QStringList& NameOps()
 {
@@ -84,27 +66,14 @@ bool NameClause(const QString& field, const QString& op, const QString& name, QS
 
 } // namespace
 
-const TDanJuGuanLiKind* DanJuGuanLiKinds(int& count)
+TFrmDanJuGuanLiBase::TFrmDanJuGuanLiBase(const TDanJuKind& kind, QWidget* parent)
+    : TFrmBase(parent), Kind(kind), ZTb(QString::fromLatin1(kind.ZTbName)),
+      CTb(QString::fromLatin1(kind.CTbName)),
+      ZSt(QString::fromLatin1(kind.ZStName)), CSt(QString::fromLatin1(kind.CStName)), DjTjQx(kind.TjQx),
+      DjXgQx(kind.XgQx), DjScQx(kind.ScQx), DjShQx(kind.ShQx), DjFsQx(kind.FsQx), DjDyQx(kind.DyQx),
+      DanJuXinXiSname(QString::fromLatin1(kind.SName)), DanJuXinXiClass(QString::fromLatin1(kind.FormClass))
 {
-    count = int(sizeof kLists / sizeof kLists[0]);
-    return kLists;
-}
-
-const TDanJuGuanLiKind* DanJuGuanLiKindByClass(const QString& className)
-{
-    for (const TDanJuGuanLiKind& k : kLists)
-        if (className.compare(QLatin1String(k.ClassName), Qt::CaseInsensitive) == 0) return &k;
-    return nullptr;
-}
-
-TFrmDanJuGuanLiBase::TFrmDanJuGuanLiBase(const TDanJuGuanLiKind& kind, QWidget* parent)
-    : TFrmBase(parent), GlKind(kind), Kind(*DanJuKindByClass(QString::fromLatin1(kind.XinXiClass))),
-      ZTb(QString::fromLatin1(kind.ZTbName)), CTb(QString::fromLatin1(Kind.CTbName)), ZSt(QString::fromLatin1(kind.ZStName)),
-      CSt(QString::fromLatin1(Kind.CStName)), DjTjQx(kind.FirstRight), DjXgQx(kind.FirstRight + 1),
-      DjScQx(kind.FirstRight + 2), DjShQx(kind.FirstRight + 3), DjFsQx(kind.FirstRight + 4), DjDyQx(kind.FirstRight + 5),
-      DanJuXinXiSname(QString::fromLatin1(Kind.SName)), DanJuXinXiClass(QString::fromLatin1(kind.XinXiClass))
-{
-    sName = QString::fromLatin1(kind.SName);
+    sName = QString::fromLatin1(kind.GlSName);
     fIniFile = ZtInfo.IniFile;
     fConfigPath = ZtInfo.Path;
     setMinimumSize(980, 550);
@@ -213,8 +182,8 @@ TFrmDanJuGuanLiBase::TFrmDanJuGuanLiBase(const TDanJuGuanLiKind& kind, QWidget* 
     btn18->setObjectName(QStringLiteral("btn18"));
     left->addWidget(btn18);
     left->addStretch(1);
-    grpWldw->setVisible(!kind.HideWangLaiDanWei);
-    grpJk->setVisible(!kind.HideJieKuan);
+    grpWldw->setVisible(kind.HasPartner());
+    grpJk->setVisible(kind.SharesTable());
     body->addWidget(pnlLeft);
     // the narrow strip between the panel and the list carries the button that hides the panel
     btn19 = new QToolButton(this);
@@ -286,7 +255,7 @@ TFrmDanJuGuanLiBase::~TFrmDanJuGuanLiBase() = default;
 
 void TFrmDanJuGuanLiBase::ChuShiZhi()
 {
-    setWindowTitle(QString::fromUtf16(GlKind.Caption));
+    setWindowTitle(QString::fromUtf16(Kind.GlCaption));
 }
 
 QString TFrmDanJuGuanLiBase::ColumnFile() const
@@ -359,7 +328,7 @@ bool TFrmDanJuGuanLiBase::IsBaseColumn(const QString& field) const
                                        QStringLiteral("jsrlbbh")};
     if (field.trimmed().isEmpty() || joined.contains(field.trimmed(), Qt::CaseInsensitive)) return false;
     // kinds with a table of their own show djlx as a constant
-    return Kind.Djlx > 0 || field.trimmed().compare(QStringLiteral("djlx"), Qt::CaseInsensitive) != 0;
+    return Kind.SharesTable() || field.trimmed().compare(QStringLiteral("djlx"), Qt::CaseInsensitive) != 0;
 }
 
 bool TFrmDanJuGuanLiBase::Filter(const QString& where, const QStringList& fields)
@@ -373,7 +342,8 @@ bool TFrmDanJuGuanLiBase::Filter(const QString& where, const QStringList& fields
         for (const QString& f : fields) onTable = onTable && IsBaseColumn(f);
     }
     if (onTable)
-        List->SetQuery(ZSt, where, ZTb, Kind.Djlx > 0 ? QStringLiteral("djlx = ") + QString::number(Kind.Djlx) : QString());
+        List->SetQuery(ZSt, where, ZTb,
+                       Kind.SharesTable() ? QStringLiteral("djlx = ") + QString::number(Kind.Djlx) : QString());
     else
         List->SetQuery(ZSt, where);
     List->fCurrentPage = 1;
@@ -404,12 +374,12 @@ void TFrmDanJuGuanLiBase::ZuoBianChaZhao()
         parts << QStringLiteral(" (ysh = ") + (rbYsh->isChecked() ? u'1' : u'0') + u')';
         fields << QStringLiteral("ysh");
     }
-    if (chkJkzt->isChecked() && !GlKind.HideJieKuan) {
+    if (chkJkzt->isChecked() && Kind.SharesTable()) {
         parts << QStringLiteral(" (yjq =") + (rbYjq->isChecked() ? u'1' : u'0') + u')';
         fields << QStringLiteral("yjq");
     }
     QString clause;
-    if (chkWldw->isChecked() && !GlKind.HideWangLaiDanWei) {
+    if (chkWldw->isChecked() && Kind.HasPartner()) {
         if (!NameClause(QStringLiteral("wldw"), CbbWangLaiDanWei->currentText(), edtWldw->text(), clause)) {
             TiShiKuang(QStringLiteral("条件有问题！"));
             return;
@@ -481,7 +451,7 @@ bool TFrmDanJuGuanLiBase::Right(int n) const
     return false;
 }
 
-void TFrmDanJuGuanLiBase::OpenXinXi(int mode, const QString& lsh)
+void TFrmDanJuGuanLiBase::OpenXinXi(TXianShiFangShi mode, const QString& lsh)
 {
     const QStringList args = FormRegistry::DanJuArgs(mode, lsh, Handle());
     const bool modal = !Kind.HasLines() || TFrmDanJuXinXiBase::IsShowModal(DanJuXinXiSname, fIniFile) || !MainHost();
@@ -503,13 +473,13 @@ void TFrmDanJuGuanLiBase::OpenXinXi(int mode, const QString& lsh)
 void TFrmDanJuGuanLiBase::ChaKan()
 {
     if (NoRecord()) return;
-    OpenXinXi(1, CurrentLsh());
+    OpenXinXi(kFangShiChaKan, CurrentLsh());
 }
 
 void TFrmDanJuGuanLiBase::TianJia()
 {
     if (!Right(DjTjQx)) return;
-    OpenXinXi(2, QString());
+    OpenXinXi(kFangShiTianJia, QString());
 }
 
 void TFrmDanJuGuanLiBase::XiuGai()
@@ -520,7 +490,7 @@ void TFrmDanJuGuanLiBase::XiuGai()
         TiShiKuang(QStringLiteral("单据已审核，如需修改请先反审本单！"));
         return;
     }
-    OpenXinXi(4, CurrentLsh());
+    OpenXinXi(kFangShiXiuGai, CurrentLsh());
 }
 
 void TFrmDanJuGuanLiBase::ShanChu()

@@ -1,6 +1,6 @@
 // The voucher lists ("单据管理"): the vouchers of one kind page by page, filtered from the tool
 // bar or the left panel, with the commands on the selected voucher. The twelve lists differ only
-// by their row of the table below; the voucher window's names come from the kinds' table.
+// by their kind's row of the kinds' table (data/DanJuKind).
 #pragma once
 #include "report/Cols.h"
 #include "ui/BaseForm.h"
@@ -18,30 +18,13 @@ class TClientDataSet;
 class TPagedList;
 struct TDanJuKind;
 
-struct TDanJuGuanLiKind {
-    const char* ClassName;       // "TFrmXiaoSouDanGuanLi"
-    const char16_t* Caption;     // "销售出库单据管理"
-    const char* SName;           // settings section of the list
-    const char* ZStName;         // main view of the list
-    const char* ZTbName;         // main table
-    const char* XinXiClass;      // voucher window class
-    int FirstRight;              // add; modify, delete, audit, un-audit and print follow
-    bool HideWangLaiDanWei;      // partner filter hidden
-    bool HideJieKuan;            // settlement filter hidden
-};
-
-// All twelve lists.
-const TDanJuGuanLiKind* DanJuGuanLiKinds(int& count);
-const TDanJuGuanLiKind* DanJuGuanLiKindByClass(const QString& className);
-
 class TFrmDanJuGuanLiBase : public TFrmBase {
     Q_OBJECT
 public:
-    explicit TFrmDanJuGuanLiBase(const TDanJuGuanLiKind& kind, QWidget* parent = nullptr);
+    explicit TFrmDanJuGuanLiBase(const TDanJuKind& kind, QWidget* parent = nullptr);
     ~TFrmDanJuGuanLiBase() override;
 
-    const TDanJuGuanLiKind& GlKind;
-    const TDanJuKind& Kind;   // of the voucher window
+    const TDanJuKind& Kind;
     TCols_vo Zbzd, Cbzd;
     QString ZTb, CTb, ZSt, CSt;
     int DjTjQx = 0, DjXgQx = 0, DjScQx = 0, DjShQx = 0, DjFsQx = 0, DjDyQx = 0;
@@ -122,7 +105,7 @@ protected:
 private:
     bool NoRecord() const;
     bool Right(int n) const;
-    void OpenXinXi(int mode, const QString& lsh);
+    void OpenXinXi(TXianShiFangShi mode, const QString& lsh);
     QString ColumnFile() const;
     QString RowValue(const QString& field) const;
     void EnableFilters();

@@ -8,6 +8,7 @@
 #include "core/Dialogs.h"
 #include "core/Helpers.h"
 #include "core/IniFile.h"
+#include "core/QuanXian.h"
 #include "core/SafeCall.h"
 #include "core/Seam.h"
 #include "core/SqlText.h"
@@ -43,7 +44,7 @@
 
 namespace {
 
-constexpr qint64 kErrDanJu = 202612131010;
+constexpr qint64 kErrDanJu = ErrNo::kVoucherWindow;
 const char* const kTag = "Tag";
 
 TSeam<TDanJuDaYinHooks> gDaYin;
@@ -280,10 +281,10 @@ void TFrmDanJuXinXiBase::FormShow()
     chkAfterSaveAdd->setChecked(DuIniBool(QStringLiteral("chkAfterSaveAdd"), sName, fIniFile, true));
 
     switch (DanJuXianShiFangShi) {
-    case 2:
+    case kFangShiTianJia:
         setWindowTitle(windowTitle() + QStringLiteral(" @ 添加"));
         break;
-    case 1:
+    case kFangShiChaKan:
         setWindowTitle(windowTitle() + QStringLiteral(" @ 查看"));
         btn1->hide();
         btn3->hide();
@@ -291,7 +292,7 @@ void TFrmDanJuXinXiBase::FormShow()
         chkAfterSaveAdd->hide();
         SetSelfReadOnly();
         break;
-    case 4:
+    case kFangShiXiuGai:
         setWindowTitle(windowTitle() + QStringLiteral(" @ 修改"));
         chkAfterSaveAdd->hide();
         break;
@@ -307,7 +308,7 @@ void TFrmDanJuXinXiBase::FormShow()
 
 void TFrmDanJuXinXiBase::LoadTimer()
 {
-    if (DanJuXianShiFangShi == 1 || DanJuXianShiFangShi == 4) {
+    if (DanJuXianShiFangShi == kFangShiChaKan || DanJuXianShiFangShi == kFangShiXiuGai) {
         if (!FillCtrls()) {
             Close();
             return;
@@ -378,7 +379,7 @@ void TFrmDanJuXinXiBase::MarkUnchanged()
 
 bool TFrmDanJuXinXiBase::HasUnsavedInput() const
 {
-    if (DanJuXianShiFangShi != 2 && DanJuXianShiFangShi != 4) return false;
+    if (DanJuXianShiFangShi != kFangShiTianJia && DanJuXianShiFangShi != kFangShiXiuGai) return false;
     return fHasUnchanged && InputState() != fUnchangedState;
 }
 
@@ -414,7 +415,7 @@ void TFrmDanJuXinXiBase::WriteShowModal()
 
 QStringList TFrmDanJuXinXiBase::SetCmdSql()
 {
-    const QString lsh = DanJuXianShiFangShi == 2 ? QStringLiteral("||L|S|H||") : fLSH;
+    const QString lsh = DanJuXianShiFangShi == kFangShiTianJia ? QStringLiteral("||L|S|H||") : fLSH;
     return {Zbzd.GetSql() + QStringLiteral(" from ") + zStName + QStringLiteral(" where lsh = ") + QuotedStr(lsh)};
 }
 
@@ -447,7 +448,7 @@ void TFrmDanJuXinXiBase::SaveAudit()
 
 void TFrmDanJuXinXiBase::SaveAuditPrint()
 {
-    if (DanJuXianShiFangShi == 1) {
+    if (DanJuXianShiFangShi == kFangShiChaKan) {
         Print();
         return;
     }
@@ -476,7 +477,7 @@ bool TFrmDanJuXinXiBase::NegativeQtyConfirmed()
 
 void TFrmDanJuXinXiBase::AfterSave()
 {
-    if (chkAfterSaveAdd->isChecked() && DanJuXianShiFangShi == 2) {
+    if (chkAfterSaveAdd->isChecked() && DanJuXianShiFangShi == kFangShiTianJia) {
         DelSelfText();
         NewNumber();
         return;
@@ -490,12 +491,12 @@ bool TFrmDanJuXinXiBase::SaveToDb()
     if (sqls.isEmpty() || !Dm1) return false;
     const QStringList cmdSql = SetCmdSql();
     TCommandInfo cmd;
-    cmd.MessageID = DanJuXianShiFangShi == 4 ? kCmdRecordChanged : kCmdRecordAdded;
+    cmd.MessageID = DanJuXianShiFangShi == kFangShiXiuGai ? kCmdRecordChanged : kCmdRecordAdded;
     cmd.Par1 = zStName;
     cmd.CtrlFormHandle = CmdFormHwnd;
     QString reStr;
     bool ok = false;
-    if (DanJuXianShiFangShi == 4) {
+    if (DanJuXianShiFangShi == kFangShiXiuGai) {
         ok = Dm1->dmDjBcU(sqls, cmdSql, reStr, fLSH, zStName, cmd, DjXgQx);
     } else {
         QString lsh;
@@ -610,7 +611,7 @@ void TFrmDanJuXinXiBase::NewPartnerEdits(QWidget* parent, QLineEdit*& name, QPus
 
 bool TFrmDanJuXinXiBase::SaveSqlMode() const
 {
-    if (DanJuXianShiFangShi == 2 || DanJuXianShiFangShi == 4) return true;
+    if (DanJuXianShiFangShi == kFangShiTianJia || DanJuXianShiFangShi == kFangShiXiuGai) return true;
     TiShiKuang(QStringLiteral("传入参数错误，无法获得sql！"));
     return false;
 }
@@ -750,7 +751,7 @@ bool TFrmDanJuXinXiBase::JianCaBiaoTou(QLineEdit* djbh, QLineEdit* jsr, QLineEdi
 
 void TFrmDanJuXinXiBase::PickHandlerInto(QLineEdit* name, QLineEdit* id, QWidget* next)
 {
-    if (DanJuXianShiFangShi == 1) return;
+    if (DanJuXianShiFangShi == kFangShiChaKan) return;
     QVariantMap row;
     if (!FormRegistry::RunChooser(QStringLiteral("TFrmYuanGonZiLiaoGuanLi"), this, row)) return;
     name->setText(row.value(QStringLiteral("YGXM")).toString());
@@ -760,7 +761,7 @@ void TFrmDanJuXinXiBase::PickHandlerInto(QLineEdit* name, QLineEdit* id, QWidget
 
 bool TFrmDanJuXinXiBase::PickPartnerRow(QVariantMap& row)
 {
-    if (DanJuXianShiFangShi == 1) return false;
+    if (DanJuXianShiFangShi == kFangShiChaKan) return false;
     return FormRegistry::RunChooser(QStringLiteral("TFrmWangLaiDanWeiGuanLi"), this, row);
 }
 
@@ -832,7 +833,7 @@ void TFrmDanJuXinXiBase::WatchProductGrid(TSangPinGrid* sp)
 
 void TFrmDanJuXinXiBase::PickProductInto(TSangPinGrid* sp, int row, const QString& presetPriceField)
 {
-    if (DanJuXianShiFangShi == 1) return;
+    if (DanJuXianShiFangShi == kFangShiChaKan) return;
     QVariantMap chosen;
     if (!FormRegistry::RunChooser(QStringLiteral("TFrmSangPinZiLiaoGuanLi"), this, chosen)) return;
     TClientDataSet product;
@@ -897,7 +898,7 @@ void TFrmDanJuXinXiBase::HidePartnerHintLater()
 bool TFrmDanJuXinXiBase::LoadQuery(const QString& sql)
 {
     QStringList data;
-    if (!Dm1 || !Dm1->dmGetSj2({sql}, data, 2)) return false;
+    if (!Dm1 || !Dm1->dmGetSj2({sql}, data, kQxWuXu)) return false;
     ClientDataSet1->SetXmlData(data.value(0));
     return true;
 }
@@ -906,7 +907,7 @@ bool TFrmDanJuXinXiBase::LoadDanJu(const QStringList& lineSqls, QStringList& lin
 {
     QStringList data;
     const QString main = Zbzd.GetSql() + QStringLiteral(" from ") + zStName + QStringLiteral(" where lsh = ") + QuotedStr(fLSH);
-    if (!Dm1 || !Dm1->dmGetSj2(QStringList{main} + lineSqls, data, 2)) return false;
+    if (!Dm1 || !Dm1->dmGetSj2(QStringList{main} + lineSqls, data, kQxWuXu)) return false;
     TClientDataSet& zb = *ClientDataSet1;
     zb.SetXmlData(data.value(0));
     if (zb.RecordCount() != 1) {
@@ -948,7 +949,7 @@ bool TFrmDanJuXinXiBase::JianCaJinSouRen(QLineEdit* nameEdit, QLineEdit* idEdit)
     QString message;
     const TExcResult added = Dm1->dmExcSql(
         {QStringLiteral("insert into ygzl(id, ygxm) values (") + QuotedStr(id) + u',' + QuotedStr(name) + u')'},
-        QStringList{sql}, message, cmd, 96);
+        QStringList{sql}, message, cmd, kQxYuanGonTj);
     if (!added) {
         TiShiKuang(QStringLiteral("添加员工资料失败！") + message);
         return false;
@@ -989,7 +990,7 @@ bool TFrmDanJuXinXiBase::JianCaWangLaiDanWei(TWldwInfo& info, const QString& kin
                            QuotedStr(id) + u',' + QuotedStr(info.dwmc) + u',' + QuotedStr(info.lxr) + u',' +
                            QuotedStr(info.lxdh) + u',' + QuotedStr(info.lxdz) + u',' + flag(info.iskh) + u',' +
                            flag(info.isgys) + u',' + flag(info.iswlgs) + u')';
-    if (!Dm1->dmExcSql({insert}, QStringList{sql}, message, cmd, 90)) {
+    if (!Dm1->dmExcSql({insert}, QStringList{sql}, message, cmd, kQxWangLaiDanWeiTj)) {
         TiShiKuang(QStringLiteral("添加") + kindWord + QStringLiteral("资料失败！") + message);
         return false;
     }
@@ -1005,7 +1006,7 @@ void TFrmDanJuXinXiBase::PostTiShi(bool product)
         SafeCall(kErrDanJu, [&] {
             TFraShiShiTiShiBase* frame = product ? static_cast<TFraShiShiTiShiBase*>(SpSsTs) : WldwSsTs;
             TFraShiShiTiShiBase* other = product ? static_cast<TFraShiShiTiShiBase*>(WldwSsTs) : SpSsTs;
-            if (!frame || !XtszInfo.QiYonShiShiTiShi || DanJuXianShiFangShi == 1) return;
+            if (!frame || !XtszInfo.QiYonShiShiTiShi || DanJuXianShiFangShi == kFangShiChaKan) return;
             QString text;
             QRect anchor;
             int width = 0;
@@ -1028,7 +1029,7 @@ void TFrmDanJuXinXiBase::PostHandlerHint()
 {
     QTimer::singleShot(0, this, [this] {
         SafeCall(kErrDanJu, [&] {
-            if (!JsrSsTs || !fJsrEdit || !XtszInfo.QiYonShiShiTiShi || DanJuXianShiFangShi == 1) return;
+            if (!JsrSsTs || !fJsrEdit || !XtszInfo.QiYonShiShiTiShi || DanJuXianShiFangShi == kFangShiChaKan) return;
             const QString text = fJsrEdit->text().trimmed();
             if (text.isEmpty() || !fJsrEdit->hasFocus()) {
                 JsrSsTs->hide();

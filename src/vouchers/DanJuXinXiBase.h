@@ -4,6 +4,7 @@
 // work, the kind itself comes from the voucher kinds' table.
 #pragma once
 #include "report/Cols.h"
+#include "data/DanJuKind.h"
 #include "print/DanJuMuBanXuanZe.h"
 #include "ui/BaseForm.h"
 
@@ -26,7 +27,6 @@ class TFrmWangLaiDanWeiShiShiTiShi;
 class TFrmYuanGonShiShiTiShi;
 class TSangPinGrid;
 class QRect;
-struct TDanJuKind;
 
 // A partner or carrier as the partner check sees it.
 struct TWldwInfo {
@@ -59,7 +59,7 @@ public:
     ~TFrmDanJuXinXiBase() override;
 
     // ---- set by the opener before ChuShiZhi
-    int DanJuXianShiFangShi = 2;   // 1 view, 2 add, 4 modify
+    TXianShiFangShi DanJuXianShiFangShi = kFangShiTianJia;   // view, add or modify
     QString fLSH;
     int CmdFormHwnd = 0;
 
@@ -75,6 +75,13 @@ public:
     QLabel* lbl1 = nullptr;
     QLabel* lbl5 = nullptr;               // what the voucher does when audited
     QWidget* pnl3 = nullptr;              // filled by the subclass
+    // the header every kind has (made by the subclass, see NewPnl4)
+    QLineEdit* EdtDjbh = nullptr;
+    QDateEdit* DtpYeWuRiQi = nullptr;
+    QLineEdit* EdtJinSouRen = nullptr;
+    QPushButton* btn5 = nullptr;          // ">>" of the handler
+    QLineEdit* EdtJinSouRenID = nullptr;
+    QLineEdit* EdtBeiZu = nullptr;
     QWidget* pnl2 = nullptr;
     QPushButton* btn1 = nullptr;          // 保存
     QPushButton* btn3 = nullptr;          // 保存/审核

@@ -35,12 +35,12 @@
 
 namespace {
 
-constexpr qint64 kErrGouXiao = 202612131011;
+constexpr qint64 kErrGouXiao = ErrNo::kTradeVoucher;
 
-const TGouXiaoKind kXiaoSou{"TFrmXiaoSouDanXinXi", u"销售出库单信息", u"本单审核后，库存减少，应收增加。", "sj"};
-const TGouXiaoKind kXiaoSouTuiHuo{"TFrmXiaoSouTuiHuoDanXinXi", u"销售退货单信息", u"本单审核后，库存增加，应收减少。", "sj"};
-const TGouXiaoKind kCaiGou{"TFrmCaiGouRuKuDanXinXi", u"采购入库单信息", u"本单审核后，库存增加，应付增加。", "jj"};
-const TGouXiaoKind kCaiGouTuiHuo{"TFrmCaiGouTuiHuoDanXinXi", u"采购退货单信息", u"本单审核后，库存减少，应付减少。", "jj"};
+const TGouXiaoKind kXiaoSou{TDanJu::XiaoSouDan, u"销售出库单信息", u"本单审核后，库存减少，应收增加。", "sj"};
+const TGouXiaoKind kXiaoSouTuiHuo{TDanJu::XiaoSouTuiHuoDan, u"销售退货单信息", u"本单审核后，库存增加，应收减少。", "sj"};
+const TGouXiaoKind kCaiGou{TDanJu::CaiGouRuKuDan, u"采购入库单信息", u"本单审核后，库存增加，应付增加。", "jj"};
+const TGouXiaoKind kCaiGouTuiHuo{TDanJu::CaiGouTuiHuoDan, u"采购退货单信息", u"本单审核后，库存减少，应付减少。", "jj"};
 
 QString Decimals(int n, const TFixed& v)
 {
@@ -55,9 +55,9 @@ TFixed Number(const QString& text)
 } // namespace
 
 TFrmGouXiaoDanJuXinXiBase::TFrmGouXiaoDanJuXinXiBase(const TGouXiaoKind& gx, QWidget* parent)
-    : TFrmDanJuXinXiBase(*DanJuKindByClass(QString::fromLatin1(gx.FormClass)), parent), GouXiao(gx)
+    : TFrmDanJuXinXiBase(DanJuKind(gx.DanJu), parent), GouXiao(gx)
 {
-    setObjectName(QString::fromLatin1(gx.FormClass).mid(1));   // "FrmXiaoSouDanXinXi"
+    setObjectName(QString::fromLatin1(Kind.FormClass).mid(1));
     setWindowTitle(QString::fromUtf16(gx.Caption));
     lbl5->setText(QString::fromUtf16(gx.ZuoYong));
 
@@ -202,7 +202,7 @@ void TFrmGouXiaoDanJuXinXiBase::ChuShiUi()
     EdtWangLaiDanWei->setFocus();
     EdtJinSouRen->setText(CurUser.Name);
     EdtJinSouRenID->setText(CurUser.ID);
-    if (DanJuXianShiFangShi == 1) {
+    if (DanJuXianShiFangShi == kFangShiChaKan) {
         lblZiDonDanJia->hide();
         CbbZiDonDanJia->hide();
         ChkWangLaiDanWei->setEnabled(false);
@@ -299,7 +299,7 @@ QStringList TFrmGouXiaoDanJuXinXiBase::SetSaveSql()
     const QString wlxx = wl ? QStringLiteral("1") : QStringLiteral("0");
     QStringList sqls;
     QString lsh;
-    if (DanJuXianShiFangShi == 2) {
+    if (DanJuXianShiFangShi == kFangShiTianJia) {
         lsh = QStringLiteral("||L|S|H||");
         sqls << QStringLiteral("insert into ") + zTbName +
                     QStringLiteral("(LSH,DJBH,DDH,WLDWID,dflxr,dfdh,dfdz,JSRID,CYDWID,CYR,CYDH,YDHM,DJJE,YWRQ,LRSJ,LRYID,BZ,"
@@ -378,7 +378,7 @@ TFixed TFrmGouXiaoDanJuXinXiBase::GetLastJiaGe(int row)
 
 void TFrmGouXiaoDanJuXinXiBase::PickPrice(int row)
 {
-    if (DanJuXianShiFangShi == 1 || SpGrid->Cell(TSangPinGrid::kSpmc, row).isEmpty()) return;
+    if (DanJuXianShiFangShi == kFangShiChaKan || SpGrid->Cell(TSangPinGrid::kSpmc, row).isEmpty()) return;
     TSpInfo sp;
     sp.Spmc = SpGrid->Cell(TSangPinGrid::kSpmc, row);
     sp.Xhgg = SpGrid->Cell(TSangPinGrid::kXhgg, row);

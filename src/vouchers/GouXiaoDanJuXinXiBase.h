@@ -12,7 +12,7 @@ class TSangPinGrid;
 
 // What differs between the four beyond the voucher kinds' table.
 struct TGouXiaoKind {
-    const char* FormClass;
+    TDanJu DanJu;                // its row of the kinds' table
     const char16_t* Caption;     // "销售出库单信息"
     const char16_t* ZuoYong;     // what auditing does: "本单审核后，库存减少，应收增加。"
     const char* YuSheJiaGe;      // preset price field of the product: "sj" or "jj"
@@ -27,12 +27,7 @@ public:
     const TGouXiaoKind& GouXiao;
     QStringList SpIdS;
 
-    // ---- header
-    QLineEdit* EdtDjbh = nullptr;
-    QDateEdit* DtpYeWuRiQi = nullptr;
-    QLineEdit* EdtJinSouRen = nullptr;
-    QPushButton* btn5 = nullptr;
-    QLineEdit* EdtJinSouRenID = nullptr;
+    // ---- header (number, date, handler and remark are the base's)
     QCheckBox* ChkWuLiuXinXi = nullptr;        // 使用物流信息
     QGroupBox* grp2 = nullptr;
     QLineEdit* EdtWangLaiDanWei = nullptr;
@@ -50,7 +45,6 @@ public:
     QLineEdit* EdtCenYunRen = nullptr;
     QLineEdit* EdtCenYunDianHua = nullptr;
     QLineEdit* EdtYunDanHao = nullptr;
-    QLineEdit* EdtBeiZu = nullptr;
     QLineEdit* EdtDanJuJinE = nullptr;
     // ---- lines
     TMyStringGrid2* StrGrd1 = nullptr;

@@ -25,15 +25,15 @@
 
 namespace {
 
-constexpr qint64 kErrXuanZe = 202612121830;
-constexpr qint64 kErrXuanZeClose = 202612121831;
-constexpr qint64 kErrXuanZeCk = 202612121832;
+constexpr qint64 kErrXuanZe = ErrNo::kRecordChooser;
+constexpr qint64 kErrXuanZeClose = ErrNo::kRecordChooserClose;
+constexpr qint64 kErrXuanZeCk = ErrNo::kRecordChooserView;
 
 // clang-format off
 const TJiLuXuanZeKind kYinSou{"TFrmYinSouDanJuXuanZe", u"应收单据选择(销售单/退货单)", "YsdjXzSName", "YSDJZBST",
-                              "YinSouDanJuZbzdSet", {4, 5, 6}};
+                              "YinSouDanJuZbzdSet", {kDjlxXiaoSou, kDjlxXiaoSouTuiHuo, kDjlxSouRu}};
 const TJiLuXuanZeKind kYinFu{"TFrmYinFuDanJuXuanZe", u"应付单据选择(采购单/退货单)", "YfdjXzSName", "YFDJZBST",
-                             "YinFuDanJuZbzdSet", {1, 2, 3}};
+                             "YinFuDanJuZbzdSet", {kDjlxCaiGouRuKu, kDjlxCaiGouTuiHuo, kDjlxZhiChu}};
 // clang-format on
 
 // The entry window kind of a row's kind name, among the kinds this chooser lists.
@@ -231,7 +231,7 @@ void TFrmJiLuXuanZeBase::ChaKan()
     }
     const QString cls = QString::fromLatin1(kind->FormClass);
     const QString lsh = Cds1->RowValue(row, Cds1->FieldIndex(QStringLiteral("lsh"))).toString();
-    std::unique_ptr<TFrmBase> f(FormRegistry::CreateForm(cls, this, FormRegistry::DanJuArgs(1, lsh, Handle())));
+    std::unique_ptr<TFrmBase> f(FormRegistry::CreateForm(cls, this, FormRegistry::DanJuArgs(kFangShiChaKan, lsh, Handle())));
     if (!f) {
         XieCuoWuRiZhi(QStringLiteral("没有注册的单据窗口：") + cls, AppInfo.LogFile, kErrXuanZeCk);
         TiShiKuang(QStringLiteral("未知单据类型！"));

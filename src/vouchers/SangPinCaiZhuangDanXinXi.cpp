@@ -16,7 +16,7 @@
 
 namespace {
 
-const TCangKuKind kCaiZhuang{"TFrmSangPinCaiZhuangDanXinXi", u"商品拆装单据信息",
+const TCangKuKind kCaiZhuang{TDanJu::SangPinCaiZhuangDan, u"商品拆装单据信息",
                              u"本单审核后，出库商品库存减少，入库商品库存增加。", u"", "", false, true};
 const QString kGrp2Height = QStringLiteral("Grp2Height");
 const QString kColFile = QStringLiteral("strgrd2zd.db");

@@ -9,6 +9,7 @@
 #include "core/SqlText.h"
 #include "core/CommandIds.h"
 #include "core/CommandList.h"
+#include "core/QuanXian.h"
 #include "data/ClientDataSet.h"
 #include "data/SuJuMuKuai.h"
 #include "grid/ColInfoSet.h"
@@ -26,9 +27,7 @@
 
 namespace {
 
-constexpr qint64 kErrSpGrid = 202612121830;
-constexpr int kRightWuXu = 2;        // "无需": every operator holds it
-constexpr int kRightSpTianJia = 84;  // "商品添加"
+constexpr qint64 kErrSpGrid = ErrNo::kProductGrid;
 
 // Product of two values rounded half away from zero straight to `decimals` (0..4), without
 // rounding to four decimals first.
@@ -543,7 +542,7 @@ bool TSangPinGrid::JianCaSangPin(QStringList& ids)
         return false;
     }
     QStringList data;
-    if (!Dm1 || !Dm1->dmGetSj2(queries, data, kRightWuXu) || data.size() != queries.size()) {
+    if (!Dm1 || !Dm1->dmGetSj2(queries, data, kQxWuXu) || data.size() != queries.size()) {
         TiShiKuang(QStringLiteral("检查商品资料情况时失败！"));
         return false;
     }
@@ -593,7 +592,7 @@ bool TSangPinGrid::JianCaSangPin(QStringList& ids)
         cmd.Par1 = QStringLiteral("spzl");
         cmd.CtrlFormHandle = FormHandle;
         QString message;
-        if (!Dm1->dmExcSql(inserts, QVariant(syncQueries), message, cmd, kRightSpTianJia)) {
+        if (!Dm1->dmExcSql(inserts, QVariant(syncQueries), message, cmd, kQxSangPinTj)) {
             TiShiKuang(QStringLiteral("添加商品资料失败！") + message);
             return false;
         }

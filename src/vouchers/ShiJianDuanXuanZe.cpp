@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr qint64 kErrShiJianDuan = 202612121833;
+constexpr qint64 kErrShiJianDuan = ErrNo::kPeriodChooser;
 
 QDateEdit* DateEdit(QWidget* parent, const char* name)
 {

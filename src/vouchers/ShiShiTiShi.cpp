@@ -3,9 +3,11 @@
 #include "core/AppInfo.h"
 #include "core/Dialogs.h"
 #include "core/Log.h"
+#include "core/QuanXian.h"
 #include "core/SafeCall.h"
 #include "core/SqlText.h"
 #include "data/ClientDataSet.h"
+#include "data/HintIndexes.h"
 #include "data/SuJuMuKuai.h"
 #include "grid/ColInfoSet.h"
 #include "report/DefaultColSets.h"
@@ -22,11 +24,11 @@
 
 namespace {
 
-constexpr qint64 kErrShiShiTiShi = 202612130655;
+constexpr qint64 kErrShiShiTiShi = ErrNo::kLookupHint;
 
-const TShiShiTiShiKind kWangLaiDanWei{"wldwzl", "dwmc,jm", "WangLaiDanWeiLbzdSet"};
-const TShiShiTiShiKind kSangPin{"spzl", "spmc,xhgg,jm", "SangPinLbzdSet"};
-const TShiShiTiShiKind kYuanGon{"ygzl", "ygxm,jm", "YuanGonLbzdSet"};
+const TShiShiTiShiKind kWangLaiDanWei{"wldwzl", "WangLaiDanWeiLbzdSet"};
+const TShiShiTiShiKind kSangPin{"spzl", "SangPinLbzdSet"};
+const TShiShiTiShiKind kYuanGon{"ygzl", "YuanGonLbzdSet"};
 
 } // namespace
 
@@ -107,7 +109,7 @@ void TFraShiShiTiShiBase::SetKind(const TShiShiTiShiKind& kind)
 {
     LbzdPro = ColSetProcedure(QLatin1String(kind.LbzdSet));
     Stm = QLatin1String(kind.Stm);
-    fdNames = QString::fromLatin1(kind.FdNames).split(u',');
+    fdNames = THintIndexes::Fields(Stm);
     fConfigPath = ZtInfo.Path;
     fWanZhengText.clear();
 }
@@ -132,6 +134,28 @@ QString TFraShiShiTiShiBase::ShiShiTiShiSql(const QString& text) const
     for (const QString& f : fdNames) sql += f + QStringLiteral(" like ") + pattern + QStringLiteral(" or ");
     sql.chop(3);
     return sql + QStringLiteral(" rows 1 to ") + QString::number(XtszInfo.ShiShiTiShiHs);
+}
+
+QString TFraShiShiTiShiBase::LookupSql(const QString& text) const
+{
+    THintIndexes* hints = Dm1 ? Dm1->Hints() : nullptr;
+    QStringList ids;
+    // the typed wildcards are the database's
+    if (!hints || HasWildcard(text) || !hints->Search(Stm, text, XtszInfo.ShiShiTiShiHs, ids))
+        return ShiShiTiShiSql(text);
+    return ByIdSql(ids);
+}
+
+QString TFraShiShiTiShiBase::ByIdSql(const QStringList& ids) const
+{
+    const QString head = Lbzd.GetSql() + QStringLiteral(" from ") + Stm + QStringLiteral(" where ");
+    // nothing found: the columns without a row (by key: a bare false condition reads the table)
+    if (ids.isEmpty()) return head + QStringLiteral("id = '' and 1 = 0");
+    QStringList keys;
+    for (const QString& id : ids) keys << QuotedStr(id);
+    // in the order the index found them
+    return head + QStringLiteral("id in (") + keys.join(u',') + QStringLiteral(") order by position(',' || id || ',' in ") +
+           QuotedStr(u',' + ids.join(u',') + u',') + u')';
 }
 
 void TFraShiShiTiShiBase::ShiShiTiShi(const QString& text)
@@ -166,7 +190,7 @@ bool TFraShiShiTiShiBase::ShiShiTiShiNow(const QString& text)
     }
     fWanZhengText.clear();
     QStringList data;
-    const bool ok = Dm1 && Dm1->dmGetSj2({ShiShiTiShiSql(text)}, data, 2);
+    const bool ok = Dm1 && Dm1->dmGetSj2({LookupSql(text)}, data, kQxWuXu);
     if (ok) {
         Cds1->SetXmlData(data.value(0));
         Lbzd.FormatCds(*Cds1);

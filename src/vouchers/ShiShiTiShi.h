@@ -26,8 +26,7 @@ class TListGrid;
 
 // What one kind of frame searches.
 struct TShiShiTiShiKind {
-    const char* Stm;       // table searched
-    const char* FdNames;   // fields compared with the text, comma-separated
+    const char* Stm;       // table searched (its fields: THintIndexes::Fields)
     const char* LbzdSet;   // default column set
 };
 
@@ -56,8 +55,11 @@ public:
     // Columns: the default set, overlaid by <fConfigPath><sName>_db1.db.
     void SetUi();
 
-    // The lookup query for `text`.
+    // The lookup query for `text` through the database.
     QString ShiShiTiShiSql(const QString& text) const;
+    // The query that gives the rows for `text`: by key, of the rows the account set's hint index
+    // found, or through the database while the index is not made.
+    QString LookupSql(const QString& text) const;
     // Searches for `text` once the keys already queued are handled: texts that arrive while a
     // search runs or waits replace each other, only the newest is searched. Searched() follows.
     void ShiShiTiShi(const QString& text);
@@ -95,6 +97,7 @@ private:
     void RunPending();
     bool ZaiJieGuoZhongZhao(const QString& text);
     static bool HasWildcard(const QString& text);
+    QString ByIdSql(const QStringList& ids) const;
     void SheZhi();
     void FocusChanged(QWidget* old, QWidget* now);
     QString ColumnFile() const;

@@ -6,6 +6,7 @@
 #include "core/Dialogs.h"
 #include "core/Helpers.h"
 #include "core/IniFile.h"
+#include "core/QuanXian.h"
 #include "core/SafeCall.h"
 #include "core/SqlText.h"
 #include "data/ClientDataSet.h"
@@ -32,14 +33,13 @@
 
 namespace {
 
-constexpr qint64 kErrSouFu = 202612131101;
-constexpr int kRightWuXu = 2;   // "无需"
+constexpr qint64 kErrSouFu = ErrNo::kSettleVoucher;
 
-const TSouFuKuanKind kSouKuan{"TFrmSouKuanDanXinXi", u"收款单信息", u"此单审核后，应收减少抵账金额数。", u"实收金额",
+const TSouFuKuanKind kSouKuan{TDanJu::SouKuanDan, u"收款单信息", u"此单审核后，应收减少抵账金额数。", u"实收金额",
                               "EdtShiSouJinE", "ssje", "YSDJZBST", "xsdlsh", "skje", u"收款", u"应收",
                               {u"销售出库单", u"收入单"}, u"销售退货入库单", "TFrmYinSouDanJuXuanZe",
                               {u"从未结清应收单据中选择", u"自动填入所有未结应收单据", u"按指定时间段自动填入未结应收单据"}};
-const TSouFuKuanKind kFuKuan{"TFrmFuKuanDanXinXi", u"付款单据信息", u"此单审核后，应付减少抵账金额数。", u"实付金额",
+const TSouFuKuanKind kFuKuan{TDanJu::FuKuanDan, u"付款单据信息", u"此单审核后，应付减少抵账金额数。", u"实付金额",
                              "EdtShiFuJinE", "sfje", "YFDJZBST", "cgdlsh", "fkje", u"付款", u"应付",
                              {u"采购入库单", u"支出单"}, u"采购退货出库单", "TFrmYinFuDanJuXuanZe",
                              {u"从未结应付单据中选择", u"自动填入所有未结应付单据", u"按条件填入指定未结应付单据"}};
@@ -63,9 +63,9 @@ TFixed ToFixed(const QVariant& v)
 } // namespace
 
 TFrmSouFuKuanDanXinXi::TFrmSouFuKuanDanXinXi(const TSouFuKuanKind& sf, QWidget* parent)
-    : TFrmDanJuXinXiBase(*DanJuKindByClass(QString::fromLatin1(sf.FormClass)), parent), SouFu(sf)
+    : TFrmDanJuXinXiBase(DanJuKind(sf.DanJu), parent), SouFu(sf)
 {
-    setObjectName(QString::fromLatin1(sf.FormClass).mid(1));
+    setObjectName(QString::fromLatin1(Kind.FormClass).mid(1));
     setWindowTitle(S(sf.Caption));
     lbl5->setText(S(sf.ZuoYong));
 
@@ -214,7 +214,7 @@ void TFrmSouFuKuanDanXinXi::ChuShiUi()
     EdtJinSouRenID->setText(CurUser.ID);
     const int c = Grid->ColOf(kYwdh);
     if (c > 0) StrGrd1->FocusCell(c, qMax(1, StrGrd1->Row()));
-    if (DanJuXianShiFangShi == 1) Grid->SetViewMode(true);
+    if (DanJuXianShiFangShi == kFangShiChaKan) Grid->SetViewMode(true);
 }
 
 // ---- amounts
@@ -259,7 +259,7 @@ void TFrmSouFuKuanDanXinXi::LeaveGrid()
 
 void TFrmSouFuKuanDanXinXi::ShowFillMenu(QWidget* under, const QPoint& at)
 {
-    if (DanJuXianShiFangShi == 1) return;
+    if (DanJuXianShiFangShi == kFangShiChaKan) return;
     pm2->popup(under->mapToGlobal(at));
 }
 
@@ -296,7 +296,7 @@ void TFrmSouFuKuanDanXinXi::FillRows(TClientDataSet& cds, const QVector<int>& ro
 bool TFrmSouFuKuanDanXinXi::FillFromQuery(const QString& sql, bool sayNone)
 {
     QStringList data;
-    if (!Dm1 || !Dm1->dmGetSj2({sql}, data, kRightWuXu)) return false;
+    if (!Dm1 || !Dm1->dmGetSj2({sql}, data, kQxWuXu)) return false;
     TClientDataSet cds;
     cds.SetXmlData(data.value(0));
     if (cds.RecordCount() == 0) {
@@ -418,7 +418,7 @@ bool TFrmSouFuKuanDanXinXi::SetXsdLshArr()
         return false;
     }
     QStringList data;
-    if (!Dm1 || !Dm1->dmGetSj2(sqls, data, kRightWuXu)) {
+    if (!Dm1 || !Dm1->dmGetSj2(sqls, data, kQxWuXu)) {
         TiShiKuang(QStringLiteral("在检查") + kuan + QStringLiteral("详情时失败！"));
         return false;
     }
@@ -465,7 +465,7 @@ QStringList TFrmSouFuKuanDanXinXi::SetSaveSql()
     const QString ssField = QString::fromLatin1(SouFu.ShiJinEField);
     QStringList sqls;
     QString lsh;
-    if (DanJuXianShiFangShi == 2) {
+    if (DanJuXianShiFangShi == kFangShiTianJia) {
         lsh = QStringLiteral("||L|S|H||");
         sqls << QStringLiteral("insert into ") + zTbName + QStringLiteral("(LSH,DJBH,WLDWID,JSRID,") + ssField.toUpper() +
                     QStringLiteral(",DZJE,YWRQ,LRSJ,LRYID,BZ,YX) values (") +

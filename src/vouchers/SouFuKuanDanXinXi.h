@@ -13,7 +13,7 @@ class TSangPinGrid;
 
 // What differs between receipts and payments beyond the voucher kinds' table.
 struct TSouFuKuanKind {
-    const char* FormClass;
+    TDanJu DanJu;                // its row of the kinds' table
     const char16_t* Caption;       // "收款单信息"
     const char16_t* ZuoYong;       // "此单审核后，应收减少抵账金额数。"
     const char16_t* ShiJinE;       // "实收金额"
@@ -40,16 +40,10 @@ public:
     // Serials of the settled vouchers, one per grid row with a number, set by the row check.
     QStringList XsdLsh;
 
-    // ---- header
-    QLineEdit* EdtDjbh = nullptr;
-    QDateEdit* DtpYeWuRiQi = nullptr;
-    QLineEdit* EdtJinSouRen = nullptr;
-    QPushButton* btn5 = nullptr;
-    QLineEdit* EdtJinSouRenID = nullptr;
+    // ---- header (number, date, handler and remark are the base's)
     QLineEdit* EdtWangLaiDanWei = nullptr;
     QPushButton* btn6 = nullptr;
     QLineEdit* EdtWangLaiDanWeiID = nullptr;
-    QLineEdit* EdtBeiZu = nullptr;
     QPushButton* btn7 = nullptr;           // 自动填表
     QMenu* pm2 = nullptr;
     QAction* actXuanZe = nullptr;          // from the chooser

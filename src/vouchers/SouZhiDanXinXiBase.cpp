@@ -24,10 +24,10 @@
 
 namespace {
 
-constexpr qint64 kErrSouZhi = 202612131012;
+constexpr qint64 kErrSouZhi = ErrNo::kIncomeVoucher;
 
-const TSouZhiKind kSouRu{"TFrmSouRuDanXinXi", u"收入单信息", u"本单审核后，应收增加。"};
-const TSouZhiKind kZhiChu{"TFrmZhiChuDanXinXi", u"支出单信息", u"本单审核后，应付增加。"};
+const TSouZhiKind kSouRu{TDanJu::SouRuDan, u"收入单信息", u"本单审核后，应收增加。"};
+const TSouZhiKind kZhiChu{TDanJu::ZhiChuDan, u"支出单信息", u"本单审核后，应付增加。"};
 
 // The amount as typed (no number counts as 0) and with the amount decimals.
 TFixed Amount(const QString& text) { return TFixed::ParseOr(QStringView(text).trimmed(), TFixed()); }
@@ -36,9 +36,9 @@ QString Money(const TFixed& v) { return GeShiHuaXiaoSu(XtszInfo.JinEXiaoSu, QStr
 } // namespace
 
 TFrmSouZhiDanXinXiBase::TFrmSouZhiDanXinXiBase(const TSouZhiKind& sz, QWidget* parent)
-    : TFrmDanJuXinXiBase(*DanJuKindByClass(QString::fromLatin1(sz.FormClass)), parent), SouZhi(sz)
+    : TFrmDanJuXinXiBase(DanJuKind(sz.DanJu), parent), SouZhi(sz)
 {
-    setObjectName(QString::fromLatin1(sz.FormClass).mid(1));   // "FrmSouRuDanXinXi"
+    setObjectName(QString::fromLatin1(Kind.FormClass).mid(1));
     setWindowTitle(QString::fromUtf16(sz.Caption));
     lbl5->setText(QString::fromUtf16(sz.ZuoYong));
 
@@ -132,7 +132,7 @@ QStringList TFrmSouZhiDanXinXiBase::SetSaveSql()
     const QString amount = Money(Amount(EdtDanJuJinE->text()));
     const QString date = q(DtpYeWuRiQi->date().toString(QStringLiteral("yyyy-M-d")));
     const QString djlx = QString::number(Kind.Djlx);
-    if (DanJuXianShiFangShi == 2)
+    if (DanJuXianShiFangShi == kFangShiTianJia)
         return {QStringLiteral("insert into ") + zTbName +
                 QStringLiteral("(LSH,DJBH,WLDWID,JSRID,DJJE,YWRQ,LRSJ,LRYID,BZ,djlx,YX) values (") +
                 QStringList{q(QStringLiteral("||L|S|H||")), q(QStringLiteral("||D|J|B|H||")), q(EdtWangLaiDanWeiID->text()),

@@ -8,7 +8,7 @@ class QDateEdit;
 
 // What differs between income and expense beyond the voucher kinds' table.
 struct TSouZhiKind {
-    const char* FormClass;
+    TDanJu DanJu;                // its row of the kinds' table
     const char16_t* Caption;   // "收入单信息"
     const char16_t* ZuoYong;   // what auditing does: "本单审核后，应收增加。"
 };
@@ -22,16 +22,10 @@ public:
     const TSouZhiKind& SouZhi;
 
     QWidget* pnl4 = nullptr;
-    QLineEdit* EdtDjbh = nullptr;
-    QDateEdit* DtpYeWuRiQi = nullptr;
-    QLineEdit* EdtJinSouRen = nullptr;
-    QPushButton* btn5 = nullptr;
-    QLineEdit* EdtJinSouRenID = nullptr;
     QGroupBox* grp2 = nullptr;
     QLineEdit* EdtWangLaiDanWei = nullptr;
     QPushButton* btn6 = nullptr;
     QLineEdit* EdtWangLaiDanWeiID = nullptr;
-    QLineEdit* EdtBeiZu = nullptr;
     QLineEdit* EdtDanJuJinE = nullptr;
 
 protected:

@@ -1,21 +1,22 @@
 #include "vouchers/ZiDonDanJia.h"
 
 #include "core/Dialogs.h"
+#include "core/QuanXian.h"
 #include "core/SqlText.h"
 #include "data/ClientDataSet.h"
+#include "data/DanJuKind.h"
 #include "data/SuJuMuKuai.h"
 
 namespace {
-constexpr int kRightWuXu = 2;   // "无需": every operator holds it
 
 bool IsSales(int djlx)
 {
-    return djlx == 4 || djlx == 5;
+    return djlx == kDjlxXiaoSou || djlx == kDjlxXiaoSouTuiHuo;
 }
 
 bool IsPurchase(int djlx)
 {
-    return djlx == 1 || djlx == 2;
+    return djlx == kDjlxCaiGouRuKu || djlx == kDjlxCaiGouTuiHuo;
 }
 } // namespace
 
@@ -32,8 +33,8 @@ QStringList ZiDonDanJiaItems(int djlx)
 
 TMoCiJiaGeSource MoCiJiaGeSource(int djlx)
 {
-    if (IsSales(djlx)) return {QStringLiteral("ysdjmxst"), 4};
-    if (IsPurchase(djlx)) return {QStringLiteral("yfdjmxst"), 1};
+    if (IsSales(djlx)) return {QStringLiteral("ysdjmxst"), kDjlxXiaoSou};
+    if (IsPurchase(djlx)) return {QStringLiteral("yfdjmxst"), kDjlxCaiGouRuKu};
     return {};
 }
 
@@ -60,7 +61,7 @@ TFixed ZiDonDanJia(int djlx, int index, const QString& spmc, const QString& xhgg
     default: return current;
     }
     QStringList data;
-    if (!Dm1 || !Dm1->dmGetSj2({MoCiJiaGeSql(djlx, spmc, xhgg, index == 3 ? wldw : QString())}, data, kRightWuXu)) {
+    if (!Dm1 || !Dm1->dmGetSj2({MoCiJiaGeSql(djlx, spmc, xhgg, index == 3 ? wldw : QString())}, data, kQxWuXu)) {
         TiShiKuang(QStringLiteral("取得单价信息失败！"));
         return TFixed();
     }

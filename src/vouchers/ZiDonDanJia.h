@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-// The four choices of the list for a kind (djlx 4 and 5: sales side, 1 and 2: purchase side):
+// The four choices of the list for a kind (sales and sales returns, purchases and purchase returns):
 // zero, the preset price, the last price, the last price with the voucher's partner.
 // Empty for any other kind.
 QStringList ZiDonDanJiaItems(int djlx);
@@ -16,7 +16,7 @@ constexpr int kZiDonDanJiaDefault = 1;
 // The last-price source of a kind: returns read the non-return kind.
 struct TMoCiJiaGeSource {
     QString View;   // "ysdjmxst" or "yfdjmxst", empty for a kind without one
-    int Djlx = 0;   // 4 or 1
+    int Djlx = 0;   // kDjlxXiaoSou or kDjlxCaiGouRuKu
 };
 TMoCiJiaGeSource MoCiJiaGeSource(int djlx);
 

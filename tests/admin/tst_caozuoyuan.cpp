@@ -84,7 +84,7 @@ void TstCaoZuoYuan::WithEmployeeDialog(quint8 mode, const QString& id, const std
         play(d);
     };
     TFrmYuanGonZiLiaoXinXi d;
-    d.DanJuXianShiFangShi = mode;
+    d.DanJuXianShiFangShi = TXianShiFangShi(mode);
     d.IDValue = id;
     d.fIsShowModal = true;
     d.ChuShiZhi();

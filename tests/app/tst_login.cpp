@@ -11,6 +11,7 @@
 #include "core/IniFile.h"
 #include "app/QinCuSuJuAction.h"
 #include "data/PasswordHash.h"
+#include "data/SchemaVersion.h"
 #include "data/SuJuMuKuai.h"
 
 #include <QComboBox>
@@ -26,6 +27,7 @@ private Q_SLOTS:
     void loginAnswers_data();
     void loginAnswers();
     void lastUserPreselects();
+    void setOfANewerProgramIsRefused();
     void storedForms_data();
     void storedForms();
     void olderDigestIsSaltedAtLogin();
@@ -109,6 +111,24 @@ void TstLogin::lastUserPreselects()
     QCOMPARE(dlg.cbb1->currentText(), QString());
     dlg.btn2->click();
     QVERIFY(!dlg.CanLogin);
+}
+
+// An account set written by a newer program: told plainly, never logged into.
+void TstLogin::setOfANewerProgramIsRefused()
+{
+    const QString text = QStringLiteral("该账套由较新版本的程序创建，请升级程序后再打开。");
+    QVERIFY(fZt->Exec(QStringLiteral("update schema_version set version = %1")
+                          .arg(LatestSchemaVersion(TTemplateDb::Data) + 1)));
+    fZt->Dm().CloseDm();
+    TFrmDenLu dlg;
+    dlg.show();
+    QCOMPARE(fRec->Texts().value(0), text);
+    QCOMPARE(dlg.cbb1->count(), 0);
+    fRec->Clear();
+    dlg.cbb1->setEditText(QStringLiteral("默认员工"));
+    QTest::mouseClick(dlg.btn1, Qt::LeftButton);
+    QVERIFY(!dlg.CanLogin);
+    QCOMPARE(fRec->Texts(), QStringList{text});
 }
 
 void TstLogin::storedForms_data()

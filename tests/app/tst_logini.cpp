@@ -111,7 +111,7 @@ void TstLogIni::unwritableSettingsAreLogged()
     QVERIFY(!XieIniStr(QStringLiteral("LastZangTao"), QStringLiteral("LastZangTao"), QStringLiteral("甲"), ini));
     QCOMPARE(DuIniStr(QStringLiteral("LastZangTao"), QStringLiteral("LastZangTao"), ini, QStringLiteral("无")), QStringLiteral("无"));
     const QStringList log = ReadLines(AppInfo.LogFile);
-    QVERIFY2(log.value(0).endsWith(QStringLiteral("错误号：202612131004")), qPrintable(log.value(0)));
+    QVERIFY2(log.value(0).endsWith(QStringLiteral("错误号：") + QString::number(ErrNo::kIniWrite)), qPrintable(log.value(0)));
     QVERIFY(log.value(1).contains(ini));
 }
 

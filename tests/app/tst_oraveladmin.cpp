@@ -124,6 +124,14 @@ void TstOravelAdmin::createListBackupVerifyCheckRestore()
     QVERIFY2(r.Code == 0, qPrintable(QString::number(r.Code) + u' ' + r.Err + r.Out));
     QCOMPARE(Admin({QStringLiteral("create"), QStringLiteral("二号店"), QStringLiteral("shop2")}).Code, 0);
     QCOMPARE(Admin({QStringLiteral("create"), QStringLiteral("一号店"), QStringLiteral("shop3")}).Code, 1);   // name in use
+    QCOMPARE(Admin({QStringLiteral("create"), QStringLiteral("三号店"), QStringLiteral("shop2")}).Code, 1);   // folder in use
+    // a folder with someone's files in it is never taken over: the caller's to change, not a failure
+    QVERIFY(QDir().mkpath(AppInfo.DataPath + QStringLiteral("busy")));
+    WriteLines(AppInfo.DataPath + QStringLiteral("busy/notes.txt"), {QStringLiteral("x")});
+    r = Admin({QStringLiteral("create"), QStringLiteral("四号店"), QStringLiteral("busy")});
+    QCOMPARE(r.Code, 1);
+    QVERIFY2(r.Err.contains(QStringLiteral("账套文件夹被占用！")), qPrintable(r.Err));
+    QVERIFY(QFile::exists(AppInfo.DataPath + QStringLiteral("busy/notes.txt")));
     r = Admin({QStringLiteral("list")});
     QCOMPARE(r.Code, 0);
     const QStringList lines = r.Out.split(u'\n', Qt::SkipEmptyParts);

@@ -513,7 +513,7 @@ void TstJiBenZiLiao::dialogModes()
     TDialogRecorder rec;
     if (command == QLatin1String("5")) {
         TFrmSangPinZiLiaoXinXi d;
-        d.DanJuXianShiFangShi = 5;
+        d.DanJuXianShiFangShi = TXianShiFangShi(5);
         TFrmBase::ModalHook = [](TFrmBase&) { QTest::qWait(1); };
         d.ShowModal();
         QCOMPARE(rec.Texts(), QStringList{"载入参数选项错误！"});

@@ -22,6 +22,9 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QFile>
+#include <QMap>
 #include <QtTest>
 #include <cstdio>
 
@@ -64,11 +67,25 @@ int RunClient(const QStringList& args)
         int Kind;
         QString Lsh;
         QString Partner;
+        QVector<TVLine> Lines;
+        bool Audited = false;
+    };
+    // what this client's reported successes moved, by product: the ledger must hold exactly the
+    // sum over all clients (a failure leaves nothing behind, a success counts once)
+    QMap<QString, TFixed> net;
+    QFile trace(args.value(8));
+    const bool tracing = !trace.fileName().isEmpty() && trace.open(QIODevice::WriteOnly | QIODevice::Text);
+    const auto note = [&](const QString& line) {
+        if (tracing) trace.write(line.toUtf8() + '\n');
+    };
+    const auto move = [&](const TMine& v, int way) {
+        for (const TVLine& l : v.Lines) net[l.Spid] += v.Kind == 1 ? l.Sl * TFixed::FromInt(way) : l.Sl * TFixed::FromInt(-way);
     };
     QVector<TMine> mine;
     QSet<QString> refusalTexts;
     int saves = 0, audits = 0, unaudits = 0, receipts = 0, refusals = 0, retriesExhausted = 0, breakdowns = 0;
     const auto failed = [&](const QString& what, const QString& msg) {
+        note(QStringLiteral("failed %1: %2").arg(what, msg));
         if (msg == TDm1::kDjChongShiShiBai) ++retriesExhausted;   // told plainly, but never expected at this load
         if (msg == TDm1::kDjChongShiShiBai || IsBreakdown(dm, msg)) {
             ++breakdowns;
@@ -96,16 +113,21 @@ int RunClient(const QStringList& args)
                 continue;
             }
             ++saves;
-            mine.append({kind, lsh, partner});
+            mine.append({kind, lsh, partner, lines});
             continue;
         }
-        const TMine v = mine[rand.bounded(int(mine.size()))];
-        if (action < 75) {
-            if (desk.Audit(v.Kind, v.Lsh, true, &msg)) ++audits;
-            else failed(QStringLiteral("audit"), msg);
-        } else if (action < 90) {
-            if (desk.Audit(v.Kind, v.Lsh, false, &msg)) ++unaudits;
-            else failed(QStringLiteral("un-audit"), msg);
+        TMine& v = mine[rand.bounded(int(mine.size()))];
+        if (action < 90) {
+            const bool shenHe = action < 75;
+            const QString what = (shenHe ? QStringLiteral("audit ") : QStringLiteral("un-audit ")) + v.Lsh;
+            if (desk.Audit(v.Kind, v.Lsh, shenHe, &msg)) {
+                ++(shenHe ? audits : unaudits);
+                if (v.Audited != shenHe) move(v, shenHe ? 1 : -1);
+                note(QStringLiteral("ok %1 (was %2)").arg(what, v.Audited ? QStringLiteral("audited") : QStringLiteral("not audited")));
+                v.Audited = shenHe;
+            } else {
+                failed(what, msg);
+            }
         } else if (v.Kind == 4) {
             // a receipt of one unit against one's own sales voucher (refused when not audited)
             const QString lsh =
@@ -120,6 +142,9 @@ int RunClient(const QStringList& args)
     }
     std::printf("saves %d audits %d unaudits %d receipts %d refusals %d exhausted %d breakdowns %d\n", saves, audits,
                 unaudits, receipts, refusals, retriesExhausted, breakdowns);
+    QStringList nets;
+    for (auto it = net.cbegin(); it != net.cend(); ++it) nets << it.key() + u'=' + it.value().ToString(4);
+    std::printf("net %s\n", qPrintable(nets.join(u' ')));
     std::printf("refused: %s\n", qPrintable(QStringList(refusalTexts.begin(), refusalTexts.end()).join(QStringLiteral(" | "))));
     return breakdowns == 0 ? 0 : 1;   // the exhausted ones are breakdowns too
 }
@@ -178,17 +203,20 @@ void TstConcurrency::fourClientsKeepTheLedger()
                                        "('C%1', '单位%1', 100, 10, 100, 10)").arg(i)));
     const TFbSite site = ZtDataSite();
 
+    QTemporaryDir traces;
+    const auto traceFile = [&](int c) { return traces.filePath(QStringLiteral("client%1.txt").arg(c)); };
     std::vector<std::unique_ptr<QProcess>> clients;
     for (int c = 0; c < kClients; ++c) {
         auto p = std::make_unique<QProcess>();
         p->setProcessChannelMode(QProcess::MergedChannels);
         p->start(QCoreApplication::applicationFilePath(),
                  QStringList{QStringLiteral("--client")} + TServerClient::SiteArgs(site) +
-                     QStringList{QString::number(Seconds()), QString::number(1000 + c)});
+                     QStringList{QString::number(Seconds()), QString::number(1000 + c), traceFile(c)});
         QVERIFY(p->waitForStarted());
         clients.push_back(std::move(p));
     }
     int totalSaves = 0;
+    QMap<QString, TFixed> net;
     for (auto& p : clients) {
         QVERIFY(p->waitForFinished((Seconds() + 120) * 1000));
         const QString out = QString::fromUtf8(p->readAll());
@@ -198,7 +226,28 @@ void TstConcurrency::fourClientsKeepTheLedger()
         QVERIFY(m.hasMatch());
         QVERIFY2(m.captured(2).toInt() > 0, "a client audited nothing");
         totalSaves += m.captured(1).toInt();
+        const QRegularExpressionMatch nets = QRegularExpression(QStringLiteral("net ([^\n]*)")).match(out);
+        QVERIFY(nets.hasMatch());
+        for (const QString& item : nets.captured(1).split(u' ', Qt::SkipEmptyParts))
+            net[item.section(u'=', 0, 0)] += TFixed::Parse(item.section(u'=', 1)).value_or(TFixed());
     }
+    // what the clients were told succeeded is what the ledger holds
+    QStringList moved;
+    for (int i = 1; i <= kProducts; ++i) {
+        const QString id = QStringLiteral("P%1").arg(i);
+        const TFixed kcs = zt.Scalar(QStringLiteral("select kcs - qcs from spzl where id = '%1'").arg(id)).value<TFixed>();
+        const TFixed records =
+            zt.Scalar(QStringLiteral("select coalesce(sum(bds), 0) from spcrkjl where spid = '%1'").arg(id)).value<TFixed>();
+        if (kcs != net.value(id) || records != net.value(id))
+            moved << QStringLiteral("%1: clients %2, stock %3, records %4")
+                         .arg(id, net.value(id).ToString(4), kcs.ToString(4), records.ToString(4));
+    }
+    if (!moved.isEmpty())
+        for (int c = 0; c < kClients; ++c) {
+            QFile f(traceFile(c));
+            if (f.open(QIODevice::ReadOnly)) qInfo("client %d:\n%s", c, f.readAll().constData());
+        }
+    QVERIFY2(moved.isEmpty(), qPrintable(moved.join(QStringLiteral("; "))));
 
     const TLedgerReport report = CheckLedger(zt.Db());
     QVERIFY2(report.Ok(), qPrintable(report.Text()));

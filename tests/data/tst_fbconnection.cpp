@@ -3,6 +3,7 @@
 // commits, and an account set (or the account-set list) held by another program.
 #include "DialogRecorder.h"
 #include "TestAccountSet.h"
+#include "TestFbServer.h"
 
 #include "app/ZangTaoXuanZe.h"
 #include "core/AppInfo.h"
@@ -29,6 +30,8 @@ private Q_SLOTS:
     void isolation();
     void accountSetHeldByAnotherProgram_data();
     void accountSetHeldByAnotherProgram();
+    void preparedOncePerAttachment();
+    void preparedNotReusedAfterLoss();
 
 private:
     std::unique_ptr<TTestAccountSet> fZt;
@@ -290,4 +293,59 @@ void TstFbConnection::accountSetHeldByAnotherProgram()
 }
 
 QTEST_MAIN(TstFbConnection)
+// A statement run again is not prepared again; a metadata change (here on a table the kept
+// statements read) and a new attachment start afresh.
+void TstFbConnection::preparedOncePerAttachment()
+{
+    TFbConnection& db = fZt->Db();
+    QVector<QVector<QVariant>> rows;
+    const QString sql = QStringLiteral("select name from t_parent where id = 'A'");
+    QVERIFY(db.Exec(sql, nullptr, &rows));
+    const int kept = db.PreparedCount();
+    quint64 before = db.Calls();
+    QVERIFY(db.Exec(sql, nullptr, &rows));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0][0].toString(), QStringLiteral("a"));
+    QCOMPARE(db.PreparedCount(), kept);
+    QCOMPARE(db.Calls() - before, quint64(3));   // start, execute, commit: no prepare
+    // the same statement in an explicit transaction, and a failing one is not kept
+    QVERIFY(db.StartTransaction());
+    QVERIFY(db.Exec(sql, nullptr, &rows));
+    QVERIFY(!db.Exec(QStringLiteral("select no_such_column from t_parent")));
+    QVERIFY(db.Commit());
+    QCOMPARE(db.PreparedCount(), kept);
+    QVERIFY(db.Exec("alter table t_parent add extra integer"));
+    QCOMPARE(db.PreparedCount(), 0);
+    QVERIFY(db.Exec("update t_parent set extra = 7"));
+    QVERIFY(db.Exec(QStringLiteral("select extra from t_parent"), nullptr, &rows));
+    QCOMPARE(rows[0][0].toInt(), 7);
+    QVERIFY(db.Open(db.Site()));
+    QCOMPARE(db.PreparedCount(), 0);
+    QVERIFY(db.Exec(sql, nullptr, &rows));
+    QCOMPARE(rows.size(), 1);
+}
+
+// The server goes and comes back: the statements prepared on the lost attachment are not run on
+// the new one.
+void TstFbConnection::preparedNotReusedAfterLoss()
+{
+    if (!TestFbServer::Available()) QSKIP(qPrintable(TestFbServer::Reason()));
+    TTestAccountSet zt(QStringLiteral("t2"), TTestAccountSet::TWhere::Server);
+    QVERIFY(zt.IsValid());
+    TFbConnection db;
+    QVERIFY(db.Open(ZtDataSite()));
+    QVector<QVector<QVariant>> rows;
+    const QString sql = QStringLiteral("select count(*) from spzl");
+    QVERIFY(db.Exec(sql, nullptr, &rows));
+    QVERIFY(db.PreparedCount() > 0);
+    QVERIFY(TestFbServer::Kill());
+    QVERIFY(!db.Exec(sql, nullptr, &rows));
+    QCOMPARE(db.LastDbError().Kind, TDbErrorKind::Lost);
+    QCOMPARE(db.PreparedCount(), 0);
+    QVERIFY(TestFbServer::Restart());
+    QTRY_VERIFY_WITH_TIMEOUT(db.Open(ZtDataSite()), 10000);
+    QVERIFY2(db.Exec(sql, nullptr, &rows), qPrintable(db.LastError()));
+    QCOMPARE(rows[0][0].toInt(), 0);
+}
+
 #include "tst_fbconnection.moc"

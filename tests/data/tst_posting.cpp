@@ -218,6 +218,14 @@ void TstPosting::stockRecordRows()
     QVERIFY(fZt->Dm().dmDjsh(2, msg, 0, false, cmd, QStringLiteral("XSDZB"), sale));
     QCOMPARE(Kcs("P1"), F("10"));
 
+    // a record's amount is rounded to four places as the money type rounds, on either side of zero
+    const QString halves = fDesk->Save(4, "C1", {{"P1", F("0.3333"), F("1.5")}, {"P1", F("0.0001"), F("0.5")}});
+    QVERIFY(fDesk->Audit(4, halves));
+    const QList<QVariantList> amounts = fZt->Rows("select je from spcrkjl order by je");
+    QCOMPARE(amounts.value(0).value(0).value<TFixed>(), F("-0.3333") * F("1.5"));
+    QCOMPARE(amounts.value(1).value(0).value<TFixed>(), F("-0.0001") * F("0.5"));
+    QVERIFY(fDesk->Audit(4, halves, false));
+
     // warehouse kinds: no partner, no amounts
     const QString in = fDesk->Save(7, QString(), {{"P2", F("4"), {}}});
     QVERIFY(fDesk->Audit(7, in));

@@ -1,12 +1,17 @@
 // The template account set's database: defaults, views, signs, cascades and the error texts
 // the windows rely on.
+#include "DialogRecorder.h"
 #include "TestAccountSet.h"
 
+#include "core/AppInfo.h"
 #include "core/Helpers.h"
 #include "data/FbConnection.h"
 #include "data/FbDatabase.h"
+#include "data/FbServices.h"
+#include "data/SchemaVersion.h"
 #include "data/TemplateDb.h"
 #include "data/SuJuMuKuai.h"
+#include "data/ZangTaoLieBiao.h"
 
 #include <QtTest>
 
@@ -19,6 +24,42 @@ const char* kVoucherInsert =
 QString Voucher(const QString& table, const QString& lsh, int djlx, int yx = 1, int ysh = 1)
 {
     return QString::fromLatin1(kVoucherInsert).arg(table, lsh, QStringLiteral("NO-") + lsh).arg(djlx).arg(yx).arg(ysh);
+}
+
+// Everything of a database's schema that the upgrade steps make: tables and views with their
+// columns, indexes, collations, triggers, sequences. Names the engine numbers itself are left out.
+QStringList SchemaOf(TFbConnection& con)
+{
+    static const char* const queries[] = {
+        "select trim(r.rdb$relation_name) || '.' || trim(r.rdb$field_name) || ':' || f.rdb$field_type || ':' || "
+        "coalesce(f.rdb$character_length, 0) || ':' || coalesce(f.rdb$field_scale, 0) || ':' || "
+        "coalesce(r.rdb$null_flag, 0) from rdb$relation_fields r join rdb$fields f on f.rdb$field_name = "
+        "r.rdb$field_source where coalesce(r.rdb$system_flag, 0) = 0",
+        "select trim(i.rdb$index_name) || ':' || trim(i.rdb$relation_name) || ':' || coalesce(i.rdb$unique_flag, 0) || "
+        "':' || coalesce(i.rdb$index_type, 0) || ':' || coalesce(trim(s.rdb$field_name), '') || ':' || "
+        "coalesce(s.rdb$field_position, 0) from rdb$indices i left join rdb$index_segments s on s.rdb$index_name = "
+        "i.rdb$index_name where coalesce(i.rdb$system_flag, 0) = 0",
+        "select 'collation ' || trim(rdb$collation_name) from rdb$collations where coalesce(rdb$system_flag, 0) = 0",
+        "select 'trigger ' || trim(rdb$trigger_name) || ':' || trim(coalesce(rdb$relation_name, '')) from rdb$triggers "
+        "where coalesce(rdb$system_flag, 0) = 0",
+        "select 'sequence ' || trim(rdb$generator_name) from rdb$generators where coalesce(rdb$system_flag, 0) = 0",
+    };
+    static const QRegularExpression numbered(QStringLiteral("\\b(RDB\\$PRIMARY|RDB\\$FOREIGN|RDB\\$|INTEG_|CHECK_)\\d+"));
+    QStringList out;
+    for (const char* sql : queries) {
+        QVector<QVector<QVariant>> rows;
+        if (!con.Exec(QString::fromLatin1(sql), nullptr, &rows)) qWarning("%s", qPrintable(con.LastError()));
+        for (const auto& r : std::as_const(rows)) out << r.value(0).toString().replace(numbered, QStringLiteral("\\1#"));
+    }
+    out.sort();
+    return out;
+}
+
+int VersionOf(const QString& path)
+{
+    TFbConnection con;
+    QString error;
+    return con.Open(path) ? ReadSchemaVersion(con, error) : -2;
 }
 
 } // namespace
@@ -44,6 +85,9 @@ private Q_SLOTS:
     void olderAccountSetGetsMissingIndexesAtLogin();
     void olderPasswordColumnIsWidened();
     void olderStockTakeViewShowsBookStock();
+    void setOfThePreviousReleaseIsUpgraded();
+    void newerDatabaseIsRefused_data();
+    void newerDatabaseIsRefused();
 
 private:
     std::unique_ptr<TTestAccountSet> fZt;
@@ -85,6 +129,12 @@ void TstSchema::templateDefaults()
     QVERIFY(mainDb.Exec("select ztm, ztdir, bz, jlrq from ztlb", &f, &rows));
     QVERIFY(dymb.Open(TTestAccountSet::DefztPath() + "/dymb.mdb"));
     QVERIFY(dymb.Exec("select bh, xgsj, mblx, mbm, mb from dymb", &f, &rows));
+    // each made at the latest version
+    QString error;
+    QCOMPARE(ReadSchemaVersion(fZt->Db(), error), LatestSchemaVersion(TTemplateDb::Data));
+    QCOMPARE(ReadSchemaVersion(mainDb, error), LatestSchemaVersion(TTemplateDb::Main));
+    QCOMPARE(ReadSchemaVersion(dymb, error), LatestSchemaVersion(TTemplateDb::DyMb));
+    QVERIFY(LatestSchemaVersion(TTemplateDb::Data) > 0);
 }
 
 void TstSchema::kindViews_data()
@@ -350,6 +400,7 @@ void TstSchema::olderAccountSetGetsMissingIndexesAtLogin()
                              "IDX_YG_YGXM_ZH", "IDX_YG_YGXM_ZH_D"})
         QVERIFY(fZt->Exec(QStringLiteral("drop index %1").arg(QLatin1String(name))));
     QVERIFY(fZt->Exec("drop collation ZH_CN"));
+    QVERIFY(fZt->Exec("update schema_version set version = 0"));
     const QString collation = "select count(*) from rdb$collations where rdb$collation_name = 'ZH_CN'";
     QCOMPARE(fZt->Scalar(collation).toInt(), 0);
 
@@ -406,6 +457,93 @@ void TstSchema::olderStockTakeViewShowsBookStock()
     QVERIFY(fZt->Exec("insert into ckpddzb(lsh, djbh, ywrq, lrsj) values ('L1', 'PD1', '2012-1-1', current_timestamp)"));
     QVERIFY(fZt->Exec("insert into ckpddcb(lsh, xh, spid, sysl) values ('L1', 1, 'P1', -2)"));
     QCOMPARE(fZt->Scalar("select kcs from ckpddcbst where lsh = 'L1'").value<TFixed>(), TFixed::FromInt(12));
+}
+
+// A set made by the previous release (no version, no change-feed table) comes up to date at login:
+// the same schema as a new set, its data untouched; a second run does nothing.
+void TstSchema::setOfThePreviousReleaseIsUpgraded()
+{
+    const QStringList fresh = SchemaOf(fZt->Db());
+    QVERIFY(fresh.contains("TBML.ID:16:0:0:1"));
+    fZt->Dm().CloseDm();
+    const QString path = ZtInfo.Path + "data.mdb";
+    QString error;
+    QVERIFY2(FbServices::Restore(BesideSource(__FILE__, "fixtures/older-account-set.fbk"), path, true, error), qPrintable(error));
+    QCOMPARE(VersionOf(path), 0);
+    QFile::remove(AppInfo.LogFile);
+
+    QString msg;
+    QVERIFY2(fZt->Dm().dmDenLuYanZen(QStringLiteral("默认员工"), MD5Str(QString()), msg), qPrintable(msg));
+    const int latest = LatestSchemaVersion(TTemplateDb::Data);
+    QCOMPARE(ReadSchemaVersion(fZt->Db(), error), latest);
+    QCOMPARE(SchemaOf(fZt->Db()), fresh);
+    // every step logged once
+    const QString log = ReadLines(AppInfo.LogFile).join(u'\n');
+    for (int n = 1; n <= latest; ++n)
+        QCOMPARE(log.count(QStringLiteral("数据库结构已升级到第 %1 版").arg(n)), 1);
+    // the data as the previous release left them
+    const auto data = fZt->Rows("select (select spmc || ':' || kcs from spzl where id = 'p1'), (select djbh || ':' || "
+                                "djje from xsdzb), (select count(*) from xsdcb), (select sum(bds) from spcrkjl), "
+                                "(select ysye from wldwzl where id = 'd1') from rdb$database");
+    QCOMPARE(data.value(0).value(0).toString(), QStringLiteral("冰箱A:7.0000"));
+    QCOMPARE(data.value(0).value(1).toString(), QStringLiteral("XSD-0001:300.0000"));
+    QCOMPARE(data.value(0).value(2).toInt(), 1);
+    QCOMPARE(data.value(0).value(3).value<TFixed>(), TFixed::FromInt(-3));
+    QCOMPARE(data.value(0).value(4).value<TFixed>(), TFixed::FromInt(300));
+    QVERIFY(fZt->Exec("insert into tbml(ly) values ('t')"));
+
+    const TSchemaUpgrade again = UpgradeSchema(TTemplateDb::Data, fZt->Db());
+    QCOMPARE(again.Kind, TSchemaUpgradeKind::Current);
+    QCOMPARE(again.To, latest);
+    QCOMPARE(ReadLines(AppInfo.LogFile).join(u'\n').count(QStringLiteral("数据库结构已升级")), latest);
+}
+
+void TstSchema::newerDatabaseIsRefused_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("account set") << int(TTemplateDb::Data) << "该账套由较新版本的程序创建，请升级程序后再打开。";
+    QTest::newRow("account-set list") << int(TTemplateDb::Main) << "账套列表由较新版本的程序创建，请升级程序后再打开。";
+    QTest::newRow("print templates") << int(TTemplateDb::DyMb)
+                                     << "该账套的打印模板库由较新版本的程序创建，请升级程序后再打开。";
+}
+
+// A database made by a newer program is refused when it is opened, and left as it is.
+void TstSchema::newerDatabaseIsRefused()
+{
+    QFETCH(int, which);
+    QFETCH(QString, text);
+    const TTemplateDb db = TTemplateDb(which);
+    fZt->Dm().CloseDm();
+    QString path = ZtInfo.Path + (db == TTemplateDb::Data ? "data.mdb" : "dymb.mdb");
+    QString error;
+    if (db == TTemplateDb::Main) {
+        path = AppInfo.DataPath + "main.mdb";
+        QVERIFY2(CreateTemplateDb(TTemplateDb::Main, path, error), qPrintable(error));
+    }
+    const int newer = LatestSchemaVersion(db) + 1;
+    {
+        TFbConnection con;
+        QVERIFY(con.Open(path));
+        QVERIFY(con.Exec(QStringLiteral("update schema_version set version = %1").arg(newer)));
+    }
+    TDialogRecorder rec;
+    bool opened = true;
+    switch (db) {
+    case TTemplateDb::Data:
+        opened = fZt->Dm().dmDenLuYanZen(QStringLiteral("默认员工"), MD5Str(QString()), error);
+        break;
+    case TTemplateDb::Main:
+        opened = fZt->Dm().ConToZangTaoLieBiao();
+        break;
+    case TTemplateDb::DyMb:
+        opened = fZt->Dm().ConToDyMbDb();
+        break;
+    }
+    QVERIFY(!opened);
+    QCOMPARE(rec.Texts().size(), 1);
+    QVERIFY2(rec.LastText().contains(text), qPrintable(rec.LastText()));
+    QCOMPARE(VersionOf(path), newer);
 }
 
 QTEST_MAIN(TstSchema)

@@ -15,10 +15,12 @@
 #include "data/FbServiceJob.h"
 #include "data/FbServices.h"
 #include "data/RestoreLock.h"
+#include "data/SchemaVersion.h"
 #include "data/SecretStore.h"
 #include "data/SuJuMuKuai.h"
 #include "data/TemplateDb.h"
 #include "data/ZangTaoLieBiao.h"
+#include "data/ChangeFeed.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -81,6 +83,7 @@ private Q_SLOTS:
     void olderListIsUpgraded();
     void secretsWithoutADesktopStore();
     void serverSetCreatedJoinedAndEntered();
+    void olderServerSetIsUpgradedAndFollowed();
     void failedServerCreationLeavesNothing();
     void backupCrossesServerAndFile_data();
     void backupCrossesServerAndFile();
@@ -226,6 +229,26 @@ void TstServerAccountSet::serverSetCreatedJoinedAndEntered()
         QCOMPARE(rows.value(0).value(0).toString(), QStringLiteral("从甲电脑"));
     }
     SetZtSite(TFbSite());
+}
+
+// A server set of the previous release (no change-feed table, no version) is brought up to date
+// when it is entered, before its change feed starts listening.
+void TstServerAccountSet::olderServerSetIsUpgradedAndFollowed()
+{
+    if (!TestFbServer::Available()) QSKIP(qPrintable(TestFbServer::Reason()));
+    const TFbSite site = TestFbServer::Site(TestFbServer::NewDatabasePath(QStringLiteral("old")));
+    QString error;
+    QVERIFY2(FbServices::RestoreFromClient(BesideSource(__FILE__, QStringLiteral("fixtures/older-account-set.fbk")), site,
+                                           false, error),
+             qPrintable(error));
+    TTempApp app;
+    SetZtInfo(QStringLiteral("旧店"), QStringLiteral("old"));
+    SetZtSite(site);
+    TDm1 dm;
+    QVERIFY2(dm.dmDenLuYanZen(QStringLiteral("默认员工"), MD5Str(QString()), error), qPrintable(error));
+    QCOMPARE(ReadSchemaVersion(dm.SqlCon1(), error), LatestSchemaVersion(TTemplateDb::Data));
+    QVERIFY(dm.ChangeFeed());
+    QTRY_VERIFY2(dm.ChangeFeed()->Listening(), qPrintable(ReadLines(AppInfo.LogFile).join(u'\n')));
 }
 
 void TstServerAccountSet::failedServerCreationLeavesNothing()

@@ -1,5 +1,8 @@
 // Report expressions over datasets: fields by caption or name, exact arithmetic, logic,
 // aggregates, the report's functions and names nobody knows.
+#include "TempApp.h"
+
+#include "core/AppInfo.h"
 #include "data/ClientDataSet.h"
 #include "report/BaoBiaoHanShu.h"
 #include "report/BaoBiaoShuJu.h"
@@ -14,6 +17,7 @@ private Q_SLOTS:
     void evaluates_data();
     void evaluates();
     void unknownNamesReadEmptyAndAreToldOnce();
+    void failingExpressionPrintsBlankAndIsLoggedOnce();
     void functionRegistry();
     void badExpressionStaysText();
     void fieldWhitelist();
@@ -115,6 +119,19 @@ void TstBiaoDaShi::unknownNamesReadEmptyAndAreToldOnce()
     TExprState st;
     st.Data = &fData;
     QCOMPARE(e.Eval(st, {}), QString("abc1d"));
+}
+
+void TstBiaoDaShi::failingExpressionPrintsBlankAndIsLoggedOnce()
+{
+    TTempApp app;
+    TTextExpr e;
+    e.Parse("a[900000000000000 * 10]b[1 + 1]");
+    e.Bind(fData, [](const QString&) {});
+    TExprState st;
+    st.Data = &fData;
+    for (int row = 0; row < 50; ++row) QCOMPARE(e.Eval(st, {}), QString("ab2"));
+    const QStringList log = ReadLines(AppInfo.LogFile);
+    QCOMPARE(log.filter("900000000000000 * 10").size(), 1);
 }
 
 void TstBiaoDaShi::functionRegistry()

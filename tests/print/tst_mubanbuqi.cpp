@@ -5,6 +5,7 @@
 #include "core/AppInfo.h"
 #include "data/FbConnection.h"
 #include "report/MoRenMuBan.h"
+#include "data/SchemaVersion.h"
 
 #include <QtTest>
 
@@ -22,10 +23,13 @@ void TstMuBanBuQi::oldStoreCompleted()
     QVERIFY(dymb.Open(ZtInfo.Path + QStringLiteral("dymb.mdb")));
     // as an old store: the name column of 100 and only one template, the operator's own
     QVERIFY(dymb.Exec("drop table dymb"));
+    QVERIFY(dymb.Exec("drop table schema_version"));
     QVERIFY(dymb.Exec("create table dymb (bh varchar(30) not null, xgsj timestamp, mblx varchar(50), mbm varchar(100),"
                       " mb blob sub_type binary, constraint pk_dymb primary key (bh))"));
     QVERIFY(dymb.Exec("create index IDX_DYMB_MBLX on dymb (mblx, mbm)"));
     QVERIFY(dymb.Exec("insert into dymb(bh, mblx, mbm) values ('20120101000000000', 'XsdMb', '我的销售单')"));
+    // opening the store brings it up to date first
+    QCOMPARE(UpgradeSchema(TTemplateDb::DyMb, dymb).Kind, TSchemaUpgradeKind::Upgraded);
     QString error;
     QVERIFY2(EnsureDefaultTemplates(dymb, error), qPrintable(error));
     QVector<QVector<QVariant>> rows;

@@ -38,7 +38,7 @@ namespace {
 
 const QString kNoRecord = QStringLiteral("当前没有可供操作的记录！");
 
-const TTonJiDef kProbe = {"TRunOrderWindow", u"试验", "ProbeSName", 102, "", "", "", "XiaoSouMinXiZbzdSet"};
+const TTonJiDef kProbe = {"TRunOrderWindow", u"试验", "ProbeSName", kQxXiaoSouMinXiBaoBiao, TBaoBiao::XsMxDz, ""};
 
 // A window that only says what the run asked of it.
 class TRunOrderWindow : public TFrmTonJiBase {

@@ -2,7 +2,9 @@
 
 #include "core/AppInfo.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QStringList>
 
@@ -27,4 +29,10 @@ QStringList ReadLines(const QString& file)
     QString text = QString::fromUtf8(f.readAll());
     if (text.endsWith(QStringLiteral("\r\n"))) text.chop(2);
     return text.isEmpty() ? QStringList() : text.split(QStringLiteral("\r\n"));
+}
+
+QString BesideSource(const char* sourceFile, const QString& name)
+{
+    const QString folder = QFileInfo(QString::fromLocal8Bit(sourceFile)).path();
+    return QDir::cleanPath(QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(folder + u'/' + name));
 }

@@ -16,3 +16,7 @@ private:
 // Writes `lines` joined with CR LF (and a final CR LF) to `file`.
 void WriteLines(const QString& file, const QStringList& lines);
 QStringList ReadLines(const QString& file);
+
+// `name` relative to the folder of the test source `sourceFile` (pass __FILE__; the build may name
+// it relative to its own folder, where the test program lies).
+QString BesideSource(const char* sourceFile, const QString& name);

@@ -3,6 +3,7 @@
 #include "core/AppInfo.h"
 #include "core/Helpers.h"
 #include "data/FbConnection.h"
+#include "data/HintIndexes.h"
 #include "data/SuJuMuKuai.h"
 #include "TestFbServer.h"
 
@@ -75,6 +76,8 @@ TFbConnection& TTestAccountSet::Db()
 bool TTestAccountSet::Exec(const QString& sql, QString* error)
 {
     const bool ok = Db().Exec(sql);
+    // a write behind the notifications: the hints in memory are made again
+    if (ok && fDm->Hints()) fDm->Hints()->Invalidate(sql);
     if (!ok && error) *error = Db().LastError();
     if (!ok && !error) qWarning("%s: %s", qPrintable(sql), qPrintable(Db().LastError()));
     return ok;

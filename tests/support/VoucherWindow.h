@@ -8,6 +8,10 @@
 class TFrmBase;
 class TFrmDanJuXinXiBase;
 
+// Waits until a voucher window has loaded (loading runs from a timer once the window shows); true
+// at once for any other window, false when it never loaded.
+bool WaitLoaded(TFrmBase& frm);
+
 // Opens `cls` in `mode` (1 view, 2 add, 4 modify) for serial `lsh` and runs `play` inside the
 // dialog; false when the window could not be created or never showed.
 bool PlayDanJu(const QString& cls, int mode, const QString& lsh, const std::function<void(TFrmBase&)>& play);

@@ -15,6 +15,7 @@
 #include "core/Clock.h"
 #include "core/SqlText.h"
 #include "data/ClientDataSet.h"
+#include "data/DanJuKind.h"
 #include "data/SuJuMuKuai.h"
 #include "grid/ListGrid.h"
 #include "grid/PagedList.h"
@@ -372,7 +373,8 @@ void TstDanJuGuanLi::countOnTableOrView()
     QVERIFY(w->Filter(where, fields));
     const QString countSql = w->List->fCdsDbGrd1CountSql;
     QVERIFY2(countSql.startsWith(onTable ? QStringLiteral("select count(*) as jls from xsdzb where (djlx = 4)")
-                                         : QStringLiteral("select count(*) as jls from xsdzbst")),
+                                         : QStringLiteral("select count(*) as jls from xsdzbst"),
+                                 Qt::CaseInsensitive),
              qPrintable(countSql));
     QCOMPARE(fZt->Scalar(QStringLiteral("select count(*) from xsdzbst") + where).toInt(), count);
     QCOMPARE(w->List->fRecordCount, count);
@@ -385,10 +387,10 @@ void TstDanJuGuanLi::baseColumnsOfEveryList()
 {
     Insert(3);
     int n = 0;
-    const TDanJuGuanLiKind* kinds = DanJuGuanLiKinds(n);
+    const TDanJuKind* kinds = DanJuKinds(n);
     for (int k = 0; k < n; ++k) {
-        TFrmDanJuGuanLiBase* w = Open(kinds[k].ClassName);
-        QVERIFY2(w, kinds[k].ClassName);
+        TFrmDanJuGuanLiBase* w = Open(kinds[k].GlClass);
+        QVERIFY2(w, kinds[k].GlClass);
         int base = 0;
         for (const TColInfo_vo& c : std::as_const(w->Zbzd.ColInfos)) {
             const QString where = QStringLiteral(" where ") + c.DbZdm + QStringLiteral(" is not null");
@@ -400,7 +402,7 @@ void TstDanJuGuanLi::baseColumnsOfEveryList()
             QCOMPARE(w->List->fRecordCount,
                      fZt->Scalar(QStringLiteral("select count(*) from ") + QLatin1String(kinds[k].ZStName) + where).toInt());
         }
-        QVERIFY2(base > 3, kinds[k].ClassName);
+        QVERIFY2(base > 3, kinds[k].GlClass);
         w->Close();
     }
 }

@@ -193,7 +193,7 @@ void TstDanJuXinXiBase::cleanup()
 void TstDanJuXinXiBase::Open(int mode, const std::function<void(TTestDanJu&)>& play, const QString& lsh)
 {
     TTestDanJu w;
-    w.DanJuXianShiFangShi = mode;
+    w.DanJuXianShiFangShi = TXianShiFangShi(mode);
     w.fLSH = lsh;
     w.fIsShowModal = true;
     w.ChuShiZhi();
@@ -204,8 +204,7 @@ void TstDanJuXinXiBase::Open(int mode, const std::function<void(TTestDanJu&)>& p
             return;
         }
         auto& d = static_cast<TTestDanJu&>(f);
-        // loading runs after the window shows
-        QTest::qWait(20);
+        QVERIFY(WaitLoaded(d));
         played = true;
         play(d);
     };
@@ -484,7 +483,7 @@ void TstDanJuXinXiBase::closing()
     fRec->Clear();
     auto* w = new TTestDanJu;
     QPointer<TTestDanJu> d(w);
-    w->DanJuXianShiFangShi = modify ? 4 : 2;
+    w->DanJuXianShiFangShi = modify ? kFangShiXiuGai : kFangShiTianJia;
     w->fLSH = lsh;
     w->ChuShiZhi();
     const bool played = PlayHosted(w, tab ? TVoucherHost::Tab : TVoucherHost::Dialog, [&] {
@@ -560,7 +559,7 @@ void TstDanJuXinXiBase::programCloses()
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     auto* w = new TTestDanJu;
     QPointer<TTestDanJu> d(w);
-    w->DanJuXianShiFangShi = 2;
+    w->DanJuXianShiFangShi = kFangShiTianJia;
     w->ChuShiZhi();
     const auto typeAndClose = [&] {
         QTRY_VERIFY(!d->EdtDjbh->text().isEmpty());

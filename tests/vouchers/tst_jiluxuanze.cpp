@@ -3,6 +3,7 @@
 #include "DialogRecorder.h"
 #include "TestAccountSet.h"
 #include "VoucherDesk.h"
+#include "VoucherWindow.h"
 
 #include "core/AppInfo.h"
 #include "core/Clock.h"
@@ -300,7 +301,7 @@ void TstJiLuXuanZe::viewKeepsShowModalSetting()
         fOther = [&](TFrmBase& f) {
             auto* v = dynamic_cast<TFrmDanJuXinXiBase*>(&f);
             QVERIFY(v);
-            QTest::qWait(20);
+            QVERIFY(WaitLoaded(*v));
             viewed = v->fLSH;
             mode = v->DanJuXianShiFangShi;
             groupHidden = v->grpQiDon->isHidden();

@@ -6,6 +6,8 @@
 
 #include "core/AppInfo.h"
 #include "data/ClientDataSet.h"
+#include "data/HintIndexes.h"
+#include "data/SuJuMuKuai.h"
 #include "grid/ListGrid.h"
 #include "vouchers/ShiShiTiShi.h"
 
@@ -90,6 +92,8 @@ private Q_SLOTS:
     void sql();
     void search_data();
     void search();
+    void searchThroughTheIndex_data() { search_data(); }
+    void searchThroughTheIndex();
     void rowLimit();
     void nextPrior();
     void hiding_data();
@@ -186,6 +190,22 @@ void TstShiShiTiShi::search()
     QCOMPARE(got, names);
     QCOMPARE(f->DbGrd1->View()->model()->rowCount(), names.size());
     if (!names.isEmpty()) QCOMPARE(f->DbGrd1->CurrentRow(), 0);
+}
+
+// The same rows once the account set's hints are in memory: read by key, not through "like".
+void TstShiShiTiShi::searchThroughTheIndex()
+{
+    QFETCH(bool, product);
+    QFETCH(QString, text);
+    QFETCH(QStringList, names);
+    QVERIFY(fZt->Dm().Hints()->WaitReady(5000));
+    auto f = MakeFrame(product);
+    QCOMPARE(f->LookupSql(text).contains(QLatin1String(" like ")), text.contains(u'%'));
+    QVERIFY(f->ShiShiTiShiNow(text));
+    QStringList got = Names(*f, product ? "SPMC" : "DWMC");
+    got.sort();
+    names.sort();
+    QCOMPARE(got, names);
 }
 
 void TstShiShiTiShi::rowLimit()

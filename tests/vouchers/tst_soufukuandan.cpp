@@ -4,6 +4,7 @@
 #include "DialogRecorder.h"
 #include "TestAccountSet.h"
 #include "VoucherDesk.h"
+#include "VoucherWindow.h"
 
 #include "app/ZuCuangKou.h"
 #include "core/Clock.h"
@@ -164,7 +165,7 @@ TFixed TstSouFuKuanDan::Yjje(int kind, const QString& lsh)
 void TstSouFuKuanDan::Open(const QString& cls, int mode, const std::function<void(TFrmSouFuKuanDanXinXi&)>& play,
                            const QString& lsh)
 {
-    std::unique_ptr<TFrmBase> frm(FormRegistry::CreateForm(cls, nullptr, FormRegistry::DanJuArgs(mode, lsh, 7)));
+    std::unique_ptr<TFrmBase> frm(FormRegistry::CreateForm(cls, nullptr, FormRegistry::DanJuArgs(TXianShiFangShi(mode), lsh, 7)));
     QVERIFY(frm);
     frm->fIsShowModal = true;
     frm->ChuShiZhi();
@@ -174,7 +175,7 @@ void TstSouFuKuanDan::Open(const QString& cls, int mode, const std::function<voi
             if (fOther) fOther(f);
             return;
         }
-        QTest::qWait(20);   // loading runs after the window shows
+        QVERIFY(WaitLoaded(f));
         played = true;
         play(dynamic_cast<TFrmSouFuKuanDanXinXi&>(f));
     };

@@ -1,0 +1,37 @@
+// The search fields of one table's lookup hints in memory: a text is found where the database's
+// "field like '%text%'" finds it (case as stored, any field of the row), without reading the
+// table. Rows keep the order they were put in; a changed row goes to the end.
+#pragma once
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <vector>
+
+class THintIndex {
+public:
+    void Clear();
+    // Adds the row `id` or replaces its fields.
+    void Put(const QString& id, const QStringList& fields);
+    void Remove(const QString& id);
+    bool Contains(const QString& id) const { return fRowOfId.contains(id); }
+    // Ids of the first `limit` rows with a field that contains `text`.
+    QStringList Search(QStringView text, int limit) const;
+    int Count() const { return int(fRowOfId.size()); }
+    // What the index holds in memory, roughly.
+    qsizetype MemoryBytes() const;
+
+private:
+    void Compact();
+
+    // every row's fields one after another, each followed by a U+0000 (no text matches across)
+    QString fText;
+    QVector<qint32> fStart;   // row r's fields start at fStart[r]; one more entry for the end
+    QStringList fIds;         // by row; empty for a row removed or replaced
+    QHash<QString, qint32> fRowOfId;
+    qsizetype fDeadChars = 0;
+    // how often each UTF-16 unit occurs in the live rows: a search looks for its rarest one
+    std::vector<qint32> fCount;
+    void Count(QStringView text, int by);
+};

@@ -1,0 +1,234 @@
+#include "data/SchemaVersion.h"
+
+#include "core/AppInfo.h"
+#include "core/ErrorNumbers.h"
+#include "core/Log.h"
+#include "data/FbConnection.h"
+#include "data/FbDatabase.h"
+#include "data/TransactionGuard.h"
+#include "data/ZangTaoLieBiao.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+// One routine that logs its own failures as a step.
+template <bool (*Ensure)(TFbConnection&)>
+bool Logged(TFbConnection& con, QString& error)
+{
+    if (Ensure(con)) return true;
+    error = con.LastError();
+    return false;
+}
+
+// The change feed of server account sets: tbml with its sequence and trigger, as the script makes them.
+bool ChangeFeedTables(TFbConnection& con, QString& error)
+{
+    QVector<QVector<QVariant>> rows;
+    if (!con.Exec(QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = 'TBML'"),
+                  nullptr, &rows)) {
+        error = con.LastError();
+        return false;
+    }
+    if (rows.value(0).value(0).toInt() > 0) return true;
+    static const QRegularExpression re(
+        QStringLiteral("^CREATE\\s+(?:SEQUENCE|TABLE|TRIGGER)\\s+(?:GEN_TBML|TBML|TBML_BI)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    for (const QString& statement : FbDatabase::SplitScript(SchemaScript(TTemplateDb::Data))) {
+        if (!re.match(statement).hasMatch()) continue;
+        if (con.Exec(statement)) continue;
+        error = con.LastError() + QStringLiteral(" sql:") + statement;
+        return false;
+    }
+    return true;
+}
+
+// Template names with room for a long file name.
+bool WideTemplateNames(TFbConnection& con, QString& error)
+{
+    QVector<QVector<QVariant>> rows;
+    if (!con.Exec(QStringLiteral("select f.rdb$character_length from rdb$relation_fields r join rdb$fields f"
+                                 " on f.rdb$field_name = r.rdb$field_source"
+                                 " where r.rdb$relation_name = 'DYMB' and r.rdb$field_name = 'MBM'"),
+                  nullptr, &rows)) {
+        error = con.LastError();
+        return false;
+    }
+    if (rows.isEmpty() || rows.first().value(0).toInt() >= 255) return true;
+    if (con.Exec(QStringLiteral("alter table dymb alter column mbm type varchar(255)"))) return true;
+    error = con.LastError();
+    return false;
+}
+
+// The steps of each database, oldest first: step n brings it to version n. New steps go at the end.
+const TSchemaStep kZangTaoSteps[] = {
+    {"按拼音排序的排序规则", Logged<EnsureSchemaCollations>},
+    {"列表和出入库记录的索引", Logged<EnsureSchemaIndexes>},
+    {"加宽的密码列和盘点单明细的库存数", Logged<EnsureSchemaColumns>},
+    {"多台电脑之间的变化通知表", ChangeFeedTables},
+};
+
+const TSchemaStep kZangTaoLieBiaoSteps[] = {
+    {"服务器上账套的列", ZangTaoLieBiao::AddServerColumns},
+};
+
+const TSchemaStep kDyMbSteps[] = {
+    {"加长的模板名称", WideTemplateNames},
+};
+
+const char* FileName(TTemplateDb which)
+{
+    return which == TTemplateDb::Data ? "data.mdb" : which == TTemplateDb::Main ? "main.mdb" : "dymb.mdb";
+}
+
+// The version table with its one row (missing in a database of an older program).
+bool VersionTable(TFbConnection& con, QString& error)
+{
+    // another program on the same server database may make them at the same moment: then they are there
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QVector<QVector<QVariant>> rows;
+        const bool table =
+            con.Exec(QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = "
+                                    "'SCHEMA_VERSION'"),
+                     nullptr, &rows) &&
+            rows.value(0).value(0).toInt() > 0;
+        if (!table && !con.Exec(SchemaVersionStatements(TTemplateDb::Data).at(0))) {
+            error = con.LastError();
+            continue;
+        }
+        rows.clear();
+        if (con.Exec(QStringLiteral("select count(*) from schema_version"), nullptr, &rows) &&
+            rows.value(0).value(0).toInt() > 0)
+            return true;
+        if (con.Exec(QStringLiteral("insert into schema_version(id, version) values (1, 0)"))) return true;
+        error = con.LastError();
+    }
+    return false;
+}
+
+}   // namespace
+
+const TSchemaStep* SchemaSteps(TTemplateDb which, int& count)
+{
+    switch (which) {
+    case TTemplateDb::Data:
+        count = int(std::size(kZangTaoSteps));
+        return kZangTaoSteps;
+    case TTemplateDb::Main:
+        count = int(std::size(kZangTaoLieBiaoSteps));
+        return kZangTaoLieBiaoSteps;
+    case TTemplateDb::DyMb:
+        break;
+    }
+    count = int(std::size(kDyMbSteps));
+    return kDyMbSteps;
+}
+
+int LatestSchemaVersion(TTemplateDb which)
+{
+    int count = 0;
+    SchemaSteps(which, count);
+    return count;
+}
+
+QStringList SchemaVersionStatements(TTemplateDb which)
+{
+    return {QStringLiteral(
+                "create table schema_version (id smallint default 1 not null primary key check (id = 1), "
+                "version integer not null)"),
+            QStringLiteral("insert into schema_version(id, version) values (1, %1)")
+                .arg(LatestSchemaVersion(which))};
+}
+
+int ReadSchemaVersion(TFbConnection& con, QString& error)
+{
+    QVector<QVector<QVariant>> rows;
+    if (!con.Exec(
+            QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = 'SCHEMA_VERSION'"),
+            nullptr, &rows)) {
+        error = con.LastError();
+        return -1;
+    }
+    if (rows.value(0).value(0).toInt() == 0) return 0;
+    rows.clear();
+    if (!con.Exec(QStringLiteral("select coalesce(max(version), 0) from schema_version"), nullptr, &rows)) {
+        error = con.LastError();
+        return -1;
+    }
+    return rows.value(0).value(0).toInt();
+}
+
+QString SchemaNewerText(TTemplateDb which)
+{
+    switch (which) {
+    case TTemplateDb::Data:
+        return QStringLiteral("该账套由较新版本的程序创建，请升级程序后再打开。");
+    case TTemplateDb::Main:
+        return QStringLiteral("账套列表由较新版本的程序创建，请升级程序后再打开。");
+    case TTemplateDb::DyMb:
+        break;
+    }
+    return QStringLiteral("该账套的打印模板库由较新版本的程序创建，请升级程序后再打开。");
+}
+
+TSchemaUpgrade UpgradeSchema(TTemplateDb which, TFbConnection& con)
+{
+    TSchemaUpgrade result;
+    const QString where = QString::fromLatin1(FileName(which)) + u' ' + con.Site().ConnectString();
+    const auto fail = [&](const QString& error) {
+        result.Kind = TSchemaUpgradeKind::Failed;
+        result.Error = error;
+        XieCuoWuRiZhi(QStringLiteral("数据库结构升级失败（") + where + QStringLiteral("）：") + error,
+                      AppInfo.LogFile, ErrNo::kSchemaUpgrade);
+        return result;
+    };
+    int count = 0;
+    const TSchemaStep* steps = SchemaSteps(which, count);
+    QString error;
+    int version = ReadSchemaVersion(con, error);
+    if (version < 0) return fail(error);
+    result.From = result.To = version;
+    const auto newer = [&] {
+        result.Kind = TSchemaUpgradeKind::Newer;
+        result.Error = SchemaNewerText(which);
+        XieCuoWuRiZhi(result.Error + QStringLiteral("（") + where + QStringLiteral("：第 ") +
+                          QString::number(result.To) + QStringLiteral(" 版，本程序只认识到第 ") +
+                          QString::number(count) + QStringLiteral(" 版）"),
+                      AppInfo.LogFile, ErrNo::kSchemaNewer);
+        return result;
+    };
+    if (version > count) return newer();
+    if (version == count) return result;
+    if (!VersionTable(con, error)) return fail(error);
+    while (version < count) {
+        const int next = version + 1;
+        const TSchemaStep& step = steps[version];
+        QString why;
+        {
+            TTransactionGuard tx(con);
+            if (tx.Begin() && step.Run(con, why) &&
+                con.Exec(
+                    QStringLiteral("update schema_version set version = %1 where id = 1 and version < %1")
+                        .arg(next)) &&
+                tx.Commit()) {
+                version = next;
+                result.To = version;
+                result.Kind = TSchemaUpgradeKind::Upgraded;
+                XieCuoWuRiZhi(QStringLiteral("数据库结构已升级到第 ") + QString::number(next) +
+                                  QStringLiteral(" 版（") + QString::fromUtf8(step.Name) +
+                                  QStringLiteral("）：") + where,
+                              AppInfo.LogFile, ErrNo::kSchemaStep);
+                continue;
+            }
+            if (why.isEmpty()) why = con.LastError();
+        }
+        // another program on the same server database may have run it meanwhile
+        const int now = ReadSchemaVersion(con, error);
+        if (now < next)
+            return fail(QStringLiteral("第 ") + QString::number(next) + QStringLiteral(" 步（") +
+                        QString::fromUtf8(step.Name) + QStringLiteral("）：") + why);
+        version = result.To = now;
+        if (version > count) return newer();
+    }
+    return result;
+}
