@@ -488,14 +488,18 @@ void TPagedList::ApplyRow(const QString& packet, const QString& keyField, bool a
     if (res.IsEmpty()) return;
     res.First();
     const int previous = DbGrd1->CurrentRow();
+    const TField key = res.FindField(keyField);
+    const bool shown = key.IsValid() && cds->Locate(keyField, {key.AsString()});
+    // a list read after the row was added shows it already, as it is now: the packet is older
+    if (append == shown) {
+        if (shown) DbGrd1->SetCurrentRow(previous);
+        return;
+    }
     try {
-        if (append) {
+        if (append)
             cds->Append();
-        } else {
-            const TField key = res.FindField(keyField);
-            if (!key.IsValid() || !cds->Locate(keyField, {key.AsString()})) return;
+        else
             cds->Edit();
-        }
         for (int i = 0; i < cds->FieldCount(); ++i) {
             const TField target = cds->Fields(i);
             const TField source = res.FindField(target.FieldName());

@@ -585,23 +585,35 @@ void TstDanJuGuanLi::otherWindowsChanges()
     QCOMPARE(all->List->StatusText(), QStringLiteral("共3条. 50条/页.共1页第1页.当前页：3条"));
     QCOMPARE(filtered->List->Cds1->RecordCount(), 2);
 
+    // a list opened after the save and before its notification shows the voucher once
+    const QString later = desk.Save(4, QStringLiteral("C1"), {{QStringLiteral("P1"), Fx("1"), Fx("3")}});
+    QVERIFY(!later.isEmpty());
+    TFrmDanJuGuanLiBase* fresh = Open();
+    QVERIFY(fresh);
+    QCOMPARE(fresh->List->Cds1->RecordCount(), 4);
+    DeliverNotifications();
+    QCOMPARE(fresh->List->Cds1->RecordCount(), 4);
+    QCOMPARE(fresh->List->StatusText(), QStringLiteral("共4条. 50条/页.共1页第1页.当前页：4条"));
+    QCOMPARE(all->List->Cds1->RecordCount(), 4);
+    fresh->Close();
+
     // a notification for another kind's view is ignored
     TCommandInfo other;
     other.MessageID = kCmdRecordAdded;
     other.Par1 = QStringLiteral("cgdzbst");
     other.NeiRon = QVariantList{all->List->Cds1->XmlData()};
     all->ExecuteCmd(other);
-    QCOMPARE(all->List->Cds1->RecordCount(), 3);
+    QCOMPARE(all->List->Cds1->RecordCount(), 4);
 
     // deleting from the list lowers the total in both
-    all->List->DbGrd1->SetCurrentRow(2);
+    all->List->DbGrd1->SetCurrentRow(3);
     fRec->YesNoAnswers << true;
     all->btn7->click();
     QCOMPARE(fRec->LastText(), QStringLiteral("单据删除成功！"));
     DeliverNotifications();
-    QCOMPARE(all->List->fRecordCount, 2);
-    QCOMPARE(all->List->Cds1->RecordCount(), 2);
-    QCOMPARE(fZt->Scalar("select count(*) from xsdzb").toInt(), 2);
+    QCOMPARE(all->List->fRecordCount, 3);
+    QCOMPARE(all->List->Cds1->RecordCount(), 3);
+    QCOMPARE(fZt->Scalar("select count(*) from xsdzb").toInt(), 3);
 }
 
 void TstDanJuGuanLi::screenshot()
