@@ -700,8 +700,9 @@ bool TFbConnection::ExecWrites(const QStringList& sqls, int* failed)
         if (failed) *failed = i;
         return false;
     };
-    // outside a transaction each statement commits on its own, as it always did
-    if (!InTransaction()) {
+    // outside a transaction each statement commits on its own, as it always did; the embedded
+    // engine has no round trip to save, and a pack would be compiled anew every time
+    if (!InTransaction() || !fSite.IsServer()) {
         for (int i = 0; i < sqls.size(); ++i)
             if (!one(i)) return false;
         return true;

@@ -85,9 +85,9 @@ public:
 
     // Runs one statement. For a query, `fields` and `rows` receive the result.
     bool Exec(const QString& sql, QVector<TFieldDef>* fields = nullptr, QVector<QVector<QVariant>>* rows = nullptr);
-    // Runs statements in order. In a transaction, consecutive plain writes (insert, update, delete
-    // without RETURNING) go to the database packed into one EXECUTE BLOCK each, a round trip
-    // instead of one per statement. On failure `failed` is the index of the statement that failed
+    // Runs statements in order. In a transaction on a server, consecutive plain writes (insert,
+    // update, delete without RETURNING) go to the database packed into one EXECUTE BLOCK each, a
+    // round trip instead of one per statement (the embedded engine has no round trip to save). On failure `failed` is the index of the statement that failed
     // and LastError its error, as if they had run one by one (for a clash with another
     // transaction: the first statement of the pack).
     static constexpr int kPackChars = 30000;

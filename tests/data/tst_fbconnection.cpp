@@ -34,6 +34,7 @@ private Q_SLOTS:
     void preparedNotReusedAfterLoss();
 
 private:
+    void MakeTables();
     std::unique_ptr<TTestAccountSet> fZt;
     std::unique_ptr<TDialogRecorder> fRec;
 };
@@ -43,6 +44,11 @@ void TstFbConnection::init()
     fRec = std::make_unique<TDialogRecorder>();
     fZt = std::make_unique<TTestAccountSet>();
     QVERIFY(fZt->IsValid());
+    MakeTables();
+}
+
+void TstFbConnection::MakeTables()
+{
     QVERIFY(fZt->Exec("create table t_parent (id varchar(10) not null primary key, name varchar(20))"));
     QVERIFY(fZt->Exec("create table t_child (id integer not null primary key, pid varchar(10), "
                       "constraint fk_t_child_parent foreign key (pid) references t_parent(id))"));
@@ -155,34 +161,40 @@ void TstFbConnection::packedWrites_data()
     QTest::addColumn<int>("failed");
     QTest::addColumn<QString>("parents");   // id:name of t_parent afterwards (committed)
     QTest::addColumn<int>("children");
+    QTest::addColumn<bool>("server");   // the writes are packed only where a round trip is saved
+    for (const bool server : {false, true}) {
+        const auto row = [&](const char* name) -> QTestData& {
+            return QTest::newRow(qPrintable(QString::fromUtf8(name) + (server ? QStringLiteral(", server") : QString())));
+        };
 
-    QTest::newRow("one pack, in order")
-        << QStringList{"insert into t_parent values ('B', 'b')", "update t_parent set name = 'bb' where id = 'B'",
-                       "delete from t_child", "insert into t_child values (2, 'B')"}
-        << true << -1 << "A:a,B:bb" << 1;
-    QTest::newRow("statements that give rows run on their own, in their place")
-        << QStringList{"insert into t_parent values ('B', 'b')", "insert into t_parent values ('C', 'c') returning id",
-                       "update t_parent set name = 'cc' where id = 'C'", "select id from t_parent",
-                       "update t_parent set name = name || '2' where id in ('B', 'C')"}
-        << true << -1 << "A:a,B:b2,C:cc2" << 1;
-    QTest::newRow("semicolons, a line comment and a quote inside text")
-        << QStringList{"insert into t_parent values ('B', 'b;''x');  ", "update t_parent set name = 'x' where id = 'A' -- 改名",
-                       "  delete from t_child where id = 1;"}
-        << true << -1 << "A:x,B:b;'x" << 0;
-    // as one by one: what came before the failing statement stays, nothing after it runs
-    QTest::newRow("failure inside a pack")
-        << QStringList{"insert into t_parent values ('B', 'b')", "insert into t_parent values ('C', 'c')",
-                       "insert into t_parent values ('D', 'a')", "insert into t_parent values ('E', 'e')"}
-        << true << 2 << "A:a,B:b,C:c" << 1;
-    QTest::newRow("outside a transaction each commits on its own")
-        << QStringList{"insert into t_parent values ('B', 'b')", "insert into t_child values (9, 'Z')",
-                       "insert into t_parent values ('C', 'c')"}
-        << false << 1 << "A:a,B:b" << 1;
-    QStringList many;
-    for (int i = 2; i < 1502; ++i) many << QStringLiteral("insert into t_child values (%1, 'A')").arg(i);
-    QTest::newRow("more than one pack") << many << true << -1 << "A:a" << 1501;
-    many.insert(1200, QStringLiteral("insert into t_child values (5, 'A')"));   // 5 is there already
-    QTest::newRow("failure in a later pack") << many << true << 1200 << "A:a" << 1201;
+        row("one pack, in order")
+            << QStringList{"insert into t_parent values ('B', 'b')", "update t_parent set name = 'bb' where id = 'B'",
+                           "delete from t_child", "insert into t_child values (2, 'B')"}
+            << true << -1 << "A:a,B:bb" << 1 << server;
+        row("statements that give rows run on their own, in their place")
+            << QStringList{"insert into t_parent values ('B', 'b')", "insert into t_parent values ('C', 'c') returning id",
+                           "update t_parent set name = 'cc' where id = 'C'", "select id from t_parent",
+                           "update t_parent set name = name || '2' where id in ('B', 'C')"}
+            << true << -1 << "A:a,B:b2,C:cc2" << 1 << server;
+        row("semicolons, a line comment and a quote inside text")
+            << QStringList{"insert into t_parent values ('B', 'b;''x');  ", "update t_parent set name = 'x' where id = 'A' -- 改名",
+                           "  delete from t_child where id = 1;"}
+            << true << -1 << "A:x,B:b;'x" << 0 << server;
+        // as one by one: what came before the failing statement stays, nothing after it runs
+        row("failure inside a pack")
+            << QStringList{"insert into t_parent values ('B', 'b')", "insert into t_parent values ('C', 'c')",
+                           "insert into t_parent values ('D', 'a')", "insert into t_parent values ('E', 'e')"}
+            << true << 2 << "A:a,B:b,C:c" << 1 << server;
+        row("outside a transaction each commits on its own")
+            << QStringList{"insert into t_parent values ('B', 'b')", "insert into t_child values (9, 'Z')",
+                           "insert into t_parent values ('C', 'c')"}
+            << false << 1 << "A:a,B:b" << 1 << server;
+        QStringList many;
+        for (int i = 2; i < 1502; ++i) many << QStringLiteral("insert into t_child values (%1, 'A')").arg(i);
+        row("more than one pack") << many << true << -1 << "A:a" << 1501 << server;
+        many.insert(1200, QStringLiteral("insert into t_child values (5, 'A')"));   // 5 is there already
+        row("failure in a later pack") << many << true << 1200 << "A:a" << 1201 << server;
+    }
 }
 
 void TstFbConnection::packedWrites()
@@ -192,6 +204,13 @@ void TstFbConnection::packedWrites()
     QFETCH(int, failed);
     QFETCH(QString, parents);
     QFETCH(int, children);
+    QFETCH(bool, server);
+    if (server) {
+        if (!TestFbServer::Available()) QSKIP(qPrintable(TestFbServer::Reason()));
+        fZt = std::make_unique<TTestAccountSet>(QStringLiteral("t3"), TTestAccountSet::TWhere::Server);
+        QVERIFY(fZt->IsValid());
+        MakeTables();
+    }
 
     TFbConnection& db = fZt->Db();
     if (inTransaction) QVERIFY(db.StartTransaction());
