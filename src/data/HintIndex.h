@@ -15,7 +15,6 @@ public:
     // Adds the row `id` or replaces its fields.
     void Put(const QString& id, const QStringList& fields);
     void Remove(const QString& id);
-    bool Contains(const QString& id) const { return fRowOfId.contains(id); }
     // Ids of the first `limit` rows with a field that contains `text`.
     QStringList Search(QStringView text, int limit) const;
     int Count() const { return int(fRowOfId.size()); }

@@ -145,13 +145,6 @@ void THintIndexes::Collect()
     if (!waiting) fCollect->stop();
 }
 
-bool THintIndexes::IsReady(const QString& table) const
-{
-    for (const auto& e : fEntries)
-        if (SameName(table, e->Table)) return e->Ready;
-    return false;
-}
-
 bool THintIndexes::Refresh(TEntry& e)
 {
     if (e.Stale.isEmpty()) return true;
@@ -184,8 +177,8 @@ bool THintIndexes::Search(const QString& table, QStringView text, int limit, QSt
         if (!e->Build && (e->FailedAt < 0 || fClock.elapsed() - e->FailedAt > kRetryMs)) Build(*e);
         return false;
     }
-    // more than a search's worth of changed rows is the database's to answer until read
-    if (!Refresh(*e) && e->Stale.size() > 0) return false;
+    // changed rows not read again yet (the attachment is busy): the database answers
+    if (!Refresh(*e)) return false;
     ids = e->Index.Search(text, limit);
     return true;
 }

@@ -30,7 +30,6 @@ public:
     static QStringList Fields(const QString& table);
     // Starts making every index not made or being made yet.
     void Start();
-    bool IsReady(const QString& table) const;
     // Ids of the first `limit` rows of `table` with a field containing `text`; false while its
     // index is not made (the caller asks the database).
     bool Search(const QString& table, QStringView text, int limit, QStringList& ids);

@@ -21,7 +21,6 @@ constexpr qint64 kErrCount = ErrNo::kPostCount;
 
 const QString kMsgMainQuery = QStringLiteral("查询这张单据时失败！");
 const QString kMsgNoVoucher = QStringLiteral("此单据不存在！");
-const QString kMsgLinesQuery = QStringLiteral("查询本单据明细时失败！");
 const QString kMsgStock = QStringLiteral("在更改库存变动时失败！");
 void Log(const QString& error, const QString& sql, qint64 errNo, const char* sqlWord = " sql:")
 {
@@ -162,7 +161,7 @@ bool ReadMain(TFbConnection& con, const char* table, const char* columns, const 
 
 // Only the columns posting reads: a large voucher's lines are read whole.
 bool ReadLines(TFbConnection& con, const char* table, const QString& columns, const char* order, const QString& lsh,
-               qint64 errNo, TRows& lines, QString& reStr, const QString& failText = kMsgLinesQuery)
+               qint64 errNo, TRows& lines, QString& reStr, const QString& failText)
 {
     const QString sql = QStringLiteral("select ") + columns + QStringLiteral(" from ") + QLatin1String(table) +
                         QStringLiteral(" where lsh = ? order by ") + QLatin1String(order);
@@ -180,16 +179,15 @@ struct TTradeKind {
     const char* SettleLines;   // receipt / payment lines naming this voucher
     const char* SettleKey;
     qint64 ErrMain;
-    qint64 ErrLines;
     const char* MsgSettleQuery;
     const char* MsgSettled;
     const char* MsgBalance;
     bool Receivable;   // ysye (sales side) or yfye (purchase side)
 };
 
-const TTradeKind kSales{"xsdzb", "xsdcb", "skdcb", "xsdlsh", ErrNo::kPostSalesMain, ErrNo::kPostSalesLines,
+const TTradeKind kSales{"xsdzb", "xsdcb", "skdcb", "xsdlsh", ErrNo::kPostSalesMain,
                         "查询相关收款单时失败！", "已有收款记录，此单不能反审！", "更改相关往来单位应收款时失败！", true};
-const TTradeKind kPurchase{"cgdzb", "cgdcb", "fkdcb", "cgdlsh", ErrNo::kPostPurchaseMain, ErrNo::kPostPurchaseLines,
+const TTradeKind kPurchase{"cgdzb", "cgdcb", "fkdcb", "cgdlsh", ErrNo::kPostPurchaseMain,
                            "查询相关付款单时失败！", "已有付款记录，此单不能反审！", "更改相关往来单位应付款时失败！", false};
 
 bool IsReturn(int djlx)
@@ -252,13 +250,12 @@ struct TStoreKind {
     int Sign;          // stock change per unit on audit
     bool ByLx;         // split/assembly: lx 1 produced (+), lx 2 consumed (-)
     qint64 ErrMain;
-    qint64 ErrLines;
 };
 
-const TStoreKind kStockIn{"sprkdzb", "sprkdcb", kDjlxSangPinRuKu, "sl", 1, false, ErrNo::kPostStockInMain, ErrNo::kPostStockInLines};
-const TStoreKind kStockOut{"spckdzb", "spckdcb", kDjlxSangPinCuKu, "sl", -1, false, ErrNo::kPostStockOutMain, ErrNo::kPostStockOutLines};
-const TStoreKind kStockTake{"ckpddzb", "ckpddcb", kDjlxCangKuPanDian, "sysl", 1, false, ErrNo::kPostStockTakeMain, ErrNo::kPostStockTakeLines};
-const TStoreKind kSplit{"spczdzb", "spczdcb", kDjlxSangPinCaiZhuang, "sl", 1, true, ErrNo::kPostSplitMain, ErrNo::kPostSplitLines};
+const TStoreKind kStockIn{"sprkdzb", "sprkdcb", kDjlxSangPinRuKu, "sl", 1, false, ErrNo::kPostStockInMain};
+const TStoreKind kStockOut{"spckdzb", "spckdcb", kDjlxSangPinCuKu, "sl", -1, false, ErrNo::kPostStockOutMain};
+const TStoreKind kStockTake{"ckpddzb", "ckpddcb", kDjlxCangKuPanDian, "sysl", 1, false, ErrNo::kPostStockTakeMain};
+const TStoreKind kSplit{"spczdzb", "spczdcb", kDjlxSangPinCaiZhuang, "sl", 1, true, ErrNo::kPostSplitMain};
 
 bool StoreShenHe(const TStoreKind& k, TFbConnection& con, const QString& lsh, bool shenHe, QString& reStr)
 {
@@ -413,14 +410,6 @@ bool ShanChuCrkJl(TFbConnection& con, const QString& djlsh, int djlx)
     if (con.ExecParams(sql, {djlsh})) return true;
     Log(con.LastError(), sql + QStringLiteral(" djlsh:") + djlsh, kErrRecord);
     return false;
-}
-
-int JiLuShu(TFbConnection& con, const QString& sql)
-{
-    QVector<QVector<QVariant>> rows;
-    if (con.Exec(sql, nullptr, &rows)) return int(rows.size());
-    Log(con.LastError(), sql, kErrCount);
-    return -1;
 }
 
 bool GengGaiXsdYjje(TFbConnection& con, const QString& lsh, const TFixed& change)

@@ -17,9 +17,6 @@ bool GengGaiYingSouYingFu(TFbConnection& con, const QString& wldwid, const TFixe
 // Removes the stock record rows of voucher `djlsh` of kind `djlx`.
 bool ShanChuCrkJl(TFbConnection& con, const QString& djlsh, int djlx);
 
-// Rows of `sql`; -1 when the query fails.
-int JiLuShu(TFbConnection& con, const QString& sql);
-
 // Settled amount of a sales-side (xsdzb) / purchase-side (cgdzb) voucher.
 bool GengGaiXsdYjje(TFbConnection& con, const QString& lsh, const TFixed& change);
 bool GengGaiCgdYjje(TFbConnection& con, const QString& lsh, const TFixed& change);
