@@ -12,3 +12,12 @@ QString SqlNum(qint64 value);
 // Table and view names are plain identifiers, the same whatever their case ("Xsdzbst" is
 // xsdzbst): everything keyed by such a name compares with this.
 bool SameName(const QString& a, const QString& b);
+
+class QVariant;
+template <typename T> class QList;
+
+// An insert of plain values, "insert into t (a, b) values ('x', -1.5, null)", as the same insert
+// with a parameter per value ("… values (?, ?, ?)") and those values: text and numbers as text,
+// null as a null value. False for anything else (an expression, a select, a second statement,
+// a value too long for a parameter), which then runs as it is written.
+bool SplitLiteralInsert(const QString& sql, QString& shape, QList<QVariant>& values);

@@ -1,6 +1,7 @@
 #include "data/FbConnection.h"
 
 #include "data/FbDatabase.h"
+#include "core/SqlText.h"
 
 #include <QDateTime>
 #include <QMutex>
@@ -752,6 +753,13 @@ bool TFbConnection::Run(const QString& sql, const QVariantList& params, QVector<
     if (!d->db) {
         Fail(QStringLiteral("数据库未连接"));
         return false;
+    }
+    // An insert of plain values runs as its shape with the values as parameters: the shape is
+    // prepared once, where the text would be compiled anew for every row of every voucher.
+    if (params.isEmpty() && !fields && !rows) {
+        QString shape;
+        QVariantList values;
+        if (SplitLiteralInsert(sql, shape, values)) return Run(shape, values, nullptr, nullptr);
     }
     // a statement outside the explicit transaction runs in one of its own
     isc_tr_handle ownTr = 0;

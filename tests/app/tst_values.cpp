@@ -19,6 +19,8 @@ private Q_SLOTS:
     void quoting();
     void numberFormat_data();
     void numberFormat();
+    void literalInserts_data();
+    void literalInserts();
     void splitting_data();
     void splitting();
     void digests();
@@ -187,6 +189,57 @@ void TstValues::numberFormat()
     QFETCH(QString, value);
     QFETCH(QString, expected);
     QCOMPARE(GeShiHuaXiaoSu(n, pattern, *TFixed::Parse(value)), expected);
+}
+
+// An insert of plain values becomes its shape and the values; anything else stays as written.
+void TstValues::literalInserts_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("shape");   // empty: not split
+    QTest::addColumn<QVariantList>("values");
+    const QVariant null;
+    QTest::newRow("text, numbers, null, clock")
+        << "insert into xsdcb(lsh, xh, sl, dj, bz, lrsj) values ('L1', 3, -5, 9.9900, null, current_timestamp)"
+        << "insert into xsdcb(lsh, xh, sl, dj, bz, lrsj) values (?, ?, ?, ?, ?, current_timestamp)"
+        << QVariantList{"L1", "3", "-5", "9.9900", null};
+    QTest::newRow("quotes doubled, empty text, Chinese, a semicolon at the end")
+        << "INSERT INTO t (a,b,c) VALUES ('O''Neil', '', '中''文;--');"
+        << "INSERT INTO t (a,b,c) values (?, ?, ?)" << QVariantList{"O'Neil", "", "中'文;--"};
+    QTest::newRow("date as text, leading blanks, values( without a blank")
+        << "  insert into t(d)values('2012-04-28')" << "  insert into t(d) values (?)" << QVariantList{"2012-04-28"};
+    QTest::newRow("an expression") << "insert into t(a) values ('a' || 'b')" << "" << QVariantList();
+    QTest::newRow("a function") << "insert into t(a) values (gen_id(g, 1))" << "" << QVariantList();
+    QTest::newRow("a parameter already") << "insert into t(a) values (?)" << "" << QVariantList();
+    QTest::newRow("two statements") << "insert into t(a) values (1); delete from t" << "" << QVariantList();
+    QTest::newRow("a comment after") << "insert into t(a) values (1) -- x" << "" << QVariantList();
+    QTest::newRow("returning") << "insert into t(a) values (1) returning a" << "" << QVariantList();
+    QTest::newRow("select") << "insert into t(a) select a from u" << "" << QVariantList();
+    QTest::newRow("no column list") << "insert into t values (1)" << "" << QVariantList();
+    QTest::newRow("quoted name") << "insert into \"T\"(a) values (1)" << "" << QVariantList();
+    QTest::newRow("exponent") << "insert into t(a) values (1e5)" << "" << QVariantList();
+    QTest::newRow("two points") << "insert into t(a) values (1.2.3)" << "" << QVariantList();
+    QTest::newRow("unclosed text") << "insert into t(a) values ('abc)" << "" << QVariantList();
+    QTest::newRow("only the clock") << "insert into t(a) values (current_date)" << "" << QVariantList();
+    QTest::newRow("update") << "update t set a = 1" << "" << QVariantList();
+    QTest::newRow("text too long for a parameter")
+        << "insert into t(a) values ('" + QString(8001, u'x') + "')" << "" << QVariantList();
+}
+
+void TstValues::literalInserts()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, shape);
+    QFETCH(QVariantList, values);
+    QString gotShape;
+    QVariantList got;
+    QCOMPARE(SplitLiteralInsert(sql, gotShape, got), !shape.isEmpty());
+    if (shape.isEmpty()) return;
+    QCOMPARE(gotShape, shape);
+    QCOMPARE(got.size(), values.size());
+    for (int i = 0; i < values.size(); ++i) {
+        QCOMPARE(got[i].isNull(), values[i].isNull());
+        if (!values[i].isNull()) QCOMPARE(got[i].toString(), values[i].toString());
+    }
 }
 
 void TstValues::splitting_data()

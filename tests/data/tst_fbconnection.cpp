@@ -31,6 +31,7 @@ private Q_SLOTS:
     void accountSetHeldByAnotherProgram_data();
     void accountSetHeldByAnotherProgram();
     void preparedOncePerAttachment();
+    void literalInsertsStoreWhatTheyRead();
     void preparedNotReusedAfterLoss();
 
 private:
@@ -368,3 +369,43 @@ void TstFbConnection::preparedNotReusedAfterLoss()
 }
 
 #include "tst_fbconnection.moc"
+
+// An insert of plain values runs prepared with its values as parameters: every kind of column
+// stores what the statement as written stores, and the shape is prepared once for all rows.
+void TstFbConnection::literalInsertsStoreWhatTheyRead()
+{
+    TFbConnection& db = fZt->Db();
+    QVERIFY(db.Exec("create table t_lit (id integer, s varchar(20), c char(4), n numeric(18,4), i integer, "
+                    "f double precision, d date, ts timestamp, memo blob sub_type text, z varchar(5))"));
+    const QString values = QStringLiteral(
+        "('中''文 x', 'ab', -922337203685.4775, -7, 0.125, '2012-02-29', '2012-04-28 23:59:58.1230', '备注', '')");
+    const QStringList columns{"s", "c", "n", "i", "f", "d", "ts", "memo", "z"};
+    const QString insert = QStringLiteral("insert into t_lit(id, s, c, n, i, f, d, ts, memo, z) values (%1, ");
+    // as written: inside a block, which is never split
+    QVERIFY2(db.Exec("execute block as begin " + insert.arg(1) + values.mid(1) + "; end"), qPrintable(db.LastError()));
+    const int kept = db.PreparedCount();
+    for (int id = 2; id <= 4; ++id) {
+        const quint64 before = db.Calls();
+        QVERIFY2(db.Exec(insert.arg(id) + values.mid(1)), qPrintable(db.LastError()));
+        if (id > 2) QCOMPARE(db.Calls() - before, quint64(3));   // start, execute, commit: no prepare
+    }
+    QCOMPARE(db.PreparedCount(), kept + 1);
+    QVERIFY(db.Exec("insert into t_lit(id, s, ts) values (5, null, current_timestamp)"));
+    QVector<QVector<QVariant>> rows;
+    QVERIFY(db.Exec("select " + columns.join(", ") + " from t_lit order by id", nullptr, &rows));
+    QCOMPARE(rows.size(), 5);
+    for (int r = 1; r < 4; ++r)
+        for (int c = 0; c < columns.size(); ++c) {
+            QCOMPARE(rows[r][c].isNull(), rows[0][c].isNull());
+            QVERIFY2(rows[r][c] == rows[0][c], qPrintable(columns[c] + ": " + rows[r][c].toString()));
+        }
+    QCOMPARE(rows[0][0].toString(), QStringLiteral("中'文 x"));
+    QCOMPARE(rows[0][8].toString(), QStringLiteral(""));
+    QVERIFY(!rows[0][8].isNull());
+    QVERIFY(rows[4][0].isNull());
+    QVERIFY(qAbs(rows[4][6].toDateTime().secsTo(QDateTime::currentDateTime())) < 600);
+    // a value the column refuses fails as the statement as written does
+    QVERIFY(!db.Exec("insert into t_lit(id, z) values (6, 'too long for five')"));
+    QVERIFY(!db.Exec("insert into t_lit(id, i) values (6, 'abc')"));
+    QCOMPARE(fZt->Scalar("select count(*) from t_lit").toInt(), 5);
+}
