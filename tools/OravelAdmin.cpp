@@ -10,6 +10,7 @@
 #include "data/FbServices.h"
 #include "data/LedgerCheck.h"
 #include "data/RestoreLock.h"
+#include "data/TemplateDb.h"
 #include "data/ZangTaoLieBiao.h"
 
 #include <QCoreApplication>
@@ -60,10 +61,11 @@ const char* const kHelp = R"(用法：oravel-admin [--app 程序目录] 命令 [
                                         恢复期间程序进不了这个账套，服务器上的数据库暂时关闭
   check <账套名>                        检查数据库文件和账目（库存、往来余额、已结金额）
   create <账套名> <文件夹> [备注]       用账套模板建立新账套（文件夹名只能由字母和数字组成，
-                                        建在程序目录的 data/ 下）
+                                        建在数据目录的 data/ 下）
   --help                                显示本说明
 
-程序目录默认为 oravel-admin 所在的目录（其中有 data/ 和 defzt/）。
+程序目录默认为 oravel-admin 所在的目录（其中有账套模板 defzt/）。数据目录（data/ 和 set/）
+在程序目录可写时就是程序目录，否则是用户的 ~/.local/share/oravel（$XDG_DATA_HOME/oravel）。
 单机版的程序运行时独占它打开的账套文件，所以请在程序关闭时运行本命令（例如夜间）。
 
 退出码：
@@ -73,7 +75,7 @@ const char* const kHelp = R"(用法：oravel-admin [--app 程序目录] 命令 [
   3  操作失败（备份、恢复、建立失败，账套列表或数据库打不开）
 
 每天凌晨 2:30 备份全部账套并保留 14 份的 crontab 行：
-  30 2 * * * /opt/oravel/oravel-admin backup --all /var/backups/oravel --keep 14 >> /var/log/oravel-admin.log 2>&1
+  30 2 * * * oravel-admin backup --all /var/backups/oravel --keep 14 >> /var/log/oravel-admin.log 2>&1
 )";
 
 // Nothing may wait for an answer here: every question is answered No and told on stderr.
@@ -98,6 +100,16 @@ bool OpenMain(TFbConnection& db)
 {
     const QString path = AppInfo.DataPath + QStringLiteral("main.mdb");
     QString upgrade;
+    // the user's data folder of an installed program starts empty: the list is made as the
+    // program makes it on its first start
+    if (!QFileInfo::exists(path) && !QFileInfo::exists(AppInfo.DataPath)) {
+        QString error;
+        QDir().mkpath(AppInfo.SetPath);
+        if (!EnsureTemplateDbs(AppInfo.AppPath, error, nullptr, AppInfo.DataPath)) {
+            Err() << QStringLiteral("建立账套列表失败：") << error << Qt::endl;
+            return false;
+        }
+    }
     if (QFileInfo::exists(path) && db.Open(path)) {
         if (ZangTaoLieBiao::ShengJi(db, upgrade)) return true;   // a list of an older program
         Err() << QStringLiteral("账套列表无法升级：") << upgrade << Qt::endl;

@@ -30,21 +30,6 @@ public:
     }
 };
 
-// The program's icon, drawn rather than shipped: a white "进" on navy.
-QIcon ProgramIcon()
-{
-    QPixmap pm(64, 64);
-    pm.fill(QColor(0, 0, 128));
-    QPainter p(&pm);
-    p.setPen(Qt::white);
-    QFont f = QApplication::font();
-    f.setPixelSize(44);
-    f.setBold(true);
-    p.setFont(f);
-    p.drawText(pm.rect(), Qt::AlignCenter, QStringLiteral("进"));
-    return QIcon(pm);
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -55,7 +40,7 @@ int main(int argc, char* argv[])
     if (!SetUpApplication(kMainCaption)) qWarning("Qt's Chinese texts (qtbase_zh_CN.qm) not found");
     SetAppInfo(QCoreApplication::applicationDirPath());
 
-    QApplication::setWindowIcon(ProgramIcon());
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(ProgramIconImage(64))));
 
     RegisterProgramForms();
     TFrmZuCuangKou w;

@@ -6,9 +6,11 @@ class TUser;   // core/Operator.h
 
 struct TAppInfo_vo {
     QString Name;
-    QString AppPath;    // folder of the executable, trailing '/'
-    QString DataPath;   // AppPath + "data/"
-    QString SetPath;    // AppPath + "set/"
+    QString AppPath;    // folder of the executable, trailing '/' (the templates in defzt/)
+    // data/ and set/ beside the program when its folder is writable, otherwise in the user's
+    // data folder (UserDataRoot)
+    QString DataPath;
+    QString SetPath;
     QString LogFile;    // SetPath + "Log.txt"
     QString IniFile;    // SetPath + "Set.Ini"
     QString Version;
@@ -48,8 +50,15 @@ struct TXtszInfo {
 };
 
 inline const QString kProductName = QStringLiteral("Oravel进销存");
-inline const QString kAppVersion = QStringLiteral("2012.04.28");
+extern const QString kAppVersion;   // the build's version (one place: the project's version)
 inline const QString kMainCaption = QStringLiteral("Oravel进销存系统");
+
+// The user's data folder for data/ and set/ of an installed program: $XDG_DATA_HOME/oravel/
+// (normally ~/.local/share/oravel/), trailing '/'.
+QString UserDataRoot();
+// Where data/ and set/ go for a program in `appPath`: beside it when that folder is writable (a
+// copy run from its folder, the build tree), otherwise UserDataRoot(). Trailing '/'.
+QString DataRootFor(const QString& appPath);
 
 extern TAppInfo_vo AppInfo;
 extern TZtInfo ZtInfo;

@@ -124,7 +124,7 @@ bool TDm1::EnsureTemplates()
 {
     QString error;
     QStringList recovered;
-    if (EnsureTemplateDbs(AppInfo.AppPath, error, &recovered)) {
+    if (EnsureTemplateDbs(AppInfo.AppPath, error, &recovered, AppInfo.DataPath)) {
         if (!recovered.isEmpty()) {
             XieCuoWuRiZhi(QStringLiteral("账套列表 main.mdb 丢失，已按文件夹重建：") + recovered.join(u'、'), AppInfo.LogFile,
                           kErrListRecovered);

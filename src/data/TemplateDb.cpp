@@ -72,21 +72,22 @@ QStringList RecoveredAccountSetRows(const QString& dataPath, QStringList& names)
     return rows;
 }
 
-bool EnsureTemplateDbs(const QString& appPath, QString& error, QStringList* recovered)
+bool EnsureTemplateDbs(const QString& appPath, QString& error, QStringList* recovered, const QString& dataPath)
 {
     const QString base = QDir(appPath).absolutePath() + u'/';
+    const QString data = dataPath.isEmpty() ? base + QStringLiteral("data") : QDir::cleanPath(dataPath);
     const struct {
         TTemplateDb which;
         const char* file;
     } dbs[] = {{TTemplateDb::Data, "defzt/data.mdb"}, {TTemplateDb::DyMb, "defzt/dymb.mdb"}, {TTemplateDb::Main, "data/main.mdb"}};
     for (const auto& d : dbs) {
-        const QString path = base + QString::fromLatin1(d.file);
+        const QString path = d.which == TTemplateDb::Main ? data + QStringLiteral("/main.mdb") : base + QString::fromLatin1(d.file);
         if (QFile::exists(path)) continue;
         bool ok = false;
         if (d.which == TTemplateDb::Main) {
             QStringList names;
-            const QStringList rows = RecoveredAccountSetRows(base + QStringLiteral("data"), names);
-            QDir().mkpath(base + QStringLiteral("data"));
+            const QStringList rows = RecoveredAccountSetRows(data, names);
+            QDir().mkpath(data);
             ok = FbDatabase::CreateDatabase(path,
                                             FbDatabase::SplitScript(SchemaScript(TTemplateDb::Main)) +
                                                 SchemaVersionStatements(TTemplateDb::Main) + rows,

@@ -19,7 +19,8 @@ bool CreateTemplateDb(TTemplateDb which, const TFbSite& site, QString& error);
 // missing. False (with the error) when one could not be made. A missing account-set list is never
 // made empty while data/ holds account sets: every sub-folder with a data.mdb is listed again
 // (folder name as name, the file's date as date) and its name added to `recovered`.
-bool EnsureTemplateDbs(const QString& appPath, QString& error, QStringList* recovered = nullptr);
+bool EnsureTemplateDbs(const QString& appPath, QString& error, QStringList* recovered = nullptr,
+                       const QString& dataPath = {});
 
 // Statements that list the account sets found in the sub-folders of `dataPath` (those holding a
 // data.mdb), with their names in `names`.

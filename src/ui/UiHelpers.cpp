@@ -17,6 +17,9 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTranslator>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QImage>
 
 namespace {
 const QString kChineseFont = QStringLiteral("Noto Sans CJK SC");
@@ -46,6 +49,21 @@ bool SetUpApplication(const QString& name)
     }
     QCoreApplication::installTranslator(qtTexts);
     return true;
+}
+
+QImage ProgramIconImage(int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(0, 0, 128));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setPen(Qt::white);
+    QFont f = QGuiApplication::font();
+    f.setPixelSize(qMax(1, size * 11 / 16));
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("进"));
+    return image;
 }
 
 QPushButton* AddButton(QWidget* parent, QLayout* lay, const char* name, const QString& text)

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 
+class QImage;
 class QLabel;
 class QLayout;
 class QPushButton;
@@ -16,6 +17,9 @@ class QWidget;
 // the program's captions), Qt's own texts in Chinese whatever the machine's locale, the
 // Chinese font with the emoji font behind it. False when Qt's Chinese texts were not found.
 bool SetUpApplication(const QString& name);
+// The program's icon at `size` pixels square, drawn rather than shipped: a white "进" on navy
+// (the window icon, and the desktop's icons made by the build).
+QImage ProgramIconImage(int size);
 
 // A push button named `name` added to `lay`; it never becomes the dialog's default button.
 QPushButton* AddButton(QWidget* parent, QLayout* lay, const char* name, const QString& text);
