@@ -99,14 +99,16 @@ bool NamesInPinyinOrder(TFbConnection& con, QString& error)
     } names[] = {{"SPZL", "SPMC", "MC100_ZH"}, {"WLDWZL", "DWMC", "MC100_ZH"}, {"YGZL", "YGXM", "MC30_ZH"}};
     for (const auto& n : names) {
         int done = 0;
-        if (!count(QStringLiteral("select count(*) from rdb$relation_fields where rdb$relation_name = '%1' and "
-                                  "rdb$field_name = '%2' and rdb$field_source = '%3'")
-                       .arg(QLatin1String(n.table), QLatin1String(n.column), QLatin1String(n.domain)),
-                   done))
+        if (!count(
+                QStringLiteral("select count(*) from rdb$relation_fields where rdb$relation_name = '%1' and "
+                               "rdb$field_name = '%2' and rdb$field_source = '%3'")
+                    .arg(QLatin1String(n.table), QLatin1String(n.column), QLatin1String(n.domain)),
+                done))
             return false;
         // the indexes on the column are built again in the new order
-        if (done == 0 && !exec(QStringLiteral("alter table %1 alter column %2 type %3")
-                                   .arg(QLatin1String(n.table), QLatin1String(n.column), QLatin1String(n.domain))))
+        if (done == 0 &&
+            !exec(QStringLiteral("alter table %1 alter column %2 type %3")
+                      .arg(QLatin1String(n.table), QLatin1String(n.column), QLatin1String(n.domain))))
             return false;
     }
     if (EnsureSchemaIndexes(con)) return true;

@@ -148,7 +148,8 @@ QString TPagedList::PageSql(int recordCount, bool* reversed) const
     qint64 first = qint64(fCurrentPage - 1) * fRecordInAPage + 1;
     qint64 last = qint64(fCurrentPage) * fRecordInAPage;
     // past the middle: fewer rows after the page than before it
-    const bool back = !UniqueKeys.isEmpty() && first <= recordCount && first - 1 > recordCount - qMin<qint64>(last, recordCount);
+    const bool back = !UniqueKeys.isEmpty() && first <= recordCount &&
+                      first - 1 > recordCount - qMin<qint64>(last, recordCount);
     if (reversed) *reversed = back;
     QString order;
     if (back) {
@@ -157,7 +158,8 @@ QString TPagedList::PageSql(int recordCount, bool* reversed) const
         first = recordCount - end + 1;
         order = Lbzd->OrderByText(UniqueKeys, true, CollatedFields);
     } else {
-        order = UniqueKeys.isEmpty() ? Lbzd->OrderByText() : Lbzd->OrderByText(UniqueKeys, false, CollatedFields);
+        order =
+            UniqueKeys.isEmpty() ? Lbzd->OrderByText() : Lbzd->OrderByText(UniqueKeys, false, CollatedFields);
     }
     return fCdsDbgrd1Sql + (order.isEmpty() ? QString() : QStringLiteral(" order by ") + order) + QStringLiteral(" rows ") +
            QString::number(first) + QStringLiteral(" to ") + QString::number(last);
