@@ -17,15 +17,15 @@
 /* ---------------------------------------------------------------------
    Chinese names in pinyin order (ICU's Chinese collation; its locale is
    "zh", which orders by pinyin). Lists sort "spmc collate ZH_CN".
-   The names of products, partners and employees carry the collation
-   themselves (the domains below), so an index on (name, id) is in pinyin
-   order and serves a list sorted by name with id as tie-breaker.
+   The names of products and partners carry the collation themselves (the
+   domain below), so an index on (name, id) is in pinyin order and serves
+   a list sorted by name with id as tie-breaker. Employees' names keep the
+   plain order that the operator lists read ("order by ygxm").
    --------------------------------------------------------------------- */
 
 CREATE COLLATION ZH_CN FOR UTF8 FROM UNICODE 'LOCALE=zh';
 
 CREATE DOMAIN MC100_ZH AS VARCHAR(100) CHARACTER SET UTF8 COLLATE ZH_CN;
-CREATE DOMAIN MC30_ZH AS VARCHAR(30) CHARACTER SET UTF8 COLLATE ZH_CN;
 
 
 /* ---------------------------------------------------------------------
@@ -131,7 +131,7 @@ CREATE INDEX IDX_DWZL_JM ON wldwzl (jm);
 -- employees, who are also the operators (kdl = 1)
 CREATE TABLE ygzl (
   id    VARCHAR(30) NOT NULL,
-  ygxm  MC30_ZH,
+  ygxm  VARCHAR(30),
   xb    VARCHAR(10),
   csrq  DATE,
   rqrq  DATE,
@@ -1294,7 +1294,6 @@ CREATE DESCENDING INDEX IDX_YG_YGXM_D ON ygzl (ygxm, id);
 
 CREATE INDEX IDX_SPZL_SPMC_ID ON spzl (spmc, id);
 CREATE INDEX IDX_DWZL_DWMC_ID ON wldwzl (dwmc, id);
-CREATE INDEX IDX_YG_YGXM_ID ON ygzl (ygxm, id);
 CREATE INDEX IDX_SPZL_JM_ID ON spzl (jm, id);
 CREATE DESCENDING INDEX IDX_SPZL_JM_D ON spzl (jm, id);
 CREATE INDEX IDX_DWZL_JM_ID ON wldwzl (jm, id);

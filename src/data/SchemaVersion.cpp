@@ -61,9 +61,9 @@ bool WideTemplateNames(TFbConnection& con, QString& error)
     return false;
 }
 
-// The names of products, partners and employees in the pinyin collation themselves (through the
-// script's domains), with the indexes of the script on (name, id) and (code, id) both ways: the
-// lists sorted by name or code read their first and last pages from an index.
+// The names of products and partners in the pinyin collation themselves (through the script's
+// domain), with the indexes of the script on (name, id) and (code, id) both ways: the lists sorted
+// by name or code read their first and last pages from an index.
 bool NamesInPinyinOrder(TFbConnection& con, QString& error)
 {
     static const QRegularExpression domain(QStringLiteral("^CREATE\\s+DOMAIN\\s+(\\w+)\\s"),
@@ -96,7 +96,7 @@ bool NamesInPinyinOrder(TFbConnection& con, QString& error)
         const char* table;
         const char* column;
         const char* domain;
-    } names[] = {{"SPZL", "SPMC", "MC100_ZH"}, {"WLDWZL", "DWMC", "MC100_ZH"}, {"YGZL", "YGXM", "MC30_ZH"}};
+    } names[] = {{"SPZL", "SPMC", "MC100_ZH"}, {"WLDWZL", "DWMC", "MC100_ZH"}};
     for (const auto& n : names) {
         int done = 0;
         if (!count(

@@ -407,21 +407,19 @@ void TstSchema::olderAccountSetGetsMissingIndexesAtLogin()
                              "IDX_YG_YGXM_ZH", "IDX_YG_YGXM_ZH_D"})
         QVERIFY(fZt->Exec(QStringLiteral("drop index %1").arg(QLatin1String(name))));
     const QString collated = "select count(*) from rdb$relation_fields r join rdb$fields f on f.rdb$field_name = "
-                             "r.rdb$field_source where r.rdb$relation_name in ('SPZL', 'WLDWZL', 'YGZL') and "
+                             "r.rdb$field_source where r.rdb$relation_name in ('SPZL', 'WLDWZL') and "
                              "f.rdb$collation_id > 0";
-    QCOMPARE(fZt->Scalar(collated).toInt(), 3);
-    // a plain type keeps the collation it had: through domains without one
+    QCOMPARE(fZt->Scalar(collated).toInt(), 2);
+    // a plain type keeps the collation it had: through a domain without one
     QVERIFY(fZt->Exec("create domain OLD100 as varchar(100) character set utf8"));
-    QVERIFY(fZt->Exec("create domain OLD30 as varchar(30) character set utf8"));
-    for (const char* name : {"spzl spmc 100", "wldwzl dwmc 100", "ygzl ygxm 30"}) {
-        const QStringList p = QString::fromLatin1(name).split(u' ');
-        QVERIFY(fZt->Exec(QStringLiteral("alter table %1 alter column %2 type OLD%3").arg(p[0], p[1], p[2])));
-        QVERIFY(fZt->Exec(QStringLiteral("alter table %1 alter column %2 type varchar(%3)").arg(p[0], p[1], p[2])));
+    for (const char* column : {"spzl alter column spmc", "wldwzl alter column dwmc"}) {
+        QVERIFY(fZt->Exec(QStringLiteral("alter table %1 type OLD100").arg(QLatin1String(column))));
+        QVERIFY(fZt->Exec(QStringLiteral("alter table %1 type varchar(100)").arg(QLatin1String(column))));
     }
     for (const QString& statement : FbDatabase::SplitScript(SchemaScript(TTemplateDb::Data)))
         if (statement.startsWith(QStringLiteral("CREATE VIEW ")))
             QVERIFY(fZt->Exec(QStringLiteral("CREATE OR ALTER") + statement.mid(6)));
-    for (const char* name : {"OLD100", "OLD30", "MC100_ZH", "MC30_ZH"})
+    for (const char* name : {"OLD100", "MC100_ZH"})
         QVERIFY(fZt->Exec(QStringLiteral("drop domain %1").arg(QLatin1String(name))));
     QCOMPARE(fZt->Scalar(collated).toInt(), 0);
     QVERIFY(fZt->Exec("drop collation ZH_CN"));
@@ -434,7 +432,7 @@ void TstSchema::olderAccountSetGetsMissingIndexesAtLogin()
     QCOMPARE(all(), full);
     QCOMPARE(fZt->Scalar(collation).toInt(), 1);
     QCOMPARE(fZt->Scalar(expressionIndexes).toInt(), 6);
-    QCOMPARE(fZt->Scalar(collated).toInt(), 3);
+    QCOMPARE(fZt->Scalar(collated).toInt(), 2);
     // nothing to do the second time
     QVERIFY(EnsureSchemaIndexes(fZt->Db()));
     QCOMPARE(all(), full);
