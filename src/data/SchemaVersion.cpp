@@ -99,11 +99,11 @@ bool NamesInPinyinOrder(TFbConnection& con, QString& error)
     } names[] = {{"SPZL", "SPMC", "MC100_ZH"}, {"WLDWZL", "DWMC", "MC100_ZH"}};
     for (const auto& n : names) {
         int done = 0;
-        if (!count(
-                QStringLiteral("select count(*) from rdb$relation_fields where rdb$relation_name = '%1' and "
-                               "rdb$field_name = '%2' and rdb$field_source = '%3'")
-                    .arg(QLatin1String(n.table), QLatin1String(n.column), QLatin1String(n.domain)),
-                done))
+        if (!count(QStringLiteral("select count(*) from rdb$relation_fields where rdb$relation_name = %1 and "
+                                  "rdb$field_name = %2 and rdb$field_source = %3")
+                       .arg(QuotedStr(QLatin1String(n.table)), QuotedStr(QLatin1String(n.column)),
+                            QuotedStr(QLatin1String(n.domain))),
+                   done))
             return false;
         // the indexes on the column are built again in the new order
         if (done == 0 &&
