@@ -2,7 +2,7 @@
 // list in its default sort (name, descending) through the paged list and the data module, as the
 // product window does, and compares each with the bare reads of the same page (the count and the
 // page query as plain SQL on the same connection). Ours and the bare reads alternate; medians are
-// printed. Then the same without the descending index of the name in pinyin order.
+// printed. Then the same without the ascending index on (name, id), which the last pages read.
 //
 //   cmake --build build --target bench_productlist
 //   build/bench_productlist [products=100000] [repeats=15]
@@ -81,21 +81,21 @@ int main(int argc, char** argv)
     TPagedList list;
     list.Lbzd = &cols;
     list.UniqueKeys = {QStringLiteral("ID")};   // as the product window
-    list.KeyEndsSort = false;
+    list.CollatedFields = {QStringLiteral("SPMC")};
     cols.FillDbgrdCol(list.DbGrd1);
     list.SetQuery(QStringLiteral("spzl"));
     list.fRecordInAPage = 50;
     if (!list.DbGrd1Fill()) return 1;
-    std::printf("sort: %s\n", qPrintable(cols.OrderByText()));
+    std::printf("sort: %s\n", qPrintable(cols.OrderByText(list.UniqueKeys, false, list.CollatedFields)));
     const int middle = qMax(1, list.fPagesCount / 2);
 
-    std::printf("with the descending pinyin name index:\n");
+    std::printf("with the indexes on (name, id) both ways:\n");
     Measure("first page", list, db, 1, repeats);
     Measure(qPrintable(QStringLiteral("page %1").arg(middle)), list, db, middle, repeats);
     Measure(qPrintable(QStringLiteral("page %1").arg(list.fPagesCount)), list, db, list.fPagesCount, repeats);
 
-    if (!Run(db, QStringLiteral("drop index IDX_SPZL_SPMC_ZH_D"))) return 1;
-    std::printf("without it (ascending pinyin name index only):\n");
+    if (!Run(db, QStringLiteral("drop index IDX_SPZL_SPMC_ID"))) return 1;
+    std::printf("without the ascending one (descending only):\n");
     Measure("first page", list, db, 1, repeats);
     Measure(qPrintable(QStringLiteral("page %1").arg(middle)), list, db, middle, repeats);
     Measure(qPrintable(QStringLiteral("page %1").arg(list.fPagesCount)), list, db, list.fPagesCount, repeats);

@@ -17,9 +17,15 @@
 /* ---------------------------------------------------------------------
    Chinese names in pinyin order (ICU's Chinese collation; its locale is
    "zh", which orders by pinyin). Lists sort "spmc collate ZH_CN".
+   The names of products and partners carry the collation themselves (the
+   domain below), so an index on (name, id) is in pinyin order and serves
+   a list sorted by name with id as tie-breaker. Employees' names keep the
+   plain order that the operator lists read ("order by ygxm").
    --------------------------------------------------------------------- */
 
 CREATE COLLATION ZH_CN FOR UTF8 FROM UNICODE 'LOCALE=zh';
+
+CREATE DOMAIN MC100_ZH AS VARCHAR(100) CHARACTER SET UTF8 COLLATE ZH_CN;
 
 
 /* ---------------------------------------------------------------------
@@ -76,7 +82,7 @@ CREATE INDEX IDX_YGFL_CC ON ygfl (cc);
 -- products
 CREATE TABLE spzl (
   id   VARCHAR(30)   NOT NULL,
-  spmc VARCHAR(100),
+  spmc MC100_ZH,
   xhgg VARCHAR(100)  DEFAULT '' NOT NULL,
   dw   VARCHAR(20),
   jj   NUMERIC(18,4) DEFAULT 0,
@@ -96,7 +102,7 @@ CREATE INDEX IDX_SPZL_JM ON spzl (jm);
 -- business partners (customers, suppliers, carriers)
 CREATE TABLE wldwzl (
   id     VARCHAR(30)   NOT NULL,
-  dwmc   VARCHAR(100),
+  dwmc   MC100_ZH,
   khh    VARCHAR(100),
   zh     VARCHAR(50),
   sh     VARCHAR(50),
@@ -1278,6 +1284,20 @@ CREATE DESCENDING INDEX IDX_SPCZDZB_DJBH_D ON spczdzb (djbh);
 CREATE DESCENDING INDEX IDX_SPZL_SPMC_D ON spzl (spmc, id);
 CREATE DESCENDING INDEX IDX_DWZL_DWMC_D ON wldwzl (dwmc, id);
 CREATE DESCENDING INDEX IDX_YG_YGXM_D ON ygzl (ygxm, id);
+
+
+/* ---------------------------------------------------------------------
+   The same sorts read from the other end (the last pages of a list are
+   read in the opposite order), and the mnemonic code as a sort: name or
+   code, then id, in both directions.
+   --------------------------------------------------------------------- */
+
+CREATE INDEX IDX_SPZL_SPMC_ID ON spzl (spmc, id);
+CREATE INDEX IDX_DWZL_DWMC_ID ON wldwzl (dwmc, id);
+CREATE INDEX IDX_SPZL_JM_ID ON spzl (jm, id);
+CREATE DESCENDING INDEX IDX_SPZL_JM_D ON spzl (jm, id);
+CREATE INDEX IDX_DWZL_JM_ID ON wldwzl (jm, id);
+CREATE DESCENDING INDEX IDX_DWZL_JM_D ON wldwzl (jm, id);
 
 
 /* ---------------------------------------------------------------------

@@ -134,7 +134,8 @@ TFrmJiBenZiLiaoGuanLiBase::TFrmJiBenZiLiaoGuanLiBase(const TJiBenZiLiaoKind& kin
     List->setObjectName(QStringLiteral("List"));
     List->Lbzd = &Lbzd;
     List->UniqueKeys = {QStringLiteral("ID")};
-    List->KeyEndsSort = false;   // the name sorts read the top of the name index
+    // names of products and partners are in pinyin order themselves (indexes on name, id both ways)
+    List->CollatedFields = {QStringLiteral("SPMC"), QStringLiteral("DWMC")};
     spl->addWidget(pnlLeft);
     spl->addWidget(List);
     spl->setStretchFactor(1, 1);

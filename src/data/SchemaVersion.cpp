@@ -3,6 +3,7 @@
 #include "core/AppInfo.h"
 #include "core/ErrorNumbers.h"
 #include "core/Log.h"
+#include "core/SqlText.h"
 #include "data/FbConnection.h"
 #include "data/FbDatabase.h"
 #include "data/TransactionGuard.h"
@@ -60,12 +61,68 @@ bool WideTemplateNames(TFbConnection& con, QString& error)
     return false;
 }
 
+// The names of products and partners in the pinyin collation themselves (through the script's
+// domain), with the indexes of the script on (name, id) and (code, id) both ways: the lists sorted
+// by name or code read their first and last pages from an index.
+bool NamesInPinyinOrder(TFbConnection& con, QString& error)
+{
+    static const QRegularExpression domain(QStringLiteral("^CREATE\\s+DOMAIN\\s+(\\w+)\\s"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const auto exec = [&](const QString& sql) {
+        if (con.Exec(sql)) return true;
+        error = con.LastError() + QStringLiteral(" sql:") + sql;
+        return false;
+    };
+    const auto count = [&](const QString& sql, int& n) {
+        QVector<QVector<QVariant>> rows;
+        if (!con.Exec(sql, nullptr, &rows)) {
+            error = con.LastError() + QStringLiteral(" sql:") + sql;
+            return false;
+        }
+        n = rows.value(0).value(0).toInt();
+        return true;
+    };
+    for (const QString& statement : FbDatabase::SplitScript(SchemaScript(TTemplateDb::Data))) {
+        const QRegularExpressionMatch m = domain.match(statement);
+        if (!m.hasMatch()) continue;
+        int have = 0;
+        if (!count(QStringLiteral("select count(*) from rdb$fields where rdb$field_name = ") +
+                       QuotedStr(m.captured(1).toUpper()),
+                   have))
+            return false;
+        if (have == 0 && !exec(statement)) return false;
+    }
+    static const struct {
+        const char* table;
+        const char* column;
+        const char* domain;
+    } names[] = {{"SPZL", "SPMC", "MC100_ZH"}, {"WLDWZL", "DWMC", "MC100_ZH"}};
+    for (const auto& n : names) {
+        int done = 0;
+        if (!count(QStringLiteral("select count(*) from rdb$relation_fields where rdb$relation_name = %1 and "
+                                  "rdb$field_name = %2 and rdb$field_source = %3")
+                       .arg(QuotedStr(QLatin1String(n.table)), QuotedStr(QLatin1String(n.column)),
+                            QuotedStr(QLatin1String(n.domain))),
+                   done))
+            return false;
+        // the indexes on the column are built again in the new order
+        if (done == 0 &&
+            !exec(QStringLiteral("alter table %1 alter column %2 type %3")
+                      .arg(QLatin1String(n.table), QLatin1String(n.column), QLatin1String(n.domain))))
+            return false;
+    }
+    if (EnsureSchemaIndexes(con)) return true;
+    error = con.LastError();
+    return false;
+}
+
 // The steps of each database, oldest first: step n brings it to version n. New steps go at the end.
 const TSchemaStep kZangTaoSteps[] = {
     {"按拼音排序的排序规则", Logged<EnsureSchemaCollations>},
     {"列表和出入库记录的索引", Logged<EnsureSchemaIndexes>},
     {"加宽的密码列和盘点单明细的库存数", Logged<EnsureSchemaColumns>},
     {"多台电脑之间的变化通知表", ChangeFeedTables},
+    {"按拼音排序的名称列和列表两端的索引", NamesInPinyinOrder},
 };
 
 const TSchemaStep kZangTaoLieBiaoSteps[] = {

@@ -148,17 +148,18 @@ QString TPagedList::PageSql(int recordCount, bool* reversed) const
     qint64 first = qint64(fCurrentPage - 1) * fRecordInAPage + 1;
     qint64 last = qint64(fCurrentPage) * fRecordInAPage;
     // past the middle: fewer rows after the page than before it
-    const bool total = KeyEndsSort || Lbzd->OrderByText(UniqueKeys, false) == Lbzd->OrderByText(QStringList{}, false);
-    const bool back = total && !UniqueKeys.isEmpty() && first <= recordCount && first - 1 > recordCount - qMin<qint64>(last, recordCount);
+    const bool back = !UniqueKeys.isEmpty() && first <= recordCount &&
+                      first - 1 > recordCount - qMin<qint64>(last, recordCount);
     if (reversed) *reversed = back;
     QString order;
     if (back) {
         const qint64 end = qMin<qint64>(last, recordCount);
         last = recordCount - first + 1;
         first = recordCount - end + 1;
-        order = Lbzd->OrderByText(UniqueKeys, true);
+        order = Lbzd->OrderByText(UniqueKeys, true, CollatedFields);
     } else {
-        order = UniqueKeys.isEmpty() || !total ? Lbzd->OrderByText() : Lbzd->OrderByText(UniqueKeys, false);
+        order =
+            UniqueKeys.isEmpty() ? Lbzd->OrderByText() : Lbzd->OrderByText(UniqueKeys, false, CollatedFields);
     }
     return fCdsDbgrd1Sql + (order.isEmpty() ? QString() : QStringLiteral(" order by ") + order) + QStringLiteral(" rows ") +
            QString::number(first) + QStringLiteral(" to ") + QString::number(last);

@@ -51,10 +51,9 @@ public:
     // holds one of them, so pages past the middle can be read from the end in the opposite
     // order. Empty: pages are read from the start in the sort as it is.
     QStringList UniqueKeys;
-    // False: the key is never added (an index on the sorted name alone serves the first page, and
-    // a key after it would make every read sort the whole table); pages past the middle are then
-    // read backwards only when the sort holds one of UniqueKeys.
-    bool KeyEndsSort = true;
+    // Names whose column carries the pinyin collation itself: sorted by the bare column, so an
+    // index on (name, key) serves both ends of the list.
+    QStringList CollatedFields;
     int fCurrentPage = 1;
     int fPagesCount = 0;
     int fRecordCount = 0;

@@ -187,7 +187,7 @@ QString TCols_vo::OrderByText() const
     return parts.join(u',');
 }
 
-QString TCols_vo::OrderByText(const QStringList& uniqueKeys, bool reversed) const
+QString TCols_vo::OrderByText(const QStringList& uniqueKeys, bool reversed, const QStringList& collated) const
 {
     QStringList fields = SortType == SingleFieldSort ? QStringList{SortField} : SortFields;
     QStringList values = SortType == SingleFieldSort ? QStringList{SortValue} : SortValues;
@@ -205,7 +205,9 @@ QString TCols_vo::OrderByText(const QStringList& uniqueKeys, bool reversed) cons
     for (int i = 0; i < fields.size(); ++i) {
         // anything but "desc" reads ascending
         const bool desc = values.at(i).trimmed().compare(QStringLiteral("desc"), Qt::CaseInsensitive) == 0;
-        parts << PinYinSortExpr(fields.at(i)) + (desc != reversed ? QStringLiteral(" desc") : QStringLiteral(" asc"));
+        const QString& f = fields.at(i);
+        parts << (collated.contains(f, Qt::CaseInsensitive) ? f : PinYinSortExpr(f)) +
+                     (desc != reversed ? QStringLiteral(" desc") : QStringLiteral(" asc"));
     }
     return parts.join(u',');
 }

@@ -60,7 +60,9 @@ public:
     // The same made a total order: when no sort field is one of `uniqueKeys`, the first of them
     // follows in the direction of the last sort field (so an index on (name, id) still serves).
     // `reversed` turns every direction round: the rows come in exactly the opposite order.
-    QString OrderByText(const QStringList& uniqueKeys, bool reversed) const;
+    // Fields in `collated` are names whose column carries the pinyin collation itself: written
+    // bare, so an index on the column serves the sort.
+    QString OrderByText(const QStringList& uniqueKeys, bool reversed, const QStringList& collated = {}) const;
     // Display formats of the matching fields: decimals, dates, date-times.
     void FormatCds(TClientDataSet& cds) const;
     // The decimals of every column as the default set gives them now (after the system settings

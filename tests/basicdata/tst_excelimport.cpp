@@ -448,12 +448,13 @@ void TstExcelImport::jianMaFromName_data()
     QTest::addColumn<bool>("jmMapped");
     QTest::addColumn<QList<QVariantList>>("rows");
     QTest::newRow("助记码 mapped: empty cells filled, typed kept")
-        << true << QList<QVariantList>{{"★", ""}, {"双汇火腿肠", "shhtc"}, {"可口可乐330ml", "kl"}};
+        << true << QList<QVariantList>{{"★", ""}, {"可口可乐330ml", "kl"}, {"双汇火腿肠", "shhtc"}};
     QTest::newRow("助记码 not mapped: every row filled")
-        << false << QList<QVariantList>{{"★", ""}, {"双汇火腿肠", "shhtc"}, {"可口可乐330ml", "kkkl330ml"}};
+        << false << QList<QVariantList>{{"★", ""}, {"可口可乐330ml", "kkkl330ml"}, {"双汇火腿肠", "shhtc"}};
 }
 
-// Rows imported without a 助记码 get the name's pinyin initials, as the record dialog does.
+// Rows imported without a 助记码 get the name's pinyin initials, as the record dialog does (rows
+// read back in the names' pinyin order).
 void TstExcelImport::jianMaFromName()
 {
     QFETCH(bool, jmMapped);

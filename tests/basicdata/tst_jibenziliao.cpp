@@ -212,6 +212,8 @@ private Q_SLOTS:
     void numberFormats();
     void sortSettingsExport();
     void picker();
+    void listEnds_data();
+    void listEnds();
     void screenshots();
 
 private:
@@ -1118,6 +1120,58 @@ void TstJiBenZiLiao::picker()
     w.ShowModal();
     QVERIFY(!w.HadSelect);
     QCOMPARE(rec.Texts(), QStringList{"没有可供选择的记录！"});
+}
+
+void TstJiBenZiLiao::listEnds_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("products") << 0 << "spzl" << "SPMC";
+    QTest::newRow("partners") << 1 << "wldwzl" << "DWMC";
+    QTest::newRow("employees") << 2 << "ygzl" << "YGXM";
+}
+
+// Each list in its default sort: names descending in pinyin order, equal names by id. The pages
+// past the middle are read from the other end and show what one page of the whole list shows.
+void TstJiBenZiLiao::listEnds()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, table);
+    QFETCH(QString, name);
+    const QStringList names{QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("阿明")};
+    for (int i = 0; i < 9; ++i)
+        QVERIFY(fZt->Exec(QStringLiteral("insert into %1(id, %2) values ('K%3', %4)")
+                              .arg(table, name)
+                              .arg((i * 4) % 9)
+                              .arg(QuotedStr(names[i % 3]))));
+    struct TCleanUp {
+        TTestAccountSet& zt;
+        QString table;
+        ~TCleanUp() { zt.Exec(QStringLiteral("delete from %1 where id starting with 'K'").arg(table)); }
+    } cleanUp{*fZt, table};
+    TWindows ws;
+    TFrmJiBenZiLiaoGuanLiBase* w = nullptr;
+    if (kind == 0) w = ws.Open<TFrmSangPinZiLiaoGuanLi>();
+    else if (kind == 1) w = ws.Open<TFrmWangLaiDanWeiGuanLi>();
+    else w = ws.Open<TFrmYuanGonZiLiaoGuanLi>();
+    TPagedList* list = w->List;
+    list->fRecordInAPage = 100;
+    QVERIFY(list->DbGrd1Fill());
+    const QStringList all = Column(list->Cds1, "ID");
+    QCOMPARE(all.filter(QRegularExpression(QStringLiteral("^K"))),
+             (QStringList{"K6", "K3", "K0", "K7", "K4", "K1", "K8", "K5", "K2"}));   // 张三, 李四, 阿明
+
+    list->fRecordInAPage = 2;
+    const int pages = int(all.size() + 1) / 2;
+    for (int page = 1; page <= pages; ++page) {
+        list->fCurrentPage = page;
+        QVERIFY(list->DbGrd1Fill());
+        QCOMPARE(Column(list->Cds1, "ID"), all.mid((page - 1) * 2, 2));
+    }
+    bool reversed = false;
+    list->PageSql(int(all.size()), &reversed);
+    QVERIFY(reversed);
 }
 
 void TstJiBenZiLiao::screenshots()

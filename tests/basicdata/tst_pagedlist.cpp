@@ -321,14 +321,25 @@ void TstPagedList::namesInPinyinOrder()
 
 void TstPagedList::lastPagesReadBackwards_data()
 {
+    QTest::addColumn<QString>("set");
     QTest::addColumn<QStringList>("fields");
     QTest::addColumn<QStringList>("values");
-    QTest::newRow("number desc") << QStringList{"DJBH"} << QStringList{"desc"};
-    QTest::newRow("date asc, ties") << QStringList{"YWRQ"} << QStringList{"asc"};
-    QTest::newRow("partner name, ties and none") << QStringList{"WLDW"} << QStringList{"asc"};
-    QTest::newRow("partner name desc") << QStringList{"WLDW"} << QStringList{"desc"};
-    QTest::newRow("money desc") << QStringList{"DJJE"} << QStringList{"desc"};
-    QTest::newRow("date asc, money desc") << QStringList{"YWRQ", "DJJE"} << QStringList{"asc", "desc"};
+    QTest::addColumn<QString>("where");
+    const QString vouchers = QStringLiteral("XiaoSouDanZbzdSet");
+    QTest::newRow("number desc") << vouchers << QStringList{"DJBH"} << QStringList{"desc"} << QString();
+    QTest::newRow("date asc, ties") << vouchers << QStringList{"YWRQ"} << QStringList{"asc"} << QString();
+    QTest::newRow("partner name, ties and none") << vouchers << QStringList{"WLDW"} << QStringList{"asc"} << QString();
+    QTest::newRow("partner name desc") << vouchers << QStringList{"WLDW"} << QStringList{"desc"} << QString();
+    QTest::newRow("money desc") << vouchers << QStringList{"DJJE"} << QStringList{"desc"} << QString();
+    QTest::newRow("date asc, money desc") << vouchers << QStringList{"YWRQ", "DJJE"} << QStringList{"asc", "desc"} << QString();
+    // products: names alike and none, ties broken by id; a category as the filter
+    const QString products = QStringLiteral("SangPinLbzdSet");
+    const QString category = QStringLiteral(" where lbbh = 'RF'");
+    QTest::newRow("products: name desc") << products << QStringList{"SPMC"} << QStringList{"desc"} << QString();
+    QTest::newRow("products: name asc") << products << QStringList{"SPMC"} << QStringList{"asc"} << QString();
+    QTest::newRow("products: name desc, category") << products << QStringList{"SPMC"} << QStringList{"desc"} << category;
+    QTest::newRow("products: code asc, category") << products << QStringList{"JM"} << QStringList{"asc"} << category;
+    QTest::newRow("products: price desc, category") << products << QStringList{"JJ"} << QStringList{"desc"} << category;
 }
 
 // Pages past the middle are read from the end in the opposite order and turned round: every
@@ -336,8 +347,11 @@ void TstPagedList::lastPagesReadBackwards_data()
 // where the sort has ties (the key ends the order both ways) and empty names.
 void TstPagedList::lastPagesReadBackwards()
 {
+    QFETCH(QString, set);
     QFETCH(QStringList, fields);
     QFETCH(QStringList, values);
+    QFETCH(QString, where);
+    const bool vouchers = set == QStringLiteral("XiaoSouDanZbzdSet");
     const QStringList names{QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("阿明"), QStringLiteral("王五")};
     for (int i = 0; i < names.size(); ++i)
         QVERIFY(fZt->Exec(QStringLiteral("insert into wldwzl(id, dwmc) values ('R%1', '%2')").arg(i).arg(names[i])));
@@ -350,17 +364,28 @@ void TstPagedList::lastPagesReadBackwards()
                               .arg(i % 5 == 4 ? QStringLiteral("null") : QStringLiteral("'R%1'").arg(i % 4))
                               .arg(i % 3 == 0 ? QStringLiteral("12.5") : QStringLiteral("7"))
                               .arg(1 + i % 4)));
+    // 30 products, 23 of them in the category; names, codes and prices repeat, ids out of order
+    QVERIFY(fZt->Exec(QStringLiteral("insert into spfl(lbbh, lbmc, cc) values ('RF', '饮料', 1)")));
+    for (int i = 0; i < 30; ++i)
+        QVERIFY(fZt->Exec(QStringLiteral("insert into spzl(id, spmc, jm, jj, lbbh) values ('R%1', %2, %3, %4, %5)")
+                              .arg((i * 11) % 30, 2, 10, QChar(u'0'))
+                              .arg(i % 5 == 4 ? QStringLiteral("null") : QuotedStr(names[i % 4]))
+                              .arg(QuotedStr(QStringList{"ZS", "LS", "AM"}.at(i % 3)))
+                              .arg(i % 3 == 0 ? QStringLiteral("12.5") : QStringLiteral("7"))
+                              .arg(i < 23 ? QStringLiteral("'RF'") : QStringLiteral("null"))));
     struct TCleanUp {
         TTestAccountSet& zt;
         ~TCleanUp()
         {
             zt.Exec(QStringLiteral("delete from xsdzb where lsh starting with 'R'"));
             zt.Exec(QStringLiteral("delete from wldwzl where id starting with 'R'"));
+            zt.Exec(QStringLiteral("delete from spzl where id starting with 'R'"));
+            zt.Exec(QStringLiteral("delete from spfl where lbbh = 'RF'"));
         }
     } cleanUp{*fZt};
 
     TCols_vo cols;
-    QVERIFY(ApplyColSet(QStringLiteral("XiaoSouDanZbzdSet"), cols));
+    QVERIFY(ApplyColSet(set, cols));
     cols.SortType = fields.size() > 1 ? MuiltFieldSort : SingleFieldSort;
     cols.SortField = fields.first();
     cols.SortValue = values.first();
@@ -368,51 +393,52 @@ void TstPagedList::lastPagesReadBackwards()
     cols.SortValues = values;
     TPagedList list;
     list.Lbzd = &cols;
-    list.UniqueKeys = {QStringLiteral("LSH"), QStringLiteral("DJBH")};
-    list.SetQuery(QStringLiteral("xsdzbst"), QString(), QStringLiteral("xsdzb"), QStringLiteral("djlx = 4"));
+    const char* key = vouchers ? "LSH" : "ID";
+    if (vouchers) {
+        list.UniqueKeys = {QStringLiteral("LSH"), QStringLiteral("DJBH")};
+        list.SetQuery(QStringLiteral("xsdzbst"), where, QStringLiteral("xsdzb"), QStringLiteral("djlx = 4"));
+    } else {
+        // as the product window
+        list.UniqueKeys = {QStringLiteral("ID")};
+        list.CollatedFields = {QStringLiteral("SPMC")};
+        list.SetQuery(QStringLiteral("spzl"), where);
+    }
     const auto shown = [&] {
         QStringList out;
-        for (int r = 0; r < list.Cds1->RecordCount(); ++r) out << list.Cds1->CellValue(r, list.Cds1->FieldIndex("LSH")).toString();
+        for (int r = 0; r < list.Cds1->RecordCount(); ++r) out << list.Cds1->CellValue(r, list.Cds1->FieldIndex(key)).toString();
         return out;
     };
-    list.fRecordInAPage = 100;
+    list.fRecordInAPage = 1000;
     QVERIFY(list.DbGrd1Fill());
     const QStringList all = shown();
-    QCOMPARE(all.size(), 23);
+    const int n = all.size();
+    QCOMPARE(n, vouchers ? 23 : fZt->Scalar(QStringLiteral("select count(*) from spzl") + where).toInt());
+    QVERIFY(n >= 23);
+    const int pages = (n + 3) / 4;
 
     list.fRecordInAPage = 4;
-    for (int page = 1; page <= 6; ++page) {
+    for (int page = 1; page <= pages; ++page) {
         list.fCurrentPage = page;
         bool reversed = false;
-        list.PageSql(23, &reversed);
-        QCOMPARE(reversed, page >= 4);   // rows 13 to 16 have fewer rows after them than before
+        list.PageSql(n, &reversed);
+        QCOMPARE(reversed, (page - 1) * 4 > n - qMin(page * 4, n));   // fewer rows after the page than before it
         QVERIFY(list.DbGrd1Fill());
         QCOMPARE(shown(), all.mid((page - 1) * 4, 4));
     }
-    // without the key added, only a sort on a unique field reads backwards
-    list.KeyEndsSort = false;
-    bool reversed = true;
-    list.fCurrentPage = 6;
-    QVERIFY(!list.PageSql(23, &reversed).section(QStringLiteral(" order by "), 1).contains(QStringLiteral("LSH")));
-    QCOMPARE(reversed, fields.contains(QStringLiteral("DJBH")));
-    if (reversed) {
-        QVERIFY(list.DbGrd1Fill());
-        QCOMPARE(shown(), all.mid(20));
-    }
-    list.KeyEndsSort = true;
     // from the first page (count 0 before the first read) straight to the last
     list.fRecordCount = 0;
     list.fCurrentPage = 1;
     QVERIFY(list.DbGrd1Fill());
     list.LastPage();
-    QCOMPARE(list.fCurrentPage, 6);
-    QCOMPARE(shown(), all.mid(20));
+    QCOMPARE(list.fCurrentPage, pages);
+    QCOMPARE(shown(), all.mid((pages - 1) * 4));
     // a count changed since the last read: the page is read again from the right end
-    QVERIFY(fZt->Exec(QStringLiteral("delete from xsdzb where lsh = %1").arg(QuotedStr(all.first()))));
-    list.fCurrentPage = 5;
+    QVERIFY(fZt->Exec(QStringLiteral("delete from %1 where %2 = %3")
+                          .arg(vouchers ? QStringLiteral("xsdzb") : QStringLiteral("spzl"), QLatin1String(key), QuotedStr(all.first()))));
+    list.fCurrentPage = pages - 1;
     QVERIFY(list.DbGrd1Fill());
-    QCOMPARE(list.fRecordCount, 22);
-    QCOMPARE(shown(), all.mid(17, 4));
+    QCOMPARE(list.fRecordCount, n - 1);
+    QCOMPARE(shown(), all.mid(1).mid((pages - 2) * 4, 4));
 }
 
 QTEST_MAIN(TstPagedList)

@@ -27,14 +27,20 @@ QString Voucher(const QString& table, const QString& lsh, int djlx, int yx = 1, 
 }
 
 // Everything of a database's schema that the upgrade steps make: tables and views with their
-// columns, indexes, collations, triggers, sequences. Names the engine numbers itself are left out.
+// columns (a table's text columns with their collation), indexes, collations, domains, triggers,
+// sequences. Names the engine numbers itself are left out.
 QStringList SchemaOf(TFbConnection& con)
 {
     static const char* const queries[] = {
         "select trim(r.rdb$relation_name) || '.' || trim(r.rdb$field_name) || ':' || f.rdb$field_type || ':' || "
         "coalesce(f.rdb$character_length, 0) || ':' || coalesce(f.rdb$field_scale, 0) || ':' || "
-        "coalesce(r.rdb$null_flag, 0) from rdb$relation_fields r join rdb$fields f on f.rdb$field_name = "
-        "r.rdb$field_source where coalesce(r.rdb$system_flag, 0) = 0",
+        "coalesce(r.rdb$null_flag, 0) || coalesce(':' || (select trim(c.rdb$collation_name) from rdb$collations c "
+        "where c.rdb$collation_id = coalesce(r.rdb$collation_id, f.rdb$collation_id) and c.rdb$character_set_id = "
+        "f.rdb$character_set_id and t.rdb$view_blr is null), '') from rdb$relation_fields r join rdb$fields f on "
+        "f.rdb$field_name = r.rdb$field_source join rdb$relations t on t.rdb$relation_name = r.rdb$relation_name "
+        "where coalesce(r.rdb$system_flag, 0) = 0",
+        "select 'domain ' || trim(rdb$field_name) from rdb$fields where coalesce(rdb$system_flag, 0) = 0 and "
+        "rdb$field_name not starting with 'RDB$'",
         "select trim(i.rdb$index_name) || ':' || trim(i.rdb$relation_name) || ':' || coalesce(i.rdb$unique_flag, 0) || "
         "':' || coalesce(i.rdb$index_type, 0) || ':' || coalesce(trim(s.rdb$field_name), '') || ':' || "
         "coalesce(s.rdb$field_position, 0) from rdb$indices i left join rdb$index_segments s on s.rdb$index_name = "
@@ -393,12 +399,29 @@ void TstSchema::olderAccountSetGetsMissingIndexesAtLogin()
     for (const char* name : {"IDX_SPZL_SPMC_D", "IDX_DWZL_DWMC_D", "IDX_YG_YGXM_D", "IDX_SPCRKJL_DJLSH"})
         QVERIFY(fZt->Exec(QStringLiteral("drop index %1").arg(QLatin1String(name))));
     QCOMPARE(all().size(), full.size() - 7);   // rows are index segments
-    // and one from before the pinyin order of names: no collation, no indexes on it
+    // and one from before the pinyin order of names: no collation, names without it (the views
+    // made again on them), no indexes on it
     const QString expressionIndexes = "select count(*) from rdb$indices where rdb$expression_source containing 'ZH_CN'";
     QCOMPARE(fZt->Scalar(expressionIndexes).toInt(), 6);
     for (const char* name : {"IDX_SPZL_SPMC_ZH", "IDX_SPZL_SPMC_ZH_D", "IDX_DWZL_DWMC_ZH", "IDX_DWZL_DWMC_ZH_D",
                              "IDX_YG_YGXM_ZH", "IDX_YG_YGXM_ZH_D"})
         QVERIFY(fZt->Exec(QStringLiteral("drop index %1").arg(QLatin1String(name))));
+    const QString collated = "select count(*) from rdb$relation_fields r join rdb$fields f on f.rdb$field_name = "
+                             "r.rdb$field_source where r.rdb$relation_name in ('SPZL', 'WLDWZL') and "
+                             "f.rdb$collation_id > 0";
+    QCOMPARE(fZt->Scalar(collated).toInt(), 2);
+    // a plain type keeps the collation it had: through a domain without one
+    QVERIFY(fZt->Exec("create domain OLD100 as varchar(100) character set utf8"));
+    for (const char* column : {"spzl alter column spmc", "wldwzl alter column dwmc"}) {
+        QVERIFY(fZt->Exec(QStringLiteral("alter table %1 type OLD100").arg(QLatin1String(column))));
+        QVERIFY(fZt->Exec(QStringLiteral("alter table %1 type varchar(100)").arg(QLatin1String(column))));
+    }
+    for (const QString& statement : FbDatabase::SplitScript(SchemaScript(TTemplateDb::Data)))
+        if (statement.startsWith(QStringLiteral("CREATE VIEW ")))
+            QVERIFY(fZt->Exec(QStringLiteral("CREATE OR ALTER") + statement.mid(6)));
+    for (const char* name : {"OLD100", "MC100_ZH"})
+        QVERIFY(fZt->Exec(QStringLiteral("drop domain %1").arg(QLatin1String(name))));
+    QCOMPARE(fZt->Scalar(collated).toInt(), 0);
     QVERIFY(fZt->Exec("drop collation ZH_CN"));
     QVERIFY(fZt->Exec("update schema_version set version = 0"));
     const QString collation = "select count(*) from rdb$collations where rdb$collation_name = 'ZH_CN'";
@@ -409,6 +432,7 @@ void TstSchema::olderAccountSetGetsMissingIndexesAtLogin()
     QCOMPARE(all(), full);
     QCOMPARE(fZt->Scalar(collation).toInt(), 1);
     QCOMPARE(fZt->Scalar(expressionIndexes).toInt(), 6);
+    QCOMPARE(fZt->Scalar(collated).toInt(), 2);
     // nothing to do the second time
     QVERIFY(EnsureSchemaIndexes(fZt->Db()));
     QCOMPARE(all(), full);
