@@ -31,6 +31,7 @@ public:
     const TCangKuKind& CangKu;
     QStringList SpIds;   // of the first grid
 
+protected:
     // ---- header (number, date, handler and remark are the base's)
     QLineEdit* EdtShuoMin = nullptr;
     // ---- lines
@@ -40,7 +41,6 @@ public:
     QPushButton* btn10 = nullptr;  // >
     TSangPinGrid* SpGrid = nullptr;
 
-protected:
     // One product grid of the voucher: its helper, column list, row-count key, line kind (`lx`,
     // 0 when the table has none) and the product ids the check found.
     struct TLines {

@@ -101,6 +101,9 @@ TFrmSouFuKuanDanXinXi::TFrmSouFuKuanDanXinXi(const TSouFuKuanKind& sf, QWidget* 
     actXuanZe = pm2->addAction(S(sf.MenuTexts[0]));
     actSuoYou = pm2->addAction(S(sf.MenuTexts[1]));
     actShiJianDuan = pm2->addAction(S(sf.MenuTexts[2]));
+    actXuanZe->setObjectName(QStringLiteral("actXuanZe"));
+    actSuoYou->setObjectName(QStringLiteral("actSuoYou"));
+    actShiJianDuan->setObjectName(QStringLiteral("actShiJianDuan"));
 
     // amounts
     auto* grp4 = new QGroupBox(pnl3);
@@ -139,6 +142,7 @@ TFrmSouFuKuanDanXinXi::TFrmSouFuKuanDanXinXi(const TSouFuKuanKind& sf, QWidget* 
     o.EnterPicks = true;   // Enter on an empty number offers the fill menu
     o.ViewRefused = QStringLiteral("在查看单据时不支持本操作！");
     Grid = new TSangPinGrid(StrGrd1, &Cbzd, o, this);
+    Grid->setObjectName(QStringLiteral("Grid"));
     Grid->FormHandle = Handle();
     Grid->ConnectButtons(btn8, btn9, nullptr);   // ">" below: the amounts follow the emptied grid
     Grid->OnPickProduct = [this](int row) {

@@ -1,5 +1,7 @@
 #include "VoucherWindow.h"
 
+#include "Child.h"
+
 #include "ui/BaseForm.h"
 #include "ui/FormRegistry.h"
 #include "vouchers/DanJuXinXiBase.h"
@@ -17,7 +19,7 @@
 bool WaitLoaded(TFrmBase& frm)
 {
     auto* danJu = dynamic_cast<TFrmDanJuXinXiBase*>(&frm);
-    return !danJu || QTest::qWaitFor([danJu] { return !danJu->Timer1->isActive(); }, 10000);
+    return !danJu || QTest::qWaitFor([danJu] { return !Child<QTimer>(danJu, "Timer1")->isActive(); }, 10000);
 }
 
 bool PlayDanJu(const QString& cls, int mode, const QString& lsh, const std::function<void(TFrmBase&)>& play)
@@ -47,7 +49,7 @@ bool PlayHosted(TFrmDanJuXinXiBase* frm, TVoucherHost host, const std::function<
     QPointer<TFrmDanJuXinXiBase> p(frm);
     bool played = false;
     const auto run = [&] {
-        if (!QTest::qWaitFor([&] { return !p || !p->Timer1->isActive(); }, 10000) || !p) return;
+        if (!QTest::qWaitFor([&] { return !p || !Child<QTimer>(p, "Timer1")->isActive(); }, 10000) || !p) return;
         QWidget* window = p->HostWindow()->window();
         window->activateWindow();
         if (!QTest::qWaitForWindowActive(window)) return;
