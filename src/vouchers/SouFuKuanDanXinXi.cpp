@@ -152,13 +152,17 @@ TFrmSouFuKuanDanXinXi::TFrmSouFuKuanDanXinXi(const TSouFuKuanKind& sf, QWidget* 
         ShowFillMenu(StrGrd1->viewport(), cell.bottomLeft());
     };
     // after the grid's own handling of the row being left
-    connect(StrGrd1, &TCustomGridMy::OnSelectCell, this, [this](int, int, bool&) {
+    StrGrd1->OnSelectCell = [this, before = StrGrd1->OnSelectCell](int c, int r) {
+        const bool can = !before || before(c, r);
         if (!Grid->ViewMode()) SafeCall(kErrSouFu, [&] { FixRow(StrGrd1->Row()); });
-    });
-    connect(StrGrd1, &TCustomGridMy::OnKeyPress, this, [this](QChar& key) {
+        return can;
+    };
+    StrGrd1->OnKeyPress = [this, before = StrGrd1->OnKeyPress](QChar key) {
+        if (before) key = before(key);
         // voucher numbers come only from the fill commands
         if (key != QLatin1Char('\r') && StrGrd1->Cells(StrGrd1->Col(), 0) == kYwdh) key = QChar();
-    });
+        return key;
+    };
     connect(StrGrd1, &TCustomGridMy::OnEnter, this, [this] {
         if (!Grid->ViewMode()) StrGrd1->SetOptions(StrGrd1->Options() | goAlwaysShowEditor);
     });

@@ -360,8 +360,7 @@ void TstSangPinGrid::enterAndEllipsis()
     }
     QCOMPARE(f.g->RowCount(), row == rows - 1 && col == f.g->ColCount() - 1 ? rows + 1 : rows);
 
-    TEditStyleMy style = esSimple;
-    Q_EMIT f.g->OnGetEditStyle(col, row, style);
+    const TEditStyleMy style = f.g->OnGetEditStyle(col, row);
     QCOMPARE(style == esEllipsis, ellipsis);
     if (!ellipsis) return;
     asked.clear();
