@@ -69,8 +69,6 @@ public:
     // "查看单据": the voucher window and its settings section (or chosen per row, see DanJuChuangKou).
     QString DanJuXinXiClass;
     QString DanJuXinXiSname;
-    // The window's condition panels.
-    TTonJiTiaoJian Tj;
 
     void ChuShiZhi() override;
     void ExecuteCmd(const TCommandInfo& cmd) override;
@@ -93,6 +91,8 @@ public:
     QString ColumnFile() const;
 
 protected:
+    // The window's condition panels.
+    TTonJiTiaoJian Tj;
     // ---- components the windows use
     QLabel* lbl3 = nullptr;              // red note at the bottom
     QPushButton* btn9 = nullptr;         // 查看单据 (shown by the windows that have it)

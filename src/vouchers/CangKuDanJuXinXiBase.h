@@ -32,9 +32,7 @@ public:
     QStringList SpIds;   // of the first grid
 
 protected:
-    // ---- header (number, date, handler and remark are the base's)
-    QLineEdit* EdtShuoMin = nullptr;
-    // ---- lines
+    // ---- lines (number, date, handler and remark are the base's)
     TMyStringGrid2* StrGrd1 = nullptr;
     QPushButton* btn8 = nullptr;   // -
     QPushButton* btn9 = nullptr;   // +
@@ -67,6 +65,8 @@ protected:
     void FormClose() override;
 
 private:
+    QLineEdit* EdtShuoMin = nullptr;
+
     QString QtyField() const;
     void PickHandler();
     QVector<TLines> fLines;

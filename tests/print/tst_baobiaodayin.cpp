@@ -154,7 +154,7 @@ void TstBaoBiaoDaYin::statement()
         if (c.DbZdm == QLatin1String("YJYE")) c.XSFS = lxsYinCang;
     Child<QPushButton>(w, "btn5")->click();
 
-    QCOMPARE(Child<TClientDataSet>(w, "ClientDataSetZb")->RecordCount(), 4);
+    QCOMPARE(Result(w).RecordCount(), 4);
     TPreparedReport printed;
     bool seen = false;
     Print(w, true, [&](TFrmBaoBiaoDaYinBase& p) {
@@ -194,12 +194,12 @@ void TstBaoBiaoDaYin::screenOrder()
     auto* w = Open("TFrmSouRuQingKuangTonJiAnDanWei");
     QVERIFY(w);
     Child<QPushButton>(w, "btn5")->click();
-    QVERIFY(Child<TClientDataSet>(w, "ClientDataSetZb")->RecordCount() >= 2);
-    const QString label = Child<TClientDataSet>(w, "ClientDataSetZb")->FieldDef(0).Name;
-    QStringList before = Column(*Child<TClientDataSet>(w, "ClientDataSetZb"), label);
+    QVERIFY(Result(w).RecordCount() >= 2);
+    const QString label = Result(w).FieldDef(0).Name;
+    QStringList before = Column(Result(w), label);
     w->DbGrdEh1TitleBtnClick(label);
-    if (Column(*Child<TClientDataSet>(w, "ClientDataSetZb"), label) == before) w->DbGrdEh1TitleBtnClick(label);
-    const QStringList screen = Column(*Child<TClientDataSet>(w, "ClientDataSetZb"), label);
+    if (Column(Result(w), label) == before) w->DbGrdEh1TitleBtnClick(label);
+    const QStringList screen = Column(Result(w), label);
     QVERIFY(screen != before);
     bool seen = false;
     Print(w, true, [&](TFrmBaoBiaoDaYinBase& p) {
@@ -322,11 +322,11 @@ void TstBaoBiaoDaYin::everyWindow()
     }
     Child<QPushButton>(w, "btn5")->click();
     QVERIFY2(fRec->Shown.isEmpty(), qPrintable(fRec->LastText()));
-    const int rows = Child<TClientDataSet>(w, "ClientDataSetZb")->RecordCount();
+    const int rows = Result(w).RecordCount();
     QVERIFY(rows > 0);
     // the statements count their vouchers, not the balance brought forward
     int vouchers = rows;
-    TClientDataSet& zb = *Child<TClientDataSet>(w, "ClientDataSetZb");
+    TClientDataSet& zb = Result(w);
     if (zb.FindField(QStringLiteral("DJLX2")).IsValid())
         for (zb.First(); !zb.Eof(); zb.Next())
             if (zb.FieldByName(QStringLiteral("DJLX2")).AsString() == QStringLiteral("期前余额")) --vouchers;

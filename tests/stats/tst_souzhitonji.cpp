@@ -57,7 +57,7 @@ QStringList Rows(const TClientDataSet& cds, const QStringList& fields)
 QStringList GridCaptions(const TFrmSouZhiTonJiBase* w)
 {
     QStringList out;
-    const QVector<TGridColumn> columns = Child<TListGrid>(w, "DbGrdEh1")->ColumnsInViewOrder();
+    const QVector<TGridColumn> columns = Grid(w)->ColumnsInViewOrder();
     for (const QString& item : QString::fromUtf16(w->SzDef.Series).split(u',')) {
         const QString field = item.section(u':', 1);
         QString caption = QStringLiteral("(no column %1)").arg(field);
@@ -167,33 +167,33 @@ void TstSouZhiTonJi::byMonthWithZeroRows()
     QVERIFY(w->findChild<QRadioButton*>("RBtnAnYue")->isChecked());
     QVERIFY2(fRec->Shown.isEmpty(), qPrintable(fRec->LastText()));
     // the unaudited 50.50 of March is not counted
-    QCOMPARE(Rows(*Child<TClientDataSet>(w, "ClientDataSetZb"), {"RQ", "SSJE1", "DZJE1", "JMJE1"}),
+    QCOMPARE(Rows(Result(w), {"RQ", "SSJE1", "DZJE1", "JMJE1"}),
              QStringList({"2024年01月|100.00|101.00|1.00", "2024年02月|0.00|0.00|0.00", "2024年03月|20.00|20.00|0.00",
                           "2024年04月|0.00|0.00|0.00"}));
-    QCOMPARE(Child<TListGrid>(w, "DbGrdEh1")->FooterText("SSJE1"), QStringLiteral("120.00"));
-    QCOMPARE(Child<TListGrid>(w, "DbGrdEh1")->FooterText("RQ"), QStringLiteral("合计"));
+    QCOMPARE(Grid(w)->FooterText("SSJE1"), QStringLiteral("120.00"));
+    QCOMPARE(Grid(w)->FooterText("RQ"), QStringLiteral("合计"));
     // without the box only the months with receipts, the same total
     Child<QCheckBox>(w, "ChkWeiLinJiLuXianShi")->setChecked(false);
     Run(w);
-    QCOMPARE(Rows(*Child<TClientDataSet>(w, "ClientDataSetZb"), {"RQ", "SSJE1"}), QStringList({"2024年01月|100.00", "2024年03月|20.00"}));
-    QCOMPARE(Child<TListGrid>(w, "DbGrdEh1")->FooterText("SSJE1"), QStringLiteral("120.00"));
+    QCOMPARE(Rows(Result(w), {"RQ", "SSJE1"}), QStringList({"2024年01月|100.00", "2024年03月|20.00"}));
+    QCOMPARE(Grid(w)->FooterText("SSJE1"), QStringLiteral("120.00"));
     // months of two digits, booked or filled in
     Child<QCheckBox>(w, "ChkWeiLinJiLuXianShi")->setChecked(true);
     SetPeriod(w, {2025, 9, 1}, {2025, 12, 31});
     Run(w);
-    QCOMPARE(Rows(*Child<TClientDataSet>(w, "ClientDataSetZb"), {"RQ", "SSJE1"}),
+    QCOMPARE(Rows(Result(w), {"RQ", "SSJE1"}),
              QStringList({"2025年09月|0.00", "2025年10月|30.00", "2025年11月|0.00", "2025年12月|0.00"}));
     // by day and by year the missing days and years are filled in the same way
     Child<QCheckBox>(w, "ChkWeiLinJiLuXianShi")->setChecked(true);
     w->findChild<QRadioButton*>("RBtnAnRi")->click();
     SetPeriod(w, {2024, 3, 4}, {2024, 3, 6});
     Run(w);
-    QCOMPARE(Rows(*Child<TClientDataSet>(w, "ClientDataSetZb"), {"RQ", "SSJE1"}),
+    QCOMPARE(Rows(Result(w), {"RQ", "SSJE1"}),
              QStringList({"2024-03-04|0.00", "2024-03-05|20.00", "2024-03-06|0.00"}));
     w->findChild<QRadioButton*>("RBtnAnNian")->click();
     SetPeriod(w, {2023, 6, 1}, {2024, 2, 1});
     Run(w);
-    QCOMPARE(Rows(*Child<TClientDataSet>(w, "ClientDataSetZb"), {"RQ", "SSJE1"}), QStringList({"2023年|0.00", "2024年|100.00"}));
+    QCOMPARE(Rows(Result(w), {"RQ", "SSJE1"}), QStringList({"2023年|0.00", "2024年|100.00"}));
     QVERIFY(w->fCaXunTiaoJian.endsWith(QStringLiteral("“报表类型：年报表”")));
 }
 
@@ -258,19 +258,19 @@ void TstSouZhiTonJi::kindBoxes()
     QCOMPARE(Child<QWidget>(w, "pnl5")->findChildren<QCheckBox*>().size(), 3);
     // February 2012: S2 50 + S3 1 + I1 10 - T1 20; S5 is not audited
     Run(w);
-    QCOMPARE(Child<TListGrid>(w, "DbGrdEh1")->FooterText("SRJE"), QStringLiteral("41.00"));
+    QCOMPARE(Grid(w)->FooterText("SRJE"), QStringLiteral("41.00"));
     QVERIFY(w->fSqlTiaoJian.endsWith(QStringLiteral(" and djlx in (4,6,5)")));
     // returns only: one negative total
     w->findChild<QCheckBox*>("ChkDjlx4")->setChecked(false);
     w->findChild<QCheckBox*>("ChkDjlx6")->setChecked(false);
     Run(w);
-    QCOMPARE(Rows(*Child<TClientDataSet>(w, "ClientDataSetZb"), {"DWM", "SRJE"}), QStringList{"O'Neil商行|-20.00"});
-    QCOMPARE(Child<TListGrid>(w, "DbGrdEh1")->FooterText("SRJE"), QStringLiteral("-20.00"));
+    QCOMPARE(Rows(Result(w), {"DWM", "SRJE"}), QStringList{"O'Neil商行|-20.00"});
+    QCOMPARE(Grid(w)->FooterText("SRJE"), QStringLiteral("-20.00"));
     // none: refused before anything runs
     w->findChild<QCheckBox*>("ChkDjlx5")->setChecked(false);
     Child<QPushButton>(w, "btn5")->click();
     QCOMPARE(fRec->Texts(), QStringList{"至少要统计一种单据类型！"});
-    QCOMPARE(Child<TListGrid>(w, "DbGrdEh1")->FooterText("SRJE"), QStringLiteral("-20.00"));
+    QCOMPARE(Grid(w)->FooterText("SRJE"), QStringLiteral("-20.00"));
     // the purchase windows: purchases, expenses, returns
     auto* p = OpenSz("TFrmZhiChuQingKuangTonJiAnJinSouRen");
     QVERIFY(p);
@@ -290,7 +290,7 @@ void TstSouZhiTonJi::namesComparedUpperCased()
         w->findChild<QComboBox*>("CbbDanWeiMinGx")->setCurrentText(QString::fromUtf8(guanXi));
         edt->setText(QString::fromUtf8(guanXi) == QStringLiteral("等于") ? QStringLiteral("abc公司") : QStringLiteral("bc"));
         Run(w);
-        QCOMPARE(Rows(*Child<TClientDataSet>(w, "ClientDataSetZb"), {"RQ", "SSJE1"}), QStringList{"2024年01月|100.00"});
+        QCOMPARE(Rows(Result(w), {"RQ", "SSJE1"}), QStringList{"2024年01月|100.00"});
     }
     w->findChild<QComboBox*>("CbbDanWeiMinGx")->setCurrentText(QStringLiteral("等于"));
     edt->setText(QStringLiteral("abc"));
@@ -298,13 +298,13 @@ void TstSouZhiTonJi::namesComparedUpperCased()
     QCOMPARE(edt->text(), QStringLiteral("ABC"));
     QCOMPARE(w->fCaXunTiaoJian,
              QStringLiteral("“日期范围”在“2024/1/1至2024/12/31” 且 “往来单位”等于“ABC”“报表类型：月报表”"));
-    QCOMPARE(Child<TClientDataSet>(w, "ClientDataSetZb")->RecordCount(), 0);
+    QCOMPARE(Result(w).RecordCount(), 0);
     // the handler the same way; the conditions row says what was asked
     w->findChild<QCheckBox*>("ChkWangLaiDanWei")->setChecked(false);
     w->findChild<QCheckBox*>("ChkJinSouRen")->setChecked(true);
     w->findChild<QLineEdit*>("EdtYuanGonXinMin")->setText(QStringLiteral("Tom"));
     Run(w);
-    QCOMPARE(Child<TListGrid>(w, "DbGrdEh1")->FooterText("SSJE1"), QStringLiteral("120.00"));
+    QCOMPARE(Grid(w)->FooterText("SSJE1"), QStringLiteral("120.00"));
     TClientDataSet& tj = *Child<TClientDataSet>(w, "CdsTonJiTiaoJian");
     QCOMPARE(tj.FieldByName("JinSouRenMin").AsString(), QStringLiteral("TOM"));
     QCOMPARE(tj.FieldByName("JinSouRenMinGx").AsString(), QStringLiteral("等于"));
@@ -327,8 +327,8 @@ void TstSouZhiTonJi::byPartnerWithZeroRows()
     QVERIFY(w->findChild<QLineEdit*>("EdtDanWeiMin")->isHidden());
     SetPeriod(w, {2024, 1, 1}, {2024, 12, 31});
     Run(w);
-    QCOMPARE(Rows(*Child<TClientDataSet>(w, "ClientDataSetZb"), {"DWM", "SSJE1"}), QStringList({"abc公司|100.00", "老王店|20.00"}));
-    QCOMPARE(Child<TListGrid>(w, "DbGrdEh1")->FooterText("SSJE1"), QStringLiteral("120.00"));
+    QCOMPARE(Rows(Result(w), {"DWM", "SSJE1"}), QStringList({"abc公司|100.00", "老王店|20.00"}));
+    QCOMPARE(Grid(w)->FooterText("SSJE1"), QStringLiteral("120.00"));
 
     auto* jsr = w->findChild<QCheckBox*>("ChkJinSouRen");
     jsr->setChecked(true);
@@ -336,10 +336,10 @@ void TstSouZhiTonJi::byPartnerWithZeroRows()
     QVERIFY(!jsr->isChecked());
     QVERIFY(!jsr->isEnabled());
     Run(w);
-    QStringList rows = Rows(*Child<TClientDataSet>(w, "ClientDataSetZb"), {"DWM", "SSJE1"});
+    QStringList rows = Rows(Result(w), {"DWM", "SSJE1"});
     rows.sort();
     QCOMPARE(rows, QStringList({"O'Neil商行|0.00", "abc公司|100.00", "小李店|0.00", "老王店|20.00"}));
-    QCOMPARE(Child<TListGrid>(w, "DbGrdEh1")->FooterText("SSJE1"), QStringLiteral("120.00"));
+    QCOMPARE(Grid(w)->FooterText("SSJE1"), QStringLiteral("120.00"));
     // a category chosen: with 含子分类 every partner of 上海 and 浦东, without it 上海's own
     TFrmBase::ModalHook = [](TFrmBase& f) {
         auto* c = dynamic_cast<TfrmFenLeiXuanZe*>(&f);
@@ -355,12 +355,12 @@ void TstSouZhiTonJi::byPartnerWithZeroRows()
     auto* hanZiLei = w->findChild<QCheckBox*>("ChkDanWeiHanZiLei");
     hanZiLei->setChecked(true);
     Run(w);
-    rows = Rows(*Child<TClientDataSet>(w, "ClientDataSetZb"), {"DWM", "SSJE1"});
+    rows = Rows(Result(w), {"DWM", "SSJE1"});
     rows.sort();
     QCOMPARE(rows, QStringList({"O'Neil商行|0.00", "老王店|20.00"}));
     hanZiLei->setChecked(false);
     Run(w);
-    QCOMPARE(Rows(*Child<TClientDataSet>(w, "ClientDataSetZb"), {"DWM", "SSJE1"}), QStringList{"老王店|20.00"});
+    QCOMPARE(Rows(Result(w), {"DWM", "SSJE1"}), QStringList{"老王店|20.00"});
     w->findChild<QCheckBox*>("ChkWangLaiDanWei")->setChecked(false);
     Child<QCheckBox>(w, "ChkWeiLinJiLuXianShi")->setChecked(false);
     QVERIFY(jsr->isEnabled());
@@ -371,9 +371,9 @@ void TstSouZhiTonJi::byPartnerWithZeroRows()
     Child<QCheckBox>(h, "ChkWeiLinJiLuXianShi")->setChecked(true);
     QVERIFY(!h->findChild<QCheckBox*>("ChkWangLaiDanWei")->isEnabled());
     Run(h);
-    QVERIFY(Rows(*Child<TClientDataSet>(h, "ClientDataSetZb"), {"JSR", "SSJE1"}).contains(QStringLiteral("tom|120.00")));
-    QVERIFY(Rows(*Child<TClientDataSet>(h, "ClientDataSetZb"), {"JSR", "SSJE1"}).contains(QStringLiteral("张三|0.00")));
-    QCOMPARE(Child<TListGrid>(h, "DbGrdEh1")->FooterText("SSJE1"), QStringLiteral("120.00"));
+    QVERIFY(Rows(Result(h), {"JSR", "SSJE1"}).contains(QStringLiteral("tom|120.00")));
+    QVERIFY(Rows(Result(h), {"JSR", "SSJE1"}).contains(QStringLiteral("张三|0.00")));
+    QCOMPARE(Grid(h)->FooterText("SSJE1"), QStringLiteral("120.00"));
 }
 
 void TstSouZhiTonJi::productByProduct()
@@ -383,21 +383,21 @@ void TstSouZhiTonJi::productByProduct()
     SetPeriod(w, {2024, 5, 1}, {2024, 5, 31});
     // 10 sold and 4 returned at 2.50; 5 sold and 5 returned: no average, and the run goes through
     Run(w);
-    QCOMPARE(Rows(*Child<TClientDataSet>(w, "ClientDataSetZb"), {"SP", "ZSL", "ZJE", "PJJ"}),
+    QCOMPARE(Rows(Result(w), {"SP", "ZSL", "ZJE", "PJJ"}),
              QStringList({"橙汁\\b|6.00|15.00|2.50", "酸奶\\c|0.00|0.00|"}));
-    QCOMPARE(Child<TListGrid>(w, "DbGrdEh1")->FooterText("ZSL"), QStringLiteral("6.00"));
-    QCOMPARE(Child<TListGrid>(w, "DbGrdEh1")->FooterText("ZJE"), QStringLiteral("15.00"));
-    QCOMPARE(Child<TListGrid>(w, "DbGrdEh1")->FooterText("PJJ"), QString());
-    QCOMPARE(Child<TListGrid>(w, "DbGrdEh1")->FooterText("SP"), QStringLiteral("合计"));
+    QCOMPARE(Grid(w)->FooterText("ZSL"), QStringLiteral("6.00"));
+    QCOMPARE(Grid(w)->FooterText("ZJE"), QStringLiteral("15.00"));
+    QCOMPARE(Grid(w)->FooterText("PJJ"), QString());
+    QCOMPARE(Grid(w)->FooterText("SP"), QStringLiteral("合计"));
     // with zero rows every product, those without lines with 0 and no average
     Child<QCheckBox>(w, "ChkWeiLinJiLuXianShi")->setChecked(true);
     Run(w);
-    QStringList rows = Rows(*Child<TClientDataSet>(w, "ClientDataSetZb"), {"SP", "ZSL", "ZJE", "PJJ"});
+    QStringList rows = Rows(Result(w), {"SP", "ZSL", "ZJE", "PJJ"});
     QCOMPARE(rows.size(), 5);
     QVERIFY(rows.contains(QStringLiteral("可乐\\500ml|0.00|0.00|")));
     QVERIFY(rows.contains(QStringLiteral("橙汁\\b|6.00|15.00|2.50")));
-    QCOMPARE(Child<TListGrid>(w, "DbGrdEh1")->FooterText("ZJE"), QStringLiteral("15.00"));
-    QCOMPARE(Child<TListGrid>(w, "DbGrdEh1")->FooterText("PJJ"), QString());
+    QCOMPARE(Grid(w)->FooterText("ZJE"), QStringLiteral("15.00"));
+    QCOMPARE(Grid(w)->FooterText("PJJ"), QString());
     if (qEnvironmentVariableIsSet("ORAVEL_SCREENSHOTS")) {
         Child<QTabWidget>(w, "pgc2")->setCurrentIndex(1);
         fArea->resize(1280, 760);
@@ -412,7 +412,7 @@ void TstSouZhiTonJi::productByTime()
     SetPeriod(w, {2024, 4, 1}, {2024, 5, 31});
     Child<QCheckBox>(w, "ChkWeiLinJiLuXianShi")->setChecked(true);
     Run(w);
-    QCOMPARE(Rows(*Child<TClientDataSet>(w, "ClientDataSetZb"), {"RQ", "ZSL", "ZJE", "PJJ"}),
+    QCOMPARE(Rows(Result(w), {"RQ", "ZSL", "ZJE", "PJJ"}),
              QStringList({"2024年04月|0.00|0.00|0.00", "2024年05月|6.00|15.00|2.50"}));
     // the product group by name compares upper-cased ('b' is the model of 橙汁)
     w->findChild<QCheckBox*>("ChkSangPinZiLiao")->setChecked(true);
@@ -422,7 +422,7 @@ void TstSouZhiTonJi::productByTime()
     Child<QCheckBox>(w, "ChkWeiLinJiLuXianShi")->setChecked(false);
     Run(w);
     QCOMPARE(xh->text(), QStringLiteral("B"));
-    QCOMPARE(Rows(*Child<TClientDataSet>(w, "ClientDataSetZb"), {"RQ", "ZSL", "ZJE"}), QStringList{"2024年05月|6.00|15.00"});
+    QCOMPARE(Rows(Result(w), {"RQ", "ZSL", "ZJE"}), QStringList{"2024年05月|6.00|15.00"});
     QVERIFY(w->fCaXunTiaoJian.contains(QStringLiteral("“型号规格”等于“B”")));
     // by category: one has to be chosen
     w->findChild<QRadioButton*>("RBtnSangPinFenLei")->click();
@@ -439,7 +439,7 @@ void TstSouZhiTonJi::chartFollowsResultAndSort()
     TTonJiChart* chart = Child<TTonJiChart>(w, "DbChart1");
     QCOMPARE(chart->SeriesNames(), QStringList({"实收金额", "减免金额", "抵账金额"}));
     for (int s = 0; s < 3; ++s) QCOMPARE(chart->PointCount(s), 4);
-    QCOMPARE(chart->Labels(), Rows(*Child<TClientDataSet>(w, "ClientDataSetZb"), {"RQ"}));
+    QCOMPARE(chart->Labels(), Rows(Result(w), {"RQ"}));
     QCOMPARE(chart->Value(0, 0), 100.0);
     QCOMPARE(chart->Value(1, 0), 1.0);   // 减免金额 is jmje1
     // the 3-D look follows its box
@@ -463,12 +463,12 @@ void TstSouZhiTonJi::chartFollowsResultAndSort()
         ~TBack() { zt.Exec(QStringLiteral("update skdzb set ssje = 20 where lsh = 'R101'")); }
     } back{*fZt};
     w->DbGrdEh1TitleBtnClick(QStringLiteral("SSJE1"));
-    QCOMPARE(Rows(*Child<TClientDataSet>(w, "ClientDataSetZb"), {"RQ", "SSJE1"}),
+    QCOMPARE(Rows(Result(w), {"RQ", "SSJE1"}),
              QStringList({"2024年02月|0.00", "2024年04月|0.00", "2024年03月|20.00", "2024年01月|100.00"}));
-    QCOMPARE(chart->Labels(), Rows(*Child<TClientDataSet>(w, "ClientDataSetZb"), {"RQ"}));
+    QCOMPARE(chart->Labels(), Rows(Result(w), {"RQ"}));
     QCOMPARE(chart->Value(0, 3), 100.0);
     w->DbGrdEh1TitleBtnClick(QStringLiteral("SSJE1"));
-    QCOMPARE(Rows(*Child<TClientDataSet>(w, "ClientDataSetZb"), {"RQ"}).first(), QStringLiteral("2024年01月"));
+    QCOMPARE(Rows(Result(w), {"RQ"}).first(), QStringLiteral("2024年01月"));
     QCOMPARE(chart->Labels().first(), QStringLiteral("2024年01月"));
 
     // many points: every label in the tooltips, only some under the axis
@@ -524,7 +524,7 @@ void TstSouZhiTonJi::chartOfOnePeriod()
     QVERIFY(w);
     SetPeriod(w, {2024, 5, 1}, {2024, 5, 31});
     Run(w);
-    QCOMPARE(Rows(*Child<TClientDataSet>(w, "ClientDataSetZb"), {"RQ", "SRJE"}), QStringList{"2024年05月|15.00"});
+    QCOMPARE(Rows(Result(w), {"RQ", "SRJE"}), QStringList{"2024年05月|15.00"});
     TTonJiChart* chart = Child<TTonJiChart>(w, "DbChart1");
     QCOMPARE(chart->SeriesNames(), QStringList{"应收金额"});
     QCOMPARE(chart->PointCount(0), 1);
@@ -551,7 +551,7 @@ void TstSouZhiTonJi::printCopyInGridOrder()
     w->Zbzd.SortFields = QStringList{"SSJE1", "RQ"};
     w->Zbzd.SortValues = QStringList{"ASC", "desc"};
     w->Setsort();
-    const QStringList shown = Rows(*Child<TClientDataSet>(w, "ClientDataSetZb"), {"RQ", "SSJE1"});
+    const QStringList shown = Rows(Result(w), {"RQ", "SSJE1"});
     QCOMPARE(shown, QStringList({"2024年04月|0.00", "2024年02月|0.00", "2024年03月|20.00", "2024年01月|100.00"}));
     QCOMPARE(Child<TTonJiChart>(w, "DbChart1")->Labels().first(), QStringLiteral("2024年04月"));
     Child<QPushButton>(w, "btn3")->click();
@@ -592,8 +592,8 @@ void TstSouZhiTonJi::menuOpensAndRunsEveryWindow()
                 }
                 Run(w);
                 // with zero rows never empty (there are no payments at all)
-                if (zero) QVERIFY2(Child<TClientDataSet>(w, "ClientDataSetZb")->RecordCount() > 0, qPrintable(e.ClassName + u' ' + r));
-                QCOMPARE(Child<TTonJiChart>(w, "DbChart1")->PointCount(0), Child<TClientDataSet>(w, "ClientDataSetZb")->RecordCount());
+                if (zero) QVERIFY2(Result(w).RecordCount() > 0, qPrintable(e.ClassName + u' ' + r));
+                QCOMPARE(Child<TTonJiChart>(w, "DbChart1")->PointCount(0), Result(w).RecordCount());
                 QCOMPARE(Child<TTonJiChart>(w, "DbChart1")->SeriesNames(), GridCaptions(w));   // the legend as the grid says
                 if (!w->findChild<QRadioButton*>(r)) break;
             }
@@ -651,7 +651,7 @@ void TstSouZhiTonJi::zeroRowsOfLongPeriod()
     }
     QVERIFY2(fRec->Shown.isEmpty(), qPrintable(fRec->LastText()));
     QVERIFY(w->HasResult());
-    if (rows > 0) QCOMPARE(Child<TClientDataSet>(w, "ClientDataSetZb")->RecordCount(), rows);
+    if (rows > 0) QCOMPARE(Result(w).RecordCount(), rows);
 }
 
 QTEST_MAIN(TstSouZhiTonJi)

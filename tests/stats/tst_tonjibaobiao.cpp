@@ -41,7 +41,7 @@ namespace {
 
 QString Text(TFrmTonJiBase* w, int row, const char* field)
 {
-    const TClientDataSet* cds = Child<TClientDataSet>(w, "ClientDataSetZb");
+    const TClientDataSet* cds = &Result(w);
     return cds->DisplayText(row, cds->FieldIndex(QString::fromLatin1(field)));
 }
 
@@ -49,7 +49,7 @@ QString Text(TFrmTonJiBase* w, int row, const char* field)
 QStringList Rows(TFrmTonJiBase* w, const QStringList& fields)
 {
     QStringList out;
-    for (int r = 0; r < Child<TClientDataSet>(w, "ClientDataSetZb")->RecordCount(); ++r) {
+    for (int r = 0; r < Result(w).RecordCount(); ++r) {
         QStringList cells;
         for (const QString& f : fields) cells << Text(w, r, f.toLatin1().constData());
         out << cells.join(u'|');
@@ -117,12 +117,12 @@ void TstTonJiBaoBiao::salesDetail()
     rows.sort();
     QCOMPARE(rows, QStringList({"S2|可乐|3.00|30.00|销售出库单", "S2|雪碧|2.00|20.00|销售出库单", "S3|雪碧|1.00|1.00|销售出库单",
                                 "T1|可乐|-2.00|-20.00|销售退货入库单"}));
-    QCOMPARE(Child<TListGrid>(w, "DbGrdEh1")->FooterText("SL"), QStringLiteral("4.00"));
-    QCOMPARE(Child<TListGrid>(w, "DbGrdEh1")->FooterText("JE"), QStringLiteral("31.00"));
+    QCOMPARE(Grid(w)->FooterText("SL"), QStringLiteral("4.00"));
+    QCOMPARE(Grid(w)->FooterText("JE"), QStringLiteral("31.00"));
     // LSH is hidden: the caption goes under the number
-    QCOMPARE(Child<TListGrid>(w, "DbGrdEh1")->FooterText("DJBH"), QStringLiteral("合计"));
-    QCOMPARE(Child<TListGrid>(w, "DbGrdEh1")->FooterText("LSH"), QString());
-    QCOMPARE(Child<TListGrid>(w, "DbGrdEh1")->FooterText("DJ"), QString());
+    QCOMPARE(Grid(w)->FooterText("DJBH"), QStringLiteral("合计"));
+    QCOMPARE(Grid(w)->FooterText("LSH"), QString());
+    QCOMPARE(Grid(w)->FooterText("DJ"), QString());
 
     // the quoted partner name finds its rows with every relation, and nothing goes wrong
     const QString log = AppInfo.LogFile;
@@ -132,8 +132,8 @@ void TstTonJiBaoBiao::salesDetail()
                    QString::fromUtf8(guanXi));
         Child<QPushButton>(w, "btn5")->click();
         QVERIFY2(fRec->Shown.isEmpty(), qPrintable(fRec->LastText()));
-        QCOMPARE(Child<TClientDataSet>(w, "ClientDataSetZb")->RecordCount(), 3);
-        QCOMPARE(Child<TListGrid>(w, "DbGrdEh1")->FooterText("JE"), QStringLiteral("30.00"));
+        QCOMPARE(Result(w).RecordCount(), 3);
+        QCOMPARE(Grid(w)->FooterText("JE"), QStringLiteral("30.00"));
     }
     QCOMPARE(QFileInfo(log).size(), logSize);
     SetPartner(w, QStringLiteral("O'Neil商行"), QStringLiteral("不等于"));
@@ -158,7 +158,7 @@ void TstTonJiBaoBiao::salesDetailSortAndView()
     QCOMPARE(Rows(w, {"JE"}), QStringList({"-20.00", "1.00", "20.00", "30.00"}));
     w->DbGrdEh1TitleBtnClick(QStringLiteral("JE"));
     QCOMPARE(Rows(w, {"JE"}), QStringList({"30.00", "20.00", "1.00", "-20.00"}));
-    QCOMPARE(Child<TListGrid>(w, "DbGrdEh1")->FooterText("JE"), QStringLiteral("31.00"));
+    QCOMPARE(Grid(w)->FooterText("JE"), QStringLiteral("31.00"));
 
     // "查看单据" opens the row's kind in view mode; the voucher window's own way of opening stays
     XieIniBool(QStringLiteral("IsShowModal"), QStringLiteral("XsThdXxSname"), false, ZtInfo.IniFile);
@@ -169,9 +169,9 @@ void TstTonJiBaoBiao::salesDetailSortAndView()
         opened << QString::fromLatin1(v->Kind.FormClass) + u'/' + v->fLSH + u'/' + QString::number(v->DanJuXianShiFangShi);
         f.Close();
     };
-    Child<TListGrid>(w, "DbGrdEh1")->SetCurrentRow(3);   // T1
+    Grid(w)->SetCurrentRow(3);   // T1
     Child<QPushButton>(w, "btn9")->click();
-    Child<TListGrid>(w, "DbGrdEh1")->SetCurrentRow(0);   // S2
+    Grid(w)->SetCurrentRow(0);   // S2
     Child<QPushButton>(w, "btn9")->click();
     QCOMPARE(opened, QStringList({"TFrmXiaoSouTuiHuoDanXinXi/" + fS.T1 + "/1", "TFrmXiaoSouDanXinXi/" + fS.S2 + "/1"}));
     QCOMPARE(DuIniBool(QStringLiteral("IsShowModal"), QStringLiteral("XsThdXxSname"), ZtInfo.IniFile, true), false);
@@ -209,19 +209,19 @@ void TstTonJiBaoBiao::columnAndSortDialogs()
         d->btnSave->click();
     };
     Child<QPushButton>(w, "btn2")->click();
-    QCOMPARE(Child<TListGrid>(w, "DbGrdEh1")->FooterText("DJBH"), QString());
-    QCOMPARE(Child<TListGrid>(w, "DbGrdEh1")->FooterText("YWRQ"), QStringLiteral("合计"));
-    QCOMPARE(Child<TListGrid>(w, "DbGrdEh1")->FooterText("JE"), QStringLiteral("31.00"));
-    Child<TListGrid>(w, "DbGrdEh1")->View()->horizontalHeader()->resizeSection(Child<TClientDataSet>(w, "ClientDataSetZb")->FieldIndex("SPMC"), 173);
+    QCOMPARE(Grid(w)->FooterText("DJBH"), QString());
+    QCOMPARE(Grid(w)->FooterText("YWRQ"), QStringLiteral("合计"));
+    QCOMPARE(Grid(w)->FooterText("JE"), QStringLiteral("31.00"));
+    Grid(w)->View()->horizontalHeader()->resizeSection(Result(w).FieldIndex("SPMC"), 173);
     fArea->closeAllSubWindows();
     TFrmBase::ModalHook = nullptr;
     w = Open("TFrmXiaoSouMinXiBaoBiao");
     QVERIFY(w);
     Child<QPushButton>(w, "btn5")->click();
     QCOMPARE(w->Zbzd.OrderByText().toLower(), QStringLiteral("djbh desc,je desc"));
-    QVERIFY(Child<TListGrid>(w, "DbGrdEh1")->View()->isColumnHidden(Child<TClientDataSet>(w, "ClientDataSetZb")->FieldIndex("DJBH")));
-    QCOMPARE(Child<TListGrid>(w, "DbGrdEh1")->View()->columnWidth(Child<TClientDataSet>(w, "ClientDataSetZb")->FieldIndex("SPMC")), 173);
-    QCOMPARE(Child<TListGrid>(w, "DbGrdEh1")->FooterText("YWRQ"), QStringLiteral("合计"));
+    QVERIFY(Grid(w)->View()->isColumnHidden(Result(w).FieldIndex("DJBH")));
+    QCOMPARE(Grid(w)->View()->columnWidth(Result(w).FieldIndex("SPMC")), 173);
+    QCOMPARE(Grid(w)->FooterText("YWRQ"), QStringLiteral("合计"));
 }
 
 void TstTonJiBaoBiao::otherVoucherReports()
@@ -238,14 +238,14 @@ void TstTonJiBaoBiao::otherVoucherReports()
     QCOMPARE(Rows(cg, {"DJBH", "SPMC", "SL", "JE", "WLDW"}), QStringList{"G1|芬达|10.00|10.00|老王店"});
     cg->findChild<QComboBox*>("CbbYuanGonXinMinGx")->setCurrentText(QStringLiteral("不包含"));
     Child<QPushButton>(cg, "btn5")->click();
-    QCOMPARE(Child<TClientDataSet>(cg, "ClientDataSetZb")->RecordCount(), 0);
+    QCOMPARE(Result(cg).RecordCount(), 0);
 
     // the receipt report: one voucher, its window behind every row
     auto* sk = Open("TFrmSouKuanDanJuBaoBiao");
     QVERIFY(sk);
     Child<QPushButton>(sk, "btn5")->click();
     QCOMPARE(Rows(sk, {"DJBH", "SSJE", "DZJE", "JMJE"}), QStringList{"R1|10.00|10.00|0.00"});
-    QCOMPARE(Child<TListGrid>(sk, "DbGrdEh1")->FooterText("DZJE"), QStringLiteral("10.00"));
+    QCOMPARE(Grid(sk)->FooterText("DZJE"), QStringLiteral("10.00"));
     QStringList opened;
     TFrmBase::ModalHook = [&](TFrmBase& f) {
         if (auto* v = dynamic_cast<TFrmDanJuXinXiBase*>(&f)) opened << QString::fromLatin1(v->Kind.FormClass) + u'/' + v->fLSH;
@@ -257,8 +257,8 @@ void TstTonJiBaoBiao::otherVoucherReports()
     auto* fk = Open("TFrmFuKuanDanJuBaoBiao");
     QVERIFY(fk);
     Child<QPushButton>(fk, "btn5")->click();
-    QCOMPARE(Child<TClientDataSet>(fk, "ClientDataSetZb")->RecordCount(), 0);
-    QCOMPARE(Child<TListGrid>(fk, "DbGrdEh1")->FooterText("SFJE"), QStringLiteral("0.00"));
+    QCOMPARE(Result(fk).RecordCount(), 0);
+    QCOMPARE(Grid(fk)->FooterText("SFJE"), QStringLiteral("0.00"));
     QVERIFY2(fRec->Shown.isEmpty(), qPrintable(fRec->LastText()));
 }
 
@@ -273,13 +273,13 @@ void TstTonJiBaoBiao::receivablePayableReport()
     QCOMPARE(Rows(w, {"WLDW", "YSYE", "YFYE"}),
              QStringList({"O'Neil商行|100.00|0.00", "小李店|0.00|0.00", "老王店|3.00|10.00"}));
     for (const QVariantList& r : fZt->Rows("select dwmc, ysye, yfye from wldwzl")) {
-        QVERIFY(Child<TClientDataSet>(w, "ClientDataSetZb")->Locate(QStringLiteral("WLDW"), {r.at(0)}));
-        QCOMPARE(Child<TClientDataSet>(w, "ClientDataSetZb")->FieldByName(QStringLiteral("YSYE")).AsFixed(), r.at(1).value<TFixed>());
-        QCOMPARE(Child<TClientDataSet>(w, "ClientDataSetZb")->FieldByName(QStringLiteral("YFYE")).AsFixed(), r.at(2).value<TFixed>());
+        QVERIFY(Result(w).Locate(QStringLiteral("WLDW"), {r.at(0)}));
+        QCOMPARE(Result(w).FieldByName(QStringLiteral("YSYE")).AsFixed(), r.at(1).value<TFixed>());
+        QCOMPARE(Result(w).FieldByName(QStringLiteral("YFYE")).AsFixed(), r.at(2).value<TFixed>());
     }
-    QCOMPARE(Child<TListGrid>(w, "DbGrdEh1")->FooterText("YSYE"), QStringLiteral("103.00"));
-    QCOMPARE(Child<TListGrid>(w, "DbGrdEh1")->FooterText("YFYE"), QStringLiteral("10.00"));
-    QCOMPARE(Child<TListGrid>(w, "DbGrdEh1")->FooterText("WLDW"), QStringLiteral("合计"));
+    QCOMPARE(Grid(w)->FooterText("YSYE"), QStringLiteral("103.00"));
+    QCOMPARE(Grid(w)->FooterText("YFYE"), QStringLiteral("10.00"));
+    QCOMPARE(Grid(w)->FooterText("WLDW"), QStringLiteral("合计"));
     QCOMPARE(Child<TClientDataSet>(w, "CdsTonJiTiaoJian")->FieldCount(), 1);
 
     Child<QCheckBox>(w, "ChkYinSou")->setChecked(true);
@@ -304,12 +304,12 @@ void TstTonJiBaoBiao::receivableStatement()
     const QStringList fields{"DJLX2", "DJBH", "DJJE", "YJJE", "YJYE", "YJQ"};
     QCOMPARE(Rows(w, fields), QStringList({"期前余额||70.00|0.00|70.00|0", "销售出库单|S2|50.00|0.00|50.00|0",
                                            "销售退货入库单|T1|-20.00|0.00|-20.00|0", "收入单|I1|10.00|10.00|0.00|1"}));
-    QCOMPARE(Child<TListGrid>(w, "DbGrdEh1")->FooterText("DJJE"), QStringLiteral("110.00"));
-    QCOMPARE(Child<TListGrid>(w, "DbGrdEh1")->FooterText("YJJE"), QStringLiteral("10.00"));
-    QCOMPARE(Child<TListGrid>(w, "DbGrdEh1")->FooterText("YJYE"), QStringLiteral("100.00"));
-    QCOMPARE(Child<TListGrid>(w, "DbGrdEh1")->FooterText("DJBH"), QStringLiteral("合计"));
+    QCOMPARE(Grid(w)->FooterText("DJJE"), QStringLiteral("110.00"));
+    QCOMPARE(Grid(w)->FooterText("YJJE"), QStringLiteral("10.00"));
+    QCOMPARE(Grid(w)->FooterText("YJYE"), QStringLiteral("100.00"));
+    QCOMPARE(Grid(w)->FooterText("DJBH"), QStringLiteral("合计"));
     QCOMPARE(fZt->Scalar("select ysye from wldwzl where id = 'C1'").value<TFixed>(), Fx("100"));
-    QCOMPARE(Child<TClientDataSet>(w, "ClientDataSetZb")->FieldByName(QStringLiteral("YWRQ")).AsDate(), QDate(2012, 2, 1));
+    QCOMPARE(Result(w).FieldByName(QStringLiteral("YWRQ")).AsDate(), QDate(2012, 2, 1));
 
     // "查看单据": the income voucher opens its window, the opening row nothing
     QStringList opened;
@@ -317,9 +317,9 @@ void TstTonJiBaoBiao::receivableStatement()
         if (auto* v = dynamic_cast<TFrmDanJuXinXiBase*>(&f)) opened << QString::fromLatin1(v->Kind.FormClass) + u'/' + v->fLSH;
         f.Close();
     };
-    Child<TListGrid>(w, "DbGrdEh1")->SetCurrentRow(3);
+    Grid(w)->SetCurrentRow(3);
     Child<QPushButton>(w, "btn9")->click();
-    Child<TListGrid>(w, "DbGrdEh1")->SetCurrentRow(0);
+    Grid(w)->SetCurrentRow(0);
     Child<QPushButton>(w, "btn9")->click();
     QCOMPARE(opened, QStringList{"TFrmSouRuDanXinXi/" + fS.I1});
 
@@ -332,7 +332,7 @@ void TstTonJiBaoBiao::receivableStatement()
     Child<QCheckBox>(w, "ChkYiJieQing")->setChecked(true);
     Child<QPushButton>(w, "btn5")->click();
     QCOMPARE(Rows(w, {"DJBH", "YJYE"}), QStringList({"|70.00", "S2|50.00", "T1|-20.00"}));
-    QCOMPARE(Child<TListGrid>(w, "DbGrdEh1")->FooterText("YJYE"), QStringLiteral("100.00"));
+    QCOMPARE(Grid(w)->FooterText("YJYE"), QStringLiteral("100.00"));
 }
 
 void TstTonJiBaoBiao::receivableStatementBoundaries()
@@ -363,7 +363,7 @@ void TstTonJiBaoBiao::receivableStatementBoundaries()
     SetPartner(w, QStringLiteral("小李店"));
     Child<QPushButton>(w, "btn5")->click();
     QCOMPARE(Rows(w, {"DJLX2", "DJJE", "YJYE", "YJQ"}), QStringList{"期前余额|0.00|0.00|1"});
-    QCOMPARE(Child<TListGrid>(w, "DbGrdEh1")->FooterText("YJYE"), QStringLiteral("0.00"));
+    QCOMPARE(Grid(w)->FooterText("YJYE"), QStringLiteral("0.00"));
     QVERIFY2(fRec->Shown.isEmpty(), qPrintable(fRec->LastText()));
 }
 
@@ -378,7 +378,7 @@ void TstTonJiBaoBiao::stockRecord()
     QVERIFY2(fRec->Shown.isEmpty(), qPrintable(fRec->LastText()));
     QCOMPARE(Rows(w, {"DJLX2", "DJBH", "YWRQ", "BDS"}),
              QStringList({"期前余数||2012-02-01|10.00", "商品出库单|K1|2012-02-05|-3.00", "商品出库单|K2|2012-02-25|-1.00"}));
-    QCOMPARE(Child<TListGrid>(w, "DbGrdEh1")->FooterText("BDS"), QStringLiteral("6.00"));
+    QCOMPARE(Grid(w)->FooterText("BDS"), QStringLiteral("6.00"));
     QCOMPARE(fZt->Scalar("select kcs from spzl where id = 'P3'").value<TFixed>(), Fx("6"));
     // the opening row opens nothing
     bool opened = false;
@@ -386,7 +386,7 @@ void TstTonJiBaoBiao::stockRecord()
         opened = true;
         f.Close();
     };
-    Child<TListGrid>(w, "DbGrdEh1")->SetCurrentRow(0);
+    Grid(w)->SetCurrentRow(0);
     Child<QPushButton>(w, "btn9")->click();
     QVERIFY(!opened);
 
@@ -406,7 +406,7 @@ void TstTonJiBaoBiao::stockRecord()
     w->findChild<QCheckBox*>("ChkSangPinZiLiao")->setChecked(false);
     Child<QPushButton>(w, "btn5")->click();
     const TFixed all = fZt->Scalar("select sum(bds) from spcrkjl where ywrq < '2012-03-02'").value<TFixed>();
-    QCOMPARE(Child<TClientDataSet>(w, "ClientDataSetZb")->FieldByName(QStringLiteral("BDS")).AsFixed(), all);
+    QCOMPARE(Result(w).FieldByName(QStringLiteral("BDS")).AsFixed(), all);
     QVERIFY2(fRec->Shown.isEmpty(), qPrintable(fRec->LastText()));
 }
 

@@ -167,12 +167,12 @@ void TstTonJiBase::failedQueryKeepsResult()
     TFrmDanJuTonJiBase* w = OpenDetail();
     QVERIFY(w);
     Child<QPushButton>(w, "btn5")->click();
-    QCOMPARE(Child<TClientDataSet>(w, "ClientDataSetZb")->RecordCount(), 4);
+    QCOMPARE(Result(w).RecordCount(), 4);
     w->Zst = QStringLiteral("NO_SUCH_VIEW");
     Child<QPushButton>(w, "btn5")->click();
     QCOMPARE(fRec->Texts(), QStringList{"数据库查询失败！错误号为：201101261431"});
-    QCOMPARE(Child<TClientDataSet>(w, "ClientDataSetZb")->RecordCount(), 4);
-    QCOMPARE(Child<TListGrid>(w, "DbGrdEh1")->FooterText("JE"), QStringLiteral("31.00"));
+    QCOMPARE(Result(w).RecordCount(), 4);
+    QCOMPARE(Grid(w)->FooterText("JE"), QStringLiteral("31.00"));
     QVERIFY(Child<QLabel>(w, "Panel1")->isHidden());
 }
 
@@ -199,7 +199,7 @@ void TstTonJiBase::validation()
     TFrmDanJuTonJiBase* w = OpenDetail();
     QVERIFY(w);
     Child<QPushButton>(w, "btn5")->click();
-    QCOMPARE(Child<TClientDataSet>(w, "ClientDataSetZb")->RecordCount(), 4);
+    QCOMPARE(Result(w).RecordCount(), 4);
     if (setUp.contains("reversed")) w->findChild<QDateEdit*>("DtpQ")->setDate(QDate(2012, 3, 1));
     if (setUp.startsWith("partner") || setUp.contains(" partner")) {
         w->findChild<QCheckBox*>("ChkWangLaiDanWei")->setChecked(true);
@@ -214,13 +214,13 @@ void TstTonJiBase::validation()
     Child<QPushButton>(w, "btn5")->click();
     if (message.isEmpty()) {
         QVERIFY2(fRec->Shown.isEmpty(), qPrintable(fRec->LastText()));
-        QCOMPARE(Child<TClientDataSet>(w, "ClientDataSetZb")->RecordCount(), 0);   // no product has an empty model
+        QCOMPARE(Result(w).RecordCount(), 0);   // no product has an empty model
         return;
     }
     QCOMPARE(fRec->Texts(), QStringList{message});
     // nothing ran: the previous result stays
-    QCOMPARE(Child<TClientDataSet>(w, "ClientDataSetZb")->RecordCount(), 4);
-    QCOMPARE(Child<TListGrid>(w, "DbGrdEh1")->FooterText("JE"), QStringLiteral("31.00"));
+    QCOMPARE(Result(w).RecordCount(), 4);
+    QCOMPARE(Grid(w)->FooterText("JE"), QStringLiteral("31.00"));
     if (setUp == "partner   ") QCOMPARE(w->findChild<QLineEdit*>("EdtDanWeiMin")->text(), QString());
 }
 
@@ -255,10 +255,10 @@ void TstTonJiBase::categoryConditions()
              qPrintable(list->text()));
     // only the category itself: 华东 holds no partner directly
     Child<QPushButton>(w, "btn5")->click();
-    QCOMPARE(Child<TClientDataSet>(w, "ClientDataSetZb")->RecordCount(), 0);
+    QCOMPARE(Result(w).RecordCount(), 0);
     w->findChild<QCheckBox*>("ChkDanWeiHanZiLei")->setChecked(true);
     Child<QPushButton>(w, "btn5")->click();
-    QCOMPARE(Child<TListGrid>(w, "DbGrdEh1")->FooterText("JE"), QStringLiteral("31.00"));
+    QCOMPARE(Grid(w)->FooterText("JE"), QStringLiteral("31.00"));
     QCOMPARE(Child<TClientDataSet>(w, "CdsTonJiTiaoJian")->FieldByName("WangLaiDanWeiFenLei").AsString(), QStringLiteral("(所有)\\华东"));
     QCOMPARE(Child<TClientDataSet>(w, "CdsTonJiTiaoJian")->FieldByName("WangLaiDanWei").AsString(), QStringLiteral("不限"));
 
@@ -268,7 +268,7 @@ void TstTonJiBase::categoryConditions()
     QCOMPARE(list->text(), QStringLiteral("'K2','K3'"));
     w->findChild<QCheckBox*>("ChkDanWeiHanZiLei")->setChecked(false);
     Child<QPushButton>(w, "btn5")->click();
-    QCOMPARE(Child<TListGrid>(w, "DbGrdEh1")->FooterText("JE"), QStringLiteral("1.00"));   // 老王店 alone
+    QCOMPARE(Grid(w)->FooterText("JE"), QStringLiteral("1.00"));   // 老王店 alone
 
     // the root is refused and the category stays
     pick.clear();
@@ -454,7 +454,7 @@ void TstTonJiBase::printHandsOverConditions()
     result.First();
     QCOMPARE(result.RecordCount(), 1);
     QCOMPARE(result.FieldByName("DJBH").AsString(), QStringLiteral("R1"));
-    QCOMPARE(Child<TListGrid>(sk, "DbGrdEh1")->FooterText("SSJE"), QStringLiteral("10.00"));
+    QCOMPARE(Grid(sk)->FooterText("SSJE"), QStringLiteral("10.00"));
 }
 
 void TstTonJiBase::menuOpensEveryWindow()

@@ -38,6 +38,9 @@
 
 namespace {
 
+// The list of a list window.
+TPagedList* List(const TFrmDanJuGuanLiBase* w) { return Child<TPagedList>(w, "List"); }
+
 TFixed Fx(const char* text)
 {
     return *TFixed::Parse(QString::fromLatin1(text));
@@ -45,12 +48,12 @@ TFixed Fx(const char* text)
 
 QString HeaderText(TFrmDanJuGuanLiBase* w, const char* field)
 {
-    return Child<TPagedList>(w, "List")->DbGrd1->View()->model()->headerData(Child<TPagedList>(w, "List")->Cds1->FieldIndex(field), Qt::Horizontal).toString();
+    return List(w)->DbGrd1->View()->model()->headerData(List(w)->Cds1->FieldIndex(field), Qt::Horizontal).toString();
 }
 
 QString Cell(TFrmDanJuGuanLiBase* w, int row, const char* field)
 {
-    return Child<TPagedList>(w, "List")->Cds1->RowValue(row, Child<TPagedList>(w, "List")->Cds1->FieldIndex(field)).toString();
+    return List(w)->Cds1->RowValue(row, List(w)->Cds1->FieldIndex(field)).toString();
 }
 
 // Answers the template chooser with "print" and records what would be printed.
@@ -157,7 +160,7 @@ TFrmDanJuGuanLiBase* TstDanJuGuanLi::Open(const char* cls)
     w->fIsShowModal = false;
     w->ChuShiZhi();
     w->ShowAsMdiChild(fArea.get());
-    if (!QTest::qWaitFor([w] { return Child<TPagedList>(w, "List")->Loaded(); })) return nullptr;
+    if (!QTest::qWaitFor([w] { return List(w)->Loaded(); })) return nullptr;
     return w;
 }
 
@@ -207,7 +210,7 @@ void TstDanJuGuanLi::statusAndPaging()
     Insert(vouchers);
     TFrmDanJuGuanLiBase* w = Open();
     QVERIFY(w);
-    TPagedList* l = Child<TPagedList>(w, "List");
+    TPagedList* l = List(w);
     l->fCurrentPage = start;
     QVERIFY(l->DbGrd1Fill());
     fRec->Clear();
@@ -234,14 +237,14 @@ void TstDanJuGuanLi::sortMarks()
     QVERIFY(w);
     QCOMPARE(HeaderText(w, "DJBH"), QStringLiteral("单据编号↓"));
     QCOMPARE(Cell(w, 0, "DJBH"), QStringLiteral("V0002"));
-    Q_EMIT Child<TPagedList>(w, "List")->DbGrd1->TitleBtnClick(QStringLiteral("DJBH"));
+    Q_EMIT List(w)->DbGrd1->TitleBtnClick(QStringLiteral("DJBH"));
     QCOMPARE(HeaderText(w, "DJBH"), QStringLiteral("单据编号↑"));
     QCOMPARE(Cell(w, 0, "DJBH"), QStringLiteral("V0001"));
-    Q_EMIT Child<TPagedList>(w, "List")->DbGrd1->TitleBtnClick(QStringLiteral("YWRQ"));
+    Q_EMIT List(w)->DbGrd1->TitleBtnClick(QStringLiteral("YWRQ"));
     QCOMPARE(HeaderText(w, "YWRQ"), QStringLiteral("业务日期↑"));
     QCOMPARE(HeaderText(w, "DJBH"), QStringLiteral("单据编号"));
     QCOMPARE(Cell(w, 0, "DJBH"), QStringLiteral("V0002"));
-    QCOMPARE(Child<TPagedList>(w, "List")->btnPx->text(), QStringLiteral("单列排序"));
+    QCOMPARE(List(w)->btnPx->text(), QStringLiteral("单列排序"));
 }
 
 void TstDanJuGuanLi::quickSearch_data()
@@ -281,11 +284,11 @@ void TstDanJuGuanLi::quickSearch()
         bar->edtZ->setText(value);
     bar->btnCz->click();
     QCOMPARE(fRec->Texts(), message.isEmpty() ? QStringList() : QStringList{message});
-    QCOMPARE(Child<TPagedList>(w, "List")->Cds1->RecordCount(), rows);
+    QCOMPARE(List(w)->Cds1->RecordCount(), rows);
     QCOMPARE(bar->btnGbcz->isVisible(), message.isEmpty());
     if (!message.isEmpty()) return;
     bar->btnGbcz->click();
-    QCOMPARE(Child<TPagedList>(w, "List")->Cds1->RecordCount(), 3);
+    QCOMPARE(List(w)->Cds1->RecordCount(), 3);
     QVERIFY(!bar->btnGbcz->isVisible());
     QVERIFY(bar->edtZ->text().isEmpty());   // nothing left of the closed search
     QVERIFY(w->fSqlTiaoJian.isEmpty());
@@ -330,7 +333,7 @@ void TstDanJuGuanLi::leftPanel()
     Child<QPushButton>(w, "btn18")->click();
     QCOMPARE(fRec->Texts(), message.isEmpty() ? QStringList() : QStringList{message});
     QStringList got;
-    for (int r = 0; r < Child<TPagedList>(w, "List")->Cds1->RecordCount(); ++r) got << Cell(w, r, "DJBH");
+    for (int r = 0; r < List(w)->Cds1->RecordCount(); ++r) got << Cell(w, r, "DJBH");
     QCOMPARE(got, numbers);
     QCOMPARE(Child<TChaZhaoBar>(w, "pnl3")->btnGbcz->isVisible(), message.isEmpty());
 }
@@ -372,14 +375,14 @@ void TstDanJuGuanLi::countOnTableOrView()
     TFrmDanJuGuanLiBase* w = Open();
     QVERIFY(w);
     QVERIFY(w->Filter(where, fields));
-    const QString countSql = Child<TPagedList>(w, "List")->fCdsDbGrd1CountSql;
+    const QString countSql = List(w)->fCdsDbGrd1CountSql;
     QVERIFY2(countSql.startsWith(onTable ? QStringLiteral("select count(*) as jls from xsdzb where (djlx = 4)")
                                          : QStringLiteral("select count(*) as jls from xsdzbst"),
                                  Qt::CaseInsensitive),
              qPrintable(countSql));
     QCOMPARE(fZt->Scalar(QStringLiteral("select count(*) from xsdzbst") + where).toInt(), count);
-    QCOMPARE(Child<TPagedList>(w, "List")->fRecordCount, count);
-    QCOMPARE(Child<TPagedList>(w, "List")->Cds1->RecordCount(), count);
+    QCOMPARE(List(w)->fRecordCount, count);
+    QCOMPARE(List(w)->Cds1->RecordCount(), count);
 }
 
 // Every column a list calls the main table's own is one (the count on the table reads it) and
@@ -398,9 +401,9 @@ void TstDanJuGuanLi::baseColumnsOfEveryList()
             QVERIFY(w->Filter(where, {c.DbZdm}));
             if (!w->IsBaseColumn(c.DbZdm)) continue;
             ++base;
-            QVERIFY2(Child<TPagedList>(w, "List")->fCdsDbGrd1CountSql.contains(QStringLiteral(" from ") + QLatin1String(kinds[k].ZTbName)),
+            QVERIFY2(List(w)->fCdsDbGrd1CountSql.contains(QStringLiteral(" from ") + QLatin1String(kinds[k].ZTbName)),
                      qPrintable(c.DbZdm));
-            QCOMPARE(Child<TPagedList>(w, "List")->fRecordCount,
+            QCOMPARE(List(w)->fRecordCount,
                      fZt->Scalar(QStringLiteral("select count(*) from ") + QLatin1String(kinds[k].ZStName) + where).toInt());
         }
         QVERIFY2(base > 3, kinds[k].GlClass);
@@ -452,7 +455,7 @@ void TstDanJuGuanLi::auditFollowsNotification()
     Insert(2);
     TFrmDanJuGuanLiBase* w = Open();
     QVERIFY(w);
-    Child<TPagedList>(w, "List")->DbGrd1->SetCurrentRow(1);
+    List(w)->DbGrd1->SetCurrentRow(1);
     QCOMPARE(Cell(w, 1, "YSH"), QStringLiteral("0"));
     Child<QPushButton>(w, "btn28")->click();
     QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("单据审核成功！")});
@@ -460,8 +463,8 @@ void TstDanJuGuanLi::auditFollowsNotification()
     DeliverNotifications();
     QCOMPARE(Cell(w, 1, "YSH"), QStringLiteral("1"));
     QCOMPARE(Cell(w, 0, "YSH"), QStringLiteral("0"));
-    QCOMPARE(Child<TPagedList>(w, "List")->DbGrd1->CurrentRow(), 1);
-    QCOMPARE(Child<TPagedList>(w, "List")->fRecordCount, 2);
+    QCOMPARE(List(w)->DbGrd1->CurrentRow(), 1);
+    QCOMPARE(List(w)->fRecordCount, 2);
     // un-auditing asks first, No being the default: No leaves the voucher audited
     fRec->Clear();
     fRec->YesNoAnswers << false;
@@ -558,7 +561,7 @@ void TstDanJuGuanLi::printChecksAsTheVoucherWindow()
     TPrintRecorder printer;
     const QString auditedNo = fZt->Scalar(QStringLiteral("select djbh from xsdzb where lsh = ") + QuotedStr(audited)).toString();
     for (int row = 0; row < 2; ++row) {
-        Child<TPagedList>(w, "List")->DbGrd1->SetCurrentRow(row);
+        List(w)->DbGrd1->SetCurrentRow(row);
         Child<QPushButton>(w, "btn9")->click();
     }
     QCOMPARE(printer.Printed, QStringList{auditedNo + QStringLiteral("/1")});
@@ -574,46 +577,46 @@ void TstDanJuGuanLi::otherWindowsChanges()
     Child<TChaZhaoBar>(filtered, "pnl3")->edtZ->setText(QStringLiteral("V"));
     Child<TChaZhaoBar>(filtered, "pnl3")->btnCz->click();
     QVERIFY(filtered->FilterActive());
-    Child<TPagedList>(all, "List")->DbGrd1->SetCurrentRow(0);
+    List(all)->DbGrd1->SetCurrentRow(0);
     TVoucherDesk desk(fZt->Dm());
     const QString lsh = desk.Save(4, QStringLiteral("C2"), {{QStringLiteral("P1"), Fx("2"), Fx("3")}});
     QVERIFY(!lsh.isEmpty());
     DeliverNotifications();
-    QCOMPARE(Child<TPagedList>(all, "List")->Cds1->RecordCount(), 3);
+    QCOMPARE(List(all)->Cds1->RecordCount(), 3);
     QCOMPARE(Cell(all, 2, "LSH"), lsh);
     QCOMPARE(Cell(all, 2, "WLDW"), QStringLiteral("小李店"));
-    QCOMPARE(Child<TPagedList>(all, "List")->DbGrd1->CurrentRow(), 0);   // the selection stays
-    QCOMPARE(Child<TPagedList>(all, "List")->StatusText(), QStringLiteral("共3条. 50条/页.共1页第1页.当前页：3条"));
-    QCOMPARE(Child<TPagedList>(filtered, "List")->Cds1->RecordCount(), 2);
+    QCOMPARE(List(all)->DbGrd1->CurrentRow(), 0);   // the selection stays
+    QCOMPARE(List(all)->StatusText(), QStringLiteral("共3条. 50条/页.共1页第1页.当前页：3条"));
+    QCOMPARE(List(filtered)->Cds1->RecordCount(), 2);
 
     // a list opened after the save and before its notification shows the voucher once
     const QString later = desk.Save(4, QStringLiteral("C1"), {{QStringLiteral("P1"), Fx("1"), Fx("3")}});
     QVERIFY(!later.isEmpty());
     TFrmDanJuGuanLiBase* fresh = Open();
     QVERIFY(fresh);
-    QCOMPARE(Child<TPagedList>(fresh, "List")->Cds1->RecordCount(), 4);
+    QCOMPARE(List(fresh)->Cds1->RecordCount(), 4);
     DeliverNotifications();
-    QCOMPARE(Child<TPagedList>(fresh, "List")->Cds1->RecordCount(), 4);
-    QCOMPARE(Child<TPagedList>(fresh, "List")->StatusText(), QStringLiteral("共4条. 50条/页.共1页第1页.当前页：4条"));
-    QCOMPARE(Child<TPagedList>(all, "List")->Cds1->RecordCount(), 4);
+    QCOMPARE(List(fresh)->Cds1->RecordCount(), 4);
+    QCOMPARE(List(fresh)->StatusText(), QStringLiteral("共4条. 50条/页.共1页第1页.当前页：4条"));
+    QCOMPARE(List(all)->Cds1->RecordCount(), 4);
     fresh->Close();
 
     // a notification for another kind's view is ignored
     TCommandInfo other;
     other.MessageID = kCmdRecordAdded;
     other.Par1 = QStringLiteral("cgdzbst");
-    other.NeiRon = QVariantList{Child<TPagedList>(all, "List")->Cds1->XmlData()};
+    other.NeiRon = QVariantList{List(all)->Cds1->XmlData()};
     all->ExecuteCmd(other);
-    QCOMPARE(Child<TPagedList>(all, "List")->Cds1->RecordCount(), 4);
+    QCOMPARE(List(all)->Cds1->RecordCount(), 4);
 
     // deleting from the list lowers the total in both
-    Child<TPagedList>(all, "List")->DbGrd1->SetCurrentRow(3);
+    List(all)->DbGrd1->SetCurrentRow(3);
     fRec->YesNoAnswers << true;
     Child<QPushButton>(all, "btn7")->click();
     QCOMPARE(fRec->LastText(), QStringLiteral("单据删除成功！"));
     DeliverNotifications();
-    QCOMPARE(Child<TPagedList>(all, "List")->fRecordCount, 3);
-    QCOMPARE(Child<TPagedList>(all, "List")->Cds1->RecordCount(), 3);
+    QCOMPARE(List(all)->fRecordCount, 3);
+    QCOMPARE(List(all)->Cds1->RecordCount(), 3);
     QCOMPARE(fZt->Scalar("select count(*) from xsdzb").toInt(), 3);
 }
 
