@@ -74,7 +74,8 @@ void Measure(const char* what, TFrmTonJiBase* w, TFbConnection& db, const QStrin
         }
     }
     std::printf("  %-22s %6d rows   ours %7.1f ms   bare %7.1f ms   ours/bare %.2f\n", what,
-                Child<TClientDataSet>(w, "ClientDataSetZb")->RecordCount(), Median(ours), Median(bare), Median(ours) / Median(bare));
+                Child<TClientDataSet>(w, "ClientDataSetZb")->RecordCount(), Median(ours), Median(bare),
+                Median(ours) / Median(bare));
 }
 
 } // namespace

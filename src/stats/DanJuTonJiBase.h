@@ -46,7 +46,7 @@ protected:
     void FormShow() override;
 
 private:
-    QDateEdit* DtpZr = nullptr;        // 截止日期
-    QCheckBox* ChkYinSou = nullptr;    // 不显示应收应付都为0的记录
+    QDateEdit* DtpZr = nullptr;       // 截止日期
+    QCheckBox* ChkYinSou = nullptr;   // 不显示应收应付都为0的记录
     bool fDateSet = false;
 };

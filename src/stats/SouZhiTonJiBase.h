@@ -74,11 +74,11 @@ protected:
     bool ZeroRows() const;
 
 private:
-    QWidget* ts2 = nullptr;                 // 折线图
+    QWidget* ts2 = nullptr;   // 折线图
     TTonJiChart* DbChart1 = nullptr;
-    QCheckBox* Chk1 = nullptr;              // 3D
-    QWidget* pnl5 = nullptr;                // kind boxes
-    QVector<QCheckBox*> DjlxChks;           // ChkDjlx<code>
+    QCheckBox* Chk1 = nullptr;      // 3D
+    QWidget* pnl5 = nullptr;        // kind boxes
+    QVector<QCheckBox*> DjlxChks;   // ChkDjlx<code>
 
     // The chart's lines over the result, named by the grid's column captions.
     void BindChart();

@@ -94,11 +94,11 @@ protected:
     // The window's condition panels.
     TTonJiTiaoJian Tj;
     // ---- components the windows use
-    QLabel* lbl3 = nullptr;              // red note at the bottom
-    QPushButton* btn9 = nullptr;         // 查看单据 (shown by the windows that have it)
-    QPushButton* btn2 = nullptr;         // 置列显示 (likewise)
-    QPushButton* btn1 = nullptr;         // 排序设置, hidden unless the window sorts
-    QTabWidget* pgc2 = nullptr;          // 报表
+    QLabel* lbl3 = nullptr;        // red note at the bottom
+    QPushButton* btn9 = nullptr;   // 查看单据 (shown by the windows that have it)
+    QPushButton* btn2 = nullptr;   // 置列显示 (likewise)
+    QPushButton* btn1 = nullptr;   // 排序设置, hidden unless the window sorts
+    QTabWidget* pgc2 = nullptr;    // 报表
     TListGrid* DbGrdEh1 = nullptr;
     TClientDataSet* CdsTonJiTiaoJian = nullptr;
     TClientDataSet* ClientDataSetZb = nullptr;
@@ -148,16 +148,16 @@ protected:
 
 private:
     // ---- components
-    QTabWidget* pgc1 = nullptr;          // 查询条件
+    QTabWidget* pgc1 = nullptr;   // 查询条件
     QScrollArea* scrlbxscrbxscrlbx1 = nullptr;
-    QPushButton* btn5 = nullptr;         // 生成报表
+    QPushButton* btn5 = nullptr;   // 生成报表
     QWidget* tlb1 = nullptr;
-    QPushButton* btn4 = nullptr;         // 保存Excel
-    QPushButton* btn3 = nullptr;         // 打印报表
-    QWidget* spl4 = nullptr;             // the strip between the pages
-    QToolButton* btn12 = nullptr;        // "<" / ">"
-    QLabel* pnl4 = nullptr;              // title
-    QLabel* Panel1 = nullptr;            // busy banner
+    QPushButton* btn4 = nullptr;    // 保存Excel
+    QPushButton* btn3 = nullptr;    // 打印报表
+    QWidget* spl4 = nullptr;        // the strip between the pages
+    QToolButton* btn12 = nullptr;   // "<" / ">"
+    QLabel* pnl4 = nullptr;         // title
+    QLabel* Panel1 = nullptr;       // busy banner
 
     bool NoRecord() const;
     QVBoxLayout* fTiaoJianLay = nullptr;

@@ -93,13 +93,13 @@ protected:
     // ---- components the kinds fill or use
     QLineEdit* fDjBhEdt = nullptr;
     QLabel* lbl1 = nullptr;
-    QLabel* lbl5 = nullptr;               // what the voucher does when audited
-    QWidget* pnl3 = nullptr;              // filled by the subclass
+    QLabel* lbl5 = nullptr;    // what the voucher does when audited
+    QWidget* pnl3 = nullptr;   // filled by the subclass
     // the header every kind has (made by the subclass, see NewPnl4)
     QLineEdit* EdtDjbh = nullptr;
     QDateEdit* DtpYeWuRiQi = nullptr;
     QLineEdit* EdtJinSouRen = nullptr;
-    QPushButton* btn5 = nullptr;          // ">>" of the handler
+    QPushButton* btn5 = nullptr;   // ">>" of the handler
     QLineEdit* EdtJinSouRenID = nullptr;
     QLineEdit* EdtBeiZu = nullptr;
     QWidget* pnl2 = nullptr;
@@ -225,14 +225,14 @@ protected:
 private:
     // ---- components
     QWidget* pnl1 = nullptr;
-    QPushButton* btn1 = nullptr;          // 保存
-    QPushButton* btn3 = nullptr;          // 保存/审核
-    QPushButton* btn4 = nullptr;          // 保存/审核/打印, 打印 in view mode
-    QPushButton* btn2 = nullptr;          // 取消
+    QPushButton* btn1 = nullptr;   // 保存
+    QPushButton* btn3 = nullptr;   // 保存/审核
+    QPushButton* btn4 = nullptr;   // 保存/审核/打印, 打印 in view mode
+    QPushButton* btn2 = nullptr;   // 取消
     QCheckBox* chkAfterSaveAdd = nullptr;
-    QGroupBox* grpQiDon = nullptr;        // 下次启动方式
-    QRadioButton* RBtnBqck = nullptr;     // 标签窗口
-    QRadioButton* RBtnDhkck = nullptr;    // 对话窗口
+    QGroupBox* grpQiDon = nullptr;       // 下次启动方式
+    QRadioButton* RBtnBqck = nullptr;    // 标签窗口
+    QRadioButton* RBtnDhkck = nullptr;   // 对话窗口
     QTimer* Timer1 = nullptr;
     // The handler hint under the 经手人 edit (every kind has one).
     TFrmYuanGonShiShiTiShi* JsrSsTs = nullptr;

@@ -31,9 +31,9 @@ private:
     QGroupBox* grp2 = nullptr;   // 出库商品
     QGroupBox* grp3 = nullptr;   // 入库商品
     TMyStringGrid2* StrGrd2 = nullptr;
-    QPushButton* btn6 = nullptr;   // - (lower)
-    QPushButton* btn7 = nullptr;   // +
-    QPushButton* btn11 = nullptr;  // >
+    QPushButton* btn6 = nullptr;    // - (lower)
+    QPushButton* btn7 = nullptr;    // +
+    QPushButton* btn11 = nullptr;   // >
     TSangPinGrid* SpGrid2 = nullptr;
 
     QWidget* fPnl5 = nullptr;

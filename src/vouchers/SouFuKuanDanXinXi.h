@@ -70,19 +70,19 @@ private:
     QLineEdit* EdtWangLaiDanWei = nullptr;
     QPushButton* btn6 = nullptr;
     QLineEdit* EdtWangLaiDanWeiID = nullptr;
-    QPushButton* btn7 = nullptr;           // 自动填表
+    QPushButton* btn7 = nullptr;   // 自动填表
     QMenu* pm2 = nullptr;
-    QAction* actXuanZe = nullptr;          // from the chooser
-    QAction* actSuoYou = nullptr;          // all open vouchers
-    QAction* actShiJianDuan = nullptr;     // open vouchers of a period
-    QLineEdit* EdtShiJinE = nullptr;       // 实收金额 / 实付金额
-    QLineEdit* EdtDiZangJinE = nullptr;    // 抵账金额
-    QLineEdit* EdtJianMianJinE = nullptr;  // 减免金额
+    QAction* actXuanZe = nullptr;           // from the chooser
+    QAction* actSuoYou = nullptr;           // all open vouchers
+    QAction* actShiJianDuan = nullptr;      // open vouchers of a period
+    QLineEdit* EdtShiJinE = nullptr;        // 实收金额 / 实付金额
+    QLineEdit* EdtDiZangJinE = nullptr;     // 抵账金额
+    QLineEdit* EdtJianMianJinE = nullptr;   // 减免金额
     // ---- lines
     TMyStringGrid2* StrGrd1 = nullptr;
-    QPushButton* btn8 = nullptr;   // -
-    QPushButton* btn9 = nullptr;   // +
-    QPushButton* btn10 = nullptr;  // >
+    QPushButton* btn8 = nullptr;    // -
+    QPushButton* btn9 = nullptr;    // +
+    QPushButton* btn10 = nullptr;   // >
     TSangPinGrid* Grid = nullptr;
 
     bool NeedPartner();

@@ -423,7 +423,9 @@ void TstDanJuDaYin::everyKind()
     QCOMPARE(Child<TPagedList>(l, "List")->DbGrd1->DataSet()->RecordCount(), 1);
     Child<TPagedList>(l, "List")->DbGrd1->SetCurrentRow(0);
     QStringList windows;
-    Choose(false, [&](TFrmBase& f) { windows << f.objectName(); }, [&] { Child<QPushButton>(l, "btn9")->click(); });
+    Choose(
+        false, [&](TFrmBase& f) { windows << f.objectName(); },
+        [&] { Child<QPushButton>(l, "btn9")->click(); });
     QVERIFY(windows.isEmpty());
     const QString text = NoSpace(PdfText(fPrinters->PdfOf(kPdf)));
     QVERIFY2(text.contains(NoSpace(QString::fromUtf16(kind.Name))), qPrintable(text));

@@ -40,8 +40,14 @@
 namespace TonJiData {
 
 // What a statistics window shows: its result grid and the result's rows.
-inline TListGrid* Grid(const TFrmTonJiBase* w) { return Child<TListGrid>(w, "DbGrdEh1"); }
-inline TClientDataSet& Result(const TFrmTonJiBase* w) { return *Child<TClientDataSet>(w, "ClientDataSetZb"); }
+inline TListGrid* Grid(const TFrmTonJiBase* w)
+{
+    return Child<TListGrid>(w, "DbGrdEh1");
+}
+inline TClientDataSet& Result(const TFrmTonJiBase* w)
+{
+    return *Child<TClientDataSet>(w, "ClientDataSetZb");
+}
 
 inline TFixed Fx(const char* text)
 {

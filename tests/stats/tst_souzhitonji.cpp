@@ -168,8 +168,8 @@ void TstSouZhiTonJi::byMonthWithZeroRows()
     QVERIFY2(fRec->Shown.isEmpty(), qPrintable(fRec->LastText()));
     // the unaudited 50.50 of March is not counted
     QCOMPARE(Rows(Result(w), {"RQ", "SSJE1", "DZJE1", "JMJE1"}),
-             QStringList({"2024年01月|100.00|101.00|1.00", "2024年02月|0.00|0.00|0.00", "2024年03月|20.00|20.00|0.00",
-                          "2024年04月|0.00|0.00|0.00"}));
+             QStringList({"2024年01月|100.00|101.00|1.00", "2024年02月|0.00|0.00|0.00",
+                          "2024年03月|20.00|20.00|0.00", "2024年04月|0.00|0.00|0.00"}));
     QCOMPARE(Grid(w)->FooterText("SSJE1"), QStringLiteral("120.00"));
     QCOMPARE(Grid(w)->FooterText("RQ"), QStringLiteral("合计"));
     // without the box only the months with receipts, the same total
@@ -594,7 +594,8 @@ void TstSouZhiTonJi::menuOpensAndRunsEveryWindow()
                 // with zero rows never empty (there are no payments at all)
                 if (zero) QVERIFY2(Result(w).RecordCount() > 0, qPrintable(e.ClassName + u' ' + r));
                 QCOMPARE(Child<TTonJiChart>(w, "DbChart1")->PointCount(0), Result(w).RecordCount());
-                QCOMPARE(Child<TTonJiChart>(w, "DbChart1")->SeriesNames(), GridCaptions(w));   // the legend as the grid says
+                QCOMPARE(Child<TTonJiChart>(w, "DbChart1")->SeriesNames(),
+                         GridCaptions(w));   // the legend as the grid says
                 if (!w->findChild<QRadioButton*>(r)) break;
             }
         }

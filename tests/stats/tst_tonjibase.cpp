@@ -259,8 +259,10 @@ void TstTonJiBase::categoryConditions()
     w->findChild<QCheckBox*>("ChkDanWeiHanZiLei")->setChecked(true);
     Child<QPushButton>(w, "btn5")->click();
     QCOMPARE(Grid(w)->FooterText("JE"), QStringLiteral("31.00"));
-    QCOMPARE(Child<TClientDataSet>(w, "CdsTonJiTiaoJian")->FieldByName("WangLaiDanWeiFenLei").AsString(), QStringLiteral("(所有)\\华东"));
-    QCOMPARE(Child<TClientDataSet>(w, "CdsTonJiTiaoJian")->FieldByName("WangLaiDanWei").AsString(), QStringLiteral("不限"));
+    QCOMPARE(Child<TClientDataSet>(w, "CdsTonJiTiaoJian")->FieldByName("WangLaiDanWeiFenLei").AsString(),
+             QStringLiteral("(所有)\\华东"));
+    QCOMPARE(Child<TClientDataSet>(w, "CdsTonJiTiaoJian")->FieldByName("WangLaiDanWei").AsString(),
+             QStringLiteral("不限"));
 
     pick = QStringLiteral("K2");
     w->findChild<QPushButton*>("btnDanWeiFenLei")->click();

@@ -49,7 +49,8 @@ bool PlayHosted(TFrmDanJuXinXiBase* frm, TVoucherHost host, const std::function<
     QPointer<TFrmDanJuXinXiBase> p(frm);
     bool played = false;
     const auto run = [&] {
-        if (!QTest::qWaitFor([&] { return !p || !Child<QTimer>(p, "Timer1")->isActive(); }, 10000) || !p) return;
+        if (!QTest::qWaitFor([&] { return !p || !Child<QTimer>(p, "Timer1")->isActive(); }, 10000) || !p)
+            return;
         QWidget* window = p->HostWindow()->window();
         window->activateWindow();
         if (!QTest::qWaitForWindowActive(window)) return;

@@ -39,7 +39,10 @@
 namespace {
 
 // The list of a list window.
-TPagedList* List(const TFrmDanJuGuanLiBase* w) { return Child<TPagedList>(w, "List"); }
+TPagedList* List(const TFrmDanJuGuanLiBase* w)
+{
+    return Child<TPagedList>(w, "List");
+}
 
 TFixed Fx(const char* text)
 {
@@ -48,7 +51,11 @@ TFixed Fx(const char* text)
 
 QString HeaderText(TFrmDanJuGuanLiBase* w, const char* field)
 {
-    return List(w)->DbGrd1->View()->model()->headerData(List(w)->Cds1->FieldIndex(field), Qt::Horizontal).toString();
+    return List(w)
+        ->DbGrd1->View()
+        ->model()
+        ->headerData(List(w)->Cds1->FieldIndex(field), Qt::Horizontal)
+        .toString();
 }
 
 QString Cell(TFrmDanJuGuanLiBase* w, int row, const char* field)
@@ -401,10 +408,12 @@ void TstDanJuGuanLi::baseColumnsOfEveryList()
             QVERIFY(w->Filter(where, {c.DbZdm}));
             if (!w->IsBaseColumn(c.DbZdm)) continue;
             ++base;
-            QVERIFY2(List(w)->fCdsDbGrd1CountSql.contains(QStringLiteral(" from ") + QLatin1String(kinds[k].ZTbName)),
+            QVERIFY2(List(w)->fCdsDbGrd1CountSql.contains(QStringLiteral(" from ") +
+                                                          QLatin1String(kinds[k].ZTbName)),
                      qPrintable(c.DbZdm));
-            QCOMPARE(List(w)->fRecordCount,
-                     fZt->Scalar(QStringLiteral("select count(*) from ") + QLatin1String(kinds[k].ZStName) + where).toInt());
+            QCOMPARE(List(w)->fRecordCount, fZt->Scalar(QStringLiteral("select count(*) from ") +
+                                                        QLatin1String(kinds[k].ZStName) + where)
+                                                .toInt());
         }
         QVERIFY2(base > 3, kinds[k].GlClass);
         w->Close();

@@ -268,7 +268,8 @@ void TstDanJuXinXiBase::modes()
         QCOMPARE(Child<QLabel>(&d, "lbl1")->text(), title);
         QCOMPARE(Child<QPushButton>(&d, "btn1")->isVisibleTo(&d), saveShown);
         QCOMPARE(Child<QPushButton>(&d, "btn3")->isVisibleTo(&d), saveShown);
-        QCOMPARE(Child<QPushButton>(&d, "btn4")->text(), mode == 1 ? QStringLiteral("打印") : QStringLiteral("保存/审核/打印"));
+        QCOMPARE(Child<QPushButton>(&d, "btn4")->text(),
+                 mode == 1 ? QStringLiteral("打印") : QStringLiteral("保存/审核/打印"));
         QCOMPARE(Child<QCheckBox>(&d, "chkAfterSaveAdd")->isVisibleTo(&d), mode == 2);
         QVERIFY(d.EdtDjbh->isReadOnly());
         QCOMPARE(d.EdtJinE->isReadOnly(), mode == 1);
@@ -526,7 +527,8 @@ void TstDanJuXinXiBase::closing()
         }
         QCOMPARE(!HostShown(d), closed);   // a tab goes with its window
         if (d) QCOMPARE(d->Closed, closed ? 1 : 0);
-        if (!closed && input.contains(QLatin1String("typed"))) QVERIFY(d->EdtBeiZu->text().endsWith(QStringLiteral("x2")));
+        if (!closed && input.contains(QLatin1String("typed")))
+            QVERIFY(d->EdtBeiZu->text().endsWith(QStringLiteral("x2")));
     });
     QVERIFY(played);
     QCOMPARE(fZt->Scalar("select count(*) from xsdzb").toInt(), input == QLatin1String("saved") || modify ? 1 : 0);
@@ -592,10 +594,13 @@ void TstDanJuXinXiBase::printing()
     TDaYinRecorder printer;
     const QString lsh = SaveOne(QStringLiteral("印"));
     fRec->Clear();
-    Open(1, [&](TTestDanJu& d) {
-        Child<QPushButton>(&d, "btn4")->click();   // "打印" in view mode
-        QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("此单据未审核，不能打印！")});
-    }, lsh);
+    Open(
+        1,
+        [&](TTestDanJu& d) {
+            Child<QPushButton>(&d, "btn4")->click();   // "打印" in view mode
+            QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("此单据未审核，不能打印！")});
+        },
+        lsh);
     QCOMPARE(printer.Asked, QStringList{QStringLiteral("SrdMb")});
     QVERIFY(printer.Printed.isEmpty());
 
@@ -610,14 +615,17 @@ void TstDanJuXinXiBase::printing()
     QCOMPARE(printer.Printed.size(), 1);
     QVERIFY(printer.Printed[0].startsWith(QStringLiteral("0 ")));
     printer.Answer = MbXzQx;
-    Open(1, [&](TTestDanJu& d) { Child<QPushButton>(&d, "btn4")->click(); }, fZt->Scalar("select lsh from xsdzb where ysh = 1").toString());
+    Open(
+        1, [&](TTestDanJu& d) { Child<QPushButton>(&d, "btn4")->click(); },
+        fZt->Scalar("select lsh from xsdzb where ysh = 1").toString());
     QCOMPARE(printer.Printed.size(), 1);
 
     // without print hooks the template chooser asks for the template
     SetDanJuDaYinHooks(nullptr);
     fRec->Clear();
     fChooserKinds.clear();
-    Open(1, [&](TTestDanJu& d) { Child<QPushButton>(&d, "btn4")->click(); }, lsh);
+    Open(
+        1, [&](TTestDanJu& d) { Child<QPushButton>(&d, "btn4")->click(); }, lsh);
     QCOMPARE(fChooserKinds, QStringList{QStringLiteral("SrdMb")});
     QVERIFY(fRec->Texts().isEmpty());
     SetDanJuDaYinHooks(&printer);

@@ -116,7 +116,8 @@ void TstGouXiaoDanJu::salesVoucherSavedAndAudited()
     Open(QStringLiteral("TFrmXiaoSouDanXinXi"), 2, [&](TFrmGouXiaoDanJuXinXiBase& w) {
         QCOMPARE(w.windowTitle(), QStringLiteral("销售出库单信息 @ 添加"));
         QCOMPARE(Child<QLineEdit>(&w, "EdtJinSouRen")->text(), QStringLiteral("默认员工"));
-        QCOMPARE(Child<QLineEdit>(&w, "EdtDanJuJinE")->text(), QStringLiteral("0.00"));   // the amount decimals from the start
+        QCOMPARE(Child<QLineEdit>(&w, "EdtDanJuJinE")->text(),
+                 QStringLiteral("0.00"));   // the amount decimals from the start
         first = Child<QLineEdit>(&w, "EdtDjbh")->text();
         QVERIFY(!first.isEmpty());
         Child<QLineEdit>(&w, "EdtWangLaiDanWei")->setText(QStringLiteral("老王's店"));
@@ -182,8 +183,10 @@ void TstGouXiaoDanJu::checksInOrder()
         Child<QLineEdit>(&w, "EdtJinSouRen")->setText(handler);
         Child<QLineEdit>(&w, "EdtWangLaiDanWei")->setText(partner);
         Child<QCheckBox>(&w, "ChkWuLiuXinXi")->setChecked(logistics);
-        if (lines >= 1) TypeLine(w, 1, {QStringLiteral("可乐"), QStringLiteral("500ml"), QStringLiteral("瓶"), "2", "1"});
-        if (lines >= 2) TypeLine(w, 2, {QStringLiteral("雪碧"), QStringLiteral("1L"), QStringLiteral("瓶"), "4", "0"});
+        if (lines >= 1)
+            TypeLine(w, 1, {QStringLiteral("可乐"), QStringLiteral("500ml"), QStringLiteral("瓶"), "2", "1"});
+        if (lines >= 2)
+            TypeLine(w, 2, {QStringLiteral("雪碧"), QStringLiteral("1L"), QStringLiteral("瓶"), "4", "0"});
         Child<QPushButton>(&w, "btn1")->click();
         QCOMPARE(fRec->Texts().join("|"), text);
         QCOMPARE(Child<QLineEdit>(&w, "EdtWangLaiDanWei")->text(), partner);   // input stays
@@ -277,69 +280,77 @@ void TstGouXiaoDanJu::hintsFollowTyping()
         w.show();
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        QVERIFY(Child<TFrmWangLaiDanWeiShiShiTiShi>(&w, "WldwSsTs") && Child<TFrmSangPinShiShiTiShi>(&w, "SpSsTs") && Child<TFrmYuanGonShiShiTiShi>(&w, "JsrSsTs"));
+        auto* jsr = Child<QLineEdit>(&w, "EdtJinSouRen");
+        auto* wldw = Child<QLineEdit>(&w, "EdtWangLaiDanWei");
+        auto* grid = Child<TMyStringGrid2>(&w, "StrGrd1");
+        auto* sp = Child<TSangPinGrid>(&w, "SpGrid");
+        auto* jsrTs = Child<TFrmYuanGonShiShiTiShi>(&w, "JsrSsTs");
+        auto* wldwTs = Child<TFrmWangLaiDanWeiShiShiTiShi>(&w, "WldwSsTs");
+        auto* spTs = Child<TFrmSangPinShiShiTiShi>(&w, "SpSsTs");
+        QVERIFY(wldwTs && spTs && jsrTs);
 
         // the handler the same way, by the short code, with its id
-        Child<QLineEdit>(&w, "EdtJinSouRen")->setFocus();
-        Child<QLineEdit>(&w, "EdtJinSouRen")->clear();
-        QTest::keyClicks(Child<QLineEdit>(&w, "EdtJinSouRen"), "zx");
-        QTRY_VERIFY(Child<TFrmYuanGonShiShiTiShi>(&w, "JsrSsTs")->isVisible());
-        QTRY_COMPARE(Child<TFrmYuanGonShiShiTiShi>(&w, "JsrSsTs")->Cds1->RecordCount(), 1);
-        QVERIFY(Child<TFrmYuanGonShiShiTiShi>(&w, "JsrSsTs")->y() >= Child<QLineEdit>(&w, "EdtJinSouRen")->mapTo(&w, QPoint(0, Child<QLineEdit>(&w, "EdtJinSouRen")->height())).y());
-        QTest::keyClick(Child<QLineEdit>(&w, "EdtJinSouRen"), Qt::Key_Return);
-        QCOMPARE(Child<QLineEdit>(&w, "EdtJinSouRen")->text(), QStringLiteral("张小红"));
+        jsr->setFocus();
+        jsr->clear();
+        QTest::keyClicks(jsr, "zx");
+        QTRY_VERIFY(jsrTs->isVisible());
+        QTRY_COMPARE(jsrTs->Cds1->RecordCount(), 1);
+        QVERIFY(jsrTs->y() >= jsr->mapTo(&w, QPoint(0, jsr->height())).y());
+        QTest::keyClick(jsr, Qt::Key_Return);
+        QCOMPARE(jsr->text(), QStringLiteral("张小红"));
         QCOMPARE(Child<QLineEdit>(&w, "EdtJinSouRenID")->text(), QStringLiteral("E9"));
-        QVERIFY(!Child<TFrmYuanGonShiShiTiShi>(&w, "JsrSsTs")->isVisible());
-        QVERIFY(QApplication::focusWidget() != Child<QLineEdit>(&w, "EdtJinSouRen"));
+        QVERIFY(!jsrTs->isVisible());
+        QVERIFY(QApplication::focusWidget() != jsr);
         // Esc closes the handler's hint too, and leaves the window and the text
-        Child<QLineEdit>(&w, "EdtJinSouRen")->setFocus();
-        Child<QLineEdit>(&w, "EdtJinSouRen")->clear();
-        QTest::keyClicks(Child<QLineEdit>(&w, "EdtJinSouRen"), "zx");
-        QTRY_VERIFY(Child<TFrmYuanGonShiShiTiShi>(&w, "JsrSsTs")->isVisible());
-        QTest::keyClick(Child<QLineEdit>(&w, "EdtJinSouRen"), Qt::Key_Escape);
-        QVERIFY(!Child<TFrmYuanGonShiShiTiShi>(&w, "JsrSsTs")->isVisible());
-        QCOMPARE(Child<QLineEdit>(&w, "EdtJinSouRen")->text(), QStringLiteral("zx"));
+        jsr->setFocus();
+        jsr->clear();
+        QTest::keyClicks(jsr, "zx");
+        QTRY_VERIFY(jsrTs->isVisible());
+        QTest::keyClick(jsr, Qt::Key_Escape);
+        QVERIFY(!jsrTs->isVisible());
+        QCOMPARE(jsr->text(), QStringLiteral("zx"));
         QVERIFY(w.isVisible());
 
-        Child<QLineEdit>(&w, "EdtWangLaiDanWei")->setFocus();
-        QTest::keyClicks(Child<QLineEdit>(&w, "EdtWangLaiDanWei"), "lw");   // by the short code
-        QTRY_VERIFY(Child<TFrmWangLaiDanWeiShiShiTiShi>(&w, "WldwSsTs")->isVisible());
-        QTRY_COMPARE(Child<TFrmWangLaiDanWeiShiShiTiShi>(&w, "WldwSsTs")->Cds1->RecordCount(), 1);
-        QVERIFY(Child<TFrmWangLaiDanWeiShiShiTiShi>(&w, "WldwSsTs")->y() >= Child<QLineEdit>(&w, "EdtWangLaiDanWei")->mapTo(&w, QPoint(0, Child<QLineEdit>(&w, "EdtWangLaiDanWei")->height())).y());
-        QTest::keyClick(Child<QLineEdit>(&w, "EdtWangLaiDanWei"), Qt::Key_Return);
-        QCOMPARE(Child<QLineEdit>(&w, "EdtWangLaiDanWei")->text(), QStringLiteral("老王's店"));
-        QVERIFY(!Child<TFrmWangLaiDanWeiShiShiTiShi>(&w, "WldwSsTs")->isVisible());
-        QVERIFY(QApplication::focusWidget() != Child<QLineEdit>(&w, "EdtWangLaiDanWei"));
+        wldw->setFocus();
+        QTest::keyClicks(wldw, "lw");   // by the short code
+        QTRY_VERIFY(wldwTs->isVisible());
+        QTRY_COMPARE(wldwTs->Cds1->RecordCount(), 1);
+        QVERIFY(wldwTs->y() >= wldw->mapTo(&w, QPoint(0, wldw->height())).y());
+        QTest::keyClick(wldw, Qt::Key_Return);
+        QCOMPARE(wldw->text(), QStringLiteral("老王's店"));
+        QVERIFY(!wldwTs->isVisible());
+        QVERIFY(QApplication::focusWidget() != wldw);
 
-        const int spmc = Child<TSangPinGrid>(&w, "SpGrid")->ColOf(TSangPinGrid::kSpmc);
-        QVERIFY(Child<TMyStringGrid2>(&w, "StrGrd1")->FocusCell(spmc, 1));
-        Child<TMyStringGrid2>(&w, "StrGrd1")->ShowEditor();
-        QVERIFY(Child<TMyStringGrid2>(&w, "StrGrd1")->InplaceEditor());
-        Child<TMyStringGrid2>(&w, "StrGrd1")->InplaceEditor()->setFocus();
-        QTest::keyClicks(Child<TMyStringGrid2>(&w, "StrGrd1")->InplaceEditor(), "kl");
-        QTRY_VERIFY(Child<TFrmSangPinShiShiTiShi>(&w, "SpSsTs")->isVisible());
-        QTRY_COMPARE(Child<TFrmSangPinShiShiTiShi>(&w, "SpSsTs")->Cds1->RecordCount(), 1);
-        QTest::keyClick(Child<TMyStringGrid2>(&w, "StrGrd1")->InplaceEditor(), Qt::Key_Return);
-        QCOMPARE(Child<TSangPinGrid>(&w, "SpGrid")->Cell(TSangPinGrid::kSpmc, 1), QStringLiteral("可乐"));
-        QCOMPARE(Child<TSangPinGrid>(&w, "SpGrid")->Cell(TSangPinGrid::kXhgg, 1), QStringLiteral("500ml"));
-        QCOMPARE(Child<TSangPinGrid>(&w, "SpGrid")->Cell(TSangPinGrid::kDj, 1), QStringLiteral("3.00"));   // preset selling price
-        QVERIFY(!Child<TFrmSangPinShiShiTiShi>(&w, "SpSsTs")->isVisible());
+        const int spmc = sp->ColOf(TSangPinGrid::kSpmc);
+        QVERIFY(grid->FocusCell(spmc, 1));
+        grid->ShowEditor();
+        QVERIFY(grid->InplaceEditor());
+        grid->InplaceEditor()->setFocus();
+        QTest::keyClicks(grid->InplaceEditor(), "kl");
+        QTRY_VERIFY(spTs->isVisible());
+        QTRY_COMPARE(spTs->Cds1->RecordCount(), 1);
+        QTest::keyClick(grid->InplaceEditor(), Qt::Key_Return);
+        QCOMPARE(sp->Cell(TSangPinGrid::kSpmc, 1), QStringLiteral("可乐"));
+        QCOMPARE(sp->Cell(TSangPinGrid::kXhgg, 1), QStringLiteral("500ml"));
+        QCOMPARE(sp->Cell(TSangPinGrid::kDj, 1),
+                 QStringLiteral("3.00"));   // preset selling price
+        QVERIFY(!spTs->isVisible());
 
         // Down on row 2 stays on row 2
-        QVERIFY(Child<TMyStringGrid2>(&w, "StrGrd1")->FocusCell(spmc, 2));
-        Child<TMyStringGrid2>(&w, "StrGrd1")->setFocus();
+        QVERIFY(grid->FocusCell(spmc, 2));
+        grid->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);   // where a key arrives
-        QCOMPARE(Child<TMyStringGrid2>(&w, "StrGrd1")->Row(), 2);
+        QCOMPARE(grid->Row(), 2);
 
         // Esc closes the hint and nothing else: the text typed stays
-        Child<TMyStringGrid2>(&w, "StrGrd1")->ShowEditor();
-        Child<TMyStringGrid2>(&w, "StrGrd1")->InplaceEditor()->setFocus();
-        QTest::keyClicks(Child<TMyStringGrid2>(&w, "StrGrd1")->InplaceEditor(), "xb");
-        QTRY_VERIFY(Child<TFrmSangPinShiShiTiShi>(&w, "SpSsTs")->isVisible());
-        QTest::keyClick(Child<TMyStringGrid2>(&w, "StrGrd1")->InplaceEditor(), Qt::Key_Escape);
-        QVERIFY(!Child<TFrmSangPinShiShiTiShi>(&w, "SpSsTs")->isVisible());
-        QCOMPARE(Child<TSangPinGrid>(&w, "SpGrid")->Cell(TSangPinGrid::kSpmc, 2), QStringLiteral("xb"));
-        QCOMPARE(Child<TSangPinGrid>(&w, "SpGrid")->Cell(TSangPinGrid::kSpmc, 1), QStringLiteral("可乐"));
+        grid->ShowEditor();
+        grid->InplaceEditor()->setFocus();
+        QTest::keyClicks(grid->InplaceEditor(), "xb");
+        QTRY_VERIFY(spTs->isVisible());
+        QTest::keyClick(grid->InplaceEditor(), Qt::Key_Escape);
+        QVERIFY(!spTs->isVisible());
+        QCOMPARE(sp->Cell(TSangPinGrid::kSpmc, 2), QStringLiteral("xb"));
+        QCOMPARE(sp->Cell(TSangPinGrid::kSpmc, 1), QStringLiteral("可乐"));
         QVERIFY(w.isVisible());
         w.hide();
     });
@@ -376,7 +387,9 @@ void TstGouXiaoDanJu::negativeQuantityAsks()
         const QStringList texts = answer ? QStringList{question, QStringLiteral("保存成功！")} : QStringList{question};
         QCOMPARE(fRec->Texts(), texts);
         QVERIFY(fRec->Shown.first().DefaultNo);
-        if (!answer) QCOMPARE(Child<TSangPinGrid>(&w, "SpGrid")->Cell(QStringLiteral("数量"), 2), QStringLiteral("-5.00"));   // input kept
+        if (!answer)
+            QCOMPARE(Child<TSangPinGrid>(&w, "SpGrid")->Cell(QStringLiteral("数量"), 2),
+                     QStringLiteral("-5.00"));   // input kept
     });
     QCOMPARE(fZt->Scalar(QStringLiteral("select count(*) from ") + table).toInt(), answer ? 1 : 0);
     if (answer) QCOMPARE(fZt->Scalar(QStringLiteral("select djje from ") + table).value<TFixed>(), Fx("-26"));
@@ -404,30 +417,37 @@ void TstGouXiaoDanJu::enterFollowsTheScreen()
         w.show();
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto* grid = Child<TMyStringGrid2>(&w, "StrGrd1");
+        auto* sp = Child<TSangPinGrid>(&w, "SpGrid");
         Child<QLineEdit>(&w, "EdtJinSouRen")->clear();
-        const QList<QWidget*> order{Child<QLineEdit>(&w, "EdtDjbh"), static_cast<QWidget*>(Child<QDateEdit>(&w, "DtpYeWuRiQi")), Child<QLineEdit>(&w, "EdtJinSouRen"),
-                                    Child<QLineEdit>(&w, "EdtWangLaiDanWei"), Child<QLineEdit>(&w, "EdtDinDanHao"), Child<QLineEdit>(&w, "EdtBeiZu")};
+        const QList<QWidget*> order{
+            Child<QLineEdit>(&w, "EdtDjbh"),      static_cast<QWidget*>(Child<QDateEdit>(&w, "DtpYeWuRiQi")),
+            Child<QLineEdit>(&w, "EdtJinSouRen"), Child<QLineEdit>(&w, "EdtWangLaiDanWei"),
+            Child<QLineEdit>(&w, "EdtDinDanHao"), Child<QLineEdit>(&w, "EdtBeiZu")};
         Child<QLineEdit>(&w, "EdtDjbh")->setFocus();
         for (int i = 1; i < order.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             QCOMPARE(QApplication::focusWidget(), order.at(i));
         }
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QVERIFY2(Child<TMyStringGrid2>(&w, "StrGrd1")->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == Child<TMyStringGrid2>(&w, "StrGrd1"), QByteArray(QByteArray(QApplication::focusWidget()->metaObject()->className()) + " " + QApplication::focusWidget()->objectName().toUtf8()).constData());
+        QVERIFY2(grid->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == grid,
+                 QByteArray(QByteArray(QApplication::focusWidget()->metaObject()->className()) + " " +
+                            QApplication::focusWidget()->objectName().toUtf8())
+                     .constData());
 
         // an empty product name: on to the next cell, nothing put in
-        const int spmc = Child<TSangPinGrid>(&w, "SpGrid")->ColOf(TSangPinGrid::kSpmc);
-        QVERIFY(Child<TMyStringGrid2>(&w, "StrGrd1")->FocusCell(spmc, 1));
+        const int spmc = sp->ColOf(TSangPinGrid::kSpmc);
+        QVERIFY(grid->FocusCell(spmc, 1));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QCOMPARE(Child<TMyStringGrid2>(&w, "StrGrd1")->Col(), spmc + 1);
-        QVERIFY(Child<TSangPinGrid>(&w, "SpGrid")->Cell(TSangPinGrid::kSpmc, 1).isEmpty());
+        QCOMPARE(grid->Col(), spmc + 1);
+        QVERIFY(sp->Cell(TSangPinGrid::kSpmc, 1).isEmpty());
 
         // the last cell of the last row: a new row
-        const int rows = Child<TMyStringGrid2>(&w, "StrGrd1")->RowCount();
-        QVERIFY(Child<TMyStringGrid2>(&w, "StrGrd1")->FocusCell(Child<TMyStringGrid2>(&w, "StrGrd1")->ColCount() - 1, rows - 1));
+        const int rows = grid->RowCount();
+        QVERIFY(grid->FocusCell(grid->ColCount() - 1, rows - 1));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QCOMPARE(Child<TMyStringGrid2>(&w, "StrGrd1")->RowCount(), rows + 1);
-        QCOMPARE(QPoint(Child<TMyStringGrid2>(&w, "StrGrd1")->Col(), Child<TMyStringGrid2>(&w, "StrGrd1")->Row()), QPoint(1, rows));
+        QCOMPARE(grid->RowCount(), rows + 1);
+        QCOMPARE(QPoint(grid->Col(), grid->Row()), QPoint(1, rows));
         QVERIFY2(choosers.isEmpty(), qPrintable(choosers.join(u',')));
         QVERIFY(fRec->Shown.isEmpty());
 

@@ -192,7 +192,9 @@ void TstSouFuKuanDan::fillAllOpenVouchers()
     Open(kSkd, 2, [&](TFrmSouFuKuanDanXinXi& w) {
         QCOMPARE(w.windowTitle(), QStringLiteral("收款单信息 @ 添加"));
         QVERIFY(w.findChild<QLineEdit*>(QStringLiteral("EdtShiSouJinE")));
-        for (QLineEdit* e : {Child<QLineEdit>(&w, w.SouFu.ShiJinEEdit), Child<QLineEdit>(&w, "EdtDiZangJinE"), Child<QLineEdit>(&w, "EdtJianMianJinE")}) QCOMPARE(e->text(), QStringLiteral("0.00"));
+        for (QLineEdit* e : {Child<QLineEdit>(&w, w.SouFu.ShiJinEEdit), Child<QLineEdit>(&w, "EdtDiZangJinE"),
+                             Child<QLineEdit>(&w, "EdtJianMianJinE")})
+            QCOMPARE(e->text(), QStringLiteral("0.00"));
         Child<QLineEdit>(&w, "EdtWangLaiDanWei")->setText(QStringLiteral("甲商'行"));
         Child<QAction>(&w, "actSuoYou")->trigger();
         QCOMPARE(fRec->Texts(), QStringList());
@@ -201,7 +203,8 @@ void TstSouFuKuanDan::fillAllOpenVouchers()
         QCOMPARE(Child<QLineEdit>(&w, "EdtDiZangJinE")->text(), QStringLiteral("20.00"));
         QCOMPARE(Child<QLineEdit>(&w, w.SouFu.ShiJinEEdit)->text(), QStringLiteral("20.00"));
         // the amount column becomes current
-        QCOMPARE(Child<TMyStringGrid2>(&w, "StrGrd1")->Cells(Child<TMyStringGrid2>(&w, "StrGrd1")->Col(), 0), QStringLiteral("本次收款"));
+        QCOMPARE(Child<TMyStringGrid2>(&w, "StrGrd1")->Cells(Child<TMyStringGrid2>(&w, "StrGrd1")->Col(), 0),
+                 QStringLiteral("本次收款"));
     });
 }
 
@@ -328,27 +331,35 @@ void TstSouFuKuanDan::saveAuditUnauditReopen()
     QCOMPARE(fZt->Scalar("select ysye from wldwzl where id = 'C1'").value<TFixed>(), Fx("20"));
 
     fRec->Clear();
-    Open(kSkd, 4, [&](TFrmSouFuKuanDanXinXi& w) {
-        QCOMPARE(Child<QLineEdit>(&w, "EdtDjbh")->text(), djbh);
-        QCOMPARE(Child<QLineEdit>(&w, "EdtWangLaiDanWei")->text(), QStringLiteral("甲商'行"));
-        QCOMPARE(Child<QLineEdit>(&w, w.SouFu.ShiJinEEdit)->text(), QStringLiteral("15.00"));
-        QCOMPARE(Child<QLineEdit>(&w, "EdtDiZangJinE")->text(), QStringLiteral("20.00"));
-        QCOMPARE(Child<QLineEdit>(&w, "EdtJianMianJinE")->text(), QStringLiteral("5.00"));
-        QCOMPARE(GridRows(w), QStringList({Djbh(4, fSales) + QStringLiteral("|销售出库单|70.00|100.00|30.00|70.00"),
-                                           Djbh(5, fReturn) + QStringLiteral("|销售退货入库单|-50.00|-50.00|0.00|-50.00")}));
-        // saved again unchanged: the same amounts and lines
-        Child<QPushButton>(&w, "btn1")->click();
-        QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("保存成功！")});
-    }, lsh);
+    Open(
+        kSkd, 4,
+        [&](TFrmSouFuKuanDanXinXi& w) {
+            QCOMPARE(Child<QLineEdit>(&w, "EdtDjbh")->text(), djbh);
+            QCOMPARE(Child<QLineEdit>(&w, "EdtWangLaiDanWei")->text(), QStringLiteral("甲商'行"));
+            QCOMPARE(Child<QLineEdit>(&w, w.SouFu.ShiJinEEdit)->text(), QStringLiteral("15.00"));
+            QCOMPARE(Child<QLineEdit>(&w, "EdtDiZangJinE")->text(), QStringLiteral("20.00"));
+            QCOMPARE(Child<QLineEdit>(&w, "EdtJianMianJinE")->text(), QStringLiteral("5.00"));
+            QCOMPARE(GridRows(w),
+                     QStringList(
+                         {Djbh(4, fSales) + QStringLiteral("|销售出库单|70.00|100.00|30.00|70.00"),
+                          Djbh(5, fReturn) + QStringLiteral("|销售退货入库单|-50.00|-50.00|0.00|-50.00")}));
+            // saved again unchanged: the same amounts and lines
+            Child<QPushButton>(&w, "btn1")->click();
+            QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("保存成功！")});
+        },
+        lsh);
     QCOMPARE(fZt->Scalar(QStringLiteral("select count(*) from skdcb where lsh = ") + QuotedStr(lsh)).toInt(), 2);
     QCOMPARE(fZt->Scalar(QStringLiteral("select ssje from skdzb where lsh = ") + QuotedStr(lsh)).value<TFixed>(), Fx("15"));
 
     fRec->Clear();
-    Open(kSkd, 1, [&](TFrmSouFuKuanDanXinXi& w) {
-        QCOMPARE(Child<QLineEdit>(&w, w.SouFu.ShiJinEEdit)->text(), QStringLiteral("15.00"));
-        Child<QPushButton>(&w, "btn9")->click();
-        QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("在查看单据时不支持本操作！")});
-    }, lsh);
+    Open(
+        kSkd, 1,
+        [&](TFrmSouFuKuanDanXinXi& w) {
+            QCOMPARE(Child<QLineEdit>(&w, w.SouFu.ShiJinEEdit)->text(), QStringLiteral("15.00"));
+            Child<QPushButton>(&w, "btn9")->click();
+            QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("在查看单据时不支持本操作！")});
+        },
+        lsh);
 }
 
 void TstSouFuKuanDan::rowCheck_data()
@@ -521,7 +532,8 @@ void TstSouFuKuanDan::readOnlyColumnsKeepTheirValues()
         QCOMPARE(g.Cell(caption, row), value);
         QVERIFY(grid->FocusCell(g.ColOf(w.JinECaption()), row));
         QCOMPARE(g.Cell(caption, row), value);
-        QCOMPARE(Child<QLineEdit>(&w, "EdtDiZangJinE")->text(), cls == kSkd ? QStringLiteral("20.00") : QStringLiteral("60.00"));
+        QCOMPARE(Child<QLineEdit>(&w, "EdtDiZangJinE")->text(),
+                 cls == kSkd ? QStringLiteral("20.00") : QStringLiteral("60.00"));
     });
 }
 

@@ -176,18 +176,21 @@ void TstSouZhiDan::modifyReloadsAndRewrites()
     QVERIFY(!lsh.isEmpty());
     const QString djbh = fZt->Scalar("select djbh from xsdzb").toString();
     fRec->Clear();
-    Open(QStringLiteral("TFrmSouRuDanXinXi"), 4, [&](TFrmSouZhiDanXinXiBase& w) {
-        QCOMPARE(Child<QLineEdit>(&w, "EdtDjbh")->text(), djbh);
-        QCOMPARE(Child<QLineEdit>(&w, "EdtWangLaiDanWei")->text(), QStringLiteral("老王's店"));
-        QCOMPARE(Child<QLineEdit>(&w, "EdtWangLaiDanWeiID")->text(), QStringLiteral("C1"));
-        QCOMPARE(Child<QLineEdit>(&w, "EdtJinSouRen")->text(), QStringLiteral("默认员工"));
-        QCOMPARE(Child<QLineEdit>(&w, "EdtBeiZu")->text(), QStringLiteral("房租"));
-        QCOMPARE(Child<QLineEdit>(&w, "EdtDanJuJinE")->text(), QStringLiteral("99.50"));
-        QCOMPARE(Child<QDateEdit>(&w, "DtpYeWuRiQi")->date(), QDate(2012, 4, 3));
-        Child<QLineEdit>(&w, "EdtDanJuJinE")->setText(QStringLiteral("20"));
-        Child<QPushButton>(&w, "btn1")->click();
-        QCOMPARE(fRec->Texts().last(), QStringLiteral("保存成功！"));
-    }, lsh);
+    Open(
+        QStringLiteral("TFrmSouRuDanXinXi"), 4,
+        [&](TFrmSouZhiDanXinXiBase& w) {
+            QCOMPARE(Child<QLineEdit>(&w, "EdtDjbh")->text(), djbh);
+            QCOMPARE(Child<QLineEdit>(&w, "EdtWangLaiDanWei")->text(), QStringLiteral("老王's店"));
+            QCOMPARE(Child<QLineEdit>(&w, "EdtWangLaiDanWeiID")->text(), QStringLiteral("C1"));
+            QCOMPARE(Child<QLineEdit>(&w, "EdtJinSouRen")->text(), QStringLiteral("默认员工"));
+            QCOMPARE(Child<QLineEdit>(&w, "EdtBeiZu")->text(), QStringLiteral("房租"));
+            QCOMPARE(Child<QLineEdit>(&w, "EdtDanJuJinE")->text(), QStringLiteral("99.50"));
+            QCOMPARE(Child<QDateEdit>(&w, "DtpYeWuRiQi")->date(), QDate(2012, 4, 3));
+            Child<QLineEdit>(&w, "EdtDanJuJinE")->setText(QStringLiteral("20"));
+            Child<QPushButton>(&w, "btn1")->click();
+            QCOMPARE(fRec->Texts().last(), QStringLiteral("保存成功！"));
+        },
+        lsh);
     const QList<QVariantList> rows = fZt->Rows("select lsh, djje, djlx, bz, ysh from xsdzb");
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0], (QVariantList{lsh, QVariant::fromValue(Fx("20")), 6, QStringLiteral("房租"), 0}));
@@ -214,7 +217,8 @@ void TstSouZhiDan::listsOpenThemAsDialogs()
         w->fIsShowModal = false;
         w->ChuShiZhi();
         w->ShowAsMdiChild(main.MdiArea());
-        if (!QTest::qWaitFor([w] { return Child<TPagedList>(w, "List")->Loaded(); })) return QStringList{QStringLiteral("not loaded")};
+        if (!QTest::qWaitFor([w] { return Child<TPagedList>(w, "List")->Loaded(); }))
+            return QStringList{QStringLiteral("not loaded")};
         Child<QPushButton>(w, "btn5")->click();
         TFrmBase::ModalHook = nullptr;
         return titles;
