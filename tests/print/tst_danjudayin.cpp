@@ -1,8 +1,8 @@
 // Voucher printing: blank rows up to the minimum, the line functions and aliases in a rendered
 // template, the minimum kept per template, the caller's refusals, and every kind printed from its
 // kind's default template, previewed and directly.
-#include "DialogRecorder.h"
 #include "Child.h"
+#include "DialogRecorder.h"
 #include "OfficeText.h"
 #include "Screenshot.h"
 #include "StubPrinters.h"

@@ -3,8 +3,8 @@
 // averages over quantities that cancel out, the chart, the in-memory sort and the hand-over to printing.
 //
 // ORAVEL_SCREENSHOTS=<folder> also saves pictures of by-month charts and a by-product grid.
-#include "DialogRecorder.h"
 #include "Child.h"
+#include "DialogRecorder.h"
 #include "Screenshot.h"
 #include "TonJiData.h"
 

@@ -3,8 +3,8 @@
 // stock they must agree with.
 //
 // ORAVEL_SCREENSHOTS=<folder> also saves pictures of the receivable statement and the sales detail report.
-#include "DialogRecorder.h"
 #include "Child.h"
+#include "DialogRecorder.h"
 #include "Screenshot.h"
 #include "TonJiData.h"
 

@@ -1,8 +1,8 @@
 // What every statistics window shares: the order of a run, the right, the condition checks, the
 // category conditions, the period on opening, the spreadsheet export, the hand-over to printing
 // and the menu.
-#include "DialogRecorder.h"
 #include "Child.h"
+#include "DialogRecorder.h"
 #include "SheetReader.h"
 #include "TonJiData.h"
 

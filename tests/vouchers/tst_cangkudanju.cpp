@@ -1,8 +1,8 @@
 // The stock vouchers end to end on a fresh account set: stock in, stock out, stock-take and
 // split/assembly entered through their windows, saved, audited and un-audited, with the stock and
 // the stock record they move; descriptions, product picking, row counts and the splitter height.
-#include "DialogRecorder.h"
 #include "Child.h"
+#include "DialogRecorder.h"
 #include "Screenshot.h"
 #include "TestAccountSet.h"
 #include "VoucherDesk.h"

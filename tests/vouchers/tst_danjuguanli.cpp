@@ -3,8 +3,8 @@
 // other windows make.
 //
 // ORAVEL_SCREENSHOTS=<folder> also saves a picture of the sales list.
-#include "DialogRecorder.h"
 #include "Child.h"
+#include "DialogRecorder.h"
 #include "Screenshot.h"
 #include "TestAccountSet.h"
 #include "VoucherDesk.h"

@@ -1,7 +1,7 @@
 // The voucher window base through a small voucher of its own (an income voucher's header): modes,
 // numbers, the save, audit and print flow, the name checks and the keys.
-#include "DialogRecorder.h"
 #include "Child.h"
+#include "DialogRecorder.h"
 #include "TestAccountSet.h"
 #include "VoucherWindow.h"
 

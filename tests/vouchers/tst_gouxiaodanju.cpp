@@ -1,8 +1,8 @@
 // The purchase and sales voucher windows end to end on a fresh account set: entering, saving and
 // auditing with the posting engine's effects, the checks in their order, modifying, and the
 // start page's buttons.
-#include "DialogRecorder.h"
 #include "Child.h"
+#include "DialogRecorder.h"
 #include "TestAccountSet.h"
 #include "VoucherWindow.h"
 

@@ -1,7 +1,7 @@
 // The receivable and payable voucher choosers on one account set with a few dozen vouchers: the
 // opener's restriction through searches, paging, choosing several rows, and viewing a voucher.
-#include "DialogRecorder.h"
 #include "Child.h"
+#include "DialogRecorder.h"
 #include "TestAccountSet.h"
 #include "VoucherDesk.h"
 #include "VoucherWindow.h"

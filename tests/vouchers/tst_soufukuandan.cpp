@@ -1,8 +1,8 @@
 // The receipt and payment windows on a fresh account set: filling the open vouchers of a partner,
 // the amounts, the row check in its order, saving and the settlement the posting engine does at
 // audit, reopening.
-#include "DialogRecorder.h"
 #include "Child.h"
+#include "DialogRecorder.h"
 #include "TestAccountSet.h"
 #include "VoucherDesk.h"
 #include "VoucherWindow.h"

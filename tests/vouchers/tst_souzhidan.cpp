@@ -1,8 +1,8 @@
 // The income and expense voucher windows on a fresh account set: the amount check, saving and
 // auditing with the partner's balance, a new partner's flags, modifying, and the lists opening
 // them as dialogs.
-#include "DialogRecorder.h"
 #include "Child.h"
+#include "DialogRecorder.h"
 #include "TestAccountSet.h"
 #include "VoucherWindow.h"
 
