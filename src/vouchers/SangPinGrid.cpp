@@ -20,6 +20,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QMetaObject>
+#include <QPointer>
 
 #include <limits>
 #include <optional>
@@ -103,15 +104,20 @@ TSangPinGrid::TSangPinGrid(TMyStringGrid2* grid, TCols_vo* cols, const TSangPinG
     connect(fActZhuiJia, &QAction::triggered, this, SafeSlot(kErrSpGrid, this, &TSangPinGrid::ZhuiJiaYiHang));
     SetViewMode(false);
 
-    fGrid->OnGetEditStyle = [this](int c, int) {
-        return !fViewMode && fOptions.EllipsisCaptions.contains(fGrid->Cells(c, 0)) ? esEllipsis : esSimple;
+    // the grid may outlive this helper: then it answers for itself
+    const QPointer<TSangPinGrid> self(this);
+    fGrid->OnGetEditStyle = [self](int c, int) {
+        return self && !self->fViewMode && self->fOptions.EllipsisCaptions.contains(self->fGrid->Cells(c, 0))
+                   ? esEllipsis
+                   : esSimple;
     };
-    fGrid->OnSelectCell = [this](int c, int) {
-        SafeCall(kErrSpGrid, [&] { SelectCell(c); });
+    fGrid->OnSelectCell = [self](int c, int) {
+        if (self) SafeCall(kErrSpGrid, [&] { self->SelectCell(c); });
         return true;
     };
-    fGrid->OnKeyPress = [this](QChar key) {
-        SafeCall(kErrSpGrid, [&] { KeyPress(key); });
+    fGrid->OnKeyPress = [self](QChar key) {
+        if (!self) return key;
+        SafeCall(kErrSpGrid, [&] { self->KeyPress(key); });
         return key == QLatin1Char('\r') ? QChar() : key;   // Enter is always taken here
     };
     connect(fGrid, &TCustomGridMy::OnEditButtonClick, this, [this](TCustomGridMy*, int c, int r) {
@@ -123,10 +129,12 @@ TSangPinGrid::TSangPinGrid(TMyStringGrid2* grid, TCols_vo* cols, const TSangPinG
     connect(fGrid, &TCustomGridMy::OnSetEditText, this, [this](int c, int r, const QString& v) {
         SafeCall(kErrSpGrid, [&] { EditText(c, r, v); });
     });
-    fGrid->OnGetEditText = [this](int c, int r, const QString& v) {
-        fEditCol = c;
-        fEditRow = r;
-        fEditBefore = v;
+    fGrid->OnGetEditText = [self](int c, int r, const QString& v) {
+        if (self) {
+            self->fEditCol = c;
+            self->fEditRow = r;
+            self->fEditBefore = v;
+        }
         return v;
     };
     connect(fGrid, &TCustomGridMy::OnExit, this, [this] {
