@@ -2,6 +2,7 @@
 
 #include "Child.h"
 
+#include "grid/MyStringGrid2.h"
 #include "ui/BaseForm.h"
 #include "ui/FormRegistry.h"
 #include "vouchers/DanJuXinXiBase.h"
@@ -75,4 +76,14 @@ bool PlayHosted(TFrmDanJuXinXiBase* frm, TVoucherHost host, const std::function<
     run();
     if (p && p->MdiWindow()) delete p->MdiWindow();   // the form goes with it
     return played;
+}
+
+bool TypeInCell(TMyStringGrid2* grid, int col, int row, const QString& text)
+{
+    if (!grid->FocusCell(col, row)) return false;
+    grid->ShowEditor();
+    if (!grid->InplaceEditor()) return false;
+    grid->InplaceEditor()->setFocus();
+    QTest::keyClicks(grid->InplaceEditor(), text);
+    return true;
 }

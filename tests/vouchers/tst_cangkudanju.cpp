@@ -425,11 +425,7 @@ void TstCangKuDanJu::hintServesTheGridTypedIn()
         auto* spTs = Child<TFrmSangPinShiShiTiShi>(&w, "SpSsTs");
         // typed in the lower grid's model column: the hint goes below that grid's row
         const int xhgg = sp2->ColOf(TSangPinGrid::kXhgg);
-        QVERIFY(grid2->FocusCell(xhgg, 1));
-        grid2->ShowEditor();
-        QVERIFY(grid2->InplaceEditor());
-        grid2->InplaceEditor()->setFocus();
-        QTest::keyClicks(grid2->InplaceEditor(), "xb");
+        QVERIFY(TypeInCell(grid2, xhgg, 1, "xb"));
         QTRY_VERIFY(spTs->isVisible());
         QTRY_COMPARE(spTs->Cds1->RecordCount(), 1);
         QCOMPARE(w.CurrentStrGrd(), 2);

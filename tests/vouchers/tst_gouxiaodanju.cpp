@@ -322,11 +322,7 @@ void TstGouXiaoDanJu::hintsFollowTyping()
         QVERIFY(QApplication::focusWidget() != wldw);
 
         const int spmc = sp->ColOf(TSangPinGrid::kSpmc);
-        QVERIFY(grid->FocusCell(spmc, 1));
-        grid->ShowEditor();
-        QVERIFY(grid->InplaceEditor());
-        grid->InplaceEditor()->setFocus();
-        QTest::keyClicks(grid->InplaceEditor(), "kl");
+        QVERIFY(TypeInCell(grid, spmc, 1, "kl"));
         QTRY_VERIFY(spTs->isVisible());
         QTRY_COMPARE(spTs->Cds1->RecordCount(), 1);
         QTest::keyClick(grid->InplaceEditor(), Qt::Key_Return);
