@@ -6,6 +6,7 @@
 //   cmake --build build --target bench_danjulist
 //   build/bench_danjulist [vouchers=100000] [repeats=15]
 #include "BenchKit.h"
+#include "Child.h"
 #include "TestAccountSet.h"
 
 #include "core/Clock.h"
@@ -95,10 +96,10 @@ int main(int argc, char** argv)
     if (!w) return 1;
     w->ChuShiZhi();
     w->ShowAsMdiChild(&area);
-    while (!w->List->Loaded() && open.elapsed() < 60000) QApplication::processEvents();
-    if (!w->List->Loaded()) return 1;
+    TPagedList& list = *Child<TPagedList>(w, "List");
+    while (!list.Loaded() && open.elapsed() < 60000) QApplication::processEvents();
+    if (!list.Loaded()) return 1;
     std::printf("window opened with its first page in %.1f ms\n", double(open.nsecsElapsed()) / 1e6);
-    TPagedList& list = *w->List;
     Measure("first page", list, db, 1, repeats);
     Measure(qPrintable(QStringLiteral("page %1").arg(list.fPagesCount / 2)), list, db, qMax(1, list.fPagesCount / 2), repeats);
     Measure(qPrintable(QStringLiteral("page %1").arg(list.fPagesCount)), list, db, list.fPagesCount, repeats);

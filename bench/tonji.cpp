@@ -6,6 +6,7 @@
 //   cmake --build build --target bench_tonji
 //   build/bench_tonji [vouchers=100000] [repeats=9]
 #include "BenchKit.h"
+#include "Child.h"
 #include "TestAccountSet.h"
 
 #include "core/Clock.h"
@@ -48,8 +49,8 @@ TFrmTonJiBase* Open(const char* cls, QMdiArea& area)
 // "生成报表" until the rows are on screen.
 bool RunOurs(TFrmTonJiBase* w)
 {
-    w->btn5->click();
-    w->DbGrdEh1->View()->viewport()->repaint();
+    Child<QPushButton>(w, "btn5")->click();
+    Child<TListGrid>(w, "DbGrdEh1")->View()->viewport()->repaint();
     return w->HasResult();
 }
 
@@ -73,7 +74,8 @@ void Measure(const char* what, TFrmTonJiBase* w, TFbConnection& db, const QStrin
         }
     }
     std::printf("  %-22s %6d rows   ours %7.1f ms   bare %7.1f ms   ours/bare %.2f\n", what,
-                w->ClientDataSetZb->RecordCount(), Median(ours), Median(bare), Median(ours) / Median(bare));
+                Child<TClientDataSet>(w, "ClientDataSetZb")->RecordCount(), Median(ours), Median(bare),
+                Median(ours) / Median(bare));
 }
 
 } // namespace

@@ -212,17 +212,15 @@ TFrmExcelImport::TFrmExcelImport(QWidget* parent) : TFrmBase(parent)
     resize(420, 420);
 
     // only the sheet column is edited, from the sheet's names
-    connect(StrGrd1, &TCustomGridMy::OnSelectCell, this, [this](int ACol, int, bool&) {
+    StrGrd1->OnSelectCell = [this](int ACol, int) {
         if (ACol == 2)
             StrGrd1->SetOptions(StrGrd1->Options() | goEditing);
         else
             StrGrd1->SetOptions(StrGrd1->Options() & ~TGridOptions(goEditing));
-    });
-    connect(StrGrd1, &TCustomGridMy::OnGetEditStyle, this, [](int ACol, int, TEditStyleMy& style) {
-        if (ACol == 2) style = esPickList;
-    });
-    connect(StrGrd1, &TCustomGridMy::OnGetPickListitems, this,
-            [this](int, int, QStringList& items) { items = fTable.UniqueNames(); });
+        return true;
+    };
+    StrGrd1->OnGetEditStyle = [](int ACol, int) { return ACol == 2 ? esPickList : esSimple; };
+    StrGrd1->OnGetPickListitems = [this](int, int) { return fTable.UniqueNames(); };
     connect(cbbSheet, &QComboBox::currentIndexChanged, this,
             [this](int index) { SafeCall(kErrZiDuan, [&] { SheetChosen(index); }); });
     OnClick(btnSelectFile, this, &TFrmExcelImport::SelectFile, kErrDaKai);

@@ -967,7 +967,7 @@ int TCustomGridMy::TextLeft(int, int, int, int) const { return 2; }
 TEditStyleMy TCustomGridMy::GetEditStyle(int ACol, int ARow)
 {
     TEditStyleMy style = esSimple;
-    Guard([&] { Q_EMIT OnGetEditStyle(ACol, ARow, style); });
+    if (OnGetEditStyle) Guard([&] { style = OnGetEditStyle(ACol, ARow); });
     return style;
 }
 
@@ -993,7 +993,7 @@ void TCustomGridMy::PaintCell(QPainter* p, int ACol, int ARow, const QRect& rect
 bool TCustomGridMy::SelectCell(int ACol, int ARow)
 {
     bool can = true;
-    Guard([&] { Q_EMIT OnSelectCell(ACol, ARow, can); });
+    if (OnSelectCell) Guard([&] { can = OnSelectCell(ACol, ARow); });
     return can;
 }
 
@@ -1041,7 +1041,7 @@ void TCustomGridMy::UpdateEditorGeometry()
 QString TCustomGridMy::GetEditText(int ACol, int ARow)
 {
     QString s = Cells(ACol, ARow);
-    Guard([&] { Q_EMIT OnGetEditText(ACol, ARow, s); });
+    if (OnGetEditText) Guard([&] { s = OnGetEditText(ACol, ARow, s); });
     return s;
 }
 
@@ -1060,7 +1060,7 @@ void TCustomGridMy::SetEditText(const QString& value)
 void TCustomGridMy::GridKeyDown(QKeyEvent* e)
 {
     int key = e->key();
-    Guard([&] { Q_EMIT OnKeyDown(key, e->modifiers()); });
+    if (OnKeyDown) Guard([&] { key = OnKeyDown(key, e->modifiers()); });
     if (key == 0) {
         e->accept();
         return;
@@ -1089,7 +1089,7 @@ void TCustomGridMy::GridKeyDown(QKeyEvent* e)
 
 void TCustomGridMy::KeyPress(QChar& key)
 {
-    Guard([&] { Q_EMIT OnKeyPress(key); });
+    if (OnKeyPress) Guard([&] { key = OnKeyPress(key); });
     if (key == QLatin1Char('\r') && !(FOptions & goAlwaysShowEditor)) {
         SetEditorMode(!FEditorMode);
         key = QChar();
@@ -1137,7 +1137,7 @@ void TCustomGridMy::DoGetPickListItems(QStringList& items)
 {
     const int c = Col();
     const int r = Row();
-    Guard([&] { Q_EMIT OnGetPickListitems(c, r, items); });
+    if (OnGetPickListitems) Guard([&] { items = OnGetPickListitems(c, r); });
 }
 
 void TCustomGridMy::EnsureCurrent()

@@ -16,6 +16,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
+
 #include "core/AppError.h"
 
 class QAbstractButton;
@@ -199,19 +201,26 @@ public:
     int DropDownRows() const { return FDropDownRows; }
     void SetDropDownRows(int n);
 
+    // ---- the questions the grid asks its owner; unset, the grid takes its own answer. Whoever
+    // sets one over another calls the one before it.
+    // The editor style of a cell (esSimple).
+    std::function<TEditStyleMy(int ACol, int ARow)> OnGetEditStyle;
+    // The items of a pick list (none).
+    std::function<QStringList(int ACol, int ARow)> OnGetPickListitems;
+    // The text the editor starts with; `Value` is the cell's.
+    std::function<QString(int ACol, int ARow, const QString& Value)> OnGetEditText;
+    // Whether the current cell may move to this one (true).
+    std::function<bool(int ACol, int ARow)> OnSelectCell;
+    // The key to handle, 0 when it is consumed. Keys sent on by the cell editor arrive here too.
+    std::function<int(int Key, Qt::KeyboardModifiers Shift)> OnKeyDown;
+    // The character to handle for one typed in the grid or its editor ('\r' Enter, '\n'
+    // Ctrl+Enter, '\b' backspace); a null character swallows it.
+    std::function<QChar(QChar Key)> OnKeyPress;
+
 Q_SIGNALS:
-    // Events; connect directly (they pass values back through references).
-    void OnGetEditStyle(int ACol, int ARow, TEditStyleMy& EditStyle);
-    void OnGetPickListitems(int ACol, int ARow, QStringList& Items);
+    // Events.
     void OnEditButtonClick(TCustomGridMy* Sender, int ACol, int ARow);
-    void OnGetEditText(int ACol, int ARow, QString& Value);
     void OnSetEditText(int ACol, int ARow, const QString& Value);
-    void OnSelectCell(int ACol, int ARow, bool& CanSelect);
-    // Key 0 afterwards: the key is consumed. Keys sent on by the cell editor arrive here too.
-    void OnKeyDown(int& Key, Qt::KeyboardModifiers Shift);
-    // Characters typed in the grid or its editor ('\r' Enter, '\n' Ctrl+Enter, '\b' backspace);
-    // a null character afterwards swallows it.
-    void OnKeyPress(QChar& Key);
     // After the grid has handled the press; X, Y in grid coordinates.
     void OnMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
     void OnDblClick();

@@ -106,12 +106,10 @@ TFrmPaiXuSeZhi::TFrmPaiXuSeZhi(QWidget* parent) : TFrmBase(parent)
     setFixedSize(kDialogWidth, kDuoLieHeight);
 
     // directions are picked from a list on every sort row
-    connect(StrGrd1, &TCustomGridMy::OnGetEditStyle, this, [this](int ACol, int, TEditStyleMy& style) {
-        if (ACol == 1 && SortRowCount() > 0) style = esPickList;
-    });
-    connect(StrGrd1, &TCustomGridMy::OnGetPickListitems, this, [](int, int, QStringList& items) {
-        items = QStringList{kSheng, kJiang};
-    });
+    StrGrd1->OnGetEditStyle = [this](int ACol, int) {
+        return ACol == 1 && SortRowCount() > 0 ? esPickList : esSimple;
+    };
+    StrGrd1->OnGetPickListitems = [](int, int) { return QStringList{kSheng, kJiang}; };
 
     for (QRadioButton* rb : {rbDanLie, rbDuoLie})
         connect(rb, &QRadioButton::toggled, this, [this](bool on) {

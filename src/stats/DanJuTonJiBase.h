@@ -36,8 +36,6 @@ class TFrmYinSouYinFuTonJiBaoBiao : public TFrmTonJiBase {
 public:
     explicit TFrmYinSouYinFuTonJiBaoBiao(QWidget* parent = nullptr);
 
-    QDateEdit* DtpZr = nullptr;        // 截止日期
-    QCheckBox* ChkYinSou = nullptr;    // 不显示应收应付都为0的记录
     QString SqlTiaoJian;
 
 protected:
@@ -48,5 +46,7 @@ protected:
     void FormShow() override;
 
 private:
+    QDateEdit* DtpZr = nullptr;       // 截止日期
+    QCheckBox* ChkYinSou = nullptr;   // 不显示应收应付都为0的记录
     bool fDateSet = false;
 };

@@ -9,10 +9,12 @@ public:
     explicit TFrmSangPinCuRuKuTonJi(QWidget* parent = nullptr);
 
     QString fSqlQiQian;
-    TClientDataSet* CdsTemp = nullptr;   // the quantity before the period
 
 protected:
     bool SetSqlTiaoJian() override;
     bool SetJieGuoCap() override;
     bool OpenDb() override;
+
+private:
+    TClientDataSet* CdsTemp = nullptr;   // the quantity before the period
 };

@@ -46,13 +46,6 @@ public:
     const TSouZhiTonJiDef& SzDef;
     QString fCaXunTiaoJian;                 // the conditions in words (ZonTiaoJian)
 
-    QWidget* ts2 = nullptr;                 // 折线图
-    TTonJiChart* DbChart1 = nullptr;
-    QCheckBox* Chk1 = nullptr;              // 3D
-    QWidget* pnl5 = nullptr;                // kind boxes
-    QVector<QCheckBox*> DjlxChks;           // ChkDjlx<code>
-    QCheckBox* ChkWeiLinJiLuXianShi = nullptr;
-
     // The result in the order of the column list's sort, without a new query.
     void Setsort();
     void Chk1Click();
@@ -60,6 +53,8 @@ public:
     QString LabelField() const;
 
 protected:
+    QCheckBox* ChkWeiLinJiLuXianShi = nullptr;
+
     bool BeforetonJiCheck() override;
     virtual bool BeforeTonJiCheckChild();
     bool SetSqlTiaoJian() override;
@@ -79,6 +74,12 @@ protected:
     bool ZeroRows() const;
 
 private:
+    QWidget* ts2 = nullptr;   // 折线图
+    TTonJiChart* DbChart1 = nullptr;
+    QCheckBox* Chk1 = nullptr;      // 3D
+    QWidget* pnl5 = nullptr;        // kind boxes
+    QVector<QCheckBox*> DjlxChks;   // ChkDjlx<code>
+
     // The chart's lines over the result, named by the grid's column captions.
     void BindChart();
     QString Statement() const;
@@ -91,10 +92,6 @@ class TFrmSouZhiTonJiAnShiJianBase : public TFrmSouZhiTonJiBase {
     Q_OBJECT
 public:
     explicit TFrmSouZhiTonJiAnShiJianBase(const TSouZhiTonJiDef& def, QWidget* parent = nullptr);
-
-    QRadioButton* RBtnAnNian = nullptr;
-    QRadioButton* RBtnAnYue = nullptr;
-    QRadioButton* RBtnAnRi = nullptr;
 
     TLiDu LiDu() const;
     // The granularity's period list, its default applied at once.
@@ -110,4 +107,9 @@ protected:
     QString OrderBy() const override;
     QString ReportType() const override;
     void AddZeroRows(TClientDataSet& cds) override;
+
+private:
+    QRadioButton* RBtnAnNian = nullptr;
+    QRadioButton* RBtnAnYue = nullptr;
+    QRadioButton* RBtnAnRi = nullptr;
 };

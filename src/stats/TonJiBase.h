@@ -69,28 +69,6 @@ public:
     // "查看单据": the voucher window and its settings section (or chosen per row, see DanJuChuangKou).
     QString DanJuXinXiClass;
     QString DanJuXinXiSname;
-    // The window's condition panels.
-    TTonJiTiaoJian Tj;
-
-    // ---- components
-    QTabWidget* pgc1 = nullptr;          // 查询条件
-    QScrollArea* scrlbxscrbxscrlbx1 = nullptr;
-    QLabel* lbl3 = nullptr;              // red note at the bottom
-    QPushButton* btn5 = nullptr;         // 生成报表
-    QWidget* tlb1 = nullptr;
-    QPushButton* btn4 = nullptr;         // 保存Excel
-    QPushButton* btn3 = nullptr;         // 打印报表
-    QPushButton* btn9 = nullptr;         // 查看单据 (shown by the windows that have it)
-    QPushButton* btn2 = nullptr;         // 置列显示 (likewise)
-    QPushButton* btn1 = nullptr;         // 排序设置, hidden unless the window sorts
-    QWidget* spl4 = nullptr;             // the strip between the pages
-    QToolButton* btn12 = nullptr;        // "<" / ">"
-    QTabWidget* pgc2 = nullptr;          // 报表
-    TListGrid* DbGrdEh1 = nullptr;
-    QLabel* pnl4 = nullptr;              // title
-    QLabel* Panel1 = nullptr;            // busy banner
-    TClientDataSet* CdsTonJiTiaoJian = nullptr;
-    TClientDataSet* ClientDataSetZb = nullptr;
 
     void ChuShiZhi() override;
     void ExecuteCmd(const TCommandInfo& cmd) override;
@@ -113,6 +91,18 @@ public:
     QString ColumnFile() const;
 
 protected:
+    // The window's condition panels.
+    TTonJiTiaoJian Tj;
+    // ---- components the windows use
+    QLabel* lbl3 = nullptr;        // red note at the bottom
+    QPushButton* btn9 = nullptr;   // 查看单据 (shown by the windows that have it)
+    QPushButton* btn2 = nullptr;   // 置列显示 (likewise)
+    QPushButton* btn1 = nullptr;   // 排序设置, hidden unless the window sorts
+    QTabWidget* pgc2 = nullptr;    // 报表
+    TListGrid* DbGrdEh1 = nullptr;
+    TClientDataSet* CdsTonJiTiaoJian = nullptr;
+    TClientDataSet* ClientDataSetZb = nullptr;
+
     virtual bool SetSqlTiaoJian() = 0;
     virtual bool SetJieGuoCap() = 0;
     virtual bool OpenDb() = 0;
@@ -157,6 +147,18 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
+    // ---- components
+    QTabWidget* pgc1 = nullptr;   // 查询条件
+    QScrollArea* scrlbxscrbxscrlbx1 = nullptr;
+    QPushButton* btn5 = nullptr;   // 生成报表
+    QWidget* tlb1 = nullptr;
+    QPushButton* btn4 = nullptr;    // 保存Excel
+    QPushButton* btn3 = nullptr;    // 打印报表
+    QWidget* spl4 = nullptr;        // the strip between the pages
+    QToolButton* btn12 = nullptr;   // "<" / ">"
+    QLabel* pnl4 = nullptr;         // title
+    QLabel* Panel1 = nullptr;       // busy banner
+
     bool NoRecord() const;
     QVBoxLayout* fTiaoJianLay = nullptr;
     bool fHasResult = false;

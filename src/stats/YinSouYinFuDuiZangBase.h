@@ -15,11 +15,13 @@ public:
     explicit TFrmYinSouYinFuJieSuanDuiZangBase(const TTonJiDef& def, QWidget* parent = nullptr);
 
     QString QiQianTiaoJian;
-    QCheckBox* ChkYiJieQing = nullptr;   // 不显示本期已结清单据
-    TClientDataSet* CdsTemp = nullptr;   // the opening balance
 
 protected:
     bool SetSqlTiaoJian() override;
     bool SetJieGuoCap() override;
     bool OpenDb() override;
+
+private:
+    QCheckBox* ChkYiJieQing = nullptr;   // 不显示本期已结清单据
+    TClientDataSet* CdsTemp = nullptr;   // the opening balance
 };

@@ -73,6 +73,7 @@ TFrmCangKuDanJuXinXiBase::TFrmCangKuDanJuXinXiBase(const TCangKuKind& ck, QWidge
     if (!ck.Split) {
         body->addWidget(NewPnl5(StrGrd1, btn8, btn9, btn10), 1);
         SpGrid = AddLines(StrGrd1, &Cbzd, TSangPinGrid::kRowCountKey, 0, btn8, btn9, btn10);
+        SpGrid->setObjectName(QStringLiteral("SpGrid"));
     }
 
     OnClick(btn5, this, &TFrmCangKuDanJuXinXiBase::PickHandler, kErrCangKu);

@@ -31,16 +31,14 @@ public:
     const TCangKuKind& CangKu;
     QStringList SpIds;   // of the first grid
 
-    // ---- header (number, date, handler and remark are the base's)
-    QLineEdit* EdtShuoMin = nullptr;
-    // ---- lines
+protected:
+    // ---- lines (number, date, handler and remark are the base's)
     TMyStringGrid2* StrGrd1 = nullptr;
     QPushButton* btn8 = nullptr;   // -
     QPushButton* btn9 = nullptr;   // +
     QPushButton* btn10 = nullptr;  // >
     TSangPinGrid* SpGrid = nullptr;
 
-protected:
     // One product grid of the voucher: its helper, column list, row-count key, line kind (`lx`,
     // 0 when the table has none) and the product ids the check found.
     struct TLines {
@@ -67,6 +65,8 @@ protected:
     void FormClose() override;
 
 private:
+    QLineEdit* EdtShuoMin = nullptr;
+
     QString QtyField() const;
     void PickHandler();
     QVector<TLines> fLines;

@@ -38,6 +38,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -78,6 +79,7 @@ TFrmDanJuGuanLiBase::TFrmDanJuGuanLiBase(const TDanJuKind& kind, QWidget* parent
     fConfigPath = ZtInfo.Path;
     setMinimumSize(980, 550);
     ClientDataSetTemp = new TClientDataSet(this);
+    ClientDataSetTemp->setObjectName(QStringLiteral("ClientDataSetTemp"));
 
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(2, 2, 2, 2);
@@ -178,6 +180,12 @@ TFrmDanJuGuanLiBase::TFrmDanJuGuanLiBase(const TDanJuKind& kind, QWidget* parent
         g->addWidget(DtpZ, 3, 1);
         left->addWidget(box);
     }
+    const std::pair<QObject*, const char*> filterNames[] = {
+        {grpWldw, "grpWldw"}, {chkWldw, "chkWldw"}, {edtWldw, "edtWldw"}, {btnWldw, "btnWldw"},
+        {chkShzt, "chkShzt"}, {rbWsh, "rbWsh"},     {rbYsh, "rbYsh"},     {grpJk, "grpJk"},
+        {chkJkzt, "chkJkzt"}, {rbWjq, "rbWjq"},     {rbYjq, "rbYjq"},     {chkJsr, "chkJsr"},
+        {CbbJsr, "CbbJsr"},   {edtJsr, "edtJsr"},   {btnJsr, "btnJsr"},   {chkYwrq, "chkYwrq"}};
+    for (const auto& [w, name] : filterNames) w->setObjectName(QLatin1String(name));
     btn18 = new QPushButton(QStringLiteral("查找"), pnlLeft);
     btn18->setObjectName(QStringLiteral("btn18"));
     left->addWidget(btn18);

@@ -31,6 +31,38 @@ public:
     QString DanJuXinXiSname, DanJuXinXiClass;
     QString fSqlTiaoJian;   // empty or " where …"
 
+    void ChuShiZhi() override;
+    void ExecuteCmd(const TCommandInfo& cmd) override;
+
+    // ---- commands
+    void ChaKan();
+    void TianJia();
+    void XiuGai();
+    void ShanChu();
+    void ShenHe(bool shenHe);
+    void DaYin();
+    void ShuaXin();
+    void SheZhi();
+    void ChaZhao();          // tool bar search
+    void GuanBiChaZhao();    // 关闭查找
+    void ZuoBianChaZhao();   // left panel search
+    void XuanZeWangLaiDanWei();
+    void XuanZeJingShouRen();
+    void ToggleLeft();
+    // Sets page 1 with `where` (empty or " where …" on the fields `fields`) and fills; false when
+    // the read failed. The count is read on the main table when every field is the table's own.
+    bool Filter(const QString& where, const QStringList& fields = {});
+    // A column of the list view that is the main table's column of the same name.
+    bool IsBaseColumn(const QString& field) const;
+    // The row's lsh, empty when the page has no current row.
+    QString CurrentLsh() const;
+    bool FilterActive() const;
+
+protected:
+    void FormShow() override;
+    void FormClose() override;
+
+private:
     // ---- tool bar
     QPushButton* btn4 = nullptr;    // 查看
     QPushButton* btn5 = nullptr;    // 添加
@@ -71,38 +103,6 @@ public:
     QMenu* pm1 = nullptr;
     TClientDataSet* ClientDataSetTemp = nullptr;
 
-    void ChuShiZhi() override;
-    void ExecuteCmd(const TCommandInfo& cmd) override;
-
-    // ---- commands
-    void ChaKan();
-    void TianJia();
-    void XiuGai();
-    void ShanChu();
-    void ShenHe(bool shenHe);
-    void DaYin();
-    void ShuaXin();
-    void SheZhi();
-    void ChaZhao();          // tool bar search
-    void GuanBiChaZhao();    // 关闭查找
-    void ZuoBianChaZhao();   // left panel search
-    void XuanZeWangLaiDanWei();
-    void XuanZeJingShouRen();
-    void ToggleLeft();
-    // Sets page 1 with `where` (empty or " where …" on the fields `fields`) and fills; false when
-    // the read failed. The count is read on the main table when every field is the table's own.
-    bool Filter(const QString& where, const QStringList& fields = {});
-    // A column of the list view that is the main table's column of the same name.
-    bool IsBaseColumn(const QString& field) const;
-    // The row's lsh, empty when the page has no current row.
-    QString CurrentLsh() const;
-    bool FilterActive() const;
-
-protected:
-    void FormShow() override;
-    void FormClose() override;
-
-private:
     bool NoRecord() const;
     bool Right(int n) const;
     void OpenXinXi(TXianShiFangShi mode, const QString& lsh);

@@ -826,9 +826,11 @@ void TFrmDanJuXinXiBase::WatchProductGrid(TSangPinGrid* sp)
     fSpGrids << sp;
     grid->installEventFilter(this);
     if (!sp->OnTyping) sp->OnTyping = [this] { PostTiShi(true); };
-    connect(grid, &TCustomGridMy::OnSelectCell, this, [this](int, int, bool&) {
+    grid->OnSelectCell = [this, before = grid->OnSelectCell](int c, int r) {
+        const bool can = !before || before(c, r);
         if (SpSsTs && !SpSsTs->IsFocused()) SpSsTs->hide();
-    });
+        return can;
+    };
 }
 
 void TFrmDanJuXinXiBase::PickProductInto(TSangPinGrid* sp, int row, const QString& presetPriceField)

@@ -68,36 +68,6 @@ public:
     QString zTbName, zStName, cTbName, cStName;
     int DjShQx = 0, DjDyQx = 0, DjTjQx = 0, DjXgQx = 0;
     TCols_vo Zbzd, Cbzd, SpZd, WldwZd;
-    QLineEdit* fDjBhEdt = nullptr;
-
-    // ---- components
-    QWidget* pnl1 = nullptr;
-    QLabel* lbl1 = nullptr;
-    QLabel* lbl5 = nullptr;               // what the voucher does when audited
-    QWidget* pnl3 = nullptr;              // filled by the subclass
-    // the header every kind has (made by the subclass, see NewPnl4)
-    QLineEdit* EdtDjbh = nullptr;
-    QDateEdit* DtpYeWuRiQi = nullptr;
-    QLineEdit* EdtJinSouRen = nullptr;
-    QPushButton* btn5 = nullptr;          // ">>" of the handler
-    QLineEdit* EdtJinSouRenID = nullptr;
-    QLineEdit* EdtBeiZu = nullptr;
-    QWidget* pnl2 = nullptr;
-    QPushButton* btn1 = nullptr;          // 保存
-    QPushButton* btn3 = nullptr;          // 保存/审核
-    QPushButton* btn4 = nullptr;          // 保存/审核/打印, 打印 in view mode
-    QPushButton* btn2 = nullptr;          // 取消
-    QCheckBox* chkAfterSaveAdd = nullptr;
-    QGroupBox* grpQiDon = nullptr;        // 下次启动方式
-    QRadioButton* RBtnBqck = nullptr;     // 标签窗口
-    QRadioButton* RBtnDhkck = nullptr;    // 对话窗口
-    QTimer* Timer1 = nullptr;
-    TClientDataSet* ClientDataSet1 = nullptr;
-    // The lookup hints (nullptr for kinds without partner, respectively products).
-    TFrmWangLaiDanWeiShiShiTiShi* WldwSsTs = nullptr;
-    TFrmSangPinShiShiTiShi* SpSsTs = nullptr;
-    // The handler hint under the 经手人 edit (every kind has one).
-    TFrmYuanGonShiShiTiShi* JsrSsTs = nullptr;
 
     void ChuShiZhi() override;
     // New decimals (system settings saved): the product grids show their numbers with them.
@@ -120,6 +90,24 @@ public:
     inline static const QString kDiscardQuestion = QStringLiteral("单据尚未保存，确定要放弃吗？");
 
 protected:
+    // ---- components the kinds fill or use
+    QLineEdit* fDjBhEdt = nullptr;
+    QLabel* lbl1 = nullptr;
+    QLabel* lbl5 = nullptr;    // what the voucher does when audited
+    QWidget* pnl3 = nullptr;   // filled by the subclass
+    // the header every kind has (made by the subclass, see NewPnl4)
+    QLineEdit* EdtDjbh = nullptr;
+    QDateEdit* DtpYeWuRiQi = nullptr;
+    QLineEdit* EdtJinSouRen = nullptr;
+    QPushButton* btn5 = nullptr;   // ">>" of the handler
+    QLineEdit* EdtJinSouRenID = nullptr;
+    QLineEdit* EdtBeiZu = nullptr;
+    QWidget* pnl2 = nullptr;
+    TClientDataSet* ClientDataSet1 = nullptr;
+    // The lookup hints (nullptr for kinds without partner, respectively products).
+    TFrmWangLaiDanWeiShiShiTiShi* WldwSsTs = nullptr;
+    TFrmSangPinShiShiTiShi* SpSsTs = nullptr;
+
     // ---- per kind
     virtual bool FillCtrls() = 0;
     virtual bool BeforeSaveCheck() = 0;
@@ -235,6 +223,20 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // ---- components
+    QWidget* pnl1 = nullptr;
+    QPushButton* btn1 = nullptr;   // 保存
+    QPushButton* btn3 = nullptr;   // 保存/审核
+    QPushButton* btn4 = nullptr;   // 保存/审核/打印, 打印 in view mode
+    QPushButton* btn2 = nullptr;   // 取消
+    QCheckBox* chkAfterSaveAdd = nullptr;
+    QGroupBox* grpQiDon = nullptr;       // 下次启动方式
+    QRadioButton* RBtnBqck = nullptr;    // 标签窗口
+    QRadioButton* RBtnDhkck = nullptr;   // 对话窗口
+    QTimer* Timer1 = nullptr;
+    // The handler hint under the 经手人 edit (every kind has one).
+    TFrmYuanGonShiShiTiShi* JsrSsTs = nullptr;
+
     // ---- the handler hint
     void PostHandlerHint();
     // The hint's current employee into the handler edits, focus on; false when it has none.

@@ -156,6 +156,7 @@ TFrmGouXiaoDanJuXinXiBase::TFrmGouXiaoDanJuXinXiBase(const TGouXiaoKind& gx, QWi
     }
 
     SpGrid = new TSangPinGrid(StrGrd1, &Cbzd, TSangPinGridOptions(), this);
+    SpGrid->setObjectName(QStringLiteral("SpGrid"));
     SpGrid->FormHandle = Handle();
     SpGrid->ConnectButtons(btn8, btn9, btn10);
     SpGrid->OnTotal = [this](const QString& total) { EdtDanJuJinE->setText(total); };

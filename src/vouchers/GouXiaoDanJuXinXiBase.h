@@ -27,6 +27,25 @@ public:
     const TGouXiaoKind& GouXiao;
     QStringList SpIdS;
 
+    // The price for `row` by the automatic unit price choice.
+    TFixed GetLastJiaGe(int row);
+    // Fills the current row from a product's record (hint or picker).
+    void SangPinZiDonSangPin(TClientDataSet& product);
+
+protected:
+    void ChuShiUi() override;
+    bool FillCtrls() override;
+    bool BeforeSaveCheck() override;
+    QStringList SetSaveSql() override;
+    void SetSelfReadOnly() override;
+    void DelSelfText() override;
+    bool GetGrpSangPinNeedTiShi(QString& text, QRect& anchor, int& width) override;
+    bool GetGrpWangLaiDanWeiNeedTiShi(QString& text, QRect& anchor, int& width) override;
+    bool FormEnter() override;
+    void FormClose() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
     // ---- header (number, date, handler and remark are the base's)
     QCheckBox* ChkWuLiuXinXi = nullptr;        // 使用物流信息
     QGroupBox* grp2 = nullptr;
@@ -55,25 +74,6 @@ public:
     QLabel* lblZiDonDanJia = nullptr;
     QComboBox* CbbZiDonDanJia = nullptr;
 
-    // The price for `row` by the automatic unit price choice.
-    TFixed GetLastJiaGe(int row);
-    // Fills the current row from a product's record (hint or picker).
-    void SangPinZiDonSangPin(TClientDataSet& product);
-
-protected:
-    void ChuShiUi() override;
-    bool FillCtrls() override;
-    bool BeforeSaveCheck() override;
-    QStringList SetSaveSql() override;
-    void SetSelfReadOnly() override;
-    void DelSelfText() override;
-    bool GetGrpSangPinNeedTiShi(QString& text, QRect& anchor, int& width) override;
-    bool GetGrpWangLaiDanWeiNeedTiShi(QString& text, QRect& anchor, int& width) override;
-    bool FormEnter() override;
-    void FormClose() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     void ApplyChecks();
     void PickHandler();
     void PickPartner(bool carrier);

@@ -52,6 +52,8 @@ TFrmSangPinCaiZhuangDanXinXi::TFrmSangPinCaiZhuangDanXinXi(QWidget* parent) : TF
 
     SpGrid = AddLines(StrGrd1, &Cbzd, TSangPinGrid::kRowCountKey, 2, btn8, btn9, btn10);
     SpGrid2 = AddLines(StrGrd2, &Cbzd2, QStringLiteral("StrGrd2RowCount"), 1, btn6, btn7, btn11);
+    SpGrid->setObjectName(QStringLiteral("SpGrid"));
+    SpGrid2->setObjectName(QStringLiteral("SpGrid2"));
     resize(705 + 60, 520 + 120);
 }
 

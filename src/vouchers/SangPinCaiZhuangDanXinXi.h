@@ -16,15 +16,6 @@ public:
     QStringList SpIds1, SpIds2;
     int CurrentStrGrd() const;   // 1 or 2: the grid typed in last
 
-    QSplitter* spl1 = nullptr;
-    QGroupBox* grp2 = nullptr;   // 出库商品
-    QGroupBox* grp3 = nullptr;   // 入库商品
-    TMyStringGrid2* StrGrd2 = nullptr;
-    QPushButton* btn6 = nullptr;   // - (lower)
-    QPushButton* btn7 = nullptr;   // +
-    QPushButton* btn11 = nullptr;  // >
-    TSangPinGrid* SpGrid2 = nullptr;
-
     // Height of the upper group from the stored one: kept when it lies within 50 … pane − 50,
     // otherwise half the pane.
     static int Grp2Height(int stored, int paneHeight);
@@ -36,5 +27,14 @@ protected:
     void FormClose() override;
 
 private:
+    QSplitter* spl1 = nullptr;
+    QGroupBox* grp2 = nullptr;   // 出库商品
+    QGroupBox* grp3 = nullptr;   // 入库商品
+    TMyStringGrid2* StrGrd2 = nullptr;
+    QPushButton* btn6 = nullptr;    // - (lower)
+    QPushButton* btn7 = nullptr;    // +
+    QPushButton* btn11 = nullptr;   // >
+    TSangPinGrid* SpGrid2 = nullptr;
+
     QWidget* fPnl5 = nullptr;
 };

@@ -20,6 +20,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QMetaObject>
+#include <QPointer>
 
 #include <limits>
 #include <optional>
@@ -103,14 +104,22 @@ TSangPinGrid::TSangPinGrid(TMyStringGrid2* grid, TCols_vo* cols, const TSangPinG
     connect(fActZhuiJia, &QAction::triggered, this, SafeSlot(kErrSpGrid, this, &TSangPinGrid::ZhuiJiaYiHang));
     SetViewMode(false);
 
-    connect(fGrid, &TCustomGridMy::OnGetEditStyle, this, [this](int c, int, TEditStyleMy& style) {
-        style = !fViewMode && fOptions.EllipsisCaptions.contains(fGrid->Cells(c, 0)) ? esEllipsis : esSimple;
-    });
-    connect(fGrid, &TCustomGridMy::OnSelectCell, this, [this](int c, int r, bool& can) {
-        SafeCall(kErrSpGrid, [&] { SelectCell(c, r, can); });
-    });
-    connect(fGrid, &TCustomGridMy::OnKeyPress, this,
-            [this](QChar& key) { SafeCall(kErrSpGrid, [&] { KeyPress(key); }); });
+    // the grid may outlive this helper: then it answers for itself
+    const QPointer<TSangPinGrid> self(this);
+    fGrid->OnGetEditStyle = [self](int c, int) {
+        return self && !self->fViewMode && self->fOptions.EllipsisCaptions.contains(self->fGrid->Cells(c, 0))
+                   ? esEllipsis
+                   : esSimple;
+    };
+    fGrid->OnSelectCell = [self](int c, int) {
+        if (self) SafeCall(kErrSpGrid, [&] { self->SelectCell(c); });
+        return true;
+    };
+    fGrid->OnKeyPress = [self](QChar key) {
+        if (!self) return key;
+        SafeCall(kErrSpGrid, [&] { self->KeyPress(key); });
+        return key == QLatin1Char('\r') ? QChar() : key;   // Enter is always taken here
+    };
     connect(fGrid, &TCustomGridMy::OnEditButtonClick, this, [this](TCustomGridMy*, int c, int r) {
         SafeCall(kErrSpGrid, [&] { EditButton(c, r); });
     });
@@ -120,11 +129,14 @@ TSangPinGrid::TSangPinGrid(TMyStringGrid2* grid, TCols_vo* cols, const TSangPinG
     connect(fGrid, &TCustomGridMy::OnSetEditText, this, [this](int c, int r, const QString& v) {
         SafeCall(kErrSpGrid, [&] { EditText(c, r, v); });
     });
-    connect(fGrid, &TCustomGridMy::OnGetEditText, this, [this](int c, int r, QString& v) {
-        fEditCol = c;
-        fEditRow = r;
-        fEditBefore = v;
-    });
+    fGrid->OnGetEditText = [self](int c, int r, const QString& v) {
+        if (self) {
+            self->fEditCol = c;
+            self->fEditRow = r;
+            self->fEditBefore = v;
+        }
+        return v;
+    };
     connect(fGrid, &TCustomGridMy::OnExit, this, [this] {
         if (!fViewMode) SafeCall(kErrSpGrid, [&] { JiSuanJinE(); });
     });
@@ -380,7 +392,7 @@ bool TSangPinGrid::ReadOnlyCol(int col) const
     return i >= 0 && fCols->ColInfos.at(i).SFZD;
 }
 
-void TSangPinGrid::SelectCell(int col, int, bool&)
+void TSangPinGrid::SelectCell(int col)
 {
     if (fViewMode) return;   // a viewed voucher is shown as loaded
     if (ReadOnlyCol(col))
@@ -390,7 +402,7 @@ void TSangPinGrid::SelectCell(int col, int, bool&)
     JiSuanJinE();   // the row being left
 }
 
-void TSangPinGrid::KeyPress(QChar& key)
+void TSangPinGrid::KeyPress(QChar key)
 {
     if (key != QLatin1Char('\r')) {
         if (OnTyping)
@@ -398,7 +410,6 @@ void TSangPinGrid::KeyPress(QChar& key)
                 this, [this] { SafeCall(kErrSpGrid, [&] { if (OnTyping) OnTyping(); }); }, Qt::QueuedConnection);
         return;
     }
-    key = QChar();
     const int row = fGrid->Row();
     const int col = fGrid->Col();
     if (!fViewMode && fOptions.EnterPicks && fOptions.PickerCaptions.contains(fGrid->Cells(col, 0)) &&

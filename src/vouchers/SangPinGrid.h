@@ -152,8 +152,10 @@ public:
     bool JianCaSangPin(QStringList& ids);
 
 private:
-    void SelectCell(int col, int row, bool& canSelect);
-    void KeyPress(QChar& key);
+    // The row being left is summed; the column decides whether its cells are edited.
+    void SelectCell(int col);
+    // Enter moves on (or picks a product); other keys offer the hint.
+    void KeyPress(QChar key);
     void EditButton(int col, int row);
     void RightClick(Qt::MouseButton button, int x, int y);
     void EditText(int col, int row, const QString& value);

@@ -101,6 +101,9 @@ TFrmSouFuKuanDanXinXi::TFrmSouFuKuanDanXinXi(const TSouFuKuanKind& sf, QWidget* 
     actXuanZe = pm2->addAction(S(sf.MenuTexts[0]));
     actSuoYou = pm2->addAction(S(sf.MenuTexts[1]));
     actShiJianDuan = pm2->addAction(S(sf.MenuTexts[2]));
+    actXuanZe->setObjectName(QStringLiteral("actXuanZe"));
+    actSuoYou->setObjectName(QStringLiteral("actSuoYou"));
+    actShiJianDuan->setObjectName(QStringLiteral("actShiJianDuan"));
 
     // amounts
     auto* grp4 = new QGroupBox(pnl3);
@@ -139,6 +142,7 @@ TFrmSouFuKuanDanXinXi::TFrmSouFuKuanDanXinXi(const TSouFuKuanKind& sf, QWidget* 
     o.EnterPicks = true;   // Enter on an empty number offers the fill menu
     o.ViewRefused = QStringLiteral("在查看单据时不支持本操作！");
     Grid = new TSangPinGrid(StrGrd1, &Cbzd, o, this);
+    Grid->setObjectName(QStringLiteral("Grid"));
     Grid->FormHandle = Handle();
     Grid->ConnectButtons(btn8, btn9, nullptr);   // ">" below: the amounts follow the emptied grid
     Grid->OnPickProduct = [this](int row) {
@@ -148,13 +152,17 @@ TFrmSouFuKuanDanXinXi::TFrmSouFuKuanDanXinXi(const TSouFuKuanKind& sf, QWidget* 
         ShowFillMenu(StrGrd1->viewport(), cell.bottomLeft());
     };
     // after the grid's own handling of the row being left
-    connect(StrGrd1, &TCustomGridMy::OnSelectCell, this, [this](int, int, bool&) {
+    StrGrd1->OnSelectCell = [this, before = StrGrd1->OnSelectCell](int c, int r) {
+        const bool can = !before || before(c, r);
         if (!Grid->ViewMode()) SafeCall(kErrSouFu, [&] { FixRow(StrGrd1->Row()); });
-    });
-    connect(StrGrd1, &TCustomGridMy::OnKeyPress, this, [this](QChar& key) {
+        return can;
+    };
+    StrGrd1->OnKeyPress = [this, before = StrGrd1->OnKeyPress](QChar key) {
+        if (before) key = before(key);
         // voucher numbers come only from the fill commands
         if (key != QLatin1Char('\r') && StrGrd1->Cells(StrGrd1->Col(), 0) == kYwdh) key = QChar();
-    });
+        return key;
+    };
     connect(StrGrd1, &TCustomGridMy::OnEnter, this, [this] {
         if (!Grid->ViewMode()) StrGrd1->SetOptions(StrGrd1->Options() | goAlwaysShowEditor);
     });

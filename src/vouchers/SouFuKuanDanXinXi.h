@@ -40,25 +40,6 @@ public:
     // Serials of the settled vouchers, one per grid row with a number, set by the row check.
     QStringList XsdLsh;
 
-    // ---- header (number, date, handler and remark are the base's)
-    QLineEdit* EdtWangLaiDanWei = nullptr;
-    QPushButton* btn6 = nullptr;
-    QLineEdit* EdtWangLaiDanWeiID = nullptr;
-    QPushButton* btn7 = nullptr;           // 自动填表
-    QMenu* pm2 = nullptr;
-    QAction* actXuanZe = nullptr;          // from the chooser
-    QAction* actSuoYou = nullptr;          // all open vouchers
-    QAction* actShiJianDuan = nullptr;     // open vouchers of a period
-    QLineEdit* EdtShiJinE = nullptr;       // 实收金额 / 实付金额
-    QLineEdit* EdtDiZangJinE = nullptr;    // 抵账金额
-    QLineEdit* EdtJianMianJinE = nullptr;  // 减免金额
-    // ---- lines
-    TMyStringGrid2* StrGrd1 = nullptr;
-    QPushButton* btn8 = nullptr;   // -
-    QPushButton* btn9 = nullptr;   // +
-    QPushButton* btn10 = nullptr;  // >
-    TSangPinGrid* Grid = nullptr;
-
     // Grid captions of this side.
     QString JinECaption() const;   // "本次收款"
     QString YingCaption(const char16_t* tail) const;   // "应收" + tail
@@ -85,6 +66,25 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // ---- header (number, date, handler and remark are the base's)
+    QLineEdit* EdtWangLaiDanWei = nullptr;
+    QPushButton* btn6 = nullptr;
+    QLineEdit* EdtWangLaiDanWeiID = nullptr;
+    QPushButton* btn7 = nullptr;   // 自动填表
+    QMenu* pm2 = nullptr;
+    QAction* actXuanZe = nullptr;           // from the chooser
+    QAction* actSuoYou = nullptr;           // all open vouchers
+    QAction* actShiJianDuan = nullptr;      // open vouchers of a period
+    QLineEdit* EdtShiJinE = nullptr;        // 实收金额 / 实付金额
+    QLineEdit* EdtDiZangJinE = nullptr;     // 抵账金额
+    QLineEdit* EdtJianMianJinE = nullptr;   // 减免金额
+    // ---- lines
+    TMyStringGrid2* StrGrd1 = nullptr;
+    QPushButton* btn8 = nullptr;    // -
+    QPushButton* btn9 = nullptr;    // +
+    QPushButton* btn10 = nullptr;   // >
+    TSangPinGrid* Grid = nullptr;
+
     bool NeedPartner();
     // Writes the rows of a query downwards from the current row; false when the query failed.
     bool FillFromQuery(const QString& sql, bool sayNone);

@@ -21,13 +21,6 @@ public:
 
     const TSouZhiKind& SouZhi;
 
-    QWidget* pnl4 = nullptr;
-    QGroupBox* grp2 = nullptr;
-    QLineEdit* EdtWangLaiDanWei = nullptr;
-    QPushButton* btn6 = nullptr;
-    QLineEdit* EdtWangLaiDanWeiID = nullptr;
-    QLineEdit* EdtDanJuJinE = nullptr;
-
 protected:
     void ChuShiUi() override;
     bool FillCtrls() override;
@@ -39,6 +32,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QWidget* pnl4 = nullptr;
+    QGroupBox* grp2 = nullptr;
+    QLineEdit* EdtWangLaiDanWei = nullptr;
+    QPushButton* btn6 = nullptr;
+    QLineEdit* EdtWangLaiDanWeiID = nullptr;
+    QLineEdit* EdtDanJuJinE = nullptr;
+
     void NewVoucher();
     void PickPartner();
     void PartnerEnter();

@@ -97,17 +97,15 @@ QPoint CellCenter(TCustomGridMy& g, int c, int r)
 using TStyleMap = QHash<QPair<int, int>, TEditStyleMy>;
 void AnswerStyles(TCustomGridMy& g, const TStyleMap& styles, int* asked = nullptr)
 {
-    QObject::connect(&g, &TCustomGridMy::OnGetEditStyle, &g, [styles, asked](int c, int r, TEditStyleMy& s) {
-        QCOMPARE(s, esSimple);
-        s = styles.value({c, r}, esSimple);
+    g.OnGetEditStyle = [styles, asked](int c, int r) {
         if (asked) ++*asked;
-    });
+        return styles.value({c, r}, esSimple);
+    };
 }
 
 void AnswerItems(TCustomGridMy& g, const QStringList& items)
 {
-    QObject::connect(&g, &TCustomGridMy::OnGetPickListitems, &g,
-                     [items](int, int, QStringList& list) { list = items; });
+    g.OnGetPickListitems = [items](int, int) { return items; };
 }
 
 // Columns and rows of dark pixels inside a rectangle of an image.
@@ -287,12 +285,10 @@ void TstMyStringGrid::pickListLoading()
     const QList<QStringList> answers = {{}, {}, {kA, kB}};
     int asked = 0;
     QPoint askedFor;
-    connect(&g, &TCustomGridMy::OnGetPickListitems, &g, [&](int c, int r, QStringList& items) {
-        QVERIFY(items.isEmpty());
-        items = answers.value(asked, {kC});
-        ++asked;
+    g.OnGetPickListitems = [&](int c, int r) {
         askedFor = QPoint(c, r);
-    });
+        return answers.value(asked++, {kC});
+    };
     QVERIFY(ShowActive(g));
     TInplaceEditListMy* ed = OpenEditor(g, 2, 1);
     QVERIFY(ed);
@@ -446,10 +442,10 @@ void TstMyStringGrid::dblClickCyclesPickList()
     MakeEditing(g);
     AnswerStyles(g, {{{2, 1}, esPickList}});
     int asked = 0;
-    connect(&g, &TCustomGridMy::OnGetPickListitems, &g, [&](int, int, QStringList& items) {
-        items = QStringList{kA, kB, kC};
+    g.OnGetPickListitems = [&](int, int) {
         ++asked;
-    });
+        return QStringList{kA, kB, kC};
+    };
     g.SetCells(2, 1, start);
     QVERIFY(ShowActive(g));
     QCOMPARE(g.Col(), 1);
@@ -505,7 +501,10 @@ void TstMyStringGrid::ellipsisEvent()
     int dbl = 0;
     if (gridDblClickHandler) connect(&g, &TCustomGridMy::OnDblClick, &g, [&] { ++dbl; });
     QStringList keys;
-    connect(&g, &TCustomGridMy::OnKeyPress, &g, [&](QChar& k) { keys << QString(k); });
+    g.OnKeyPress = [&](QChar k) {
+        keys << QString(k);
+        return k;
+    };
     g.SetCells(col, 2, QStringLiteral("abc"));
     QVERIFY(ShowActive(g));
 
@@ -585,14 +584,13 @@ void TstMyStringGrid::keyPressHandlerRulesTheEditor()
     TMyStringGrid2 g;
     MakeEditing(g);
     // column 3 takes no typing; Enter acts as Tab everywhere
-    connect(&g, &TCustomGridMy::OnKeyPress, &g, [&](QChar& k) {
+    g.OnKeyPress = [&](QChar k) {
         if (k == QLatin1Char('\r')) {
-            k = QChar();
             g.SetCol(g.Col() + 1);
-        } else if (g.Col() == 3) {
-            k = QChar();
+            return QChar();
         }
-    });
+        return g.Col() == 3 ? QChar() : k;
+    };
     g.SetCells(3, 1, QStringLiteral("XS1"));
     QVERIFY(ShowActive(g));
     TInplaceEditListMy* ed = OpenEditor(g, 3, 1);
@@ -609,13 +607,23 @@ void TstMyStringGrid::keyPressHandlerRulesTheEditor()
     QCOMPARE(g.Cells(3, 1), QStringLiteral("XS1"));
 
     // without a handler Enter closes the editor, and opens it again on the grid
-    g.disconnect(&g, &TCustomGridMy::OnKeyPress, nullptr, nullptr);
+    g.OnKeyPress = nullptr;
     QTest::keyClick(ed, Qt::Key_Return);
     QVERIFY(!g.EditorMode());
     QVERIFY(!ed->isVisible());
     QTest::keyClick(&g, Qt::Key_Return);
     QVERIFY(g.EditorMode());
     QCOMPARE(ed->text(), QStringLiteral("7"));
+
+    // a key the key-down handler takes does nothing more
+    QTest::keyClick(ed, Qt::Key_Return);
+    QVERIFY(!g.EditorMode());
+    g.OnKeyDown = [](int key, Qt::KeyboardModifiers) { return key == Qt::Key_F2 ? 0 : key; };
+    QTest::keyClick(&g, Qt::Key_F2);
+    QVERIFY(!g.EditorMode());
+    g.OnKeyDown = nullptr;
+    QTest::keyClick(&g, Qt::Key_F2);
+    QVERIFY(g.EditorMode());
 }
 
 void TstMyStringGrid::selectCellRefused()
@@ -623,10 +631,10 @@ void TstMyStringGrid::selectCellRefused()
     TMyStringGrid2 g;
     MakeEditing(g);
     QVector<QPoint> asked;
-    connect(&g, &TCustomGridMy::OnSelectCell, &g, [&](int c, int r, bool& can) {
+    g.OnSelectCell = [&](int c, int r) {
         asked.append(QPoint(c, r));
-        can = c != 2;
-    });
+        return c != 2;
+    };
     QVERIFY(ShowActive(g));
     g.setFocus();
     QTest::keyClick(&g, Qt::Key_Right);

@@ -2,6 +2,7 @@
 // column set's captions, the declared conditions only, and every window printed with its
 // kind's default template, previewed and directly.
 #include "../stats/TonJiData.h"
+#include "Child.h"
 #include "OfficeText.h"
 #include "Screenshot.h"
 #include "StubPrinters.h"
@@ -135,7 +136,7 @@ void TstBaoBiaoDaYin::Print(TFrmTonJiBase* w, bool preview, const std::function<
         onWindow(*p);
         f.Close();
     };
-    w->btn3->click();
+    Child<QPushButton>(w, "btn3")->click();
     TFrmBase::ModalHook = nullptr;
     QVERIFY(chosen);
     QCOMPARE(shown, preview);
@@ -151,9 +152,9 @@ void TstBaoBiaoDaYin::statement()
     // the operator hides the balance column: it still prints, under its default caption
     for (TColInfo_vo& c : w->Zbzd.ColInfos)
         if (c.DbZdm == QLatin1String("YJYE")) c.XSFS = lxsYinCang;
-    w->btn5->click();
+    Child<QPushButton>(w, "btn5")->click();
 
-    QCOMPARE(w->ClientDataSetZb->RecordCount(), 4);
+    QCOMPARE(Result(w).RecordCount(), 4);
     TPreparedReport printed;
     bool seen = false;
     Print(w, true, [&](TFrmBaoBiaoDaYinBase& p) {
@@ -192,13 +193,13 @@ void TstBaoBiaoDaYin::screenOrder()
     // money-flow windows sort in memory: the print follows the grid, not the statement's order
     auto* w = Open("TFrmSouRuQingKuangTonJiAnDanWei");
     QVERIFY(w);
-    w->btn5->click();
-    QVERIFY(w->ClientDataSetZb->RecordCount() >= 2);
-    const QString label = w->ClientDataSetZb->FieldDef(0).Name;
-    QStringList before = Column(*w->ClientDataSetZb, label);
+    Child<QPushButton>(w, "btn5")->click();
+    QVERIFY(Result(w).RecordCount() >= 2);
+    const QString label = Result(w).FieldDef(0).Name;
+    QStringList before = Column(Result(w), label);
     w->DbGrdEh1TitleBtnClick(label);
-    if (Column(*w->ClientDataSetZb, label) == before) w->DbGrdEh1TitleBtnClick(label);
-    const QStringList screen = Column(*w->ClientDataSetZb, label);
+    if (Column(Result(w), label) == before) w->DbGrdEh1TitleBtnClick(label);
+    const QStringList screen = Column(Result(w), label);
     QVERIFY(screen != before);
     bool seen = false;
     Print(w, true, [&](TFrmBaoBiaoDaYinBase& p) {
@@ -216,7 +217,7 @@ void TstBaoBiaoDaYin::noPrinter()
     fPrinters->Default.clear();
     auto* w = Open("TFrmYinSouJieSuanDuiZang");
     QVERIFY(w);
-    w->btn5->click();
+    Child<QPushButton>(w, "btn5")->click();
     const QString pdf = fDir.filePath(QStringLiteral("对账单.pdf"));
     QFile::remove(pdf);
     int previews = 0;
@@ -254,7 +255,7 @@ void TstBaoBiaoDaYin::noPrinter()
             fRec->Clear();
             f.Close();
         };
-        w->btn3->click();
+        Child<QPushButton>(w, "btn3")->click();
         TFrmBase::ModalHook = nullptr;
     };
     choose(&TfrmDanJuMuBanXuanZe::btn1);   // 打印
@@ -319,13 +320,13 @@ void TstBaoBiaoDaYin::everyWindow()
         w->findChild<QCheckBox*>("ChkPinMin")->setChecked(true);
         w->findChild<QLineEdit*>("EdtSangPinMin")->setText(QStringLiteral("芬达"));
     }
-    w->btn5->click();
+    Child<QPushButton>(w, "btn5")->click();
     QVERIFY2(fRec->Shown.isEmpty(), qPrintable(fRec->LastText()));
-    const int rows = w->ClientDataSetZb->RecordCount();
+    const int rows = Result(w).RecordCount();
     QVERIFY(rows > 0);
     // the statements count their vouchers, not the balance brought forward
     int vouchers = rows;
-    TClientDataSet& zb = *w->ClientDataSetZb;
+    TClientDataSet& zb = Result(w);
     if (zb.FindField(QStringLiteral("DJLX2")).IsValid())
         for (zb.First(); !zb.Eof(); zb.Next())
             if (zb.FieldByName(QStringLiteral("DJLX2")).AsString() == QStringLiteral("期前余额")) --vouchers;

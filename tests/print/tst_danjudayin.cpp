@@ -1,6 +1,7 @@
 // Voucher printing: blank rows up to the minimum, the line functions and aliases in a rendered
 // template, the minimum kept per template, the caller's refusals, and every kind printed from its
 // kind's default template, previewed and directly.
+#include "Child.h"
 #include "DialogRecorder.h"
 #include "OfficeText.h"
 #include "Screenshot.h"
@@ -418,11 +419,13 @@ void TstDanJuDaYin::everyKind()
     QVERIFY(l);
     l->ChuShiZhi();
     l->ShowAsMdiChild(fArea.get());
-    QTRY_VERIFY(l->List->Loaded());
-    QCOMPARE(l->List->DbGrd1->DataSet()->RecordCount(), 1);
-    l->List->DbGrd1->SetCurrentRow(0);
+    QTRY_VERIFY(Child<TPagedList>(l, "List")->Loaded());
+    QCOMPARE(Child<TPagedList>(l, "List")->DbGrd1->DataSet()->RecordCount(), 1);
+    Child<TPagedList>(l, "List")->DbGrd1->SetCurrentRow(0);
     QStringList windows;
-    Choose(false, [&](TFrmBase& f) { windows << f.objectName(); }, [&] { l->btn9->click(); });
+    Choose(
+        false, [&](TFrmBase& f) { windows << f.objectName(); },
+        [&] { Child<QPushButton>(l, "btn9")->click(); });
     QVERIFY(windows.isEmpty());
     const QString text = NoSpace(PdfText(fPrinters->PdfOf(kPdf)));
     QVERIFY2(text.contains(NoSpace(QString::fromUtf16(kind.Name))), qPrintable(text));

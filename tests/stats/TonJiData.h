@@ -16,6 +16,7 @@
 // Partner categories: 华东 (K1) > 上海 (K2) > 浦东 (K3), 华东 > 浙江 (K5) > 杭州 (K6), and 华北 (K4);
 // O'Neil商行 is in 浦东, 老王店 in 上海, 小李店 in 华北.
 #pragma once
+#include "Child.h"
 #include "DialogRecorder.h"
 #include "TestAccountSet.h"
 #include "VoucherDesk.h"
@@ -24,7 +25,9 @@
 #include "core/Clock.h"
 #include "core/Fixed.h"
 #include "core/SqlText.h"
+#include "data/ClientDataSet.h"
 #include "data/SuJuMuKuai.h"
+#include "grid/ListGrid.h"
 #include "stats/TonJiBase.h"
 #include "ui/FormRegistry.h"
 
@@ -35,6 +38,16 @@
 #include <QtTest>
 
 namespace TonJiData {
+
+// What a statistics window shows: its result grid and the result's rows.
+inline TListGrid* Grid(const TFrmTonJiBase* w)
+{
+    return Child<TListGrid>(w, "DbGrdEh1");
+}
+inline TClientDataSet& Result(const TFrmTonJiBase* w)
+{
+    return *Child<TClientDataSet>(w, "ClientDataSetZb");
+}
 
 inline TFixed Fx(const char* text)
 {

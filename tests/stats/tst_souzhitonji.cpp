@@ -3,6 +3,7 @@
 // averages over quantities that cancel out, the chart, the in-memory sort and the hand-over to printing.
 //
 // ORAVEL_SCREENSHOTS=<folder> also saves pictures of by-month charts and a by-product grid.
+#include "Child.h"
 #include "DialogRecorder.h"
 #include "Screenshot.h"
 #include "TonJiData.h"
@@ -56,7 +57,7 @@ QStringList Rows(const TClientDataSet& cds, const QStringList& fields)
 QStringList GridCaptions(const TFrmSouZhiTonJiBase* w)
 {
     QStringList out;
-    const QVector<TGridColumn> columns = w->DbGrdEh1->ColumnsInViewOrder();
+    const QVector<TGridColumn> columns = Grid(w)->ColumnsInViewOrder();
     for (const QString& item : QString::fromUtf16(w->SzDef.Series).split(u',')) {
         const QString field = item.section(u':', 1);
         QString caption = QStringLiteral("(no column %1)").arg(field);
@@ -144,7 +145,7 @@ void TstSouZhiTonJi::SetPeriod(TFrmSouZhiTonJiBase* w, const QDate& from, const 
 
 void TstSouZhiTonJi::Run(TFrmSouZhiTonJiBase* w)
 {
-    w->btn5->click();
+    Child<QPushButton>(w, "btn5")->click();
     QVERIFY2(fRec->Shown.isEmpty(), qPrintable(fRec->LastText()));
     QVERIFY(w->HasResult());
 }
@@ -154,8 +155,8 @@ TFrmSouZhiTonJiBase* TstSouZhiTonJi::ReceiptsByMonth()
     auto* w = OpenSz("TFrmSouKuanQingKuangTonJiAnShiJian");
     if (!w) return nullptr;
     SetPeriod(w, {2024, 1, 15}, {2024, 4, 10});
-    w->ChkWeiLinJiLuXianShi->setChecked(true);
-    w->btn5->click();
+    Child<QCheckBox>(w, "ChkWeiLinJiLuXianShi")->setChecked(true);
+    Child<QPushButton>(w, "btn5")->click();
     return w;
 }
 
@@ -166,33 +167,33 @@ void TstSouZhiTonJi::byMonthWithZeroRows()
     QVERIFY(w->findChild<QRadioButton*>("RBtnAnYue")->isChecked());
     QVERIFY2(fRec->Shown.isEmpty(), qPrintable(fRec->LastText()));
     // the unaudited 50.50 of March is not counted
-    QCOMPARE(Rows(*w->ClientDataSetZb, {"RQ", "SSJE1", "DZJE1", "JMJE1"}),
-             QStringList({"2024年01月|100.00|101.00|1.00", "2024年02月|0.00|0.00|0.00", "2024年03月|20.00|20.00|0.00",
-                          "2024年04月|0.00|0.00|0.00"}));
-    QCOMPARE(w->DbGrdEh1->FooterText("SSJE1"), QStringLiteral("120.00"));
-    QCOMPARE(w->DbGrdEh1->FooterText("RQ"), QStringLiteral("合计"));
+    QCOMPARE(Rows(Result(w), {"RQ", "SSJE1", "DZJE1", "JMJE1"}),
+             QStringList({"2024年01月|100.00|101.00|1.00", "2024年02月|0.00|0.00|0.00",
+                          "2024年03月|20.00|20.00|0.00", "2024年04月|0.00|0.00|0.00"}));
+    QCOMPARE(Grid(w)->FooterText("SSJE1"), QStringLiteral("120.00"));
+    QCOMPARE(Grid(w)->FooterText("RQ"), QStringLiteral("合计"));
     // without the box only the months with receipts, the same total
-    w->ChkWeiLinJiLuXianShi->setChecked(false);
+    Child<QCheckBox>(w, "ChkWeiLinJiLuXianShi")->setChecked(false);
     Run(w);
-    QCOMPARE(Rows(*w->ClientDataSetZb, {"RQ", "SSJE1"}), QStringList({"2024年01月|100.00", "2024年03月|20.00"}));
-    QCOMPARE(w->DbGrdEh1->FooterText("SSJE1"), QStringLiteral("120.00"));
+    QCOMPARE(Rows(Result(w), {"RQ", "SSJE1"}), QStringList({"2024年01月|100.00", "2024年03月|20.00"}));
+    QCOMPARE(Grid(w)->FooterText("SSJE1"), QStringLiteral("120.00"));
     // months of two digits, booked or filled in
-    w->ChkWeiLinJiLuXianShi->setChecked(true);
+    Child<QCheckBox>(w, "ChkWeiLinJiLuXianShi")->setChecked(true);
     SetPeriod(w, {2025, 9, 1}, {2025, 12, 31});
     Run(w);
-    QCOMPARE(Rows(*w->ClientDataSetZb, {"RQ", "SSJE1"}),
+    QCOMPARE(Rows(Result(w), {"RQ", "SSJE1"}),
              QStringList({"2025年09月|0.00", "2025年10月|30.00", "2025年11月|0.00", "2025年12月|0.00"}));
     // by day and by year the missing days and years are filled in the same way
-    w->ChkWeiLinJiLuXianShi->setChecked(true);
+    Child<QCheckBox>(w, "ChkWeiLinJiLuXianShi")->setChecked(true);
     w->findChild<QRadioButton*>("RBtnAnRi")->click();
     SetPeriod(w, {2024, 3, 4}, {2024, 3, 6});
     Run(w);
-    QCOMPARE(Rows(*w->ClientDataSetZb, {"RQ", "SSJE1"}),
+    QCOMPARE(Rows(Result(w), {"RQ", "SSJE1"}),
              QStringList({"2024-03-04|0.00", "2024-03-05|20.00", "2024-03-06|0.00"}));
     w->findChild<QRadioButton*>("RBtnAnNian")->click();
     SetPeriod(w, {2023, 6, 1}, {2024, 2, 1});
     Run(w);
-    QCOMPARE(Rows(*w->ClientDataSetZb, {"RQ", "SSJE1"}), QStringList({"2023年|0.00", "2024年|100.00"}));
+    QCOMPARE(Rows(Result(w), {"RQ", "SSJE1"}), QStringList({"2023年|0.00", "2024年|100.00"}));
     QVERIFY(w->fCaXunTiaoJian.endsWith(QStringLiteral("“报表类型：年报表”")));
 }
 
@@ -254,27 +255,27 @@ void TstSouZhiTonJi::kindBoxes()
 {
     auto* w = OpenSz("TFrmSouRuQingKuangTonJiAnDanWei");
     QVERIFY(w);
-    QCOMPARE(w->DjlxChks.size(), 3);
+    QCOMPARE(Child<QWidget>(w, "pnl5")->findChildren<QCheckBox*>().size(), 3);
     // February 2012: S2 50 + S3 1 + I1 10 - T1 20; S5 is not audited
     Run(w);
-    QCOMPARE(w->DbGrdEh1->FooterText("SRJE"), QStringLiteral("41.00"));
+    QCOMPARE(Grid(w)->FooterText("SRJE"), QStringLiteral("41.00"));
     QVERIFY(w->fSqlTiaoJian.endsWith(QStringLiteral(" and djlx in (4,6,5)")));
     // returns only: one negative total
     w->findChild<QCheckBox*>("ChkDjlx4")->setChecked(false);
     w->findChild<QCheckBox*>("ChkDjlx6")->setChecked(false);
     Run(w);
-    QCOMPARE(Rows(*w->ClientDataSetZb, {"DWM", "SRJE"}), QStringList{"O'Neil商行|-20.00"});
-    QCOMPARE(w->DbGrdEh1->FooterText("SRJE"), QStringLiteral("-20.00"));
+    QCOMPARE(Rows(Result(w), {"DWM", "SRJE"}), QStringList{"O'Neil商行|-20.00"});
+    QCOMPARE(Grid(w)->FooterText("SRJE"), QStringLiteral("-20.00"));
     // none: refused before anything runs
     w->findChild<QCheckBox*>("ChkDjlx5")->setChecked(false);
-    w->btn5->click();
+    Child<QPushButton>(w, "btn5")->click();
     QCOMPARE(fRec->Texts(), QStringList{"至少要统计一种单据类型！"});
-    QCOMPARE(w->DbGrdEh1->FooterText("SRJE"), QStringLiteral("-20.00"));
+    QCOMPARE(Grid(w)->FooterText("SRJE"), QStringLiteral("-20.00"));
     // the purchase windows: purchases, expenses, returns
     auto* p = OpenSz("TFrmZhiChuQingKuangTonJiAnJinSouRen");
     QVERIFY(p);
     QStringList captions;
-    for (QCheckBox* c : p->DjlxChks) captions << c->text();
+    for (QCheckBox* c : Child<QWidget>(p, "pnl5")->findChildren<QCheckBox*>()) captions << c->text();
     QCOMPARE(captions, QStringList({"包含采购单", "包含支出单", "包含退货单"}));
 }
 
@@ -289,7 +290,7 @@ void TstSouZhiTonJi::namesComparedUpperCased()
         w->findChild<QComboBox*>("CbbDanWeiMinGx")->setCurrentText(QString::fromUtf8(guanXi));
         edt->setText(QString::fromUtf8(guanXi) == QStringLiteral("等于") ? QStringLiteral("abc公司") : QStringLiteral("bc"));
         Run(w);
-        QCOMPARE(Rows(*w->ClientDataSetZb, {"RQ", "SSJE1"}), QStringList{"2024年01月|100.00"});
+        QCOMPARE(Rows(Result(w), {"RQ", "SSJE1"}), QStringList{"2024年01月|100.00"});
     }
     w->findChild<QComboBox*>("CbbDanWeiMinGx")->setCurrentText(QStringLiteral("等于"));
     edt->setText(QStringLiteral("abc"));
@@ -297,14 +298,14 @@ void TstSouZhiTonJi::namesComparedUpperCased()
     QCOMPARE(edt->text(), QStringLiteral("ABC"));
     QCOMPARE(w->fCaXunTiaoJian,
              QStringLiteral("“日期范围”在“2024/1/1至2024/12/31” 且 “往来单位”等于“ABC”“报表类型：月报表”"));
-    QCOMPARE(w->ClientDataSetZb->RecordCount(), 0);
+    QCOMPARE(Result(w).RecordCount(), 0);
     // the handler the same way; the conditions row says what was asked
     w->findChild<QCheckBox*>("ChkWangLaiDanWei")->setChecked(false);
     w->findChild<QCheckBox*>("ChkJinSouRen")->setChecked(true);
     w->findChild<QLineEdit*>("EdtYuanGonXinMin")->setText(QStringLiteral("Tom"));
     Run(w);
-    QCOMPARE(w->DbGrdEh1->FooterText("SSJE1"), QStringLiteral("120.00"));
-    TClientDataSet& tj = *w->CdsTonJiTiaoJian;
+    QCOMPARE(Grid(w)->FooterText("SSJE1"), QStringLiteral("120.00"));
+    TClientDataSet& tj = *Child<TClientDataSet>(w, "CdsTonJiTiaoJian");
     QCOMPARE(tj.FieldByName("JinSouRenMin").AsString(), QStringLiteral("TOM"));
     QCOMPARE(tj.FieldByName("JinSouRenMinGx").AsString(), QStringLiteral("等于"));
     QCOMPARE(tj.FieldByName("WangLaiDanWeiMinGx").AsString(), QStringLiteral("无"));
@@ -313,7 +314,7 @@ void TstSouZhiTonJi::namesComparedUpperCased()
     // the family's own wording of the partner checks
     w->findChild<QCheckBox*>("ChkWangLaiDanWei")->setChecked(true);
     edt->clear();
-    w->btn5->click();
+    Child<QPushButton>(w, "btn5")->click();
     QCOMPARE(fRec->LastText(), QStringLiteral("选择了按客户名称统计，则客户名称不能为空！"));
 }
 
@@ -326,19 +327,19 @@ void TstSouZhiTonJi::byPartnerWithZeroRows()
     QVERIFY(w->findChild<QLineEdit*>("EdtDanWeiMin")->isHidden());
     SetPeriod(w, {2024, 1, 1}, {2024, 12, 31});
     Run(w);
-    QCOMPARE(Rows(*w->ClientDataSetZb, {"DWM", "SSJE1"}), QStringList({"abc公司|100.00", "老王店|20.00"}));
-    QCOMPARE(w->DbGrdEh1->FooterText("SSJE1"), QStringLiteral("120.00"));
+    QCOMPARE(Rows(Result(w), {"DWM", "SSJE1"}), QStringList({"abc公司|100.00", "老王店|20.00"}));
+    QCOMPARE(Grid(w)->FooterText("SSJE1"), QStringLiteral("120.00"));
 
     auto* jsr = w->findChild<QCheckBox*>("ChkJinSouRen");
     jsr->setChecked(true);
-    w->ChkWeiLinJiLuXianShi->setChecked(true);
+    Child<QCheckBox>(w, "ChkWeiLinJiLuXianShi")->setChecked(true);
     QVERIFY(!jsr->isChecked());
     QVERIFY(!jsr->isEnabled());
     Run(w);
-    QStringList rows = Rows(*w->ClientDataSetZb, {"DWM", "SSJE1"});
+    QStringList rows = Rows(Result(w), {"DWM", "SSJE1"});
     rows.sort();
     QCOMPARE(rows, QStringList({"O'Neil商行|0.00", "abc公司|100.00", "小李店|0.00", "老王店|20.00"}));
-    QCOMPARE(w->DbGrdEh1->FooterText("SSJE1"), QStringLiteral("120.00"));
+    QCOMPARE(Grid(w)->FooterText("SSJE1"), QStringLiteral("120.00"));
     // a category chosen: with 含子分类 every partner of 上海 and 浦东, without it 上海's own
     TFrmBase::ModalHook = [](TFrmBase& f) {
         auto* c = dynamic_cast<TfrmFenLeiXuanZe*>(&f);
@@ -354,25 +355,25 @@ void TstSouZhiTonJi::byPartnerWithZeroRows()
     auto* hanZiLei = w->findChild<QCheckBox*>("ChkDanWeiHanZiLei");
     hanZiLei->setChecked(true);
     Run(w);
-    rows = Rows(*w->ClientDataSetZb, {"DWM", "SSJE1"});
+    rows = Rows(Result(w), {"DWM", "SSJE1"});
     rows.sort();
     QCOMPARE(rows, QStringList({"O'Neil商行|0.00", "老王店|20.00"}));
     hanZiLei->setChecked(false);
     Run(w);
-    QCOMPARE(Rows(*w->ClientDataSetZb, {"DWM", "SSJE1"}), QStringList{"老王店|20.00"});
+    QCOMPARE(Rows(Result(w), {"DWM", "SSJE1"}), QStringList{"老王店|20.00"});
     w->findChild<QCheckBox*>("ChkWangLaiDanWei")->setChecked(false);
-    w->ChkWeiLinJiLuXianShi->setChecked(false);
+    Child<QCheckBox>(w, "ChkWeiLinJiLuXianShi")->setChecked(false);
     QVERIFY(jsr->isEnabled());
     // by handler: every employee once, the partner group excluded the same way
     auto* h = OpenSz("TFrmSouKuanQingKuangTonJiAnJinSouRen");
     QVERIFY(h);
     SetPeriod(h, {2024, 1, 1}, {2024, 12, 31});
-    h->ChkWeiLinJiLuXianShi->setChecked(true);
+    Child<QCheckBox>(h, "ChkWeiLinJiLuXianShi")->setChecked(true);
     QVERIFY(!h->findChild<QCheckBox*>("ChkWangLaiDanWei")->isEnabled());
     Run(h);
-    QVERIFY(Rows(*h->ClientDataSetZb, {"JSR", "SSJE1"}).contains(QStringLiteral("tom|120.00")));
-    QVERIFY(Rows(*h->ClientDataSetZb, {"JSR", "SSJE1"}).contains(QStringLiteral("张三|0.00")));
-    QCOMPARE(h->DbGrdEh1->FooterText("SSJE1"), QStringLiteral("120.00"));
+    QVERIFY(Rows(Result(h), {"JSR", "SSJE1"}).contains(QStringLiteral("tom|120.00")));
+    QVERIFY(Rows(Result(h), {"JSR", "SSJE1"}).contains(QStringLiteral("张三|0.00")));
+    QCOMPARE(Grid(h)->FooterText("SSJE1"), QStringLiteral("120.00"));
 }
 
 void TstSouZhiTonJi::productByProduct()
@@ -382,23 +383,23 @@ void TstSouZhiTonJi::productByProduct()
     SetPeriod(w, {2024, 5, 1}, {2024, 5, 31});
     // 10 sold and 4 returned at 2.50; 5 sold and 5 returned: no average, and the run goes through
     Run(w);
-    QCOMPARE(Rows(*w->ClientDataSetZb, {"SP", "ZSL", "ZJE", "PJJ"}),
+    QCOMPARE(Rows(Result(w), {"SP", "ZSL", "ZJE", "PJJ"}),
              QStringList({"橙汁\\b|6.00|15.00|2.50", "酸奶\\c|0.00|0.00|"}));
-    QCOMPARE(w->DbGrdEh1->FooterText("ZSL"), QStringLiteral("6.00"));
-    QCOMPARE(w->DbGrdEh1->FooterText("ZJE"), QStringLiteral("15.00"));
-    QCOMPARE(w->DbGrdEh1->FooterText("PJJ"), QString());
-    QCOMPARE(w->DbGrdEh1->FooterText("SP"), QStringLiteral("合计"));
+    QCOMPARE(Grid(w)->FooterText("ZSL"), QStringLiteral("6.00"));
+    QCOMPARE(Grid(w)->FooterText("ZJE"), QStringLiteral("15.00"));
+    QCOMPARE(Grid(w)->FooterText("PJJ"), QString());
+    QCOMPARE(Grid(w)->FooterText("SP"), QStringLiteral("合计"));
     // with zero rows every product, those without lines with 0 and no average
-    w->ChkWeiLinJiLuXianShi->setChecked(true);
+    Child<QCheckBox>(w, "ChkWeiLinJiLuXianShi")->setChecked(true);
     Run(w);
-    QStringList rows = Rows(*w->ClientDataSetZb, {"SP", "ZSL", "ZJE", "PJJ"});
+    QStringList rows = Rows(Result(w), {"SP", "ZSL", "ZJE", "PJJ"});
     QCOMPARE(rows.size(), 5);
     QVERIFY(rows.contains(QStringLiteral("可乐\\500ml|0.00|0.00|")));
     QVERIFY(rows.contains(QStringLiteral("橙汁\\b|6.00|15.00|2.50")));
-    QCOMPARE(w->DbGrdEh1->FooterText("ZJE"), QStringLiteral("15.00"));
-    QCOMPARE(w->DbGrdEh1->FooterText("PJJ"), QString());
+    QCOMPARE(Grid(w)->FooterText("ZJE"), QStringLiteral("15.00"));
+    QCOMPARE(Grid(w)->FooterText("PJJ"), QString());
     if (qEnvironmentVariableIsSet("ORAVEL_SCREENSHOTS")) {
-        w->pgc2->setCurrentIndex(1);
+        Child<QTabWidget>(w, "pgc2")->setCurrentIndex(1);
         fArea->resize(1280, 760);
         QVERIFY(SaveScreenshot(*fArea, "product-sales-statistics.png"));
     }
@@ -409,25 +410,25 @@ void TstSouZhiTonJi::productByTime()
     auto* w = OpenSz("TFrmSangPinXiaoSouQingKuangTonJiAnShiJian");
     QVERIFY(w);
     SetPeriod(w, {2024, 4, 1}, {2024, 5, 31});
-    w->ChkWeiLinJiLuXianShi->setChecked(true);
+    Child<QCheckBox>(w, "ChkWeiLinJiLuXianShi")->setChecked(true);
     Run(w);
-    QCOMPARE(Rows(*w->ClientDataSetZb, {"RQ", "ZSL", "ZJE", "PJJ"}),
+    QCOMPARE(Rows(Result(w), {"RQ", "ZSL", "ZJE", "PJJ"}),
              QStringList({"2024年04月|0.00|0.00|0.00", "2024年05月|6.00|15.00|2.50"}));
     // the product group by name compares upper-cased ('b' is the model of 橙汁)
     w->findChild<QCheckBox*>("ChkSangPinZiLiao")->setChecked(true);
     w->findChild<QCheckBox*>("ChkXinHao")->setChecked(true);
     auto* xh = w->findChild<QLineEdit*>("EdtSangPinXinHao");
     xh->setText(QStringLiteral("b"));
-    w->ChkWeiLinJiLuXianShi->setChecked(false);
+    Child<QCheckBox>(w, "ChkWeiLinJiLuXianShi")->setChecked(false);
     Run(w);
     QCOMPARE(xh->text(), QStringLiteral("B"));
-    QCOMPARE(Rows(*w->ClientDataSetZb, {"RQ", "ZSL", "ZJE"}), QStringList{"2024年05月|6.00|15.00"});
+    QCOMPARE(Rows(Result(w), {"RQ", "ZSL", "ZJE"}), QStringList{"2024年05月|6.00|15.00"});
     QVERIFY(w->fCaXunTiaoJian.contains(QStringLiteral("“型号规格”等于“B”")));
     // by category: one has to be chosen
     w->findChild<QRadioButton*>("RBtnSangPinFenLei")->click();
     QVERIFY(w->findChild<QCheckBox*>("ChkSangPinHanZiLei")->isChecked());
     QVERIFY(!xh->isEnabled());
-    w->btn5->click();
+    Child<QPushButton>(w, "btn5")->click();
     QCOMPARE(fRec->LastText(), QStringLiteral("选择了按商品分类统计，则必须指定商品分类！"));
 }
 
@@ -435,23 +436,23 @@ void TstSouZhiTonJi::chartFollowsResultAndSort()
 {
     auto* w = ReceiptsByMonth();
     QVERIFY(w);
-    TTonJiChart* chart = w->DbChart1;
+    TTonJiChart* chart = Child<TTonJiChart>(w, "DbChart1");
     QCOMPARE(chart->SeriesNames(), QStringList({"实收金额", "减免金额", "抵账金额"}));
     for (int s = 0; s < 3; ++s) QCOMPARE(chart->PointCount(s), 4);
-    QCOMPARE(chart->Labels(), Rows(*w->ClientDataSetZb, {"RQ"}));
+    QCOMPARE(chart->Labels(), Rows(Result(w), {"RQ"}));
     QCOMPARE(chart->Value(0, 0), 100.0);
     QCOMPARE(chart->Value(1, 0), 1.0);   // 减免金额 is jmje1
     // the 3-D look follows its box
     QVERIFY(!chart->Is3D());
-    w->Chk1->click();
+    Child<QCheckBox>(w, "Chk1")->click();
     QVERIFY(chart->Is3D());
     if (qEnvironmentVariableIsSet("ORAVEL_SCREENSHOTS")) {
-        w->pgc2->setCurrentIndex(0);
+        Child<QTabWidget>(w, "pgc2")->setCurrentIndex(0);
         fArea->resize(1280, 760);
         QTest::qWait(200);   // the chart lays itself out on the event loop
         QVERIFY(SaveScreenshot(*fArea, "money-flow-chart.png"));
     }
-    w->Chk1->click();
+    Child<QCheckBox>(w, "Chk1")->click();
     QVERIFY(!chart->Is3D());
 
     // a title click sorts the grid in memory (no new query) and the chart follows
@@ -462,12 +463,12 @@ void TstSouZhiTonJi::chartFollowsResultAndSort()
         ~TBack() { zt.Exec(QStringLiteral("update skdzb set ssje = 20 where lsh = 'R101'")); }
     } back{*fZt};
     w->DbGrdEh1TitleBtnClick(QStringLiteral("SSJE1"));
-    QCOMPARE(Rows(*w->ClientDataSetZb, {"RQ", "SSJE1"}),
+    QCOMPARE(Rows(Result(w), {"RQ", "SSJE1"}),
              QStringList({"2024年02月|0.00", "2024年04月|0.00", "2024年03月|20.00", "2024年01月|100.00"}));
-    QCOMPARE(chart->Labels(), Rows(*w->ClientDataSetZb, {"RQ"}));
+    QCOMPARE(chart->Labels(), Rows(Result(w), {"RQ"}));
     QCOMPARE(chart->Value(0, 3), 100.0);
     w->DbGrdEh1TitleBtnClick(QStringLiteral("SSJE1"));
-    QCOMPARE(Rows(*w->ClientDataSetZb, {"RQ"}).first(), QStringLiteral("2024年01月"));
+    QCOMPARE(Rows(Result(w), {"RQ"}).first(), QStringLiteral("2024年01月"));
     QCOMPARE(chart->Labels().first(), QStringLiteral("2024年01月"));
 
     // many points: every label in the tooltips, only some under the axis
@@ -493,7 +494,7 @@ void TstSouZhiTonJi::chartLinesStayApart()
 {
     auto* w = ReceiptsByMonth();
     QVERIFY(w);
-    TTonJiChart* chart = w->DbChart1;
+    TTonJiChart* chart = Child<TTonJiChart>(w, "DbChart1");
     QCOMPARE(chart->Value(0, 2), chart->Value(2, 2));   // March: 实收 20 and 抵账 20
     for (int i = 0; i < 3; ++i) {
         QVERIFY(!chart->Line(i)->lightMarker().isNull());
@@ -504,11 +505,11 @@ void TstSouZhiTonJi::chartLinesStayApart()
         }
     }
     // the dash stays with the 3-D look's wider pen
-    w->Chk1->click();
+    Child<QCheckBox>(w, "Chk1")->click();
     QCOMPARE(chart->Line(1)->pen().style(), Qt::DashLine);
-    w->Chk1->click();
+    Child<QCheckBox>(w, "Chk1")->click();
     if (qEnvironmentVariableIsSet("ORAVEL_SCREENSHOTS")) {
-        w->pgc2->setCurrentIndex(0);
+        Child<QTabWidget>(w, "pgc2")->setCurrentIndex(0);
         fArea->resize(1000, 640);
         QTest::qWait(200);
         QVERIFY(SaveScreenshot(*chart, "chart-equal-series.png"));
@@ -523,8 +524,8 @@ void TstSouZhiTonJi::chartOfOnePeriod()
     QVERIFY(w);
     SetPeriod(w, {2024, 5, 1}, {2024, 5, 31});
     Run(w);
-    QCOMPARE(Rows(*w->ClientDataSetZb, {"RQ", "SRJE"}), QStringList{"2024年05月|15.00"});
-    TTonJiChart* chart = w->DbChart1;
+    QCOMPARE(Rows(Result(w), {"RQ", "SRJE"}), QStringList{"2024年05月|15.00"});
+    TTonJiChart* chart = Child<TTonJiChart>(w, "DbChart1");
     QCOMPARE(chart->SeriesNames(), QStringList{"应收金额"});
     QCOMPARE(chart->PointCount(0), 1);
     const QLineSeries* line = chart->Line(0);
@@ -533,7 +534,7 @@ void TstSouZhiTonJi::chartOfOnePeriod()
     QVERIFY(line->pointLabelsVisible());
     QCOMPARE(line->pointLabelsFormat(), QStringLiteral("15.00"));
     if (qEnvironmentVariableIsSet("ORAVEL_SCREENSHOTS")) {
-        w->pgc2->setCurrentIndex(0);
+        Child<QTabWidget>(w, "pgc2")->setCurrentIndex(0);
         fArea->resize(1000, 640);
         QTest::qWait(200);
         QVERIFY(SaveScreenshot(*chart, "chart-one-month.png"));
@@ -550,10 +551,10 @@ void TstSouZhiTonJi::printCopyInGridOrder()
     w->Zbzd.SortFields = QStringList{"SSJE1", "RQ"};
     w->Zbzd.SortValues = QStringList{"ASC", "desc"};
     w->Setsort();
-    const QStringList shown = Rows(*w->ClientDataSetZb, {"RQ", "SSJE1"});
+    const QStringList shown = Rows(Result(w), {"RQ", "SSJE1"});
     QCOMPARE(shown, QStringList({"2024年04月|0.00", "2024年02月|0.00", "2024年03月|20.00", "2024年01月|100.00"}));
-    QCOMPARE(w->DbChart1->Labels().first(), QStringLiteral("2024年04月"));
-    w->btn3->click();
+    QCOMPARE(Child<TTonJiChart>(w, "DbChart1")->Labels().first(), QStringLiteral("2024年04月"));
+    Child<QPushButton>(w, "btn3")->click();
     QCOMPARE(printer.Jobs.size(), 1);
     const TTonJiDaYinJob& job = printer.Jobs.first();
     QCOMPARE(job.BaoBiaoDaYinClass, QStringLiteral("TFrmSouKuanQingKuangTonJiAnShiJianDaYin"));
@@ -583,7 +584,7 @@ void TstSouZhiTonJi::menuOpensAndRunsEveryWindow()
         SetPeriod(w, {2012, 1, 1}, {2024, 12, 31});
         const QStringList radios{"RBtnAnNian", "RBtnAnYue", "RBtnAnRi"};
         for (bool zero : {false, true}) {
-            w->ChkWeiLinJiLuXianShi->setChecked(zero);
+            Child<QCheckBox>(w, "ChkWeiLinJiLuXianShi")->setChecked(zero);
             for (const QString& r : radios) {
                 if (auto* b = w->findChild<QRadioButton*>(r)) {
                     b->click();
@@ -591,9 +592,10 @@ void TstSouZhiTonJi::menuOpensAndRunsEveryWindow()
                 }
                 Run(w);
                 // with zero rows never empty (there are no payments at all)
-                if (zero) QVERIFY2(w->ClientDataSetZb->RecordCount() > 0, qPrintable(e.ClassName + u' ' + r));
-                QCOMPARE(w->DbChart1->PointCount(0), w->ClientDataSetZb->RecordCount());
-                QCOMPARE(w->DbChart1->SeriesNames(), GridCaptions(w));   // the legend as the grid says
+                if (zero) QVERIFY2(Result(w).RecordCount() > 0, qPrintable(e.ClassName + u' ' + r));
+                QCOMPARE(Child<TTonJiChart>(w, "DbChart1")->PointCount(0), Result(w).RecordCount());
+                QCOMPARE(Child<TTonJiChart>(w, "DbChart1")->SeriesNames(),
+                         GridCaptions(w));   // the legend as the grid says
                 if (!w->findChild<QRadioButton*>(r)) break;
             }
         }
@@ -641,8 +643,8 @@ void TstSouZhiTonJi::zeroRowsOfLongPeriod()
     QVERIFY(w);
     w->findChild<QRadioButton*>(radio)->click();
     SetPeriod(w, from, to);
-    w->ChkWeiLinJiLuXianShi->setChecked(zero);
-    w->btn5->click();
+    Child<QCheckBox>(w, "ChkWeiLinJiLuXianShi")->setChecked(zero);
+    Child<QPushButton>(w, "btn5")->click();
     if (rows < 0) {
         QCOMPARE(fRec->Texts(), QStringList{message});
         QVERIFY(!w->HasResult());
@@ -650,7 +652,7 @@ void TstSouZhiTonJi::zeroRowsOfLongPeriod()
     }
     QVERIFY2(fRec->Shown.isEmpty(), qPrintable(fRec->LastText()));
     QVERIFY(w->HasResult());
-    if (rows > 0) QCOMPARE(w->ClientDataSetZb->RecordCount(), rows);
+    if (rows > 0) QCOMPARE(Result(w).RecordCount(), rows);
 }
 
 QTEST_MAIN(TstSouZhiTonJi)

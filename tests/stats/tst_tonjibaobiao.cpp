@@ -3,6 +3,7 @@
 // stock they must agree with.
 //
 // ORAVEL_SCREENSHOTS=<folder> also saves pictures of the receivable statement and the sales detail report.
+#include "Child.h"
 #include "DialogRecorder.h"
 #include "Screenshot.h"
 #include "TonJiData.h"
@@ -40,7 +41,7 @@ namespace {
 
 QString Text(TFrmTonJiBase* w, int row, const char* field)
 {
-    const TClientDataSet* cds = w->ClientDataSetZb;
+    const TClientDataSet* cds = &Result(w);
     return cds->DisplayText(row, cds->FieldIndex(QString::fromLatin1(field)));
 }
 
@@ -48,7 +49,7 @@ QString Text(TFrmTonJiBase* w, int row, const char* field)
 QStringList Rows(TFrmTonJiBase* w, const QStringList& fields)
 {
     QStringList out;
-    for (int r = 0; r < w->ClientDataSetZb->RecordCount(); ++r) {
+    for (int r = 0; r < Result(w).RecordCount(); ++r) {
         QStringList cells;
         for (const QString& f : fields) cells << Text(w, r, f.toLatin1().constData());
         out << cells.join(u'|');
@@ -108,7 +109,7 @@ void TstTonJiBaoBiao::salesDetail()
     // the previous month on opening
     QCOMPARE(w->findChild<QDateEdit*>("DtpQ")->date(), QDate(2012, 2, 1));
     QCOMPARE(w->findChild<QDateEdit*>("DtpZ")->date(), QDate(2012, 2, 29));
-    w->btn5->click();
+    Child<QPushButton>(w, "btn5")->click();
     QVERIFY2(fRec->Shown.isEmpty(), qPrintable(fRec->LastText()));
     // audited lines of the period only, returns negative, the last day included; number descending
     QStringList rows = Rows(w, {"DJBH", "SPMC", "SL", "JE", "DJLX2"});
@@ -116,12 +117,12 @@ void TstTonJiBaoBiao::salesDetail()
     rows.sort();
     QCOMPARE(rows, QStringList({"S2|可乐|3.00|30.00|销售出库单", "S2|雪碧|2.00|20.00|销售出库单", "S3|雪碧|1.00|1.00|销售出库单",
                                 "T1|可乐|-2.00|-20.00|销售退货入库单"}));
-    QCOMPARE(w->DbGrdEh1->FooterText("SL"), QStringLiteral("4.00"));
-    QCOMPARE(w->DbGrdEh1->FooterText("JE"), QStringLiteral("31.00"));
+    QCOMPARE(Grid(w)->FooterText("SL"), QStringLiteral("4.00"));
+    QCOMPARE(Grid(w)->FooterText("JE"), QStringLiteral("31.00"));
     // LSH is hidden: the caption goes under the number
-    QCOMPARE(w->DbGrdEh1->FooterText("DJBH"), QStringLiteral("合计"));
-    QCOMPARE(w->DbGrdEh1->FooterText("LSH"), QString());
-    QCOMPARE(w->DbGrdEh1->FooterText("DJ"), QString());
+    QCOMPARE(Grid(w)->FooterText("DJBH"), QStringLiteral("合计"));
+    QCOMPARE(Grid(w)->FooterText("LSH"), QString());
+    QCOMPARE(Grid(w)->FooterText("DJ"), QString());
 
     // the quoted partner name finds its rows with every relation, and nothing goes wrong
     const QString log = AppInfo.LogFile;
@@ -129,19 +130,19 @@ void TstTonJiBaoBiao::salesDetail()
     for (const char* guanXi : {"等于", "包含"}) {
         SetPartner(w, QString::fromUtf8(guanXi) == QStringLiteral("包含") ? QStringLiteral("'Neil") : QStringLiteral("O'Neil商行"),
                    QString::fromUtf8(guanXi));
-        w->btn5->click();
+        Child<QPushButton>(w, "btn5")->click();
         QVERIFY2(fRec->Shown.isEmpty(), qPrintable(fRec->LastText()));
-        QCOMPARE(w->ClientDataSetZb->RecordCount(), 3);
-        QCOMPARE(w->DbGrdEh1->FooterText("JE"), QStringLiteral("30.00"));
+        QCOMPARE(Result(w).RecordCount(), 3);
+        QCOMPARE(Grid(w)->FooterText("JE"), QStringLiteral("30.00"));
     }
     QCOMPARE(QFileInfo(log).size(), logSize);
     SetPartner(w, QStringLiteral("O'Neil商行"), QStringLiteral("不等于"));
-    w->btn5->click();
+    Child<QPushButton>(w, "btn5")->click();
     QCOMPARE(Rows(w, {"DJBH"}), QStringList{"S3"});
 
     if (qEnvironmentVariableIsSet("ORAVEL_SCREENSHOTS")) {
         w->findChild<QCheckBox*>("ChkWangLaiDanWei")->setChecked(false);
-        w->btn5->click();
+        Child<QPushButton>(w, "btn5")->click();
         fArea->resize(1280, 760);
         QVERIFY(SaveScreenshot(*fArea, "sales-detail-report.png"));
     }
@@ -151,13 +152,13 @@ void TstTonJiBaoBiao::salesDetailSortAndView()
 {
     auto* w = Open("TFrmXiaoSouMinXiBaoBiao");
     QVERIFY(w);
-    w->btn5->click();
+    Child<QPushButton>(w, "btn5")->click();
     // a title click sorts by that column and reads again; a second click turns it round
     w->DbGrdEh1TitleBtnClick(QStringLiteral("JE"));
     QCOMPARE(Rows(w, {"JE"}), QStringList({"-20.00", "1.00", "20.00", "30.00"}));
     w->DbGrdEh1TitleBtnClick(QStringLiteral("JE"));
     QCOMPARE(Rows(w, {"JE"}), QStringList({"30.00", "20.00", "1.00", "-20.00"}));
-    QCOMPARE(w->DbGrdEh1->FooterText("JE"), QStringLiteral("31.00"));
+    QCOMPARE(Grid(w)->FooterText("JE"), QStringLiteral("31.00"));
 
     // "查看单据" opens the row's kind in view mode; the voucher window's own way of opening stays
     XieIniBool(QStringLiteral("IsShowModal"), QStringLiteral("XsThdXxSname"), false, ZtInfo.IniFile);
@@ -168,10 +169,10 @@ void TstTonJiBaoBiao::salesDetailSortAndView()
         opened << QString::fromLatin1(v->Kind.FormClass) + u'/' + v->fLSH + u'/' + QString::number(v->DanJuXianShiFangShi);
         f.Close();
     };
-    w->DbGrdEh1->SetCurrentRow(3);   // T1
-    w->btn9->click();
-    w->DbGrdEh1->SetCurrentRow(0);   // S2
-    w->btn9->click();
+    Grid(w)->SetCurrentRow(3);   // T1
+    Child<QPushButton>(w, "btn9")->click();
+    Grid(w)->SetCurrentRow(0);   // S2
+    Child<QPushButton>(w, "btn9")->click();
     QCOMPARE(opened, QStringList({"TFrmXiaoSouTuiHuoDanXinXi/" + fS.T1 + "/1", "TFrmXiaoSouDanXinXi/" + fS.S2 + "/1"}));
     QCOMPARE(DuIniBool(QStringLiteral("IsShowModal"), QStringLiteral("XsThdXxSname"), ZtInfo.IniFile, true), false);
     QVERIFY2(fRec->Shown.isEmpty(), qPrintable(fRec->LastText()));
@@ -181,7 +182,7 @@ void TstTonJiBaoBiao::columnAndSortDialogs()
 {
     auto* w = Open("TFrmXiaoSouMinXiBaoBiao");
     QVERIFY(w);
-    w->btn5->click();
+    Child<QPushButton>(w, "btn5")->click();
     // a multi-column sort from the dialog reads again
     TFrmBase::ModalHook = [&](TFrmBase& f) {
         auto* d = dynamic_cast<TFrmPaiXuSeZhi*>(&f);
@@ -191,10 +192,10 @@ void TstTonJiBaoBiao::columnAndSortDialogs()
         d->btnAdd->click();
         d->btnSave->click();
     };
-    w->btn1->click();
+    Child<QPushButton>(w, "btn1")->click();
     QCOMPARE(w->Zbzd.OrderByText().toLower(), QStringLiteral("djbh desc,je desc"));
     QCOMPARE(Rows(w, {"DJBH", "JE"}), QStringList({"T1|-20.00", "S3|1.00", "S2|30.00", "S2|20.00"}));
-    QCOMPARE(w->btn1->text(), QStringLiteral("多列排序"));
+    QCOMPARE(Child<QPushButton>(w, "btn1")->text(), QStringLiteral("多列排序"));
 
     // hiding the number column moves "合计" to the next shown column; the choice outlives the window
     TFrmBase::ModalHook = [&](TFrmBase& f) {
@@ -207,20 +208,20 @@ void TstTonJiBaoBiao::columnAndSortDialogs()
         d->btnFs->click();
         d->btnSave->click();
     };
-    w->btn2->click();
-    QCOMPARE(w->DbGrdEh1->FooterText("DJBH"), QString());
-    QCOMPARE(w->DbGrdEh1->FooterText("YWRQ"), QStringLiteral("合计"));
-    QCOMPARE(w->DbGrdEh1->FooterText("JE"), QStringLiteral("31.00"));
-    w->DbGrdEh1->View()->horizontalHeader()->resizeSection(w->ClientDataSetZb->FieldIndex("SPMC"), 173);
+    Child<QPushButton>(w, "btn2")->click();
+    QCOMPARE(Grid(w)->FooterText("DJBH"), QString());
+    QCOMPARE(Grid(w)->FooterText("YWRQ"), QStringLiteral("合计"));
+    QCOMPARE(Grid(w)->FooterText("JE"), QStringLiteral("31.00"));
+    Grid(w)->View()->horizontalHeader()->resizeSection(Result(w).FieldIndex("SPMC"), 173);
     fArea->closeAllSubWindows();
     TFrmBase::ModalHook = nullptr;
     w = Open("TFrmXiaoSouMinXiBaoBiao");
     QVERIFY(w);
-    w->btn5->click();
+    Child<QPushButton>(w, "btn5")->click();
     QCOMPARE(w->Zbzd.OrderByText().toLower(), QStringLiteral("djbh desc,je desc"));
-    QVERIFY(w->DbGrdEh1->View()->isColumnHidden(w->ClientDataSetZb->FieldIndex("DJBH")));
-    QCOMPARE(w->DbGrdEh1->View()->columnWidth(w->ClientDataSetZb->FieldIndex("SPMC")), 173);
-    QCOMPARE(w->DbGrdEh1->FooterText("YWRQ"), QStringLiteral("合计"));
+    QVERIFY(Grid(w)->View()->isColumnHidden(Result(w).FieldIndex("DJBH")));
+    QCOMPARE(Grid(w)->View()->columnWidth(Result(w).FieldIndex("SPMC")), 173);
+    QCOMPARE(Grid(w)->FooterText("YWRQ"), QStringLiteral("合计"));
 }
 
 void TstTonJiBaoBiao::otherVoucherReports()
@@ -233,31 +234,31 @@ void TstTonJiBaoBiao::otherVoucherReports()
     cg->findChild<QCheckBox*>("ChkJinSouRen")->setChecked(true);
     cg->findChild<QComboBox*>("CbbYuanGonXinMinGx")->setCurrentText(QStringLiteral("包含"));
     cg->findChild<QLineEdit*>("EdtYuanGonXinMin")->setText(QStringLiteral("默认"));
-    cg->btn5->click();
+    Child<QPushButton>(cg, "btn5")->click();
     QCOMPARE(Rows(cg, {"DJBH", "SPMC", "SL", "JE", "WLDW"}), QStringList{"G1|芬达|10.00|10.00|老王店"});
     cg->findChild<QComboBox*>("CbbYuanGonXinMinGx")->setCurrentText(QStringLiteral("不包含"));
-    cg->btn5->click();
-    QCOMPARE(cg->ClientDataSetZb->RecordCount(), 0);
+    Child<QPushButton>(cg, "btn5")->click();
+    QCOMPARE(Result(cg).RecordCount(), 0);
 
     // the receipt report: one voucher, its window behind every row
     auto* sk = Open("TFrmSouKuanDanJuBaoBiao");
     QVERIFY(sk);
-    sk->btn5->click();
+    Child<QPushButton>(sk, "btn5")->click();
     QCOMPARE(Rows(sk, {"DJBH", "SSJE", "DZJE", "JMJE"}), QStringList{"R1|10.00|10.00|0.00"});
-    QCOMPARE(sk->DbGrdEh1->FooterText("DZJE"), QStringLiteral("10.00"));
+    QCOMPARE(Grid(sk)->FooterText("DZJE"), QStringLiteral("10.00"));
     QStringList opened;
     TFrmBase::ModalHook = [&](TFrmBase& f) {
         if (auto* v = dynamic_cast<TFrmDanJuXinXiBase*>(&f)) opened << QString::fromLatin1(v->Kind.FormClass) + u'/' + v->fLSH;
         f.Close();
     };
-    sk->btn9->click();
+    Child<QPushButton>(sk, "btn9")->click();
     QCOMPARE(opened, QStringList{"TFrmSouKuanDanXinXi/" + fS.R1});
     // no payments at all
     auto* fk = Open("TFrmFuKuanDanJuBaoBiao");
     QVERIFY(fk);
-    fk->btn5->click();
-    QCOMPARE(fk->ClientDataSetZb->RecordCount(), 0);
-    QCOMPARE(fk->DbGrdEh1->FooterText("SFJE"), QStringLiteral("0.00"));
+    Child<QPushButton>(fk, "btn5")->click();
+    QCOMPARE(Result(fk).RecordCount(), 0);
+    QCOMPARE(Grid(fk)->FooterText("SFJE"), QStringLiteral("0.00"));
     QVERIFY2(fRec->Shown.isEmpty(), qPrintable(fRec->LastText()));
 }
 
@@ -265,31 +266,31 @@ void TstTonJiBaoBiao::receivablePayableReport()
 {
     auto* w = Open<TFrmYinSouYinFuTonJiBaoBiao>("TFrmYinSouYinFuTonJiBaoBiao");
     QVERIFY(w);
-    QCOMPARE(w->DtpZr->date(), QDate(2012, 3, 15));
-    w->btn5->click();
+    QCOMPARE(Child<QDateEdit>(w, "DtpZr")->date(), QDate(2012, 3, 15));
+    Child<QPushButton>(w, "btn5")->click();
     QVERIFY2(fRec->Shown.isEmpty(), qPrintable(fRec->LastText()));
     // every partner, name descending in pinyin order (Latin after Chinese); the balances are the stored ones
     QCOMPARE(Rows(w, {"WLDW", "YSYE", "YFYE"}),
              QStringList({"O'Neil商行|100.00|0.00", "小李店|0.00|0.00", "老王店|3.00|10.00"}));
     for (const QVariantList& r : fZt->Rows("select dwmc, ysye, yfye from wldwzl")) {
-        QVERIFY(w->ClientDataSetZb->Locate(QStringLiteral("WLDW"), {r.at(0)}));
-        QCOMPARE(w->ClientDataSetZb->FieldByName(QStringLiteral("YSYE")).AsFixed(), r.at(1).value<TFixed>());
-        QCOMPARE(w->ClientDataSetZb->FieldByName(QStringLiteral("YFYE")).AsFixed(), r.at(2).value<TFixed>());
+        QVERIFY(Result(w).Locate(QStringLiteral("WLDW"), {r.at(0)}));
+        QCOMPARE(Result(w).FieldByName(QStringLiteral("YSYE")).AsFixed(), r.at(1).value<TFixed>());
+        QCOMPARE(Result(w).FieldByName(QStringLiteral("YFYE")).AsFixed(), r.at(2).value<TFixed>());
     }
-    QCOMPARE(w->DbGrdEh1->FooterText("YSYE"), QStringLiteral("103.00"));
-    QCOMPARE(w->DbGrdEh1->FooterText("YFYE"), QStringLiteral("10.00"));
-    QCOMPARE(w->DbGrdEh1->FooterText("WLDW"), QStringLiteral("合计"));
-    QCOMPARE(w->CdsTonJiTiaoJian->FieldCount(), 1);
+    QCOMPARE(Grid(w)->FooterText("YSYE"), QStringLiteral("103.00"));
+    QCOMPARE(Grid(w)->FooterText("YFYE"), QStringLiteral("10.00"));
+    QCOMPARE(Grid(w)->FooterText("WLDW"), QStringLiteral("合计"));
+    QCOMPARE(Child<TClientDataSet>(w, "CdsTonJiTiaoJian")->FieldCount(), 1);
 
-    w->ChkYinSou->setChecked(true);
-    w->btn5->click();
+    Child<QCheckBox>(w, "ChkYinSou")->setChecked(true);
+    Child<QPushButton>(w, "btn5")->click();
     QCOMPARE(Rows(w, {"WLDW"}), QStringList({"O'Neil商行", "老王店"}));
     // a cut-off date before the day after the period leaves S4 out, and the day before the period S2 … T1
-    w->DtpZr->setDate(QDate(2012, 2, 29));
-    w->btn5->click();
+    Child<QDateEdit>(w, "DtpZr")->setDate(QDate(2012, 2, 29));
+    Child<QPushButton>(w, "btn5")->click();
     QCOMPARE(Rows(w, {"WLDW", "YSYE"}), QStringList({"O'Neil商行|100.00", "老王店|1.00"}));
-    w->DtpZr->setDate(QDate(2012, 1, 31));
-    w->btn5->click();
+    Child<QDateEdit>(w, "DtpZr")->setDate(QDate(2012, 1, 31));
+    Child<QPushButton>(w, "btn5")->click();
     QCOMPARE(Rows(w, {"WLDW", "YSYE", "YFYE"}), QStringList({"O'Neil商行|70.00|0.00", "老王店|0.00|10.00"}));
 }
 
@@ -298,17 +299,17 @@ void TstTonJiBaoBiao::receivableStatement()
     auto* w = Open<TFrmYinSouYinFuJieSuanDuiZangBase>("TFrmYinSouJieSuanDuiZang");
     QVERIFY(w);
     SetPartner(w, QStringLiteral("O'Neil商行"));
-    w->btn5->click();
+    Child<QPushButton>(w, "btn5")->click();
     QVERIFY2(fRec->Shown.isEmpty(), qPrintable(fRec->LastText()));
     const QStringList fields{"DJLX2", "DJBH", "DJJE", "YJJE", "YJYE", "YJQ"};
     QCOMPARE(Rows(w, fields), QStringList({"期前余额||70.00|0.00|70.00|0", "销售出库单|S2|50.00|0.00|50.00|0",
                                            "销售退货入库单|T1|-20.00|0.00|-20.00|0", "收入单|I1|10.00|10.00|0.00|1"}));
-    QCOMPARE(w->DbGrdEh1->FooterText("DJJE"), QStringLiteral("110.00"));
-    QCOMPARE(w->DbGrdEh1->FooterText("YJJE"), QStringLiteral("10.00"));
-    QCOMPARE(w->DbGrdEh1->FooterText("YJYE"), QStringLiteral("100.00"));
-    QCOMPARE(w->DbGrdEh1->FooterText("DJBH"), QStringLiteral("合计"));
+    QCOMPARE(Grid(w)->FooterText("DJJE"), QStringLiteral("110.00"));
+    QCOMPARE(Grid(w)->FooterText("YJJE"), QStringLiteral("10.00"));
+    QCOMPARE(Grid(w)->FooterText("YJYE"), QStringLiteral("100.00"));
+    QCOMPARE(Grid(w)->FooterText("DJBH"), QStringLiteral("合计"));
     QCOMPARE(fZt->Scalar("select ysye from wldwzl where id = 'C1'").value<TFixed>(), Fx("100"));
-    QCOMPARE(w->ClientDataSetZb->FieldByName(QStringLiteral("YWRQ")).AsDate(), QDate(2012, 2, 1));
+    QCOMPARE(Result(w).FieldByName(QStringLiteral("YWRQ")).AsDate(), QDate(2012, 2, 1));
 
     // "查看单据": the income voucher opens its window, the opening row nothing
     QStringList opened;
@@ -316,10 +317,10 @@ void TstTonJiBaoBiao::receivableStatement()
         if (auto* v = dynamic_cast<TFrmDanJuXinXiBase*>(&f)) opened << QString::fromLatin1(v->Kind.FormClass) + u'/' + v->fLSH;
         f.Close();
     };
-    w->DbGrdEh1->SetCurrentRow(3);
-    w->btn9->click();
-    w->DbGrdEh1->SetCurrentRow(0);
-    w->btn9->click();
+    Grid(w)->SetCurrentRow(3);
+    Child<QPushButton>(w, "btn9")->click();
+    Grid(w)->SetCurrentRow(0);
+    Child<QPushButton>(w, "btn9")->click();
     QCOMPARE(opened, QStringList{"TFrmSouRuDanXinXi/" + fS.I1});
 
     if (qEnvironmentVariableIsSet("ORAVEL_SCREENSHOTS")) {
@@ -328,10 +329,10 @@ void TstTonJiBaoBiao::receivableStatement()
     }
 
     // settled vouchers of the period go; the opening balance stays
-    w->ChkYiJieQing->setChecked(true);
-    w->btn5->click();
+    Child<QCheckBox>(w, "ChkYiJieQing")->setChecked(true);
+    Child<QPushButton>(w, "btn5")->click();
     QCOMPARE(Rows(w, {"DJBH", "YJYE"}), QStringList({"|70.00", "S2|50.00", "T1|-20.00"}));
-    QCOMPARE(w->DbGrdEh1->FooterText("YJYE"), QStringLiteral("100.00"));
+    QCOMPARE(Grid(w)->FooterText("YJYE"), QStringLiteral("100.00"));
 }
 
 void TstTonJiBaoBiao::receivableStatementBoundaries()
@@ -344,25 +345,25 @@ void TstTonJiBaoBiao::receivableStatementBoundaries()
     // S0 on the day before the start is in the opening balance, S2 on the start a row of its own
     q->setDate(QDate(2012, 2, 1));
     z->setDate(QDate(2012, 2, 1));
-    w->btn5->click();
+    Child<QPushButton>(w, "btn5")->click();
     QCOMPARE(Rows(w, {"DJBH", "YJYE"}), QStringList({"|70.00", "S2|50.00"}));
     q->setDate(QDate(2012, 2, 2));
     z->setDate(QDate(2012, 2, 28));
-    w->btn5->click();
+    Child<QPushButton>(w, "btn5")->click();
     QCOMPARE(Rows(w, {"DJBH", "YJYE"}), QStringList({"|120.00", "I1|0.00"}));
     // S5 (5, not audited, 10 Feb) before the period is not in the opening balance
     q->setDate(QDate(2012, 2, 11));
-    w->btn5->click();
+    Child<QPushButton>(w, "btn5")->click();
     QCOMPARE(Rows(w, {"DJBH", "YJYE"}), QStringList({"|120.00", "I1|0.00"}));
     q->setDate(QDate(2012, 1, 31));
     z->setDate(QDate(2012, 1, 31));
-    w->btn5->click();
+    Child<QPushButton>(w, "btn5")->click();
     QCOMPARE(Rows(w, {"DJBH", "YJYE"}), QStringList({"|0.00", "S0|70.00"}));
     // a partner with nothing at all: one row, zero, settled
     SetPartner(w, QStringLiteral("小李店"));
-    w->btn5->click();
+    Child<QPushButton>(w, "btn5")->click();
     QCOMPARE(Rows(w, {"DJLX2", "DJJE", "YJYE", "YJQ"}), QStringList{"期前余额|0.00|0.00|1"});
-    QCOMPARE(w->DbGrdEh1->FooterText("YJYE"), QStringLiteral("0.00"));
+    QCOMPARE(Grid(w)->FooterText("YJYE"), QStringLiteral("0.00"));
     QVERIFY2(fRec->Shown.isEmpty(), qPrintable(fRec->LastText()));
 }
 
@@ -373,11 +374,11 @@ void TstTonJiBaoBiao::stockRecord()
     w->findChild<QCheckBox*>("ChkSangPinZiLiao")->setChecked(true);
     w->findChild<QCheckBox*>("ChkPinMin")->setChecked(true);
     w->findChild<QLineEdit*>("EdtSangPinMin")->setText(QStringLiteral("芬达"));
-    w->btn5->click();
+    Child<QPushButton>(w, "btn5")->click();
     QVERIFY2(fRec->Shown.isEmpty(), qPrintable(fRec->LastText()));
     QCOMPARE(Rows(w, {"DJLX2", "DJBH", "YWRQ", "BDS"}),
              QStringList({"期前余数||2012-02-01|10.00", "商品出库单|K1|2012-02-05|-3.00", "商品出库单|K2|2012-02-25|-1.00"}));
-    QCOMPARE(w->DbGrdEh1->FooterText("BDS"), QStringLiteral("6.00"));
+    QCOMPARE(Grid(w)->FooterText("BDS"), QStringLiteral("6.00"));
     QCOMPARE(fZt->Scalar("select kcs from spzl where id = 'P3'").value<TFixed>(), Fx("6"));
     // the opening row opens nothing
     bool opened = false;
@@ -385,27 +386,27 @@ void TstTonJiBaoBiao::stockRecord()
         opened = true;
         f.Close();
     };
-    w->DbGrdEh1->SetCurrentRow(0);
-    w->btn9->click();
+    Grid(w)->SetCurrentRow(0);
+    Child<QPushButton>(w, "btn9")->click();
     QVERIFY(!opened);
 
     // a period without movements: the quantity before it alone
     w->findChild<QDateEdit*>("DtpQ")->setDate(QDate(2012, 3, 2));
     w->findChild<QDateEdit*>("DtpZ")->setDate(QDate(2012, 3, 10));
-    w->btn5->click();
+    Child<QPushButton>(w, "btn5")->click();
     QCOMPARE(Rows(w, {"DJLX2", "BDS"}), QStringList{"期前余数|6.00"});
     // a period starting on a movement's day: that day is a row of its own, not in the quantity before
     w->findChild<QDateEdit*>("DtpQ")->setDate(QDate(2012, 2, 5));
     w->findChild<QDateEdit*>("DtpZ")->setDate(QDate(2012, 2, 5));
-    w->btn5->click();
+    Child<QPushButton>(w, "btn5")->click();
     QCOMPARE(Rows(w, {"DJLX2", "DJBH", "BDS"}), QStringList({"期前余数||10.00", "商品出库单|K1|-3.00"}));
     w->findChild<QDateEdit*>("DtpQ")->setDate(QDate(2012, 3, 2));
     w->findChild<QDateEdit*>("DtpZ")->setDate(QDate(2012, 3, 10));
     // without product conditions every product counts: 可乐 and 雪碧 moved by the sales
     w->findChild<QCheckBox*>("ChkSangPinZiLiao")->setChecked(false);
-    w->btn5->click();
+    Child<QPushButton>(w, "btn5")->click();
     const TFixed all = fZt->Scalar("select sum(bds) from spcrkjl where ywrq < '2012-03-02'").value<TFixed>();
-    QCOMPARE(w->ClientDataSetZb->FieldByName(QStringLiteral("BDS")).AsFixed(), all);
+    QCOMPARE(Result(w).FieldByName(QStringLiteral("BDS")).AsFixed(), all);
     QVERIFY2(fRec->Shown.isEmpty(), qPrintable(fRec->LastText()));
 }
 
@@ -421,8 +422,8 @@ void TstTonJiBaoBiao::stockRecordFixedSort()
     auto* w = Open<TFrmSangPinCuRuKuTonJi>("TFrmSangPinCuRuKuTonJi");
     QVERIFY(w);
     QCOMPARE(w->Zbzd.OrderByText(), QStringLiteral("YWRQ asc,DJLX ASC,DJBH ASC"));
-    QVERIFY(w->btn1->isHidden());
-    w->btn5->click();
+    QVERIFY(Child<QPushButton>(w, "btn1")->isHidden());
+    Child<QPushButton>(w, "btn5")->click();
     w->DbGrdEh1TitleBtnClick(QStringLiteral("BDS"));
     QCOMPARE(w->Zbzd.OrderByText(), QStringLiteral("YWRQ asc,DJLX ASC,DJBH ASC"));
     // date first, then kind

@@ -1,6 +1,7 @@
 // What every statistics window shares: the order of a run, the right, the condition checks, the
 // category conditions, the period on opening, the spreadsheet export, the hand-over to printing
 // and the menu.
+#include "Child.h"
 #include "DialogRecorder.h"
 #include "SheetReader.h"
 #include "TonJiData.h"
@@ -52,7 +53,7 @@ protected:
     bool SetSqlTiaoJian() override { return Step("where", true); }
     bool OpenDb() override
     {
-        BannerSeen = Panel1->isVisible();
+        BannerSeen = Child<QLabel>(this, "Panel1")->isVisible();
         return Step("open", OpenOk);
     }
     bool SetJieGuoCap() override { return Step("footer", true); }
@@ -117,28 +118,28 @@ void TstTonJiBase::runOrder()
 {
     auto* w = new TRunOrderWindow;
     w->ShowAsMdiChild(fArea.get());
-    w->btn5->click();
+    Child<QPushButton>(w, "btn5")->click();
     QCOMPARE(w->Calls, QStringList({"check", "where", "open", "footer"}));
     QVERIFY(w->BannerSeen);
-    QVERIFY(w->Panel1->isHidden());
+    QVERIFY(Child<QLabel>(w, "Panel1")->isHidden());
     // a failed query leaves the footers alone; a failed check runs nothing
     w->Calls.clear();
     w->OpenOk = false;
-    w->btn5->click();
+    Child<QPushButton>(w, "btn5")->click();
     QCOMPARE(w->Calls, QStringList({"check", "where", "open"}));
     w->Calls.clear();
     w->CheckOk = false;
-    w->btn5->click();
+    Child<QPushButton>(w, "btn5")->click();
     QCOMPARE(w->Calls, QStringList{"check"});
-    QVERIFY(w->Panel1->isHidden());
+    QVERIFY(Child<QLabel>(w, "Panel1")->isHidden());
     QVERIFY(fRec->Shown.isEmpty());
     // the "<" on the strip hides the condition page and brings it back
-    w->btn12->click();
-    QVERIFY(w->pgc1->isHidden());
-    QCOMPARE(w->btn12->text(), QStringLiteral(">"));
-    w->btn12->click();
-    QVERIFY(!w->pgc1->isHidden());
-    QCOMPARE(w->btn12->text(), QStringLiteral("<"));
+    Child<QToolButton>(w, "btn12")->click();
+    QVERIFY(Child<QTabWidget>(w, "pgc1")->isHidden());
+    QCOMPARE(Child<QToolButton>(w, "btn12")->text(), QStringLiteral(">"));
+    Child<QToolButton>(w, "btn12")->click();
+    QVERIFY(!Child<QTabWidget>(w, "pgc1")->isHidden());
+    QCOMPARE(Child<QToolButton>(w, "btn12")->text(), QStringLiteral("<"));
 }
 
 void TstTonJiBase::rightClearedByNotification()
@@ -152,27 +153,27 @@ void TstTonJiBase::rightClearedByNotification()
     rights[102 - 1] = u'0';
     fZt->Dm().CmdList().AddCommand(kCmdRightsChanged, CurUser.Name, rights, QVariant());
     DeliverNotifications();
-    w->btn5->click();
-    probe->btn5->click();
+    Child<QPushButton>(w, "btn5")->click();
+    Child<QPushButton>(probe, "btn5")->click();
     CurUser.QuanXian = before;
     QCOMPARE(fRec->Texts(), QStringList(2, QStringLiteral("当前用户没有“销售(退货)明细报表”的权限")));
     QVERIFY(!w->HasResult());
     QVERIFY(probe->Calls.isEmpty());
-    QVERIFY(w->Panel1->isHidden());
+    QVERIFY(Child<QLabel>(w, "Panel1")->isHidden());
 }
 
 void TstTonJiBase::failedQueryKeepsResult()
 {
     TFrmDanJuTonJiBase* w = OpenDetail();
     QVERIFY(w);
-    w->btn5->click();
-    QCOMPARE(w->ClientDataSetZb->RecordCount(), 4);
+    Child<QPushButton>(w, "btn5")->click();
+    QCOMPARE(Result(w).RecordCount(), 4);
     w->Zst = QStringLiteral("NO_SUCH_VIEW");
-    w->btn5->click();
+    Child<QPushButton>(w, "btn5")->click();
     QCOMPARE(fRec->Texts(), QStringList{"数据库查询失败！错误号为：201101261431"});
-    QCOMPARE(w->ClientDataSetZb->RecordCount(), 4);
-    QCOMPARE(w->DbGrdEh1->FooterText("JE"), QStringLiteral("31.00"));
-    QVERIFY(w->Panel1->isHidden());
+    QCOMPARE(Result(w).RecordCount(), 4);
+    QCOMPARE(Grid(w)->FooterText("JE"), QStringLiteral("31.00"));
+    QVERIFY(Child<QLabel>(w, "Panel1")->isHidden());
 }
 
 void TstTonJiBase::validation_data()
@@ -197,8 +198,8 @@ void TstTonJiBase::validation()
     QFETCH(QString, message);
     TFrmDanJuTonJiBase* w = OpenDetail();
     QVERIFY(w);
-    w->btn5->click();
-    QCOMPARE(w->ClientDataSetZb->RecordCount(), 4);
+    Child<QPushButton>(w, "btn5")->click();
+    QCOMPARE(Result(w).RecordCount(), 4);
     if (setUp.contains("reversed")) w->findChild<QDateEdit*>("DtpQ")->setDate(QDate(2012, 3, 1));
     if (setUp.startsWith("partner") || setUp.contains(" partner")) {
         w->findChild<QCheckBox*>("ChkWangLaiDanWei")->setChecked(true);
@@ -210,16 +211,16 @@ void TstTonJiBase::validation()
     if (setUp.startsWith("product") || setUp == "model") w->findChild<QCheckBox*>("ChkSangPinZiLiao")->setChecked(true);
     if (setUp == "productName") w->findChild<QCheckBox*>("ChkPinMin")->setChecked(true);
     if (setUp == "model") w->findChild<QCheckBox*>("ChkXinHao")->setChecked(true);
-    w->btn5->click();
+    Child<QPushButton>(w, "btn5")->click();
     if (message.isEmpty()) {
         QVERIFY2(fRec->Shown.isEmpty(), qPrintable(fRec->LastText()));
-        QCOMPARE(w->ClientDataSetZb->RecordCount(), 0);   // no product has an empty model
+        QCOMPARE(Result(w).RecordCount(), 0);   // no product has an empty model
         return;
     }
     QCOMPARE(fRec->Texts(), QStringList{message});
     // nothing ran: the previous result stays
-    QCOMPARE(w->ClientDataSetZb->RecordCount(), 4);
-    QCOMPARE(w->DbGrdEh1->FooterText("JE"), QStringLiteral("31.00"));
+    QCOMPARE(Result(w).RecordCount(), 4);
+    QCOMPARE(Grid(w)->FooterText("JE"), QStringLiteral("31.00"));
     if (setUp == "partner   ") QCOMPARE(w->findChild<QLineEdit*>("EdtDanWeiMin")->text(), QString());
 }
 
@@ -253,21 +254,23 @@ void TstTonJiBase::categoryConditions()
                  list->text() == QStringLiteral("'K1','K5','K6','K2','K3'"),
              qPrintable(list->text()));
     // only the category itself: 华东 holds no partner directly
-    w->btn5->click();
-    QCOMPARE(w->ClientDataSetZb->RecordCount(), 0);
+    Child<QPushButton>(w, "btn5")->click();
+    QCOMPARE(Result(w).RecordCount(), 0);
     w->findChild<QCheckBox*>("ChkDanWeiHanZiLei")->setChecked(true);
-    w->btn5->click();
-    QCOMPARE(w->DbGrdEh1->FooterText("JE"), QStringLiteral("31.00"));
-    QCOMPARE(w->CdsTonJiTiaoJian->FieldByName("WangLaiDanWeiFenLei").AsString(), QStringLiteral("(所有)\\华东"));
-    QCOMPARE(w->CdsTonJiTiaoJian->FieldByName("WangLaiDanWei").AsString(), QStringLiteral("不限"));
+    Child<QPushButton>(w, "btn5")->click();
+    QCOMPARE(Grid(w)->FooterText("JE"), QStringLiteral("31.00"));
+    QCOMPARE(Child<TClientDataSet>(w, "CdsTonJiTiaoJian")->FieldByName("WangLaiDanWeiFenLei").AsString(),
+             QStringLiteral("(所有)\\华东"));
+    QCOMPARE(Child<TClientDataSet>(w, "CdsTonJiTiaoJian")->FieldByName("WangLaiDanWei").AsString(),
+             QStringLiteral("不限"));
 
     pick = QStringLiteral("K2");
     w->findChild<QPushButton*>("btnDanWeiFenLei")->click();
     QCOMPARE(preselected, QStringLiteral("K1"));
     QCOMPARE(list->text(), QStringLiteral("'K2','K3'"));
     w->findChild<QCheckBox*>("ChkDanWeiHanZiLei")->setChecked(false);
-    w->btn5->click();
-    QCOMPARE(w->DbGrdEh1->FooterText("JE"), QStringLiteral("1.00"));   // 老王店 alone
+    Child<QPushButton>(w, "btn5")->click();
+    QCOMPARE(Grid(w)->FooterText("JE"), QStringLiteral("1.00"));   // 老王店 alone
 
     // the root is refused and the category stays
     pick.clear();
@@ -320,11 +323,11 @@ void TstTonJiBase::exportXls()
 {
     TFrmDanJuTonJiBase* w = OpenDetail();
     QVERIFY(w);
-    w->btn5->click();
+    Child<QPushButton>(w, "btn5")->click();
     QTemporaryDir dir;
     const QString stem = dir.filePath(QStringLiteral("明细"));
     fRec->FileAnswers << stem;
-    w->btn4->click();
+    Child<QPushButton>(w, "btn4")->click();
     const QString file = stem + QStringLiteral(".xls");
     QVERIFY2(fRec->Shown.size() == 2 && fRec->Shown[0].Routine == "SaveFile", qPrintable(fRec->LastText()));
     QCOMPARE(fRec->LastText(), QStringLiteral("已导出到：") + QDir::toNativeSeparators(file));
@@ -356,11 +359,11 @@ void TstTonJiBase::exportXls()
     // an existing file stays as it was when the operator says No
     w->findChild<QCheckBox*>("ChkWangLaiDanWei")->setChecked(true);
     w->findChild<QLineEdit*>("EdtDanWeiMin")->setText(QStringLiteral("老王店"));
-    w->btn5->click();
+    Child<QPushButton>(w, "btn5")->click();
     fRec->Clear();
     fRec->FileAnswers << file;
     fRec->YesNoAnswers << false;
-    w->btn4->click();
+    Child<QPushButton>(w, "btn4")->click();
     QCOMPARE(fRec->Texts().last(), QStringLiteral("目标文件已存在，确认覆盖目标文件吗？"));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), bytes);
@@ -368,7 +371,7 @@ void TstTonJiBase::exportXls()
     // Yes replaces it
     fRec->FileAnswers << file;
     fRec->YesNoAnswers << true;
-    w->btn4->click();
+    Child<QPushButton>(w, "btn4")->click();
     QVERIFY(TestSheets::ReadXls(file, grid, why));
     QCOMPARE(grid.size(), 5);   // title, conditions, captions, one row, totals
     QVERIFY2(grid[1].value(0).contains("往来单位：老王店"), qPrintable(grid[1].value(0)));
@@ -387,13 +390,13 @@ void TstTonJiBase::emptyResultRefused()
     // before any run, and after a run that found nothing
     for (int pass = 0; pass < 2; ++pass) {
         fRec->Clear();
-        w->btn3->click();
-        w->btn4->click();
-        w->btn9->click();
+        Child<QPushButton>(w, "btn3")->click();
+        Child<QPushButton>(w, "btn4")->click();
+        Child<QPushButton>(w, "btn9")->click();
         QCOMPARE(fRec->Texts(), QStringList(3, kNoRecord));
         w->findChild<QDateEdit*>("DtpQ")->setDate(QDate(2011, 1, 1));
         w->findChild<QDateEdit*>("DtpZ")->setDate(QDate(2011, 1, 31));
-        w->btn5->click();
+        Child<QPushButton>(w, "btn5")->click();
         QVERIFY(w->HasResult());
     }
     QVERIFY(printer.Jobs.isEmpty());
@@ -406,17 +409,17 @@ void TstTonJiBase::printHandsOverConditions()
     QVERIFY(w);
     w->findChild<QCheckBox*>("ChkWangLaiDanWei")->setChecked(true);
     w->findChild<QLineEdit*>("EdtDanWeiMin")->setText(QStringLiteral("O'Neil商行"));
-    w->btn5->click();
+    Child<QPushButton>(w, "btn5")->click();
     // by default the template chooser of the window's kind asks first; cancelled, nothing more
     QStringList shown;
     TFrmBase::ModalHook = [&](TFrmBase& f) { shown << f.objectName(); };
-    w->btn3->click();
+    Child<QPushButton>(w, "btn3")->click();
     TFrmBase::ModalHook = nullptr;
     QCOMPARE(shown, QStringList{"frmDanJuMuBanXuanZe"});
     QVERIFY(fRec->Texts().isEmpty());
 
     TPrintRecorder printer;
-    w->btn3->click();
+    Child<QPushButton>(w, "btn3")->click();
     QCOMPARE(printer.Jobs.size(), 1);
     const TTonJiDaYinJob& job = printer.Jobs.first();
     QCOMPARE(job.BaoBiaoDaYinClass, QStringLiteral("TFrmXiaoSouMinXiBaoBiaoDaYin"));
@@ -443,8 +446,8 @@ void TstTonJiBase::printHandsOverConditions()
     sk->ShowAsMdiChild(fArea.get());
     QVERIFY(sk->findChild<QWidget*>("pnlSangPinZiLiao")->isHidden());
     sk->findChild<QCheckBox*>("ChkSangPinZiLiao")->setChecked(true);
-    sk->btn5->click();
-    sk->btn3->click();
+    Child<QPushButton>(sk, "btn5")->click();
+    Child<QPushButton>(sk, "btn3")->click();
     QCOMPARE(printer.Jobs.size(), 2);
     conditions.SetXmlData(printer.Jobs.last().TiaoJian);
     QCOMPARE(conditions.FieldNames(), QStringList({"QiRi", "ZhiRi", "WangLaiDanWei", "WangLaiDanWeiFenLei", "JinSouRen",
@@ -453,7 +456,7 @@ void TstTonJiBase::printHandsOverConditions()
     result.First();
     QCOMPARE(result.RecordCount(), 1);
     QCOMPARE(result.FieldByName("DJBH").AsString(), QStringLiteral("R1"));
-    QCOMPARE(sk->DbGrdEh1->FooterText("SSJE"), QStringLiteral("10.00"));
+    QCOMPARE(Grid(sk)->FooterText("SSJE"), QStringLiteral("10.00"));
 }
 
 void TstTonJiBase::menuOpensEveryWindow()

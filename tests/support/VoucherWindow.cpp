@@ -1,5 +1,8 @@
 #include "VoucherWindow.h"
 
+#include "Child.h"
+
+#include "grid/MyStringGrid2.h"
 #include "ui/BaseForm.h"
 #include "ui/FormRegistry.h"
 #include "vouchers/DanJuXinXiBase.h"
@@ -17,7 +20,7 @@
 bool WaitLoaded(TFrmBase& frm)
 {
     auto* danJu = dynamic_cast<TFrmDanJuXinXiBase*>(&frm);
-    return !danJu || QTest::qWaitFor([danJu] { return !danJu->Timer1->isActive(); }, 10000);
+    return !danJu || QTest::qWaitFor([danJu] { return !Child<QTimer>(danJu, "Timer1")->isActive(); }, 10000);
 }
 
 bool PlayDanJu(const QString& cls, int mode, const QString& lsh, const std::function<void(TFrmBase&)>& play)
@@ -47,7 +50,8 @@ bool PlayHosted(TFrmDanJuXinXiBase* frm, TVoucherHost host, const std::function<
     QPointer<TFrmDanJuXinXiBase> p(frm);
     bool played = false;
     const auto run = [&] {
-        if (!QTest::qWaitFor([&] { return !p || !p->Timer1->isActive(); }, 10000) || !p) return;
+        if (!QTest::qWaitFor([&] { return !p || !Child<QTimer>(p, "Timer1")->isActive(); }, 10000) || !p)
+            return;
         QWidget* window = p->HostWindow()->window();
         window->activateWindow();
         if (!QTest::qWaitForWindowActive(window)) return;
@@ -72,4 +76,14 @@ bool PlayHosted(TFrmDanJuXinXiBase* frm, TVoucherHost host, const std::function<
     run();
     if (p && p->MdiWindow()) delete p->MdiWindow();   // the form goes with it
     return played;
+}
+
+bool TypeInCell(TMyStringGrid2* grid, int col, int row, const QString& text)
+{
+    if (!grid->FocusCell(col, row)) return false;
+    grid->ShowEditor();
+    if (!grid->InplaceEditor()) return false;
+    grid->InplaceEditor()->setFocus();
+    QTest::keyClicks(grid->InplaceEditor(), text);
+    return true;
 }

@@ -7,6 +7,7 @@
 
 class TFrmBase;
 class TFrmDanJuXinXiBase;
+class TMyStringGrid2;
 
 // Waits until a voucher window has loaded (loading runs from a timer once the window shows); true
 // at once for any other window, false when it never loaded.
@@ -24,3 +25,7 @@ enum class TVoucherHost { Tab, Dialog };
 bool PlayHosted(TFrmDanJuXinXiBase* frm, TVoucherHost host, const std::function<void()>& play);
 // True while the window's tab or dialog is on screen.
 bool HostShown(const TFrmBase* frm);
+
+// Opens the editor of cell (col, row) of `grid`, focused, and types `text` into it; false when the
+// cell could not be reached or has no editor.
+bool TypeInCell(TMyStringGrid2* grid, int col, int row, const QString& text);

@@ -1,6 +1,7 @@
 // The stock vouchers end to end on a fresh account set: stock in, stock out, stock-take and
 // split/assembly entered through their windows, saved, audited and un-audited, with the stock and
 // the stock record they move; descriptions, product picking, row counts and the splitter height.
+#include "Child.h"
 #include "DialogRecorder.h"
 #include "Screenshot.h"
 #include "TestAccountSet.h"
@@ -129,34 +130,39 @@ void TstCangKuDanJu::stockTakeZeroRefusedAndSignedLoss()
     const QString kcs = QStringLiteral("库存");
     Open<TFrmCangKuDanJuXinXiBase>(kPanDian, 2, [&](TFrmCangKuDanJuXinXiBase& w) {
         QCOMPARE(w.windowTitle(), QStringLiteral("仓库盘点单信息 @ 添加"));
-        QCOMPARE(w.SpGrid->ColOf(QStringLiteral("损溢数量")) > 0, true);
+        auto* sp = Child<TSangPinGrid>(&w, "SpGrid");
+        QCOMPARE(sp->ColOf(QStringLiteral("损溢数量")) > 0, true);
         // the book stock of the chosen product stands read-only right before the difference
-        TMyStringGrid2& g = *w.StrGrd1;
-        QCOMPARE(w.SpGrid->ColOf(kcs) + 1, w.SpGrid->ColOf(QStringLiteral("损溢数量")));
-        const int spmc = w.SpGrid->ColOf(TSangPinGrid::kSpmc);
+        TMyStringGrid2& g = *Child<TMyStringGrid2>(&w, "StrGrd1");
+        QCOMPARE(sp->ColOf(kcs) + 1, sp->ColOf(QStringLiteral("损溢数量")));
+        const int spmc = sp->ColOf(TSangPinGrid::kSpmc);
         g.FocusCell(spmc, 1);
         Q_EMIT g.OnEditButtonClick(&g, spmc, 1);
-        QCOMPARE(w.SpGrid->Cell(kcs, 1), QStringLiteral("100.00"));
-        QVERIFY(g.FocusCell(w.SpGrid->ColOf(kcs), 1));
+        QCOMPARE(sp->Cell(kcs, 1), QStringLiteral("100.00"));
+        QVERIFY(g.FocusCell(sp->ColOf(kcs), 1));
         QVERIFY(!(g.Options() & goEditing));
         w.show();
         QVERIFY(SaveScreenshot(w, "stock-take.png"));
         w.hide();
-        TypeLine(*w.SpGrid, 1, QStringLiteral("可乐"), QStringLiteral("500ml"), QStringLiteral("0"));
-        w.btn1->click();
+        TypeLine(*sp, 1, QStringLiteral("可乐"), QStringLiteral("500ml"), QStringLiteral("0"));
+        Child<QPushButton>(&w, "btn1")->click();
         QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("第1行商品损溢数量为0，不需要加入盘点!")});
         fRec->Clear();
-        TypeLine(*w.SpGrid, 1, QStringLiteral("可乐"), QStringLiteral("500ml"), QStringLiteral("-2.5"));
-        QCOMPARE(w.SpGrid->Cell(QStringLiteral("损溢数量"), 1), QStringLiteral("-2.50"));
-        w.btn3->click();
+        TypeLine(*sp, 1, QStringLiteral("可乐"), QStringLiteral("500ml"), QStringLiteral("-2.5"));
+        QCOMPARE(sp->Cell(QStringLiteral("损溢数量"), 1), QStringLiteral("-2.50"));
+        Child<QPushButton>(&w, "btn3")->click();
         QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("保存成功！")});
     });
     const QString lsh = LastLsh("ckpddzb");
     QCOMPARE(fZt->Scalar("select ysh from ckpddzb").toInt(), 1);
-    Open<TFrmCangKuDanJuXinXiBase>(kPanDian, 1, [&](TFrmCangKuDanJuXinXiBase& w) {
-        QCOMPARE(w.SpGrid->Cell(kcs, 1), QStringLiteral("97.50"));   // as it stands now
-        QCOMPARE(w.windowTitle(), QStringLiteral("仓库盘点单信息 @ 查看（已审核）"));
-    }, lsh);
+    Open<TFrmCangKuDanJuXinXiBase>(
+        kPanDian, 1,
+        [&](TFrmCangKuDanJuXinXiBase& w) {
+            QCOMPARE(Child<TSangPinGrid>(&w, "SpGrid")->Cell(kcs, 1),
+                     QStringLiteral("97.50"));   // as it stands now
+            QCOMPARE(w.windowTitle(), QStringLiteral("仓库盘点单信息 @ 查看（已审核）"));
+        },
+        lsh);
     const QList<QVariantList> line = fZt->Rows("select xh, spid, sysl from ckpddcb");
     QCOMPARE(line.size(), 1);
     QCOMPARE(line[0][0].toInt(), 1);
@@ -178,8 +184,9 @@ void TstCangKuDanJu::stockTakeZeroRefusedAndSignedLoss()
 void TstCangKuDanJu::stockIssueMayGoNegative()
 {
     Open<TFrmCangKuDanJuXinXiBase>(kCuKu, 2, [&](TFrmCangKuDanJuXinXiBase& w) {
-        TypeLine(*w.SpGrid, 1, QStringLiteral("芬达"), QString(), QStringLiteral("15"));
-        w.btn3->click();
+        TypeLine(*Child<TSangPinGrid>(&w, "SpGrid"), 1, QStringLiteral("芬达"), QString(),
+                 QStringLiteral("15"));
+        Child<QPushButton>(&w, "btn3")->click();
     });
     QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("保存成功！")});
     QCOMPARE(Stock("P3"), Fx("-5"));
@@ -208,17 +215,18 @@ void TstCangKuDanJu::negativeQuantityAsks()
     QFETCH(bool, answer);
     QFETCH(bool, asked);
     Open<TFrmCangKuDanJuXinXiBase>(cls, 2, [&](TFrmCangKuDanJuXinXiBase& w) {
-        w.chkAfterSaveAdd->setChecked(false);
-        TypeLine(*w.SpGrid, 1, QStringLiteral("可乐"), QStringLiteral("500ml"), QStringLiteral("2"));
-        TSangPinGrid* sp = w.SpGrid;
+        Child<QCheckBox>(&w, "chkAfterSaveAdd")->setChecked(false);
+        TypeLine(*Child<TSangPinGrid>(&w, "SpGrid"), 1, QStringLiteral("可乐"), QStringLiteral("500ml"),
+                 QStringLiteral("2"));
+        TSangPinGrid* sp = Child<TSangPinGrid>(&w, "SpGrid");
         if (auto* cz = dynamic_cast<TFrmSangPinCaiZhuangDanXinXi*>(&w)) {
-            sp = cz->SpGrid2;
+            sp = Child<TSangPinGrid>(cz, "SpGrid2");
             TypeLine(*sp, 1, QStringLiteral("芬达"), QString(), QStringLiteral("1"));
         }
         TypeLine(*sp, 2, QStringLiteral("雪碧"), QStringLiteral("1L"), QStringLiteral("-3"));
         TypeLine(*sp, 3, QStringLiteral("芬达"), QString(), QStringLiteral("-1"));
         fRec->YesNoAnswers = {answer};
-        w.btn1->click();
+        Child<QPushButton>(&w, "btn1")->click();
         QStringList texts;
         if (asked) texts << QStringLiteral("第2行数量为负数，确定要保存吗？如为退货，请使用退货单。");
         if (answer || !asked) texts << QStringLiteral("保存成功！");
@@ -249,23 +257,28 @@ void TstCangKuDanJu::descriptionMapping()
         bool labelled = false;
         for (QLabel* l : w.findChildren<QLabel*>()) labelled |= l->text() == label;
         QVERIFY(labelled);
-        w.EdtShuoMin->setText(QStringLiteral("月底'调整"));
-        w.EdtBeiZu->setText(QStringLiteral("备注一"));
-        TypeLine(*w.SpGrid, 1, QStringLiteral("可乐"), QStringLiteral("500ml"), QStringLiteral("3"));
-        TypeLine(*w.SpGrid, 2, QStringLiteral("雪碧"), QStringLiteral("1L"), QStringLiteral("1"));
-        w.btn1->click();
+        Child<QLineEdit>(&w, "EdtShuoMin")->setText(QStringLiteral("月底'调整"));
+        Child<QLineEdit>(&w, "EdtBeiZu")->setText(QStringLiteral("备注一"));
+        TypeLine(*Child<TSangPinGrid>(&w, "SpGrid"), 1, QStringLiteral("可乐"), QStringLiteral("500ml"),
+                 QStringLiteral("3"));
+        TypeLine(*Child<TSangPinGrid>(&w, "SpGrid"), 2, QStringLiteral("雪碧"), QStringLiteral("1L"),
+                 QStringLiteral("1"));
+        Child<QPushButton>(&w, "btn1")->click();
     });
     const auto desc = [&] { return fZt->Scalar(QStringLiteral("select %1 from %2").arg(field, table)).toString(); };
     QCOMPARE(desc(), QStringLiteral("月底'调整"));
     const QString lsh = fZt->Scalar(QStringLiteral("select lsh from ") + table).toString();
     fRec->Clear();
-    Open<TFrmCangKuDanJuXinXiBase>(cls, 4, [&](TFrmCangKuDanJuXinXiBase& w) {
-        QCOMPARE(w.EdtShuoMin->text(), QStringLiteral("月底'调整"));
-        QCOMPARE(w.EdtBeiZu->text(), QStringLiteral("备注一"));
-        QCOMPARE(w.SpGrid->Cell(TSangPinGrid::kSpmc, 2), QStringLiteral("雪碧"));
-        w.EdtShuoMin->setText(QStringLiteral("改过"));
-        w.btn1->click();
-    }, lsh);
+    Open<TFrmCangKuDanJuXinXiBase>(
+        cls, 4,
+        [&](TFrmCangKuDanJuXinXiBase& w) {
+            QCOMPARE(Child<QLineEdit>(&w, "EdtShuoMin")->text(), QStringLiteral("月底'调整"));
+            QCOMPARE(Child<QLineEdit>(&w, "EdtBeiZu")->text(), QStringLiteral("备注一"));
+            QCOMPARE(Child<TSangPinGrid>(&w, "SpGrid")->Cell(TSangPinGrid::kSpmc, 2), QStringLiteral("雪碧"));
+            Child<QLineEdit>(&w, "EdtShuoMin")->setText(QStringLiteral("改过"));
+            Child<QPushButton>(&w, "btn1")->click();
+        },
+        lsh);
     QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("保存成功！")});
     QCOMPARE(desc(), QStringLiteral("改过"));
     QCOMPARE(fZt->Scalar(QStringLiteral("select count(*) from %1 where lsh = '%2'").arg(table.chopped(2) + QStringLiteral("cb"), lsh)).toInt(),
@@ -282,26 +295,27 @@ void TstCangKuDanJu::productFromModelColumnAndEmptiedName()
         return true;
     });
     Open<TFrmCangKuDanJuXinXiBase>(kRuKu, 2, [&](TFrmCangKuDanJuXinXiBase& w) {
-        TMyStringGrid2& g = *w.StrGrd1;
-        const int xhgg = w.SpGrid->ColOf(TSangPinGrid::kXhgg);
+        auto* sp = Child<TSangPinGrid>(&w, "SpGrid");
+        TMyStringGrid2& g = *Child<TMyStringGrid2>(&w, "StrGrd1");
+        const int xhgg = sp->ColOf(TSangPinGrid::kXhgg);
         g.FocusCell(xhgg, 1);
         Q_EMIT g.OnEditButtonClick(&g, xhgg, 1);
-        QCOMPARE(w.SpGrid->Cell(TSangPinGrid::kSpmc, 1), QStringLiteral("雪碧"));
-        QCOMPARE(w.SpGrid->Cell(TSangPinGrid::kXhgg, 1), QStringLiteral("1L"));
-        QCOMPARE(w.SpGrid->Cell(TSangPinGrid::kDw, 1), QStringLiteral("瓶"));
-        QCOMPARE(g.Col(), w.SpGrid->ColOf(QStringLiteral("数量")));
-        QCOMPARE(w.SpGrid->RowProductId(1), QStringLiteral("P2"));
+        QCOMPARE(sp->Cell(TSangPinGrid::kSpmc, 1), QStringLiteral("雪碧"));
+        QCOMPARE(sp->Cell(TSangPinGrid::kXhgg, 1), QStringLiteral("1L"));
+        QCOMPARE(sp->Cell(TSangPinGrid::kDw, 1), QStringLiteral("瓶"));
+        QCOMPARE(g.Col(), sp->ColOf(QStringLiteral("数量")));
+        QCOMPARE(sp->RowProductId(1), QStringLiteral("P2"));
         // an emptied name empties only the quantity
-        w.SpGrid->SetCell(QStringLiteral("数量"), 1, QStringLiteral("3"));
-        w.SpGrid->SetCell(TSangPinGrid::kBz, 1, QStringLiteral("留着"));
-        w.SpGrid->SetCell(TSangPinGrid::kSpmc, 1, QString());
-        g.FocusCell(w.SpGrid->ColOf(TSangPinGrid::kSpmc), 1);
-        w.SpGrid->JiSuanJinE();
-        QCOMPARE(w.SpGrid->Cell(QStringLiteral("数量"), 1), QString());
-        QCOMPARE(w.SpGrid->Cell(TSangPinGrid::kXhgg, 1), QStringLiteral("1L"));
-        QCOMPARE(w.SpGrid->Cell(TSangPinGrid::kBz, 1), QStringLiteral("留着"));
+        sp->SetCell(QStringLiteral("数量"), 1, QStringLiteral("3"));
+        sp->SetCell(TSangPinGrid::kBz, 1, QStringLiteral("留着"));
+        sp->SetCell(TSangPinGrid::kSpmc, 1, QString());
+        g.FocusCell(sp->ColOf(TSangPinGrid::kSpmc), 1);
+        sp->JiSuanJinE();
+        QCOMPARE(sp->Cell(QStringLiteral("数量"), 1), QString());
+        QCOMPARE(sp->Cell(TSangPinGrid::kXhgg, 1), QStringLiteral("1L"));
+        QCOMPARE(sp->Cell(TSangPinGrid::kBz, 1), QStringLiteral("留着"));
         // such a row is not a line: the voucher has none
-        w.btn1->click();
+        Child<QPushButton>(&w, "btn1")->click();
         QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("至少有一个商品条目！")});
     });
 }
@@ -322,9 +336,13 @@ void TstCangKuDanJu::splitAssemblyChecks()
     QFETCH(QString, lowerQty);
     QFETCH(QString, message);
     Open<TFrmSangPinCaiZhuangDanXinXi>(kCaiZhuang, 2, [&](TFrmSangPinCaiZhuangDanXinXi& w) {
-        if (!upperQty.isEmpty()) TypeLine(*w.SpGrid, 1, QStringLiteral("可乐"), QStringLiteral("500ml"), upperQty);
-        if (!lowerQty.isEmpty()) TypeLine(*w.SpGrid2, 1, QStringLiteral("雪碧"), QStringLiteral("1L"), lowerQty);
-        w.btn1->click();
+        if (!upperQty.isEmpty())
+            TypeLine(*Child<TSangPinGrid>(&w, "SpGrid"), 1, QStringLiteral("可乐"), QStringLiteral("500ml"),
+                     upperQty);
+        if (!lowerQty.isEmpty())
+            TypeLine(*Child<TSangPinGrid>(&w, "SpGrid2"), 1, QStringLiteral("雪碧"), QStringLiteral("1L"),
+                     lowerQty);
+        Child<QPushButton>(&w, "btn1")->click();
     });
     QCOMPARE(fRec->Texts(), QStringList{message});
     QCOMPARE(fZt->Scalar("select count(*) from spczdzb").toInt(), 0);
@@ -334,10 +352,13 @@ void TstCangKuDanJu::splitAssemblySavedAuditedAndReopened()
 {
     Open<TFrmSangPinCaiZhuangDanXinXi>(kCaiZhuang, 2, [&](TFrmSangPinCaiZhuangDanXinXi& w) {
         QCOMPARE(w.windowTitle(), QStringLiteral("商品拆装单据信息 @ 添加"));
-        TypeLine(*w.SpGrid, 1, QStringLiteral("可乐"), QStringLiteral("500ml"), QStringLiteral("2"));
-        TypeLine(*w.SpGrid, 2, QStringLiteral("雪碧"), QStringLiteral("1L"), QStringLiteral("1"));
-        TypeLine(*w.SpGrid2, 1, QStringLiteral("芬达"), QString(), QStringLiteral("1"));
-        w.btn3->click();
+        TypeLine(*Child<TSangPinGrid>(&w, "SpGrid"), 1, QStringLiteral("可乐"), QStringLiteral("500ml"),
+                 QStringLiteral("2"));
+        TypeLine(*Child<TSangPinGrid>(&w, "SpGrid"), 2, QStringLiteral("雪碧"), QStringLiteral("1L"),
+                 QStringLiteral("1"));
+        TypeLine(*Child<TSangPinGrid>(&w, "SpGrid2"), 1, QStringLiteral("芬达"), QString(),
+                 QStringLiteral("1"));
+        Child<QPushButton>(&w, "btn3")->click();
         QCOMPARE(w.SpIds1, (QStringList{QStringLiteral("P1"), QStringLiteral("P2")}));
         QCOMPARE(w.SpIds2, QStringList{QStringLiteral("P3")});
     });
@@ -372,14 +393,19 @@ void TstCangKuDanJu::splitAssemblySavedAuditedAndReopened()
                               .arg(lsh)
                               .arg(i)));
     fRec->Clear();
-    Open<TFrmSangPinCaiZhuangDanXinXi>(kCaiZhuang, 1, [&](TFrmSangPinCaiZhuangDanXinXi& w) {
-        QCOMPARE(w.SpGrid->Cell(TSangPinGrid::kSpmc, 2), QStringLiteral("雪碧"));
-        QVERIFY(w.SpGrid->Cell(TSangPinGrid::kSpmc, 3).isEmpty());
-        QVERIFY(w.StrGrd2->RowCount() >= 11);
-        for (int r = 1; r <= 10; ++r) QCOMPARE(w.SpGrid2->Cell(TSangPinGrid::kSpmc, r), QStringLiteral("芬达"));
-        QCOMPARE(w.SpGrid2->Cell(QStringLiteral("数量"), 10), QStringLiteral("10.00"));
-        QVERIFY(w.SpGrid2->ViewMode());
-    }, lsh);
+    Open<TFrmSangPinCaiZhuangDanXinXi>(
+        kCaiZhuang, 1,
+        [&](TFrmSangPinCaiZhuangDanXinXi& w) {
+            auto* sp = Child<TSangPinGrid>(&w, "SpGrid");
+            auto* sp2 = Child<TSangPinGrid>(&w, "SpGrid2");
+            QCOMPARE(sp->Cell(TSangPinGrid::kSpmc, 2), QStringLiteral("雪碧"));
+            QVERIFY(sp->Cell(TSangPinGrid::kSpmc, 3).isEmpty());
+            QVERIFY(Child<TMyStringGrid2>(&w, "StrGrd2")->RowCount() >= 11);
+            for (int r = 1; r <= 10; ++r) QCOMPARE(sp2->Cell(TSangPinGrid::kSpmc, r), QStringLiteral("芬达"));
+            QCOMPARE(sp2->Cell(QStringLiteral("数量"), 10), QStringLiteral("10.00"));
+            QVERIFY(sp2->ViewMode());
+        },
+        lsh);
     QVERIFY(fRec->Texts().isEmpty());
 }
 
@@ -392,24 +418,24 @@ void TstCangKuDanJu::hintServesTheGridTypedIn()
         w.show();
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        QVERIFY(w.SpSsTs);
+        QVERIFY(Child<TFrmSangPinShiShiTiShi>(&w, "SpSsTs"));
+        auto* grid2 = Child<TMyStringGrid2>(&w, "StrGrd2");
+        auto* sp = Child<TSangPinGrid>(&w, "SpGrid");
+        auto* sp2 = Child<TSangPinGrid>(&w, "SpGrid2");
+        auto* spTs = Child<TFrmSangPinShiShiTiShi>(&w, "SpSsTs");
         // typed in the lower grid's model column: the hint goes below that grid's row
-        const int xhgg = w.SpGrid2->ColOf(TSangPinGrid::kXhgg);
-        QVERIFY(w.StrGrd2->FocusCell(xhgg, 1));
-        w.StrGrd2->ShowEditor();
-        QVERIFY(w.StrGrd2->InplaceEditor());
-        w.StrGrd2->InplaceEditor()->setFocus();
-        QTest::keyClicks(w.StrGrd2->InplaceEditor(), "xb");
-        QTRY_VERIFY(w.SpSsTs->isVisible());
-        QTRY_COMPARE(w.SpSsTs->Cds1->RecordCount(), 1);
+        const int xhgg = sp2->ColOf(TSangPinGrid::kXhgg);
+        QVERIFY(TypeInCell(grid2, xhgg, 1, "xb"));
+        QTRY_VERIFY(spTs->isVisible());
+        QTRY_COMPARE(spTs->Cds1->RecordCount(), 1);
         QCOMPARE(w.CurrentStrGrd(), 2);
-        QVERIFY(w.SpSsTs->y() > w.StrGrd2->mapTo(&w, QPoint(0, 0)).y());
-        QTest::keyClick(w.StrGrd2->InplaceEditor(), Qt::Key_Return);
-        QVERIFY(!w.SpSsTs->isVisible());
-        QCOMPARE(w.SpGrid2->Cell(TSangPinGrid::kSpmc, 1), QStringLiteral("雪碧"));
-        QCOMPARE(w.SpGrid2->Cell(TSangPinGrid::kXhgg, 1), QStringLiteral("1L"));
-        QCOMPARE(w.StrGrd2->Col(), w.SpGrid2->ColOf(QStringLiteral("数量")));
-        QVERIFY(w.SpGrid->Cell(TSangPinGrid::kSpmc, 1).isEmpty());
+        QVERIFY(spTs->y() > grid2->mapTo(&w, QPoint(0, 0)).y());
+        QTest::keyClick(grid2->InplaceEditor(), Qt::Key_Return);
+        QVERIFY(!spTs->isVisible());
+        QCOMPARE(sp2->Cell(TSangPinGrid::kSpmc, 1), QStringLiteral("雪碧"));
+        QCOMPARE(sp2->Cell(TSangPinGrid::kXhgg, 1), QStringLiteral("1L"));
+        QCOMPARE(grid2->Col(), sp2->ColOf(QStringLiteral("数量")));
+        QVERIFY(sp->Cell(TSangPinGrid::kSpmc, 1).isEmpty());
         w.hide();
     });
 }
@@ -424,7 +450,8 @@ void TstCangKuDanJu::splitAssemblyGridsShowSixRows()
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QVERIFY2(w.height() <= 700 && w.width() <= 1024, qPrintable(QStringLiteral("%1x%2").arg(w.width()).arg(w.height())));
-        for (TMyStringGrid2* g : {w.StrGrd1, w.StrGrd2}) {
+        for (TMyStringGrid2* g :
+             {Child<TMyStringGrid2>(&w, "StrGrd1"), Child<TMyStringGrid2>(&w, "StrGrd2")}) {
             const int rows = g->viewport()->visibleRegion().boundingRect().height() / g->rowHeight(0);
             QVERIFY2(rows >= 6, qPrintable(g->objectName() + QStringLiteral(": %1 rows").arg(rows)));
         }
@@ -461,15 +488,17 @@ void TstCangKuDanJu::rowCountsPersistPerWindow()
     QVERIFY(XieIniInt(QStringLiteral("StrGrd2RowCount"), QStringLiteral("SpCzdXxSname"), 5, ini));
     int grp2 = 0;
     Open<TFrmCangKuDanJuXinXiBase>(kRuKu, 2, [&](TFrmCangKuDanJuXinXiBase& w) {
-        QCOMPARE(w.StrGrd1->RowCount(), 12);
-        w.btn9->click();   // "+"
+        QCOMPARE(Child<TMyStringGrid2>(&w, "StrGrd1")->RowCount(), 12);
+        Child<QPushButton>(&w, "btn9")->click();   // "+"
     });
-    Open<TFrmCangKuDanJuXinXiBase>(kPanDian, 2, [&](TFrmCangKuDanJuXinXiBase& w) { QCOMPARE(w.StrGrd1->RowCount(), 8); });
+    Open<TFrmCangKuDanJuXinXiBase>(kPanDian, 2, [&](TFrmCangKuDanJuXinXiBase& w) {
+        QCOMPARE(Child<TMyStringGrid2>(&w, "StrGrd1")->RowCount(), 8);
+    });
     Open<TFrmSangPinCaiZhuangDanXinXi>(kCaiZhuang, 2, [&](TFrmSangPinCaiZhuangDanXinXi& w) {
-        QCOMPARE(w.StrGrd1->RowCount(), 8);
-        QCOMPARE(w.StrGrd2->RowCount(), 5);
-        w.btn7->click();   // "+" of the lower grid
-        grp2 = w.grp2->height();
+        QCOMPARE(Child<TMyStringGrid2>(&w, "StrGrd1")->RowCount(), 8);
+        QCOMPARE(Child<TMyStringGrid2>(&w, "StrGrd2")->RowCount(), 5);
+        Child<QPushButton>(&w, "btn7")->click();   // "+" of the lower grid
+        grp2 = Child<QGroupBox>(&w, "grp2")->height();
     });
     QCOMPARE(DuIniInt(QStringLiteral("StrGrd1RowCount"), QStringLiteral("SpRkdXxSname"), ini, 0), 13);
     QCOMPARE(DuIniInt(QStringLiteral("StrGrd2RowCount"), QStringLiteral("SpCzdXxSname"), ini, 0), 6);
@@ -491,14 +520,16 @@ void TstCangKuDanJu::mixedVouchersKeepTheLedger()
         const QString qty = QString::number(rnd.bounded(1, 40)) + QStringLiteral(".") + QString::number(rnd.bounded(10));
         if (cls == kCaiZhuang) {
             Open<TFrmSangPinCaiZhuangDanXinXi>(cls, 2, [&](TFrmSangPinCaiZhuangDanXinXi& w) {
-                TypeLine(*w.SpGrid, 1, names.at(p), models.at(p), qty);
-                TypeLine(*w.SpGrid2, 1, names.at((p + 1) % 3), models.at((p + 1) % 3), QStringLiteral("1"));
-                (n % 3 ? w.btn3 : w.btn1)->click();
+                TypeLine(*Child<TSangPinGrid>(&w, "SpGrid"), 1, names.at(p), models.at(p), qty);
+                TypeLine(*Child<TSangPinGrid>(&w, "SpGrid2"), 1, names.at((p + 1) % 3),
+                         models.at((p + 1) % 3), QStringLiteral("1"));
+                (n % 3 ? Child<QPushButton>(&w, "btn3") : Child<QPushButton>(&w, "btn1"))->click();
             });
         } else {
             Open<TFrmCangKuDanJuXinXiBase>(cls, 2, [&](TFrmCangKuDanJuXinXiBase& w) {
-                TypeLine(*w.SpGrid, 1, names.at(p), models.at(p), cls == kPanDian ? u'-' + qty : qty);
-                (n % 3 ? w.btn3 : w.btn1)->click();
+                TypeLine(*Child<TSangPinGrid>(&w, "SpGrid"), 1, names.at(p), models.at(p),
+                         cls == kPanDian ? u'-' + qty : qty);
+                (n % 3 ? Child<QPushButton>(&w, "btn3") : Child<QPushButton>(&w, "btn1"))->click();
             });
         }
     }

@@ -3,6 +3,7 @@
 // other windows make.
 //
 // ORAVEL_SCREENSHOTS=<folder> also saves a picture of the sales list.
+#include "Child.h"
 #include "DialogRecorder.h"
 #include "Screenshot.h"
 #include "TestAccountSet.h"
@@ -37,6 +38,12 @@
 
 namespace {
 
+// The list of a list window.
+TPagedList* List(const TFrmDanJuGuanLiBase* w)
+{
+    return Child<TPagedList>(w, "List");
+}
+
 TFixed Fx(const char* text)
 {
     return *TFixed::Parse(QString::fromLatin1(text));
@@ -44,12 +51,16 @@ TFixed Fx(const char* text)
 
 QString HeaderText(TFrmDanJuGuanLiBase* w, const char* field)
 {
-    return w->List->DbGrd1->View()->model()->headerData(w->List->Cds1->FieldIndex(field), Qt::Horizontal).toString();
+    return List(w)
+        ->DbGrd1->View()
+        ->model()
+        ->headerData(List(w)->Cds1->FieldIndex(field), Qt::Horizontal)
+        .toString();
 }
 
 QString Cell(TFrmDanJuGuanLiBase* w, int row, const char* field)
 {
-    return w->List->Cds1->RowValue(row, w->List->Cds1->FieldIndex(field)).toString();
+    return List(w)->Cds1->RowValue(row, List(w)->Cds1->FieldIndex(field)).toString();
 }
 
 // Answers the template chooser with "print" and records what would be printed.
@@ -156,7 +167,7 @@ TFrmDanJuGuanLiBase* TstDanJuGuanLi::Open(const char* cls)
     w->fIsShowModal = false;
     w->ChuShiZhi();
     w->ShowAsMdiChild(fArea.get());
-    if (!QTest::qWaitFor([w] { return w->List->Loaded(); })) return nullptr;
+    if (!QTest::qWaitFor([w] { return List(w)->Loaded(); })) return nullptr;
     return w;
 }
 
@@ -206,7 +217,7 @@ void TstDanJuGuanLi::statusAndPaging()
     Insert(vouchers);
     TFrmDanJuGuanLiBase* w = Open();
     QVERIFY(w);
-    TPagedList* l = w->List;
+    TPagedList* l = List(w);
     l->fCurrentPage = start;
     QVERIFY(l->DbGrd1Fill());
     fRec->Clear();
@@ -233,14 +244,14 @@ void TstDanJuGuanLi::sortMarks()
     QVERIFY(w);
     QCOMPARE(HeaderText(w, "DJBH"), QStringLiteral("单据编号↓"));
     QCOMPARE(Cell(w, 0, "DJBH"), QStringLiteral("V0002"));
-    Q_EMIT w->List->DbGrd1->TitleBtnClick(QStringLiteral("DJBH"));
+    Q_EMIT List(w)->DbGrd1->TitleBtnClick(QStringLiteral("DJBH"));
     QCOMPARE(HeaderText(w, "DJBH"), QStringLiteral("单据编号↑"));
     QCOMPARE(Cell(w, 0, "DJBH"), QStringLiteral("V0001"));
-    Q_EMIT w->List->DbGrd1->TitleBtnClick(QStringLiteral("YWRQ"));
+    Q_EMIT List(w)->DbGrd1->TitleBtnClick(QStringLiteral("YWRQ"));
     QCOMPARE(HeaderText(w, "YWRQ"), QStringLiteral("业务日期↑"));
     QCOMPARE(HeaderText(w, "DJBH"), QStringLiteral("单据编号"));
     QCOMPARE(Cell(w, 0, "DJBH"), QStringLiteral("V0002"));
-    QCOMPARE(w->List->btnPx->text(), QStringLiteral("单列排序"));
+    QCOMPARE(List(w)->btnPx->text(), QStringLiteral("单列排序"));
 }
 
 void TstDanJuGuanLi::quickSearch_data()
@@ -270,7 +281,7 @@ void TstDanJuGuanLi::quickSearch()
     Insert(1, QStringLiteral("C2"), "30.5", QDate(2012, 4, 3));
     TFrmDanJuGuanLiBase* w = Open();
     QVERIFY(w);
-    TChaZhaoBar* bar = w->pnl3;
+    TChaZhaoBar* bar = Child<TChaZhaoBar>(w, "pnl3");
     bar->cbbZd->setCurrentText(column);
     QCOMPARE(bar->cbbZd->currentText(), column);
     bar->cbbYsf->setCurrentText(op);
@@ -280,11 +291,11 @@ void TstDanJuGuanLi::quickSearch()
         bar->edtZ->setText(value);
     bar->btnCz->click();
     QCOMPARE(fRec->Texts(), message.isEmpty() ? QStringList() : QStringList{message});
-    QCOMPARE(w->List->Cds1->RecordCount(), rows);
+    QCOMPARE(List(w)->Cds1->RecordCount(), rows);
     QCOMPARE(bar->btnGbcz->isVisible(), message.isEmpty());
     if (!message.isEmpty()) return;
     bar->btnGbcz->click();
-    QCOMPARE(w->List->Cds1->RecordCount(), 3);
+    QCOMPARE(List(w)->Cds1->RecordCount(), 3);
     QVERIFY(!bar->btnGbcz->isVisible());
     QVERIFY(bar->edtZ->text().isEmpty());   // nothing left of the closed search
     QVERIFY(w->fSqlTiaoJian.isEmpty());
@@ -311,27 +322,27 @@ void TstDanJuGuanLi::leftPanel()
     Insert(1, QStringLiteral("C1"), "10", QDate(2012, 3, 31));
     TFrmDanJuGuanLiBase* w = Open();
     QVERIFY(w);
-    QCOMPARE(w->CbbRiQiDuan->currentText(), QStringLiteral("本月"));
-    QCOMPARE(w->DtpQ->date(), QDate(2012, 4, 1));
-    QVERIFY(!w->DtpQ->isEnabled());
-    if (filters.contains(u's')) w->chkShzt->setChecked(true);   // 已审核 is preset
+    QCOMPARE(Child<QComboBox>(w, "CbbRiQiDuan")->currentText(), QStringLiteral("本月"));
+    QCOMPARE(Child<QDateEdit>(w, "DtpQ")->date(), QDate(2012, 4, 1));
+    QVERIFY(!Child<QDateEdit>(w, "DtpQ")->isEnabled());
+    if (filters.contains(u's')) Child<QCheckBox>(w, "chkShzt")->setChecked(true);   // 已审核 is preset
     if (filters.contains(u'p')) {
-        w->chkWldw->setChecked(true);
-        w->CbbWangLaiDanWei->setCurrentText(QStringLiteral("不等于"));
-        w->edtWldw->setText(QStringLiteral("小李店"));
+        Child<QCheckBox>(w, "chkWldw")->setChecked(true);
+        Child<QComboBox>(w, "CbbWangLaiDanWei")->setCurrentText(QStringLiteral("不等于"));
+        Child<QLineEdit>(w, "edtWldw")->setText(QStringLiteral("小李店"));
     }
     if (filters.contains(u'd')) {
-        w->chkYwrq->setChecked(true);
-        QVERIFY(w->DtpQ->isEnabled());
-        w->CbbRiQiDuan->setCurrentText(QStringLiteral("前1月"));
-        QCOMPARE(w->DtpZ->date(), QDate(2012, 3, 31));
+        Child<QCheckBox>(w, "chkYwrq")->setChecked(true);
+        QVERIFY(Child<QDateEdit>(w, "DtpQ")->isEnabled());
+        Child<QComboBox>(w, "CbbRiQiDuan")->setCurrentText(QStringLiteral("前1月"));
+        QCOMPARE(Child<QDateEdit>(w, "DtpZ")->date(), QDate(2012, 3, 31));
     }
-    w->btn18->click();
+    Child<QPushButton>(w, "btn18")->click();
     QCOMPARE(fRec->Texts(), message.isEmpty() ? QStringList() : QStringList{message});
     QStringList got;
-    for (int r = 0; r < w->List->Cds1->RecordCount(); ++r) got << Cell(w, r, "DJBH");
+    for (int r = 0; r < List(w)->Cds1->RecordCount(); ++r) got << Cell(w, r, "DJBH");
     QCOMPARE(got, numbers);
-    QCOMPARE(w->pnl3->btnGbcz->isVisible(), message.isEmpty());
+    QCOMPARE(Child<TChaZhaoBar>(w, "pnl3")->btnGbcz->isVisible(), message.isEmpty());
 }
 
 void TstDanJuGuanLi::countOnTableOrView_data()
@@ -371,14 +382,14 @@ void TstDanJuGuanLi::countOnTableOrView()
     TFrmDanJuGuanLiBase* w = Open();
     QVERIFY(w);
     QVERIFY(w->Filter(where, fields));
-    const QString countSql = w->List->fCdsDbGrd1CountSql;
+    const QString countSql = List(w)->fCdsDbGrd1CountSql;
     QVERIFY2(countSql.startsWith(onTable ? QStringLiteral("select count(*) as jls from xsdzb where (djlx = 4)")
                                          : QStringLiteral("select count(*) as jls from xsdzbst"),
                                  Qt::CaseInsensitive),
              qPrintable(countSql));
     QCOMPARE(fZt->Scalar(QStringLiteral("select count(*) from xsdzbst") + where).toInt(), count);
-    QCOMPARE(w->List->fRecordCount, count);
-    QCOMPARE(w->List->Cds1->RecordCount(), count);
+    QCOMPARE(List(w)->fRecordCount, count);
+    QCOMPARE(List(w)->Cds1->RecordCount(), count);
 }
 
 // Every column a list calls the main table's own is one (the count on the table reads it) and
@@ -397,10 +408,12 @@ void TstDanJuGuanLi::baseColumnsOfEveryList()
             QVERIFY(w->Filter(where, {c.DbZdm}));
             if (!w->IsBaseColumn(c.DbZdm)) continue;
             ++base;
-            QVERIFY2(w->List->fCdsDbGrd1CountSql.contains(QStringLiteral(" from ") + QLatin1String(kinds[k].ZTbName)),
+            QVERIFY2(List(w)->fCdsDbGrd1CountSql.contains(QStringLiteral(" from ") +
+                                                          QLatin1String(kinds[k].ZTbName)),
                      qPrintable(c.DbZdm));
-            QCOMPARE(w->List->fRecordCount,
-                     fZt->Scalar(QStringLiteral("select count(*) from ") + QLatin1String(kinds[k].ZStName) + where).toInt());
+            QCOMPARE(List(w)->fRecordCount, fZt->Scalar(QStringLiteral("select count(*) from ") +
+                                                        QLatin1String(kinds[k].ZStName) + where)
+                                                .toInt());
         }
         QVERIFY2(base > 3, kinds[k].GlClass);
         w->Close();
@@ -419,12 +432,12 @@ void TstDanJuGuanLi::modifyAndDeleteOfAuditedRefused()
     bool opened = false;
     TFrmBase::ModalHook = [&](TFrmBase&) { opened = true; };
     fRec->Clear();
-    w->btn6->click();
+    Child<QPushButton>(w, "btn6")->click();
     QVERIFY(!opened);
     QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("单据已审核，如需修改请先反审本单！")});
     fRec->Clear();
     fRec->YesNoAnswers << true;
-    w->btn7->click();
+    Child<QPushButton>(w, "btn7")->click();
     QCOMPARE(fRec->Shown.size(), 2);
     QVERIFY(fRec->Shown[0].DefaultNo);
     QCOMPARE(fRec->Shown[0].Text, QStringLiteral("此操作将彻底从数据库中删除本单据，不可恢复！！！"));
@@ -433,7 +446,7 @@ void TstDanJuGuanLi::modifyAndDeleteOfAuditedRefused()
     // answering No stops before the engine is asked
     fRec->Clear();
     fRec->YesNoAnswers << false;
-    w->btn7->click();
+    Child<QPushButton>(w, "btn7")->click();
     QCOMPARE(fRec->Shown.size(), 1);
 
     // a receipt line names the voucher: un-audit is refused with the engine's text
@@ -441,7 +454,7 @@ void TstDanJuGuanLi::modifyAndDeleteOfAuditedRefused()
     QVERIFY(fZt->Exec(QStringLiteral("insert into skdcb(lsh, xh, xsdlsh, skje) values ('R1', 1, ") + QuotedStr(lsh) +
                       QStringLiteral(", 1)")));
     fRec->Clear();
-    w->btn29->click();
+    Child<QPushButton>(w, "btn29")->click();
     QCOMPARE(fRec->Texts(), (QStringList{QStringLiteral("确定要反审这张单据吗？"), QStringLiteral("单据反审失败！已有收款记录，此单不能反审！")}));
     QCOMPARE(fZt->Scalar("select ysh from xsdzb").toInt(), 1);
 }
@@ -451,27 +464,27 @@ void TstDanJuGuanLi::auditFollowsNotification()
     Insert(2);
     TFrmDanJuGuanLiBase* w = Open();
     QVERIFY(w);
-    w->List->DbGrd1->SetCurrentRow(1);
+    List(w)->DbGrd1->SetCurrentRow(1);
     QCOMPARE(Cell(w, 1, "YSH"), QStringLiteral("0"));
-    w->btn28->click();
+    Child<QPushButton>(w, "btn28")->click();
     QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("单据审核成功！")});
     QCOMPARE(Cell(w, 1, "YSH"), QStringLiteral("0"));   // not before the notification
     DeliverNotifications();
     QCOMPARE(Cell(w, 1, "YSH"), QStringLiteral("1"));
     QCOMPARE(Cell(w, 0, "YSH"), QStringLiteral("0"));
-    QCOMPARE(w->List->DbGrd1->CurrentRow(), 1);
-    QCOMPARE(w->List->fRecordCount, 2);
+    QCOMPARE(List(w)->DbGrd1->CurrentRow(), 1);
+    QCOMPARE(List(w)->fRecordCount, 2);
     // un-auditing asks first, No being the default: No leaves the voucher audited
     fRec->Clear();
     fRec->YesNoAnswers << false;
-    w->btn29->click();
+    Child<QPushButton>(w, "btn29")->click();
     QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("确定要反审这张单据吗？")});
     QVERIFY(fRec->Shown.first().DefaultNo);
     DeliverNotifications();
     QCOMPARE(Cell(w, 1, "YSH"), QStringLiteral("1"));
     fRec->Clear();
     fRec->YesNoAnswers << true;
-    w->btn29->click();
+    Child<QPushButton>(w, "btn29")->click();
     QCOMPARE(fRec->Texts(), (QStringList{QStringLiteral("确定要反审这张单据吗？"), QStringLiteral("单据反审成功！")}));
     DeliverNotifications();
     QCOMPARE(Cell(w, 1, "YSH"), QStringLiteral("0"));
@@ -487,9 +500,9 @@ void TstDanJuGuanLi::addOpensVoucherWindow()
         QTest::qWait(20);
         titles << f.windowTitle();
     };
-    w->btn5->click();
-    w->btn4->click();
-    w->btn6->click();
+    Child<QPushButton>(w, "btn5")->click();
+    Child<QPushButton>(w, "btn4")->click();
+    Child<QPushButton>(w, "btn6")->click();
     QCOMPARE(titles, (QStringList{QStringLiteral("销售出库单信息 @ 添加"), QStringLiteral("销售出库单信息 @ 查看"),
                                   QStringLiteral("销售出库单信息 @ 修改")}));
     QVERIFY(fRec->Texts().isEmpty());
@@ -557,8 +570,8 @@ void TstDanJuGuanLi::printChecksAsTheVoucherWindow()
     TPrintRecorder printer;
     const QString auditedNo = fZt->Scalar(QStringLiteral("select djbh from xsdzb where lsh = ") + QuotedStr(audited)).toString();
     for (int row = 0; row < 2; ++row) {
-        w->List->DbGrd1->SetCurrentRow(row);
-        w->btn9->click();
+        List(w)->DbGrd1->SetCurrentRow(row);
+        Child<QPushButton>(w, "btn9")->click();
     }
     QCOMPARE(printer.Printed, QStringList{auditedNo + QStringLiteral("/1")});
     QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("此单据未审核，不能打印！")});
@@ -570,49 +583,49 @@ void TstDanJuGuanLi::otherWindowsChanges()
     TFrmDanJuGuanLiBase* all = Open();
     TFrmDanJuGuanLiBase* filtered = Open();
     QVERIFY(all && filtered);
-    filtered->pnl3->edtZ->setText(QStringLiteral("V"));
-    filtered->pnl3->btnCz->click();
+    Child<TChaZhaoBar>(filtered, "pnl3")->edtZ->setText(QStringLiteral("V"));
+    Child<TChaZhaoBar>(filtered, "pnl3")->btnCz->click();
     QVERIFY(filtered->FilterActive());
-    all->List->DbGrd1->SetCurrentRow(0);
+    List(all)->DbGrd1->SetCurrentRow(0);
     TVoucherDesk desk(fZt->Dm());
     const QString lsh = desk.Save(4, QStringLiteral("C2"), {{QStringLiteral("P1"), Fx("2"), Fx("3")}});
     QVERIFY(!lsh.isEmpty());
     DeliverNotifications();
-    QCOMPARE(all->List->Cds1->RecordCount(), 3);
+    QCOMPARE(List(all)->Cds1->RecordCount(), 3);
     QCOMPARE(Cell(all, 2, "LSH"), lsh);
     QCOMPARE(Cell(all, 2, "WLDW"), QStringLiteral("小李店"));
-    QCOMPARE(all->List->DbGrd1->CurrentRow(), 0);   // the selection stays
-    QCOMPARE(all->List->StatusText(), QStringLiteral("共3条. 50条/页.共1页第1页.当前页：3条"));
-    QCOMPARE(filtered->List->Cds1->RecordCount(), 2);
+    QCOMPARE(List(all)->DbGrd1->CurrentRow(), 0);   // the selection stays
+    QCOMPARE(List(all)->StatusText(), QStringLiteral("共3条. 50条/页.共1页第1页.当前页：3条"));
+    QCOMPARE(List(filtered)->Cds1->RecordCount(), 2);
 
     // a list opened after the save and before its notification shows the voucher once
     const QString later = desk.Save(4, QStringLiteral("C1"), {{QStringLiteral("P1"), Fx("1"), Fx("3")}});
     QVERIFY(!later.isEmpty());
     TFrmDanJuGuanLiBase* fresh = Open();
     QVERIFY(fresh);
-    QCOMPARE(fresh->List->Cds1->RecordCount(), 4);
+    QCOMPARE(List(fresh)->Cds1->RecordCount(), 4);
     DeliverNotifications();
-    QCOMPARE(fresh->List->Cds1->RecordCount(), 4);
-    QCOMPARE(fresh->List->StatusText(), QStringLiteral("共4条. 50条/页.共1页第1页.当前页：4条"));
-    QCOMPARE(all->List->Cds1->RecordCount(), 4);
+    QCOMPARE(List(fresh)->Cds1->RecordCount(), 4);
+    QCOMPARE(List(fresh)->StatusText(), QStringLiteral("共4条. 50条/页.共1页第1页.当前页：4条"));
+    QCOMPARE(List(all)->Cds1->RecordCount(), 4);
     fresh->Close();
 
     // a notification for another kind's view is ignored
     TCommandInfo other;
     other.MessageID = kCmdRecordAdded;
     other.Par1 = QStringLiteral("cgdzbst");
-    other.NeiRon = QVariantList{all->List->Cds1->XmlData()};
+    other.NeiRon = QVariantList{List(all)->Cds1->XmlData()};
     all->ExecuteCmd(other);
-    QCOMPARE(all->List->Cds1->RecordCount(), 4);
+    QCOMPARE(List(all)->Cds1->RecordCount(), 4);
 
     // deleting from the list lowers the total in both
-    all->List->DbGrd1->SetCurrentRow(3);
+    List(all)->DbGrd1->SetCurrentRow(3);
     fRec->YesNoAnswers << true;
-    all->btn7->click();
+    Child<QPushButton>(all, "btn7")->click();
     QCOMPARE(fRec->LastText(), QStringLiteral("单据删除成功！"));
     DeliverNotifications();
-    QCOMPARE(all->List->fRecordCount, 3);
-    QCOMPARE(all->List->Cds1->RecordCount(), 3);
+    QCOMPARE(List(all)->fRecordCount, 3);
+    QCOMPARE(List(all)->Cds1->RecordCount(), 3);
     QCOMPARE(fZt->Scalar("select count(*) from xsdzb").toInt(), 3);
 }
 
@@ -623,8 +636,8 @@ void TstDanJuGuanLi::screenshot()
     Insert(3, QStringLiteral("C2"), "36", QDate(2012, 4, 26), true, QStringLiteral("月底补货"));
     TFrmDanJuGuanLiBase* w = Open();
     QVERIFY(w);
-    w->chkShzt->setChecked(true);
-    w->chkYwrq->setChecked(true);
+    Child<QCheckBox>(w, "chkShzt")->setChecked(true);
+    Child<QCheckBox>(w, "chkYwrq")->setChecked(true);
     QTest::qWait(50);
     QVERIFY(SaveScreenshot(*fArea, "sales-list.png"));
 }

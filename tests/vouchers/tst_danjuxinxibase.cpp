@@ -1,5 +1,6 @@
 // The voucher window base through a small voucher of its own (an income voucher's header): modes,
 // numbers, the save, audit and print flow, the name checks and the keys.
+#include "Child.h"
 #include "DialogRecorder.h"
 #include "TestAccountSet.h"
 #include "VoucherWindow.h"
@@ -217,11 +218,11 @@ QString TstDanJuXinXiBase::SaveOne(const QString& remark)
 {
     QString lsh;
     Open(2, [&](TTestDanJu& d) {
-        d.chkAfterSaveAdd->setChecked(false);
+        Child<QCheckBox>(&d, "chkAfterSaveAdd")->setChecked(false);
         d.EdtWangLaiDanWei->setText(QStringLiteral("老王's店"));
         d.EdtJinE->setText(QStringLiteral("12.5"));
         d.EdtBeiZu->setText(remark);
-        d.btn1->click();
+        Child<QPushButton>(&d, "btn1")->click();
         lsh = d.fLSH;
     });
     return lsh;
@@ -264,24 +265,25 @@ void TstDanJuXinXiBase::modes()
             return;
         }
         QCOMPARE(d.windowTitle(), title);
-        QCOMPARE(d.lbl1->text(), title);
-        QCOMPARE(d.btn1->isVisibleTo(&d), saveShown);
-        QCOMPARE(d.btn3->isVisibleTo(&d), saveShown);
-        QCOMPARE(d.btn4->text(), mode == 1 ? QStringLiteral("打印") : QStringLiteral("保存/审核/打印"));
-        QCOMPARE(d.chkAfterSaveAdd->isVisibleTo(&d), mode == 2);
+        QCOMPARE(Child<QLabel>(&d, "lbl1")->text(), title);
+        QCOMPARE(Child<QPushButton>(&d, "btn1")->isVisibleTo(&d), saveShown);
+        QCOMPARE(Child<QPushButton>(&d, "btn3")->isVisibleTo(&d), saveShown);
+        QCOMPARE(Child<QPushButton>(&d, "btn4")->text(),
+                 mode == 1 ? QStringLiteral("打印") : QStringLiteral("保存/审核/打印"));
+        QCOMPARE(Child<QCheckBox>(&d, "chkAfterSaveAdd")->isVisibleTo(&d), mode == 2);
         QVERIFY(d.EdtDjbh->isReadOnly());
         QCOMPARE(d.EdtJinE->isReadOnly(), mode == 1);
         QCOMPARE(d.EdtDjbh->text().isEmpty(), false);
         if (mode != 2) QCOMPARE(d.EdtBeiZu->text(), QStringLiteral("早"));
-        QVERIFY(d.RBtnDhkck->isChecked());   // opened as a dialog
+        QVERIFY(Child<QRadioButton>(&d, "RBtnDhkck")->isChecked());   // opened as a dialog
         if (!saveKeepAdding) return;
-        d.chkAfterSaveAdd->setChecked(true);
+        Child<QCheckBox>(&d, "chkAfterSaveAdd")->setChecked(true);
         const QString number = d.EdtDjbh->text();
         d.EdtWangLaiDanWei->setText(QStringLiteral("老王's店"));
         d.EdtJinE->setText(QStringLiteral("7"));
         d.EdtBeiZu->setText(QStringLiteral("晚"));
         fRec->Clear();
-        d.btn1->click();
+        Child<QPushButton>(&d, "btn1")->click();
         QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("保存成功！")});
         const bool adding = mode == 2;
         QCOMPARE(d.Closed, adding ? 0 : 1);
@@ -297,12 +299,12 @@ void TstDanJuXinXiBase::saveAuditAndNextNumber()
 {
     QStringList numbers;
     Open(2, [&](TTestDanJu& d) {
-        QVERIFY(d.chkAfterSaveAdd->isChecked());   // the default
+        QVERIFY(Child<QCheckBox>(&d, "chkAfterSaveAdd")->isChecked());   // the default
         numbers << d.EdtDjbh->text();
         d.EdtWangLaiDanWei->setText(QStringLiteral("新客户"));
         d.EdtJinE->setText(QStringLiteral("100"));
         fRec->YesNoAnswers = {true};
-        d.btn3->click();
+        Child<QPushButton>(&d, "btn3")->click();
         QCOMPARE(fRec->Texts(), (QStringList{QStringLiteral("当前往来单位在资料中并不存在，需要加入吗？"), QStringLiteral("保存成功！")}));
         // still open, cleared, with the next number
         numbers << d.EdtDjbh->text();
@@ -333,10 +335,10 @@ void TstDanJuXinXiBase::auditRightMissing()
     rights[13 - 1] = u'0';   // 收入单审核
     QVERIFY(fZt->Exec(QStringLiteral("update ygzl set qx = ") + QuotedStr(rights) + QStringLiteral(" where ygxm = '默认员工'")));
     Open(2, [&](TTestDanJu& d) {
-        d.chkAfterSaveAdd->setChecked(false);
+        Child<QCheckBox>(&d, "chkAfterSaveAdd")->setChecked(false);
         d.EdtWangLaiDanWei->setText(QStringLiteral("老王's店"));
         d.EdtJinE->setText(QStringLiteral("5"));
-        d.btn3->click();
+        Child<QPushButton>(&d, "btn3")->click();
     });
     const QStringList texts = fRec->Texts();
     QCOMPARE(texts.size(), 3);
@@ -354,7 +356,7 @@ void TstDanJuXinXiBase::numberTakenMeanwhile()
                           QStringLiteral(", 4)")));
         d.EdtWangLaiDanWei->setText(QStringLiteral("老王's店"));
         d.EdtJinE->setText(QStringLiteral("5"));
-        d.btn1->click();
+        Child<QPushButton>(&d, "btn1")->click();
         QCOMPARE(fRec->LastText(), QStringLiteral("单据编号重复！"));
         QCOMPARE(d.EdtJinE->text(), QStringLiteral("5"));   // input kept, window open
         QVERIFY(d.isVisible() || TFrmBase::ModalHook);
@@ -369,15 +371,15 @@ void TstDanJuXinXiBase::handlerCheck()
         d.EdtWangLaiDanWei->setText(QStringLiteral("老王's店"));
         d.EdtJinE->setText(QStringLiteral("1"));
         fRec->YesNoAnswers = {false};
-        d.btn1->click();
+        Child<QPushButton>(&d, "btn1")->click();
         QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("经手人在员工资料中并不存在，需要加入吗？")});
         QCOMPARE(fZt->Scalar("select count(*) from ygzl where ygxm = '小李'").toInt(), 0);
         QCOMPARE(d.EdtJinSouRen->text(), QStringLiteral("小李"));
 
         fRec->Clear();
         fRec->YesNoAnswers = {true};
-        d.chkAfterSaveAdd->setChecked(false);
-        d.btn1->click();
+        Child<QCheckBox>(&d, "chkAfterSaveAdd")->setChecked(false);
+        Child<QPushButton>(&d, "btn1")->click();
         QCOMPARE(fRec->LastText(), QStringLiteral("保存成功！"));
     });
     const QString id = fZt->Scalar("select id from ygzl where ygxm = '小李'").toString();
@@ -392,21 +394,21 @@ void TstDanJuXinXiBase::ambiguousNamesAreNotAddedAgain()
     QVERIFY(fZt->Exec("insert into ygzl(id, ygxm) values ('E2', '张三')"));
     QVERIFY(fZt->Exec("insert into wldwzl(id, dwmc) values ('C2', '老王''s店')"));
     Open(2, [&](TTestDanJu& d) {
-        d.chkAfterSaveAdd->setChecked(false);
+        Child<QCheckBox>(&d, "chkAfterSaveAdd")->setChecked(false);
         d.EdtJinSouRen->setText(QStringLiteral("张三"));
         d.EdtJinSouRenID->setText(QString());
         d.EdtWangLaiDanWei->setText(QStringLiteral("老王's店"));
         d.EdtJinE->setText(QStringLiteral("1"));
-        d.btn1->click();
+        Child<QPushButton>(&d, "btn1")->click();
         QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("员工资料中有多个名为“张三”的员工，请用“>>”按钮选择经手人。")});
         fRec->Clear();
         d.EdtJinSouRenID->setText(QStringLiteral("E2"));   // as the picker leaves it
-        d.btn1->click();
+        Child<QPushButton>(&d, "btn1")->click();
         QCOMPARE(fRec->Texts(),
                  QStringList{QStringLiteral("往来单位资料中有多个名为“老王's店”的单位，请用“>>”按钮选择往来单位。")});
         fRec->Clear();
         d.EdtWangLaiDanWeiID->setText(QStringLiteral("C2"));
-        d.btn1->click();
+        Child<QPushButton>(&d, "btn1")->click();
         QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("保存成功！")});
     });
     QCOMPARE(fZt->Scalar("select count(*) from ygzl where ygxm = '张三'").toInt(), 2);
@@ -487,7 +489,7 @@ void TstDanJuXinXiBase::closing()
     w->fLSH = lsh;
     w->ChuShiZhi();
     const bool played = PlayHosted(w, tab ? TVoucherHost::Tab : TVoucherHost::Dialog, [&] {
-        QCOMPARE(d->RBtnBqck->isChecked(), tab);
+        QCOMPARE(Child<QRadioButton>(d, "RBtnBqck")->isChecked(), tab);
         if (input.contains(QLatin1String("typed")) || input == QLatin1String("saved")) {
             d->EdtBeiZu->setFocus();
             QTest::keyClicks(d->EdtBeiZu, "x2");
@@ -495,25 +497,25 @@ void TstDanJuXinXiBase::closing()
         if (input == QLatin1String("saved")) {
             d->EdtWangLaiDanWei->setText(QStringLiteral("老王's店"));
             d->EdtJinE->setText(QStringLiteral("3"));
-            d->chkAfterSaveAdd->setChecked(true);
-            d->btn1->click();
+            Child<QCheckBox>(d, "chkAfterSaveAdd")->setChecked(true);
+            Child<QPushButton>(d, "btn1")->click();
             QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("保存成功！")});
             fRec->Clear();
         }
         QCOMPARE(d->HasUnsavedInput(), input.contains(QLatin1String("typed")));
         fRec->YesNoAnswers = {answer};
         if (how == u"取消") {
-            d->btn2->click();
+            Child<QPushButton>(d, "btn2")->click();
         } else if (how == QLatin1String("close")) {
             d->HostWindow()->close();
         } else if (how == QLatin1String("Esc")) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         } else {   // Esc while a hint list is open
-            QVERIFY(d->WldwSsTs);
+            QVERIFY(Child<TFrmWangLaiDanWeiShiShiTiShi>(d, "WldwSsTs"));
             d->EdtWangLaiDanWei->setFocus();
-            d->WldwSsTs->show();
+            Child<TFrmWangLaiDanWeiShiShiTiShi>(d, "WldwSsTs")->show();
             QTest::keyClick(d->EdtWangLaiDanWei, Qt::Key_Escape);
-            QVERIFY(!d->WldwSsTs->isVisible());
+            QVERIFY(!Child<TFrmWangLaiDanWeiShiShiTiShi>(d, "WldwSsTs")->isVisible());
             QCOMPARE(QApplication::focusWidget(), d->EdtWangLaiDanWei);
         }
         QTest::qWait(20);
@@ -525,7 +527,8 @@ void TstDanJuXinXiBase::closing()
         }
         QCOMPARE(!HostShown(d), closed);   // a tab goes with its window
         if (d) QCOMPARE(d->Closed, closed ? 1 : 0);
-        if (!closed && input.contains(QLatin1String("typed"))) QVERIFY(d->EdtBeiZu->text().endsWith(QStringLiteral("x2")));
+        if (!closed && input.contains(QLatin1String("typed")))
+            QVERIFY(d->EdtBeiZu->text().endsWith(QStringLiteral("x2")));
     });
     QVERIFY(played);
     QCOMPARE(fZt->Scalar("select count(*) from xsdzb").toInt(), input == QLatin1String("saved") || modify ? 1 : 0);
@@ -591,32 +594,38 @@ void TstDanJuXinXiBase::printing()
     TDaYinRecorder printer;
     const QString lsh = SaveOne(QStringLiteral("印"));
     fRec->Clear();
-    Open(1, [&](TTestDanJu& d) {
-        d.btn4->click();   // "打印" in view mode
-        QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("此单据未审核，不能打印！")});
-    }, lsh);
+    Open(
+        1,
+        [&](TTestDanJu& d) {
+            Child<QPushButton>(&d, "btn4")->click();   // "打印" in view mode
+            QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("此单据未审核，不能打印！")});
+        },
+        lsh);
     QCOMPARE(printer.Asked, QStringList{QStringLiteral("SrdMb")});
     QVERIFY(printer.Printed.isEmpty());
 
     // a voucher saved, audited and printed in one go; cancelling the template prints nothing
     fRec->Clear();
     Open(2, [&](TTestDanJu& d) {
-        d.chkAfterSaveAdd->setChecked(false);
+        Child<QCheckBox>(&d, "chkAfterSaveAdd")->setChecked(false);
         d.EdtWangLaiDanWei->setText(QStringLiteral("老王's店"));
         d.EdtJinE->setText(QStringLiteral("8"));
-        d.btn4->click();
+        Child<QPushButton>(&d, "btn4")->click();
     });
     QCOMPARE(printer.Printed.size(), 1);
     QVERIFY(printer.Printed[0].startsWith(QStringLiteral("0 ")));
     printer.Answer = MbXzQx;
-    Open(1, [&](TTestDanJu& d) { d.btn4->click(); }, fZt->Scalar("select lsh from xsdzb where ysh = 1").toString());
+    Open(
+        1, [&](TTestDanJu& d) { Child<QPushButton>(&d, "btn4")->click(); },
+        fZt->Scalar("select lsh from xsdzb where ysh = 1").toString());
     QCOMPARE(printer.Printed.size(), 1);
 
     // without print hooks the template chooser asks for the template
     SetDanJuDaYinHooks(nullptr);
     fRec->Clear();
     fChooserKinds.clear();
-    Open(1, [&](TTestDanJu& d) { d.btn4->click(); }, lsh);
+    Open(
+        1, [&](TTestDanJu& d) { Child<QPushButton>(&d, "btn4")->click(); }, lsh);
     QCOMPARE(fChooserKinds, QStringList{QStringLiteral("SrdMb")});
     QVERIFY(fRec->Texts().isEmpty());
     SetDanJuDaYinHooks(&printer);

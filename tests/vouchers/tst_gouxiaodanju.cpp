@@ -1,6 +1,7 @@
 // The purchase and sales voucher windows end to end on a fresh account set: entering, saving and
 // auditing with the posting engine's effects, the checks in their order, modifying, and the
 // start page's buttons.
+#include "Child.h"
 #include "DialogRecorder.h"
 #include "TestAccountSet.h"
 #include "VoucherWindow.h"
@@ -44,13 +45,13 @@ struct TLine {
 
 void TypeLine(TFrmGouXiaoDanJuXinXiBase& w, int row, const TLine& l)
 {
-    TSangPinGrid& g = *w.SpGrid;
+    TSangPinGrid& g = *Child<TSangPinGrid>(&w, "SpGrid");
     g.SetCell(TSangPinGrid::kSpmc, row, l.spmc);
     g.SetCell(TSangPinGrid::kXhgg, row, l.xhgg);
     g.SetCell(TSangPinGrid::kDw, row, l.dw);
     g.SetCell(TSangPinGrid::kDj, row, l.dj);
     g.SetCell(QStringLiteral("数量"), row, l.sl);
-    w.StrGrd1->FocusCell(1, row);
+    Child<TMyStringGrid2>(&w, "StrGrd1")->FocusCell(1, row);
     g.JiSuanJinE();
 }
 
@@ -114,25 +115,26 @@ void TstGouXiaoDanJu::salesVoucherSavedAndAudited()
     QString first, next;
     Open(QStringLiteral("TFrmXiaoSouDanXinXi"), 2, [&](TFrmGouXiaoDanJuXinXiBase& w) {
         QCOMPARE(w.windowTitle(), QStringLiteral("销售出库单信息 @ 添加"));
-        QCOMPARE(w.EdtJinSouRen->text(), QStringLiteral("默认员工"));
-        QCOMPARE(w.EdtDanJuJinE->text(), QStringLiteral("0.00"));   // the amount decimals from the start
-        first = w.EdtDjbh->text();
+        QCOMPARE(Child<QLineEdit>(&w, "EdtJinSouRen")->text(), QStringLiteral("默认员工"));
+        QCOMPARE(Child<QLineEdit>(&w, "EdtDanJuJinE")->text(),
+                 QStringLiteral("0.00"));   // the amount decimals from the start
+        first = Child<QLineEdit>(&w, "EdtDjbh")->text();
         QVERIFY(!first.isEmpty());
-        w.EdtWangLaiDanWei->setText(QStringLiteral("老王's店"));
-        w.EdtBeiZu->setText(QStringLiteral("O'Neil's"));
+        Child<QLineEdit>(&w, "EdtWangLaiDanWei")->setText(QStringLiteral("老王's店"));
+        Child<QLineEdit>(&w, "EdtBeiZu")->setText(QStringLiteral("O'Neil's"));
         TypeLine(w, 1, {QStringLiteral("可乐"), QStringLiteral("500ml"), QStringLiteral("瓶"), QStringLiteral("3.5"),
                         QStringLiteral("4")});
         TypeLine(w, 2, {QStringLiteral("雪碧"), QStringLiteral("1L"), QStringLiteral("瓶"), QStringLiteral("12.3456"),
                         QStringLiteral("3")});
-        QCOMPARE(w.EdtDanJuJinE->text(), QStringLiteral("51.05"));   // 14.00 + 37.05
-        w.btn3->click();
+        QCOMPARE(Child<QLineEdit>(&w, "EdtDanJuJinE")->text(), QStringLiteral("51.05"));   // 14.00 + 37.05
+        Child<QPushButton>(&w, "btn3")->click();
         QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("保存成功！")});
         // open, cleared, with the next number
-        next = w.EdtDjbh->text();
-        QVERIFY(w.EdtWangLaiDanWei->text().isEmpty());
-        QVERIFY(w.SpGrid->Cell(TSangPinGrid::kSpmc, 1).isEmpty());
-        QCOMPARE(w.EdtDanJuJinE->text(), QStringLiteral("0.00"));
-        QCOMPARE(w.EdtJinSouRen->text(), QStringLiteral("默认员工"));
+        next = Child<QLineEdit>(&w, "EdtDjbh")->text();
+        QVERIFY(Child<QLineEdit>(&w, "EdtWangLaiDanWei")->text().isEmpty());
+        QVERIFY(Child<TSangPinGrid>(&w, "SpGrid")->Cell(TSangPinGrid::kSpmc, 1).isEmpty());
+        QCOMPARE(Child<QLineEdit>(&w, "EdtDanJuJinE")->text(), QStringLiteral("0.00"));
+        QCOMPARE(Child<QLineEdit>(&w, "EdtJinSouRen")->text(), QStringLiteral("默认员工"));
     });
     QVERIFY(next != first && !next.isEmpty());
 
@@ -178,14 +180,16 @@ void TstGouXiaoDanJu::checksInOrder()
     QFETCH(int, lines);
     QFETCH(QString, text);
     Open(QStringLiteral("TFrmCaiGouRuKuDanXinXi"), 2, [&](TFrmGouXiaoDanJuXinXiBase& w) {
-        w.EdtJinSouRen->setText(handler);
-        w.EdtWangLaiDanWei->setText(partner);
-        w.ChkWuLiuXinXi->setChecked(logistics);
-        if (lines >= 1) TypeLine(w, 1, {QStringLiteral("可乐"), QStringLiteral("500ml"), QStringLiteral("瓶"), "2", "1"});
-        if (lines >= 2) TypeLine(w, 2, {QStringLiteral("雪碧"), QStringLiteral("1L"), QStringLiteral("瓶"), "4", "0"});
-        w.btn1->click();
+        Child<QLineEdit>(&w, "EdtJinSouRen")->setText(handler);
+        Child<QLineEdit>(&w, "EdtWangLaiDanWei")->setText(partner);
+        Child<QCheckBox>(&w, "ChkWuLiuXinXi")->setChecked(logistics);
+        if (lines >= 1)
+            TypeLine(w, 1, {QStringLiteral("可乐"), QStringLiteral("500ml"), QStringLiteral("瓶"), "2", "1"});
+        if (lines >= 2)
+            TypeLine(w, 2, {QStringLiteral("雪碧"), QStringLiteral("1L"), QStringLiteral("瓶"), "4", "0"});
+        Child<QPushButton>(&w, "btn1")->click();
         QCOMPARE(fRec->Texts().join("|"), text);
-        QCOMPARE(w.EdtWangLaiDanWei->text(), partner);   // input stays
+        QCOMPARE(Child<QLineEdit>(&w, "EdtWangLaiDanWei")->text(), partner);   // input stays
     });
     QCOMPARE(fZt->Scalar("select count(*) from cgdzb").toInt(), 0);
 }
@@ -194,12 +198,12 @@ void TstGouXiaoDanJu::modifyKeepsTwoOfThreeLines()
 {
     QString lsh;
     Open(QStringLiteral("TFrmXiaoSouTuiHuoDanXinXi"), 2, [&](TFrmGouXiaoDanJuXinXiBase& w) {
-        w.chkAfterSaveAdd->setChecked(false);
-        w.EdtWangLaiDanWei->setText(QStringLiteral("老王's店"));
+        Child<QCheckBox>(&w, "chkAfterSaveAdd")->setChecked(false);
+        Child<QLineEdit>(&w, "EdtWangLaiDanWei")->setText(QStringLiteral("老王's店"));
         TypeLine(w, 1, {QStringLiteral("可乐"), QStringLiteral("500ml"), QStringLiteral("瓶"), "3", "1"});
         TypeLine(w, 2, {QStringLiteral("雪碧"), QStringLiteral("1L"), QStringLiteral("瓶"), "6", "1"});
         TypeLine(w, 3, {QStringLiteral("芬达"), QString(), QStringLiteral("瓶"), "2", "1"});
-        w.btn1->click();
+        Child<QPushButton>(&w, "btn1")->click();
         lsh = w.fLSH;
     });
     QCOMPARE(fZt->Scalar("select count(*) from xsdcb").toInt(), 3);
@@ -207,12 +211,12 @@ void TstGouXiaoDanJu::modifyKeepsTwoOfThreeLines()
     fRec->Clear();
     Open(QStringLiteral("TFrmXiaoSouTuiHuoDanXinXi"), 4, [&](TFrmGouXiaoDanJuXinXiBase& w) {
         QCOMPARE(w.windowTitle(), QStringLiteral("销售退货单信息 @ 修改"));
-        QCOMPARE(w.SpGrid->Cell(TSangPinGrid::kSpmc, 2), QStringLiteral("雪碧"));
-        QCOMPARE(w.EdtWangLaiDanWei->text(), QStringLiteral("老王's店"));
-        w.StrGrd1->FocusCell(1, 2);
-        w.SpGrid->ShanChuDangQianHang();
-        w.EdtBeiZu->setText(QStringLiteral("老王's店退回"));
-        w.btn1->click();
+        QCOMPARE(Child<TSangPinGrid>(&w, "SpGrid")->Cell(TSangPinGrid::kSpmc, 2), QStringLiteral("雪碧"));
+        QCOMPARE(Child<QLineEdit>(&w, "EdtWangLaiDanWei")->text(), QStringLiteral("老王's店"));
+        Child<TMyStringGrid2>(&w, "StrGrd1")->FocusCell(1, 2);
+        Child<TSangPinGrid>(&w, "SpGrid")->ShanChuDangQianHang();
+        Child<QLineEdit>(&w, "EdtBeiZu")->setText(QStringLiteral("老王's店退回"));
+        Child<QPushButton>(&w, "btn1")->click();
         QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("保存成功！")});
     }, lsh);
     const QList<QVariantList> lines = fZt->Rows("select xh, spid from xsdcb order by xh");
@@ -257,9 +261,9 @@ void TstGouXiaoDanJu::startPageOpensNewVouchers()
     QTRY_COMPARE(main.ChildForms().size(), 1);
     auto* tab = dynamic_cast<TFrmGouXiaoDanJuXinXiBase*>(main.ChildForms().first());
     QVERIFY(tab);
-    QTRY_VERIFY(!tab->EdtDjbh->text().isEmpty());
+    QTRY_VERIFY(!Child<QLineEdit>(tab, "EdtDjbh")->text().isEmpty());
     QCOMPARE(tab->windowTitle(), QStringLiteral("销售出库单信息 @ 添加"));
-    QVERIFY(tab->RBtnBqck->isChecked());
+    QVERIFY(Child<QRadioButton>(tab, "RBtnBqck")->isChecked());
     QCOMPARE(tab->CmdFormHwnd, page.Handle());
     tab->Close();
     QTRY_COMPARE(main.ChildForms().size(), 0);
@@ -276,69 +280,73 @@ void TstGouXiaoDanJu::hintsFollowTyping()
         w.show();
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        QVERIFY(w.WldwSsTs && w.SpSsTs && w.JsrSsTs);
+        auto* jsr = Child<QLineEdit>(&w, "EdtJinSouRen");
+        auto* wldw = Child<QLineEdit>(&w, "EdtWangLaiDanWei");
+        auto* grid = Child<TMyStringGrid2>(&w, "StrGrd1");
+        auto* sp = Child<TSangPinGrid>(&w, "SpGrid");
+        auto* jsrTs = Child<TFrmYuanGonShiShiTiShi>(&w, "JsrSsTs");
+        auto* wldwTs = Child<TFrmWangLaiDanWeiShiShiTiShi>(&w, "WldwSsTs");
+        auto* spTs = Child<TFrmSangPinShiShiTiShi>(&w, "SpSsTs");
+        QVERIFY(wldwTs && spTs && jsrTs);
 
         // the handler the same way, by the short code, with its id
-        w.EdtJinSouRen->setFocus();
-        w.EdtJinSouRen->clear();
-        QTest::keyClicks(w.EdtJinSouRen, "zx");
-        QTRY_VERIFY(w.JsrSsTs->isVisible());
-        QTRY_COMPARE(w.JsrSsTs->Cds1->RecordCount(), 1);
-        QVERIFY(w.JsrSsTs->y() >= w.EdtJinSouRen->mapTo(&w, QPoint(0, w.EdtJinSouRen->height())).y());
-        QTest::keyClick(w.EdtJinSouRen, Qt::Key_Return);
-        QCOMPARE(w.EdtJinSouRen->text(), QStringLiteral("张小红"));
-        QCOMPARE(w.EdtJinSouRenID->text(), QStringLiteral("E9"));
-        QVERIFY(!w.JsrSsTs->isVisible());
-        QVERIFY(QApplication::focusWidget() != w.EdtJinSouRen);
+        jsr->setFocus();
+        jsr->clear();
+        QTest::keyClicks(jsr, "zx");
+        QTRY_VERIFY(jsrTs->isVisible());
+        QTRY_COMPARE(jsrTs->Cds1->RecordCount(), 1);
+        QVERIFY(jsrTs->y() >= jsr->mapTo(&w, QPoint(0, jsr->height())).y());
+        QTest::keyClick(jsr, Qt::Key_Return);
+        QCOMPARE(jsr->text(), QStringLiteral("张小红"));
+        QCOMPARE(Child<QLineEdit>(&w, "EdtJinSouRenID")->text(), QStringLiteral("E9"));
+        QVERIFY(!jsrTs->isVisible());
+        QVERIFY(QApplication::focusWidget() != jsr);
         // Esc closes the handler's hint too, and leaves the window and the text
-        w.EdtJinSouRen->setFocus();
-        w.EdtJinSouRen->clear();
-        QTest::keyClicks(w.EdtJinSouRen, "zx");
-        QTRY_VERIFY(w.JsrSsTs->isVisible());
-        QTest::keyClick(w.EdtJinSouRen, Qt::Key_Escape);
-        QVERIFY(!w.JsrSsTs->isVisible());
-        QCOMPARE(w.EdtJinSouRen->text(), QStringLiteral("zx"));
+        jsr->setFocus();
+        jsr->clear();
+        QTest::keyClicks(jsr, "zx");
+        QTRY_VERIFY(jsrTs->isVisible());
+        QTest::keyClick(jsr, Qt::Key_Escape);
+        QVERIFY(!jsrTs->isVisible());
+        QCOMPARE(jsr->text(), QStringLiteral("zx"));
         QVERIFY(w.isVisible());
 
-        w.EdtWangLaiDanWei->setFocus();
-        QTest::keyClicks(w.EdtWangLaiDanWei, "lw");   // by the short code
-        QTRY_VERIFY(w.WldwSsTs->isVisible());
-        QTRY_COMPARE(w.WldwSsTs->Cds1->RecordCount(), 1);
-        QVERIFY(w.WldwSsTs->y() >= w.EdtWangLaiDanWei->mapTo(&w, QPoint(0, w.EdtWangLaiDanWei->height())).y());
-        QTest::keyClick(w.EdtWangLaiDanWei, Qt::Key_Return);
-        QCOMPARE(w.EdtWangLaiDanWei->text(), QStringLiteral("老王's店"));
-        QVERIFY(!w.WldwSsTs->isVisible());
-        QVERIFY(QApplication::focusWidget() != w.EdtWangLaiDanWei);
+        wldw->setFocus();
+        QTest::keyClicks(wldw, "lw");   // by the short code
+        QTRY_VERIFY(wldwTs->isVisible());
+        QTRY_COMPARE(wldwTs->Cds1->RecordCount(), 1);
+        QVERIFY(wldwTs->y() >= wldw->mapTo(&w, QPoint(0, wldw->height())).y());
+        QTest::keyClick(wldw, Qt::Key_Return);
+        QCOMPARE(wldw->text(), QStringLiteral("老王's店"));
+        QVERIFY(!wldwTs->isVisible());
+        QVERIFY(QApplication::focusWidget() != wldw);
 
-        const int spmc = w.SpGrid->ColOf(TSangPinGrid::kSpmc);
-        QVERIFY(w.StrGrd1->FocusCell(spmc, 1));
-        w.StrGrd1->ShowEditor();
-        QVERIFY(w.StrGrd1->InplaceEditor());
-        w.StrGrd1->InplaceEditor()->setFocus();
-        QTest::keyClicks(w.StrGrd1->InplaceEditor(), "kl");
-        QTRY_VERIFY(w.SpSsTs->isVisible());
-        QTRY_COMPARE(w.SpSsTs->Cds1->RecordCount(), 1);
-        QTest::keyClick(w.StrGrd1->InplaceEditor(), Qt::Key_Return);
-        QCOMPARE(w.SpGrid->Cell(TSangPinGrid::kSpmc, 1), QStringLiteral("可乐"));
-        QCOMPARE(w.SpGrid->Cell(TSangPinGrid::kXhgg, 1), QStringLiteral("500ml"));
-        QCOMPARE(w.SpGrid->Cell(TSangPinGrid::kDj, 1), QStringLiteral("3.00"));   // preset selling price
-        QVERIFY(!w.SpSsTs->isVisible());
+        const int spmc = sp->ColOf(TSangPinGrid::kSpmc);
+        QVERIFY(TypeInCell(grid, spmc, 1, "kl"));
+        QTRY_VERIFY(spTs->isVisible());
+        QTRY_COMPARE(spTs->Cds1->RecordCount(), 1);
+        QTest::keyClick(grid->InplaceEditor(), Qt::Key_Return);
+        QCOMPARE(sp->Cell(TSangPinGrid::kSpmc, 1), QStringLiteral("可乐"));
+        QCOMPARE(sp->Cell(TSangPinGrid::kXhgg, 1), QStringLiteral("500ml"));
+        QCOMPARE(sp->Cell(TSangPinGrid::kDj, 1),
+                 QStringLiteral("3.00"));   // preset selling price
+        QVERIFY(!spTs->isVisible());
 
         // Down on row 2 stays on row 2
-        QVERIFY(w.StrGrd1->FocusCell(spmc, 2));
-        w.StrGrd1->setFocus();
+        QVERIFY(grid->FocusCell(spmc, 2));
+        grid->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);   // where a key arrives
-        QCOMPARE(w.StrGrd1->Row(), 2);
+        QCOMPARE(grid->Row(), 2);
 
         // Esc closes the hint and nothing else: the text typed stays
-        w.StrGrd1->ShowEditor();
-        w.StrGrd1->InplaceEditor()->setFocus();
-        QTest::keyClicks(w.StrGrd1->InplaceEditor(), "xb");
-        QTRY_VERIFY(w.SpSsTs->isVisible());
-        QTest::keyClick(w.StrGrd1->InplaceEditor(), Qt::Key_Escape);
-        QVERIFY(!w.SpSsTs->isVisible());
-        QCOMPARE(w.SpGrid->Cell(TSangPinGrid::kSpmc, 2), QStringLiteral("xb"));
-        QCOMPARE(w.SpGrid->Cell(TSangPinGrid::kSpmc, 1), QStringLiteral("可乐"));
+        grid->ShowEditor();
+        grid->InplaceEditor()->setFocus();
+        QTest::keyClicks(grid->InplaceEditor(), "xb");
+        QTRY_VERIFY(spTs->isVisible());
+        QTest::keyClick(grid->InplaceEditor(), Qt::Key_Escape);
+        QVERIFY(!spTs->isVisible());
+        QCOMPARE(sp->Cell(TSangPinGrid::kSpmc, 2), QStringLiteral("xb"));
+        QCOMPARE(sp->Cell(TSangPinGrid::kSpmc, 1), QStringLiteral("可乐"));
         QVERIFY(w.isVisible());
         w.hide();
     });
@@ -363,19 +371,21 @@ void TstGouXiaoDanJu::negativeQuantityAsks()
     QFETCH(QString, table);
     QFETCH(bool, answer);
     Open(cls, 2, [&](TFrmGouXiaoDanJuXinXiBase& w) {
-        w.chkAfterSaveAdd->setChecked(false);
-        w.EdtWangLaiDanWei->setText(QStringLiteral("老王's店"));
+        Child<QCheckBox>(&w, "chkAfterSaveAdd")->setChecked(false);
+        Child<QLineEdit>(&w, "EdtWangLaiDanWei")->setText(QStringLiteral("老王's店"));
         TypeLine(w, 1, {QStringLiteral("可乐"), QStringLiteral("500ml"), QStringLiteral("瓶"), "3", "2"});
         TypeLine(w, 2, {QStringLiteral("雪碧"), QStringLiteral("1L"), QStringLiteral("瓶"), "6", "-5"});
         TypeLine(w, 3, {QStringLiteral("芬达"), QString(), QStringLiteral("瓶"), "2", "-1"});
-        QCOMPARE(w.SpGrid->Cell(TSangPinGrid::kJe, 2), QStringLiteral("-30.00"));
+        QCOMPARE(Child<TSangPinGrid>(&w, "SpGrid")->Cell(TSangPinGrid::kJe, 2), QStringLiteral("-30.00"));
         fRec->YesNoAnswers = {answer};
-        w.btn1->click();
+        Child<QPushButton>(&w, "btn1")->click();
         const QString question = QStringLiteral("第2行数量为负数，确定要保存吗？如为退货，请使用退货单。");
         const QStringList texts = answer ? QStringList{question, QStringLiteral("保存成功！")} : QStringList{question};
         QCOMPARE(fRec->Texts(), texts);
         QVERIFY(fRec->Shown.first().DefaultNo);
-        if (!answer) QCOMPARE(w.SpGrid->Cell(QStringLiteral("数量"), 2), QStringLiteral("-5.00"));   // input kept
+        if (!answer)
+            QCOMPARE(Child<TSangPinGrid>(&w, "SpGrid")->Cell(QStringLiteral("数量"), 2),
+                     QStringLiteral("-5.00"));   // input kept
     });
     QCOMPARE(fZt->Scalar(QStringLiteral("select count(*) from ") + table).toInt(), answer ? 1 : 0);
     if (answer) QCOMPARE(fZt->Scalar(QStringLiteral("select djje from ") + table).value<TFixed>(), Fx("-26"));
@@ -403,36 +413,43 @@ void TstGouXiaoDanJu::enterFollowsTheScreen()
         w.show();
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        w.EdtJinSouRen->clear();
-        const QList<QWidget*> order{w.EdtDjbh, static_cast<QWidget*>(w.DtpYeWuRiQi), w.EdtJinSouRen,
-                                    w.EdtWangLaiDanWei, w.EdtDinDanHao, w.EdtBeiZu};
-        w.EdtDjbh->setFocus();
+        auto* grid = Child<TMyStringGrid2>(&w, "StrGrd1");
+        auto* sp = Child<TSangPinGrid>(&w, "SpGrid");
+        Child<QLineEdit>(&w, "EdtJinSouRen")->clear();
+        const QList<QWidget*> order{
+            Child<QLineEdit>(&w, "EdtDjbh"),      static_cast<QWidget*>(Child<QDateEdit>(&w, "DtpYeWuRiQi")),
+            Child<QLineEdit>(&w, "EdtJinSouRen"), Child<QLineEdit>(&w, "EdtWangLaiDanWei"),
+            Child<QLineEdit>(&w, "EdtDinDanHao"), Child<QLineEdit>(&w, "EdtBeiZu")};
+        Child<QLineEdit>(&w, "EdtDjbh")->setFocus();
         for (int i = 1; i < order.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             QCOMPARE(QApplication::focusWidget(), order.at(i));
         }
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QVERIFY2(w.StrGrd1->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == w.StrGrd1, QByteArray(QByteArray(QApplication::focusWidget()->metaObject()->className()) + " " + QApplication::focusWidget()->objectName().toUtf8()).constData());
+        QVERIFY2(grid->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == grid,
+                 QByteArray(QByteArray(QApplication::focusWidget()->metaObject()->className()) + " " +
+                            QApplication::focusWidget()->objectName().toUtf8())
+                     .constData());
 
         // an empty product name: on to the next cell, nothing put in
-        const int spmc = w.SpGrid->ColOf(TSangPinGrid::kSpmc);
-        QVERIFY(w.StrGrd1->FocusCell(spmc, 1));
+        const int spmc = sp->ColOf(TSangPinGrid::kSpmc);
+        QVERIFY(grid->FocusCell(spmc, 1));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QCOMPARE(w.StrGrd1->Col(), spmc + 1);
-        QVERIFY(w.SpGrid->Cell(TSangPinGrid::kSpmc, 1).isEmpty());
+        QCOMPARE(grid->Col(), spmc + 1);
+        QVERIFY(sp->Cell(TSangPinGrid::kSpmc, 1).isEmpty());
 
         // the last cell of the last row: a new row
-        const int rows = w.StrGrd1->RowCount();
-        QVERIFY(w.StrGrd1->FocusCell(w.StrGrd1->ColCount() - 1, rows - 1));
+        const int rows = grid->RowCount();
+        QVERIFY(grid->FocusCell(grid->ColCount() - 1, rows - 1));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QCOMPARE(w.StrGrd1->RowCount(), rows + 1);
-        QCOMPARE(QPoint(w.StrGrd1->Col(), w.StrGrd1->Row()), QPoint(1, rows));
+        QCOMPARE(grid->RowCount(), rows + 1);
+        QCOMPARE(QPoint(grid->Col(), grid->Row()), QPoint(1, rows));
         QVERIFY2(choosers.isEmpty(), qPrintable(choosers.join(u',')));
         QVERIFY(fRec->Shown.isEmpty());
 
         // ">>" still opens the pickers
-        w.btn6->click();
-        w.btn5->click();
+        Child<QPushButton>(&w, "btn6")->click();
+        Child<QPushButton>(&w, "btn5")->click();
         QCOMPARE(choosers, (QStringList{"partner", "employee"}));
         w.hide();
     });
@@ -441,15 +458,15 @@ void TstGouXiaoDanJu::enterFollowsTheScreen()
 void TstGouXiaoDanJu::carrierAddedAsLogisticsCompany()
 {
     Open(QStringLiteral("TFrmCaiGouRuKuDanXinXi"), 2, [&](TFrmGouXiaoDanJuXinXiBase& w) {
-        w.chkAfterSaveAdd->setChecked(false);
-        w.EdtWangLaiDanWei->setText(QStringLiteral("老王's店"));
-        w.ChkWuLiuXinXi->setChecked(true);
-        w.EdtCenYunDanWei->setText(QStringLiteral("顺路物流"));
-        w.EdtCenYunRen->setText(QStringLiteral("小张"));
-        w.EdtYunDanHao->setText(QStringLiteral("YD-1"));
+        Child<QCheckBox>(&w, "chkAfterSaveAdd")->setChecked(false);
+        Child<QLineEdit>(&w, "EdtWangLaiDanWei")->setText(QStringLiteral("老王's店"));
+        Child<QCheckBox>(&w, "ChkWuLiuXinXi")->setChecked(true);
+        Child<QLineEdit>(&w, "EdtCenYunDanWei")->setText(QStringLiteral("顺路物流"));
+        Child<QLineEdit>(&w, "EdtCenYunRen")->setText(QStringLiteral("小张"));
+        Child<QLineEdit>(&w, "EdtYunDanHao")->setText(QStringLiteral("YD-1"));
         TypeLine(w, 1, {QStringLiteral("可乐"), QStringLiteral("500ml"), QStringLiteral("瓶"), "2", "5"});
         fRec->YesNoAnswers = {true};
-        w.btn1->click();
+        Child<QPushButton>(&w, "btn1")->click();
         QCOMPARE(fRec->Texts(), (QStringList{QStringLiteral("当前承运单位在资料中并不存在，需要加入吗？"), QStringLiteral("保存成功！")}));
     });
     const QList<QVariantList> carrier = fZt->Rows("select w.iskh, w.isgys, w.iswlgs, w.lxr, z.cyr, z.ydhm, z.wlxx from cgdzb z "

@@ -1,5 +1,6 @@
 // The receivable and payable voucher choosers on one account set with a few dozen vouchers: the
 // opener's restriction through searches, paging, choosing several rows, and viewing a voucher.
+#include "Child.h"
 #include "DialogRecorder.h"
 #include "TestAccountSet.h"
 #include "VoucherDesk.h"
@@ -304,9 +305,9 @@ void TstJiLuXuanZe::viewKeepsShowModalSetting()
             QVERIFY(WaitLoaded(*v));
             viewed = v->fLSH;
             mode = v->DanJuXianShiFangShi;
-            groupHidden = v->grpQiDon->isHidden();
+            groupHidden = Child<QGroupBox>(v, "grpQiDon")->isHidden();
             QCOMPARE(v->CmdFormHwnd, x.Handle());
-            v->btn2->click();
+            Child<QPushButton>(v, "btn2")->click();
         };
         x.btnCk->click();
         QCOMPARE(viewed, lsh);

@@ -97,6 +97,7 @@ private Q_SLOTS:
     void firstNegativeRow();
     void rightClickSelectsCell();
     void fillFromProduct();
+    void gridOutlivesItsHelper();
 
     void initTestCase();
     void cleanup();
@@ -360,8 +361,7 @@ void TstSangPinGrid::enterAndEllipsis()
     }
     QCOMPARE(f.g->RowCount(), row == rows - 1 && col == f.g->ColCount() - 1 ? rows + 1 : rows);
 
-    TEditStyleMy style = esSimple;
-    Q_EMIT f.g->OnGetEditStyle(col, row, style);
+    const TEditStyleMy style = f.g->OnGetEditStyle(col, row);
     QCOMPARE(style == esEllipsis, ellipsis);
     if (!ellipsis) return;
     asked.clear();
@@ -501,6 +501,17 @@ void TstSangPinGrid::fillFromProduct()
     QCOMPARE(f.sp->Cell(kSpmc, 2), QStringLiteral("x"));
     QVERIFY(f.sp->RowProductId(2).isEmpty());
     QCOMPARE(f.sp->RowProductId(1), QStringLiteral("P7"));
+}
+
+// A grid that outlives its helper (a closing window's grid may go last) answers for itself.
+void TstSangPinGrid::gridOutlivesItsHelper()
+{
+    TFixture f;
+    f.w.show();
+    f.sp.reset();
+    QVERIFY(f.g->FocusCell(2, 2));
+    QTest::keyClick(f.g, Qt::Key_Return);   // the grid's own Enter: the editor
+    QVERIFY(f.g->EditorMode());
 }
 
 void TstSangPinGrid::checkQuantityAndRows_data()

@@ -1,6 +1,7 @@
 // The receipt and payment windows on a fresh account set: filling the open vouchers of a partner,
 // the amounts, the row check in its order, saving and the settlement the posting engine does at
 // audit, reopening.
+#include "Child.h"
 #include "DialogRecorder.h"
 #include "TestAccountSet.h"
 #include "VoucherDesk.h"
@@ -45,8 +46,8 @@ const QString kFkd = QStringLiteral("TFrmFuKuanDanXinXi");
 QStringList GridRows(TFrmSouFuKuanDanXinXi& w)
 {
     QStringList rows;
-    TSangPinGrid& g = *w.Grid;
-    for (int r = 1; r < w.StrGrd1->RowCount(); ++r) {
+    TSangPinGrid& g = *Child<TSangPinGrid>(&w, "Grid");
+    for (int r = 1; r < Child<TMyStringGrid2>(&w, "StrGrd1")->RowCount(); ++r) {
         if (g.Cell(QStringLiteral("业务单号"), r).isEmpty()) continue;
         rows << QStringList{g.Cell(QStringLiteral("业务单号"), r), g.Cell(QStringLiteral("单据类型"), r),
                             g.Cell(w.JinECaption(), r), g.Cell(w.YingCaption(u"金额"), r), g.Cell(w.YiCaption(), r),
@@ -191,16 +192,19 @@ void TstSouFuKuanDan::fillAllOpenVouchers()
     Open(kSkd, 2, [&](TFrmSouFuKuanDanXinXi& w) {
         QCOMPARE(w.windowTitle(), QStringLiteral("收款单信息 @ 添加"));
         QVERIFY(w.findChild<QLineEdit*>(QStringLiteral("EdtShiSouJinE")));
-        for (QLineEdit* e : {w.EdtShiJinE, w.EdtDiZangJinE, w.EdtJianMianJinE}) QCOMPARE(e->text(), QStringLiteral("0.00"));
-        w.EdtWangLaiDanWei->setText(QStringLiteral("甲商'行"));
-        w.actSuoYou->trigger();
+        for (QLineEdit* e : {Child<QLineEdit>(&w, w.SouFu.ShiJinEEdit), Child<QLineEdit>(&w, "EdtDiZangJinE"),
+                             Child<QLineEdit>(&w, "EdtJianMianJinE")})
+            QCOMPARE(e->text(), QStringLiteral("0.00"));
+        Child<QLineEdit>(&w, "EdtWangLaiDanWei")->setText(QStringLiteral("甲商'行"));
+        Child<QAction>(&w, "actSuoYou")->trigger();
         QCOMPARE(fRec->Texts(), QStringList());
         QCOMPARE(GridRows(w), QStringList({sales + QStringLiteral("|销售出库单|70.00|100.00|30.00|70.00"),
                                            ret + QStringLiteral("|销售退货入库单|-50.00|-50.00|0.00|-50.00")}));
-        QCOMPARE(w.EdtDiZangJinE->text(), QStringLiteral("20.00"));
-        QCOMPARE(w.EdtShiJinE->text(), QStringLiteral("20.00"));
+        QCOMPARE(Child<QLineEdit>(&w, "EdtDiZangJinE")->text(), QStringLiteral("20.00"));
+        QCOMPARE(Child<QLineEdit>(&w, w.SouFu.ShiJinEEdit)->text(), QStringLiteral("20.00"));
         // the amount column becomes current
-        QCOMPARE(w.StrGrd1->Cells(w.StrGrd1->Col(), 0), QStringLiteral("本次收款"));
+        QCOMPARE(Child<TMyStringGrid2>(&w, "StrGrd1")->Cells(Child<TMyStringGrid2>(&w, "StrGrd1")->Col(), 0),
+                 QStringLiteral("本次收款"));
     });
 }
 
@@ -217,8 +221,8 @@ void TstSouFuKuanDan::fillNeedsPartnerAndOpenVouchers()
     QFETCH(QString, partner);
     QFETCH(QString, text);
     Open(kSkd, 2, [&](TFrmSouFuKuanDanXinXi& w) {
-        w.EdtWangLaiDanWei->setText(partner);
-        w.actSuoYou->trigger();
+        Child<QLineEdit>(&w, "EdtWangLaiDanWei")->setText(partner);
+        Child<QAction>(&w, "actSuoYou")->trigger();
         QCOMPARE(fRec->Texts(), QStringList{text});
         QVERIFY(GridRows(w).isEmpty());
     });
@@ -243,13 +247,13 @@ void TstSouFuKuanDan::fillFromChooserInPickOrder()
         x->btnQd->click();
     };
     Open(kSkd, 2, [&](TFrmSouFuKuanDanXinXi& w) {
-        w.EdtWangLaiDanWei->setText(QStringLiteral("甲商'行"));
-        w.actXuanZe->trigger();
+        Child<QLineEdit>(&w, "EdtWangLaiDanWei")->setText(QStringLiteral("甲商'行"));
+        Child<QAction>(&w, "actXuanZe")->trigger();
         QCOMPARE(restriction, QStringLiteral("ysh = 1 and yjye <> 0 and wldw = '甲商''行'"));
         QCOMPARE(offered, 2);
-        QCOMPARE(w.Grid->Cell(QStringLiteral("业务单号"), 1), picked.value(0));
-        QCOMPARE(w.Grid->Cell(QStringLiteral("业务单号"), 2), picked.value(1));
-        QCOMPARE(w.EdtDiZangJinE->text(), QStringLiteral("20.00"));
+        QCOMPARE(Child<TSangPinGrid>(&w, "Grid")->Cell(QStringLiteral("业务单号"), 1), picked.value(0));
+        QCOMPARE(Child<TSangPinGrid>(&w, "Grid")->Cell(QStringLiteral("业务单号"), 2), picked.value(1));
+        QCOMPARE(Child<QLineEdit>(&w, "EdtDiZangJinE")->text(), QStringLiteral("20.00"));
     });
     QCOMPARE(picked.size(), 2);
     QCOMPARE(fRec->Texts(), QStringList());
@@ -280,8 +284,8 @@ void TstSouFuKuanDan::fillByPeriod()
         (ok ? d->btnOk : d->btnCancel)->click();
     };
     Open(kSkd, 2, [&](TFrmSouFuKuanDanXinXi& w) {
-        w.EdtWangLaiDanWei->setText(QStringLiteral("甲商'行"));
-        w.actShiJianDuan->trigger();
+        Child<QLineEdit>(&w, "EdtWangLaiDanWei")->setText(QStringLiteral("甲商'行"));
+        Child<QAction>(&w, "actShiJianDuan")->trigger();
         QCOMPARE(GridRows(w).size(), rows);
     });
     QCOMPARE(fRec->Texts(), QStringList());   // nothing found says nothing
@@ -291,14 +295,14 @@ void TstSouFuKuanDan::saveAuditUnauditReopen()
 {
     QString djbh;
     Open(kSkd, 2, [&](TFrmSouFuKuanDanXinXi& w) {
-        djbh = w.EdtDjbh->text();
-        w.EdtWangLaiDanWei->setText(QStringLiteral("甲商'行"));
-        w.actSuoYou->trigger();
-        w.EdtJianMianJinE->setText(QStringLiteral("5"));
-        LeaveEdit(w.EdtJianMianJinE);
-        QCOMPARE(w.EdtJianMianJinE->text(), QStringLiteral("5.00"));
-        QCOMPARE(w.EdtShiJinE->text(), QStringLiteral("15.00"));
-        w.btn3->click();
+        djbh = Child<QLineEdit>(&w, "EdtDjbh")->text();
+        Child<QLineEdit>(&w, "EdtWangLaiDanWei")->setText(QStringLiteral("甲商'行"));
+        Child<QAction>(&w, "actSuoYou")->trigger();
+        Child<QLineEdit>(&w, "EdtJianMianJinE")->setText(QStringLiteral("5"));
+        LeaveEdit(Child<QLineEdit>(&w, "EdtJianMianJinE"));
+        QCOMPARE(Child<QLineEdit>(&w, "EdtJianMianJinE")->text(), QStringLiteral("5.00"));
+        QCOMPARE(Child<QLineEdit>(&w, w.SouFu.ShiJinEEdit)->text(), QStringLiteral("15.00"));
+        Child<QPushButton>(&w, "btn3")->click();
         QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("保存成功！")});
     });
     const QList<QVariantList> main =
@@ -327,27 +331,35 @@ void TstSouFuKuanDan::saveAuditUnauditReopen()
     QCOMPARE(fZt->Scalar("select ysye from wldwzl where id = 'C1'").value<TFixed>(), Fx("20"));
 
     fRec->Clear();
-    Open(kSkd, 4, [&](TFrmSouFuKuanDanXinXi& w) {
-        QCOMPARE(w.EdtDjbh->text(), djbh);
-        QCOMPARE(w.EdtWangLaiDanWei->text(), QStringLiteral("甲商'行"));
-        QCOMPARE(w.EdtShiJinE->text(), QStringLiteral("15.00"));
-        QCOMPARE(w.EdtDiZangJinE->text(), QStringLiteral("20.00"));
-        QCOMPARE(w.EdtJianMianJinE->text(), QStringLiteral("5.00"));
-        QCOMPARE(GridRows(w), QStringList({Djbh(4, fSales) + QStringLiteral("|销售出库单|70.00|100.00|30.00|70.00"),
-                                           Djbh(5, fReturn) + QStringLiteral("|销售退货入库单|-50.00|-50.00|0.00|-50.00")}));
-        // saved again unchanged: the same amounts and lines
-        w.btn1->click();
-        QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("保存成功！")});
-    }, lsh);
+    Open(
+        kSkd, 4,
+        [&](TFrmSouFuKuanDanXinXi& w) {
+            QCOMPARE(Child<QLineEdit>(&w, "EdtDjbh")->text(), djbh);
+            QCOMPARE(Child<QLineEdit>(&w, "EdtWangLaiDanWei")->text(), QStringLiteral("甲商'行"));
+            QCOMPARE(Child<QLineEdit>(&w, w.SouFu.ShiJinEEdit)->text(), QStringLiteral("15.00"));
+            QCOMPARE(Child<QLineEdit>(&w, "EdtDiZangJinE")->text(), QStringLiteral("20.00"));
+            QCOMPARE(Child<QLineEdit>(&w, "EdtJianMianJinE")->text(), QStringLiteral("5.00"));
+            QCOMPARE(GridRows(w),
+                     QStringList(
+                         {Djbh(4, fSales) + QStringLiteral("|销售出库单|70.00|100.00|30.00|70.00"),
+                          Djbh(5, fReturn) + QStringLiteral("|销售退货入库单|-50.00|-50.00|0.00|-50.00")}));
+            // saved again unchanged: the same amounts and lines
+            Child<QPushButton>(&w, "btn1")->click();
+            QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("保存成功！")});
+        },
+        lsh);
     QCOMPARE(fZt->Scalar(QStringLiteral("select count(*) from skdcb where lsh = ") + QuotedStr(lsh)).toInt(), 2);
     QCOMPARE(fZt->Scalar(QStringLiteral("select ssje from skdzb where lsh = ") + QuotedStr(lsh)).value<TFixed>(), Fx("15"));
 
     fRec->Clear();
-    Open(kSkd, 1, [&](TFrmSouFuKuanDanXinXi& w) {
-        QCOMPARE(w.EdtShiJinE->text(), QStringLiteral("15.00"));
-        w.btn9->click();
-        QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("在查看单据时不支持本操作！")});
-    }, lsh);
+    Open(
+        kSkd, 1,
+        [&](TFrmSouFuKuanDanXinXi& w) {
+            QCOMPARE(Child<QLineEdit>(&w, w.SouFu.ShiJinEEdit)->text(), QStringLiteral("15.00"));
+            Child<QPushButton>(&w, "btn9")->click();
+            QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("在查看单据时不支持本操作！")});
+        },
+        lsh);
 }
 
 void TstSouFuKuanDan::rowCheck_data()
@@ -384,17 +396,17 @@ void TstSouFuKuanDan::rowCheck()
     QFETCH(QString, text);
     const int receipts = fZt->Scalar("select count(*) from skdzb").toInt();
     Open(cls, 2, [&](TFrmSouFuKuanDanXinXi& w) {
-        w.EdtWangLaiDanWei->setText(QStringLiteral("甲商'行"));
+        Child<QLineEdit>(&w, "EdtWangLaiDanWei")->setText(QStringLiteral("甲商'行"));
         int r = 1;
         for (const QString& row : rows.split(u';', Qt::SkipEmptyParts)) {
             const QStringList f = row.split(u'|');
-            w.Grid->SetCell(QStringLiteral("业务单号"), r, f[0]);
-            w.Grid->SetCell(QStringLiteral("单据类型"), r, f[1]);
-            w.Grid->SetCell(w.JinECaption(), r, f[2]);
-            w.Grid->SetCell(w.YingCaption(u"余额"), r, f[3]);
+            Child<TSangPinGrid>(&w, "Grid")->SetCell(QStringLiteral("业务单号"), r, f[0]);
+            Child<TSangPinGrid>(&w, "Grid")->SetCell(QStringLiteral("单据类型"), r, f[1]);
+            Child<TSangPinGrid>(&w, "Grid")->SetCell(w.JinECaption(), r, f[2]);
+            Child<TSangPinGrid>(&w, "Grid")->SetCell(w.YingCaption(u"余额"), r, f[3]);
             ++r;
         }
-        w.btn1->click();
+        Child<QPushButton>(&w, "btn1")->click();
         QCOMPARE(fRec->Texts().join(u'|'), text);
     });
     QCOMPARE(fZt->Scalar("select count(*) from skdzb").toInt(), receipts);
@@ -420,16 +432,16 @@ void TstSouFuKuanDan::staleSelection()
     QVERIFY(fZt->Exec(QStringLiteral("delete from skdzb")));
     QVERIFY(fZt->Exec(QStringLiteral("update xsdzb set yjje = djje where lsh = ") + QuotedStr(fSales)));
     Open(kSkd, 2, [&](TFrmSouFuKuanDanXinXi& w) {
-        w.EdtWangLaiDanWei->setText(QStringLiteral("甲商'行"));
-        w.actSuoYou->trigger();
+        Child<QLineEdit>(&w, "EdtWangLaiDanWei")->setText(QStringLiteral("甲商'行"));
+        Child<QAction>(&w, "actSuoYou")->trigger();
         QCOMPARE(GridRows(w).size(), 1);
         if (change == QLatin1String("unaudit"))
             QVERIFY(fDesk->Audit(5, fReturn, false));
         else if (change == QLatin1String("delete"))
             QVERIFY(fZt->Exec(QStringLiteral("delete from xsdzb where lsh = ") + QuotedStr(fReturn)));
         else
-            w.EdtWangLaiDanWei->setText(QStringLiteral("乙商行"));
-        w.btn1->click();
+            Child<QLineEdit>(&w, "EdtWangLaiDanWei")->setText(QStringLiteral("乙商行"));
+        Child<QPushButton>(&w, "btn1")->click();
         QCOMPARE(fRec->Texts().join(u'|'), QString(text).replace(u'#', ret));
     });
     QCOMPARE(fZt->Scalar("select count(*) from skdzb").toInt(), 0);
@@ -444,16 +456,16 @@ void TstSouFuKuanDan::paymentMirror()
     Open(kFkd, 2, [&](TFrmSouFuKuanDanXinXi& w) {
         QCOMPARE(w.windowTitle(), QStringLiteral("付款单据信息 @ 添加"));
         QVERIFY(w.findChild<QLineEdit*>(QStringLiteral("EdtShiFuJinE")));
-        djbh = w.EdtDjbh->text();
-        w.EdtWangLaiDanWei->setText(QStringLiteral("甲商'行"));
-        w.actSuoYou->trigger();
+        djbh = Child<QLineEdit>(&w, "EdtDjbh")->text();
+        Child<QLineEdit>(&w, "EdtWangLaiDanWei")->setText(QStringLiteral("甲商'行"));
+        Child<QAction>(&w, "actSuoYou")->trigger();
         QCOMPARE(GridRows(w), QStringList({Djbh(1, buy) + QStringLiteral("|采购入库单|60.00|60.00|0.00|60.00"),
                                            Djbh(2, back) + QStringLiteral("|采购退货出库单|-10.00|-10.00|0.00|-10.00")}));
-        QCOMPARE(w.EdtDiZangJinE->text(), QStringLiteral("50.00"));
-        w.EdtJianMianJinE->setText(QStringLiteral("0.5"));
-        LeaveEdit(w.EdtJianMianJinE);
-        QCOMPARE(w.EdtShiJinE->text(), QStringLiteral("49.50"));
-        w.btn3->click();
+        QCOMPARE(Child<QLineEdit>(&w, "EdtDiZangJinE")->text(), QStringLiteral("50.00"));
+        Child<QLineEdit>(&w, "EdtJianMianJinE")->setText(QStringLiteral("0.5"));
+        LeaveEdit(Child<QLineEdit>(&w, "EdtJianMianJinE"));
+        QCOMPARE(Child<QLineEdit>(&w, w.SouFu.ShiJinEEdit)->text(), QStringLiteral("49.50"));
+        Child<QPushButton>(&w, "btn3")->click();
         QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("保存成功！")});
     });
     const QList<QVariantList> main =
@@ -493,10 +505,10 @@ void TstSouFuKuanDan::readOnlyColumnsKeepTheirValues()
         w.show();
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        w.EdtWangLaiDanWei->setText(QStringLiteral("甲商'行"));
-        w.actSuoYou->trigger();
-        TSangPinGrid& g = *w.Grid;
-        TMyStringGrid2* grid = w.StrGrd1;
+        Child<QLineEdit>(&w, "EdtWangLaiDanWei")->setText(QStringLiteral("甲商'行"));
+        Child<QAction>(&w, "actSuoYou")->trigger();
+        TSangPinGrid& g = *Child<TSangPinGrid>(&w, "Grid");
+        TMyStringGrid2* grid = Child<TMyStringGrid2>(&w, "StrGrd1");
         int row = 1;   // the sales (purchase) voucher, not its return
         while (row < grid->RowCount() && g.Cell(w.YingCaption(u"金额"), row).startsWith(u'-')) ++row;
         QVERIFY(row < grid->RowCount());
@@ -520,7 +532,8 @@ void TstSouFuKuanDan::readOnlyColumnsKeepTheirValues()
         QCOMPARE(g.Cell(caption, row), value);
         QVERIFY(grid->FocusCell(g.ColOf(w.JinECaption()), row));
         QCOMPARE(g.Cell(caption, row), value);
-        QCOMPARE(w.EdtDiZangJinE->text(), cls == kSkd ? QStringLiteral("20.00") : QStringLiteral("60.00"));
+        QCOMPARE(Child<QLineEdit>(&w, "EdtDiZangJinE")->text(),
+                 cls == kSkd ? QStringLiteral("20.00") : QStringLiteral("60.00"));
     });
 }
 

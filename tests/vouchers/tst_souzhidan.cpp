@@ -1,6 +1,7 @@
 // The income and expense voucher windows on a fresh account set: the amount check, saving and
 // auditing with the partner's balance, a new partner's flags, modifying, and the lists opening
 // them as dialogs.
+#include "Child.h"
 #include "DialogRecorder.h"
 #include "TestAccountSet.h"
 #include "VoucherWindow.h"
@@ -90,9 +91,9 @@ void TstSouZhiDan::amountRefused()
 {
     QFETCH(QString, amount);
     Open(QStringLiteral("TFrmZhiChuDanXinXi"), 2, [&](TFrmSouZhiDanXinXiBase& w) {
-        w.EdtWangLaiDanWei->setText(QStringLiteral("老王's店"));
-        w.EdtDanJuJinE->setText(amount);
-        w.btn1->click();
+        Child<QLineEdit>(&w, "EdtWangLaiDanWei")->setText(QStringLiteral("老王's店"));
+        Child<QLineEdit>(&w, "EdtDanJuJinE")->setText(amount);
+        Child<QPushButton>(&w, "btn1")->click();
         QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("单据金额应该为大于0的数字！")});
     });
     QCOMPARE(fZt->Scalar("select count(*) from cgdzb").toInt(), 0);
@@ -127,13 +128,13 @@ void TstSouZhiDan::savedAndAudited()
     fRec->YesNoAnswers = {true};
     QString djbh;
     Open(cls, 2, [&](TFrmSouZhiDanXinXiBase& w) {
-        QCOMPARE(w.EdtJinSouRen->text(), QStringLiteral("默认员工"));
-        QCOMPARE(w.EdtDanJuJinE->text(), QStringLiteral("0.00"));
-        djbh = w.EdtDjbh->text();
-        w.EdtWangLaiDanWei->setText(partner);
-        w.EdtBeiZu->setText(QStringLiteral("O'Neil's"));
-        w.EdtDanJuJinE->setText(QStringLiteral("12.3456"));
-        w.btn3->click();
+        QCOMPARE(Child<QLineEdit>(&w, "EdtJinSouRen")->text(), QStringLiteral("默认员工"));
+        QCOMPARE(Child<QLineEdit>(&w, "EdtDanJuJinE")->text(), QStringLiteral("0.00"));
+        djbh = Child<QLineEdit>(&w, "EdtDjbh")->text();
+        Child<QLineEdit>(&w, "EdtWangLaiDanWei")->setText(partner);
+        Child<QLineEdit>(&w, "EdtBeiZu")->setText(QStringLiteral("O'Neil's"));
+        Child<QLineEdit>(&w, "EdtDanJuJinE")->setText(QStringLiteral("12.3456"));
+        Child<QPushButton>(&w, "btn3")->click();
         QCOMPARE(fRec->Texts().last(), QStringLiteral("保存成功！"));
     });
     const QList<QVariantList> main = fZt->Rows(QStringLiteral("select djbh, djlx, ysh, djje, wldwid, bz, lsh, ywrq from ") + table);
@@ -165,28 +166,31 @@ void TstSouZhiDan::modifyReloadsAndRewrites()
 {
     QString lsh;
     Open(QStringLiteral("TFrmSouRuDanXinXi"), 2, [&](TFrmSouZhiDanXinXiBase& w) {
-        w.EdtWangLaiDanWei->setText(QStringLiteral("老王's店"));
-        w.EdtBeiZu->setText(QStringLiteral("房租"));
-        w.EdtDanJuJinE->setText(QStringLiteral("99.5"));
-        w.DtpYeWuRiQi->setDate(QDate(2012, 4, 3));
-        w.btn1->click();
+        Child<QLineEdit>(&w, "EdtWangLaiDanWei")->setText(QStringLiteral("老王's店"));
+        Child<QLineEdit>(&w, "EdtBeiZu")->setText(QStringLiteral("房租"));
+        Child<QLineEdit>(&w, "EdtDanJuJinE")->setText(QStringLiteral("99.5"));
+        Child<QDateEdit>(&w, "DtpYeWuRiQi")->setDate(QDate(2012, 4, 3));
+        Child<QPushButton>(&w, "btn1")->click();
     });
     lsh = fZt->Scalar("select lsh from xsdzb").toString();
     QVERIFY(!lsh.isEmpty());
     const QString djbh = fZt->Scalar("select djbh from xsdzb").toString();
     fRec->Clear();
-    Open(QStringLiteral("TFrmSouRuDanXinXi"), 4, [&](TFrmSouZhiDanXinXiBase& w) {
-        QCOMPARE(w.EdtDjbh->text(), djbh);
-        QCOMPARE(w.EdtWangLaiDanWei->text(), QStringLiteral("老王's店"));
-        QCOMPARE(w.EdtWangLaiDanWeiID->text(), QStringLiteral("C1"));
-        QCOMPARE(w.EdtJinSouRen->text(), QStringLiteral("默认员工"));
-        QCOMPARE(w.EdtBeiZu->text(), QStringLiteral("房租"));
-        QCOMPARE(w.EdtDanJuJinE->text(), QStringLiteral("99.50"));
-        QCOMPARE(w.DtpYeWuRiQi->date(), QDate(2012, 4, 3));
-        w.EdtDanJuJinE->setText(QStringLiteral("20"));
-        w.btn1->click();
-        QCOMPARE(fRec->Texts().last(), QStringLiteral("保存成功！"));
-    }, lsh);
+    Open(
+        QStringLiteral("TFrmSouRuDanXinXi"), 4,
+        [&](TFrmSouZhiDanXinXiBase& w) {
+            QCOMPARE(Child<QLineEdit>(&w, "EdtDjbh")->text(), djbh);
+            QCOMPARE(Child<QLineEdit>(&w, "EdtWangLaiDanWei")->text(), QStringLiteral("老王's店"));
+            QCOMPARE(Child<QLineEdit>(&w, "EdtWangLaiDanWeiID")->text(), QStringLiteral("C1"));
+            QCOMPARE(Child<QLineEdit>(&w, "EdtJinSouRen")->text(), QStringLiteral("默认员工"));
+            QCOMPARE(Child<QLineEdit>(&w, "EdtBeiZu")->text(), QStringLiteral("房租"));
+            QCOMPARE(Child<QLineEdit>(&w, "EdtDanJuJinE")->text(), QStringLiteral("99.50"));
+            QCOMPARE(Child<QDateEdit>(&w, "DtpYeWuRiQi")->date(), QDate(2012, 4, 3));
+            Child<QLineEdit>(&w, "EdtDanJuJinE")->setText(QStringLiteral("20"));
+            Child<QPushButton>(&w, "btn1")->click();
+            QCOMPARE(fRec->Texts().last(), QStringLiteral("保存成功！"));
+        },
+        lsh);
     const QList<QVariantList> rows = fZt->Rows("select lsh, djje, djlx, bz, ysh from xsdzb");
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0], (QVariantList{lsh, QVariant::fromValue(Fx("20")), 6, QStringLiteral("房租"), 0}));
@@ -213,8 +217,9 @@ void TstSouZhiDan::listsOpenThemAsDialogs()
         w->fIsShowModal = false;
         w->ChuShiZhi();
         w->ShowAsMdiChild(main.MdiArea());
-        if (!QTest::qWaitFor([w] { return w->List->Loaded(); })) return QStringList{QStringLiteral("not loaded")};
-        w->btn5->click();
+        if (!QTest::qWaitFor([w] { return Child<TPagedList>(w, "List")->Loaded(); }))
+            return QStringList{QStringLiteral("not loaded")};
+        Child<QPushButton>(w, "btn5")->click();
         TFrmBase::ModalHook = nullptr;
         return titles;
     };
