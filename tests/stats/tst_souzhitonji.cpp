@@ -327,7 +327,8 @@ void TstSouZhiTonJi::byPartnerWithZeroRows()
     QVERIFY(w->findChild<QLineEdit*>("EdtDanWeiMin")->isHidden());
     SetPeriod(w, {2024, 1, 1}, {2024, 12, 31});
     Run(w);
-    QCOMPARE(Rows(Result(w), {"DWM", "SSJE1"}), QStringList({"abc公司|100.00", "老王店|20.00"}));
+    // partners in the lists' pinyin order, Chinese names before Latin ones
+    QCOMPARE(Rows(Result(w), {"DWM", "SSJE1"}), QStringList({"老王店|20.00", "abc公司|100.00"}));
     QCOMPARE(Grid(w)->FooterText("SSJE1"), QStringLiteral("120.00"));
 
     auto* jsr = w->findChild<QCheckBox*>("ChkJinSouRen");
