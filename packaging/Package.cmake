@@ -61,12 +61,11 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_CONTACT "The Oravel developers <developers@oravel.example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "purchases, sales, stock and accounts of a small business")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "purchases, sales, stock and accounts of a small business
- Oravel进销存 keeps a small trading business's products, partners and employees,
- and twelve kinds of vouchers for purchases, sales, the warehouse and money:
- auditing a voucher moves the stock and the partners' balances. Settlement,
- statements, statistics with charts, printing from editable templates, account
- sets with backup and restore, and operators with rights.")
+set(CPACK_PACKAGE_DESCRIPTION "Oravel进销存 keeps a small trading business's products, partners and employees,
+and twelve kinds of vouchers for purchases, sales, the warehouse and money:
+auditing a voucher moves the stock and the partners' balances. Settlement,
+statements, statistics with charts, printing from editable templates, account
+sets with backup and restore, and operators with rights.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -13,6 +13,7 @@ PACKAGES=(
   qtkeychain-qt6-dev libsecret-1-0
   poppler-utils
   libreoffice-writer-nogui libreoffice-calc-nogui
+  dpkg-dev desktop-file-utils appstream lintian
 )
 
 missing=()

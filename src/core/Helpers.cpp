@@ -49,6 +49,10 @@ bool FuZhiWenJianJia(const QString& from, const QString& to)
             if (!FuZhiWenJianJia(fi.filePath(), target)) return false;
         } else if (!QFile::copy(fi.filePath(), target)) {
             return false;
+        } else {
+            // a copy of an installed, read-only template is the owner's to write
+            QFile copy(target);
+            if (!copy.setPermissions(copy.permissions() | QFileDevice::WriteOwner)) return false;
         }
     }
     return true;
