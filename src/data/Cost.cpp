@@ -1,0 +1,426 @@
+#include "data/Cost.h"
+
+#include "data/DanJuKind.h"
+#include "data/FbConnection.h"
+#include "core/SqlText.h"
+
+#include <QMap>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+std::function<void(int, int)> gProgress;
+
+TFixed Fx(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull()) return TFixed();
+    if (v.userType() == qMetaTypeId<TFixed>()) return v.value<TFixed>();
+    return TFixed::FromInt(v.toLongLong());
+}
+
+// Stock at or below zero is valued at the cost price.
+TFixed ValueAt(TFixed q, TFixed p)
+{
+    return q * p;
+}
+
+// The place of a row in the costing order.
+struct TCostKey {
+    QDate Ywrq;
+    qint64 Shxh = 0;
+    bool operator<(const TCostKey& o) const
+    {
+        if (Ywrq != o.Ywrq) return Ywrq < o.Ywrq;
+        return Shxh < o.Shxh;
+    }
+};
+
+// business date, audit order, voucher, consumed lines of a split first, line
+bool RowBefore(const TCostRow& a, const TCostRow& b)
+{
+    if (a.Ywrq != b.Ywrq) return a.Ywrq < b.Ywrq;
+    if (a.Shxh != b.Shxh) return a.Shxh < b.Shxh;
+    if (a.Djlsh != b.Djlsh) return a.Djlsh < b.Djlsh;
+    if (a.Djlx != b.Djlx) return a.Djlx < b.Djlx;
+    if (a.Lx != b.Lx) return a.Lx > b.Lx;
+    return a.Xh < b.Xh;
+}
+
+bool SameVoucher(const TCostRow& a, const TCostRow& b)
+{
+    return a.Ywrq == b.Ywrq && a.Shxh == b.Shxh && a.Djlsh == b.Djlsh && a.Djlx == b.Djlx;
+}
+
+TCostRule RuleOf(int djlx)
+{
+    const TDanJuKind* k = DanJuKindByDjlx(djlx);
+    return k ? k->Cost : TCostRule::CostPrice;
+}
+
+void Apply(TCostRow& r, TCostState& s, const TFixed* own)
+{
+    const TCostLine line = CostMove(s, r.Bds, own);
+    r.NewCbj = line.Cbj;
+    r.NewCbje = line.Cbje;
+    r.NewJcsl = s.Q;
+    r.NewJcje = s.V;
+    r.NewJccbj = s.P;
+}
+
+// Costs `rows` (sorted) from the states of their products; a product without a state starts
+// from nothing.
+void Replay(QVector<TCostRow>& rows, QHash<QString, TCostState>& states)
+{
+    for (int i = 0; i < rows.size();) {
+        int end = i + 1;
+        while (end < rows.size() && SameVoucher(rows[i], rows[end])) ++end;
+        const TCostRule rule = RuleOf(rows[i].Djlx);
+        if (rule == TCostRule::Split) {
+            TFixed out;
+            QVector<int> in;
+            QVector<TFixed> weights, quantities;
+            for (int k = i; k < end; ++k) {
+                TCostRow& r = rows[k];
+                if (r.Lx == 2) {
+                    Apply(r, states[r.Spid], nullptr);
+                    out -= r.NewCbje;
+                    continue;
+                }
+                in << k;
+                const bool up = r.Bds > TFixed();
+                weights << (up && r.Ftj > TFixed() ? r.Ftj * r.Bds : TFixed());
+                quantities << (up ? r.Bds : TFixed());
+            }
+            const auto positive = [](const QVector<TFixed>& w) {
+                return std::any_of(w.begin(), w.end(), [](TFixed x) { return x > TFixed(); });
+            };
+            QVector<TFixed> shares(in.size());
+            if (positive(weights))
+                shares = CostShares(out, weights);
+            else if (positive(quantities))
+                shares = CostShares(out, quantities);
+            for (int j = 0; j < in.size(); ++j) Apply(rows[in[j]], states[rows[in[j]].Spid], &shares[j]);
+        } else {
+            for (int k = i; k < end; ++k) {
+                TCostRow& r = rows[k];
+                const TFixed own = r.Cbje;
+                Apply(r, states[r.Spid], rule == TCostRule::OwnAmount ? &own : nullptr);
+            }
+        }
+        i = end;
+    }
+}
+
+const char* const kRowColumns = "djlsh, spid, djbh, djlx, lx, xh, ywrq, shxh, bds, ftj, cbj, cbje, jcsl, jcje, jccbj";
+
+void ReadRow(const QVector<QVariant>& v, TCostRow& r)
+{
+    r.Djlsh = v[0].toString();
+    r.Spid = v[1].toString();
+    r.Djbh = v[2].toString();
+    r.Djlx = v[3].toInt();
+    r.Lx = v[4].toInt();
+    r.Xh = v[5].toInt();
+    r.Ywrq = v[6].toDate();
+    r.Shxh = v[7].toLongLong();
+    r.Bds = Fx(v[8]);
+    r.Ftj = Fx(v[9]);
+    r.Cbj = Fx(v[10]);
+    r.Cbje = Fx(v[11]);
+    r.Jcsl = Fx(v[12]);
+    r.Jcje = Fx(v[13]);
+    r.Jccbj = Fx(v[14]);
+    r.Costed = !v[10].isNull() && !v[11].isNull() && !v[12].isNull() && !v[13].isNull() && !v[14].isNull();
+}
+
+bool ReadRows(TFbConnection& con, const QString& where, const QVariantList& params, QVector<TCostRow>& rows,
+              QString& error)
+{
+    const QString sql = QStringLiteral("select ") + QLatin1String(kRowColumns) + QStringLiteral(" from spcrkjl ") + where;
+    QVector<QVector<QVariant>> data;
+    const bool ok = params.isEmpty() ? con.Exec(sql, nullptr, &data) : con.Query(sql, params, &data);
+    if (!ok) {
+        error = con.LastError() + QStringLiteral(" sql:") + sql;
+        return false;
+    }
+    rows.reserve(rows.size() + data.size());
+    for (const auto& v : data) {
+        TCostRow r;
+        ReadRow(v, r);
+        rows << r;
+    }
+    return true;
+}
+
+TCostState Opening(const QVector<QVariant>& v)   // qcs, qccbj, jj
+{
+    const TFixed qccbj = Fx(v.value(1));
+    return OpeningCost(Fx(v.value(0)), v.value(1).isNull() ? nullptr : &qccbj, Fx(v.value(2)));
+}
+
+// Writes the rows whose figures differ and the products' value and cost price. On a server the
+// statements go packed (a round trip saved each); on the embedded engine one prepared statement.
+bool WriteCosts(TFbConnection& con, const QVector<TCostRow>& rows, const QHash<QString, TCostState>& states,
+                const QHash<QString, TCostProduct>* stored, QString& error)
+{
+    const QString rowSql = QStringLiteral("update spcrkjl set cbj = ?, cbje = ?, jcsl = ?, jcje = ?, jccbj = ?"
+                                          " where djlsh = ? and djlx = ? and lx = ? and xh = ? and spid = ?");
+    const QString productSql = QStringLiteral("update spzl set kcje = ?, cbj = ? where id = ?");
+    const bool packed = con.Site().IsServer();
+    QStringList sqls;
+    const auto run = [&](const QString& sql, const QVariantList& params) {
+        if (packed) {
+            QString text;
+            int p = 0;
+            for (const QChar c : sql) {
+                if (c != u'?') {
+                    text += c;
+                    continue;
+                }
+                const QVariant& v = params[p++];
+                text += v.userType() == qMetaTypeId<TFixed>() ? SqlNum(v.value<TFixed>())
+                        : v.userType() == QMetaType::Int    ? QString::number(v.toInt())
+                                                            : QuotedStr(v.toString());
+            }
+            sqls << text;
+            return true;
+        }
+        if (con.ExecParams(sql, params)) return true;
+        error = con.LastError() + QStringLiteral(" sql:") + sql;
+        return false;
+    };
+    const auto fx = [](TFixed v) { return QVariant::fromValue(v); };
+    for (const TCostRow& r : rows) {
+        if (!r.Differs()) continue;
+        if (!run(rowSql, {fx(r.NewCbj), fx(r.NewCbje), fx(r.NewJcsl), fx(r.NewJcje), fx(r.NewJccbj), r.Djlsh, r.Djlx,
+                          r.Lx, r.Xh, r.Spid}))
+            return false;
+    }
+    for (auto it = states.begin(); it != states.end(); ++it) {
+        if (stored) {
+            const auto s = stored->find(it.key());
+            if (s != stored->end() && s->Kcje == it->V && s->Cbj == it->P) continue;
+        }
+        if (!run(productSql, {fx(it->V), fx(it->P), it.key()})) return false;
+    }
+    if (!packed || con.ExecWrites(sqls)) return true;
+    error = con.LastError();
+    return false;
+}
+
+// The products whose rows from their place on must be costed again: `start` grows by the products
+// that splits from a product's place on share value with, at the split's place.
+bool SplitClosure(TFbConnection& con, QMap<QString, TCostKey>& start, QString& error)
+{
+    const QString sql = QStringLiteral(
+        "select distinct r2.spid, r2.ywrq, r2.shxh from spcrkjl r1"
+        " join spcrkjl r2 on r2.djlsh = r1.djlsh and r2.djlx = r1.djlx"
+        " where r1.spid = ? and r1.djlx = ") +
+                        QString::number(kDjlxSangPinCaiZhuang) +
+                        QStringLiteral(" and (r1.ywrq > ? or (r1.ywrq = ? and r1.shxh >= ?))");
+    QStringList work = start.keys();
+    while (!work.isEmpty()) {
+        const QString spid = work.takeLast();
+        const TCostKey key = start.value(spid);
+        QVector<QVector<QVariant>> data;
+        if (!con.Query(sql, {spid, key.Ywrq, key.Ywrq, key.Shxh}, &data)) {
+            error = con.LastError() + QStringLiteral(" sql:") + sql;
+            return false;
+        }
+        for (const auto& v : data) {
+            const QString other = v[0].toString();
+            const TCostKey at{v[1].toDate(), v[2].toLongLong()};
+            const auto it = start.find(other);
+            if (it != start.end() && !(at < *it)) continue;
+            start[other] = at;
+            work << other;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+TCostState OpeningCost(TFixed qcs, const TFixed* qccbj, TFixed jj)
+{
+    const TFixed p = qccbj ? *qccbj : jj;
+    return TCostState{qcs, ValueAt(qcs, p), p};
+}
+
+TCostLine CostMove(TCostState& s, TFixed bds, const TFixed* own)
+{
+    const TFixed zero;
+    if (bds == zero) return TCostLine{s.P, zero};   // no quantity, no value
+    if (bds > zero) {
+        const TFixed n = bds;
+        const TFixed m = own ? *own : n * s.P;
+        const TFixed u = own ? TFixed::Div(m, n) : s.P;
+        const TFixed q = s.Q + n;
+        if (s.Q >= zero) {
+            s.V += m;
+            s.P = TFixed::Div(s.V, q);
+        } else {
+            // onto negative stock: the cost price is the line's own; what fills the gap is gone
+            s.P = u;
+            s.V = q > zero ? TFixed::MulDiv(m, q, n) : ValueAt(q, u);
+        }
+        s.Q = q;
+        return TCostLine{u, m};
+    }
+    const TFixed n = -bds;
+    const TFixed q = s.Q - n;
+    if (own) {
+        const TFixed m = -*own;   // the amount going out
+        const TFixed u = TFixed::Div(m, n);
+        if (q > zero) {
+            s.V -= m;
+            s.P = TFixed::Div(s.V, q);
+        } else {
+            s.V = ValueAt(q, s.P);
+        }
+        s.Q = q;
+        return TCostLine{u, -m};
+    }
+    const TFixed u = s.P;
+    TFixed a;
+    if (q > zero) {
+        a = TFixed::MulDiv(s.V, n, s.Q);
+        s.V -= a;
+        s.P = TFixed::Div(s.V, q);
+    } else {
+        const TFixed v = ValueAt(q, s.P);
+        a = s.V - v;
+        s.V = v;
+    }
+    s.Q = q;
+    return TCostLine{u, -a};
+}
+
+QVector<TFixed> CostShares(TFixed total, const QVector<TFixed>& weights)
+{
+    QVector<TFixed> shares(weights.size());
+    TFixed sum;
+    int largest = -1;
+    for (int i = 0; i < weights.size(); ++i) {
+        sum += weights[i];
+        if (largest < 0 || weights[i] > weights[largest]) largest = i;
+    }
+    if (largest < 0 || sum <= TFixed()) return shares;
+    TFixed given;
+    for (int i = 0; i < weights.size(); ++i) {
+        if (i == largest) continue;
+        shares[i] = TFixed::MulDiv(total, weights[i], sum);
+        given += shares[i];
+    }
+    shares[largest] = total - given;
+    return shares;
+}
+
+void SetCostProgress(std::function<void(int, int)> progress)
+{
+    gProgress = std::move(progress);
+}
+
+bool ComputeCosts(TFbConnection& con, QVector<TCostRow>& rows, QHash<QString, TCostProduct>& products,
+                  QString& error)
+{
+    QVector<QVector<QVariant>> data;
+    const QString sql = QStringLiteral("select id, spmc, qcs, qccbj, jj, kcje, cbj from spzl");
+    if (!con.Exec(sql, nullptr, &data)) {
+        error = con.LastError() + QStringLiteral(" sql:") + sql;
+        return false;
+    }
+    QHash<QString, TCostState> states;
+    for (const auto& v : data) {
+        TCostProduct p{v[1].toString(), Fx(v[5]), Fx(v[6]), Opening({v[2], v[3], v[4]})};
+        states.insert(v[0].toString(), p.State);
+        products.insert(v[0].toString(), p);
+    }
+    rows.clear();
+    if (!ReadRows(con, QString(), {}, rows, error)) return false;
+    std::sort(rows.begin(), rows.end(), RowBefore);
+    try {
+        Replay(rows, states);
+    } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());
+        return false;
+    }
+    for (auto it = states.begin(); it != states.end(); ++it) {
+        auto p = products.find(it.key());
+        if (p != products.end()) p->State = *it;
+    }
+    return true;
+}
+
+bool RebuildCosts(TFbConnection& con, QString& error)
+{
+    QVector<TCostRow> rows;
+    QHash<QString, TCostProduct> products;
+    if (!ComputeCosts(con, rows, products, error)) return false;
+    QHash<QString, TCostState> states;
+    for (auto it = products.begin(); it != products.end(); ++it) states.insert(it.key(), it->State);
+    // in parts, so that a long history shows how far it got
+    constexpr int kPart = 5000;
+    const int total = int(rows.size());
+    for (int done = 0; done < total; done += kPart) {
+        if (gProgress) gProgress(done, total);
+        if (!WriteCosts(con, rows.mid(done, kPart), {}, nullptr, error)) return false;
+    }
+    if (!WriteCosts(con, {}, states, &products, error)) return false;
+    if (gProgress) gProgress(total, total);
+    return true;
+}
+
+bool RepostCost(TFbConnection& con, const QString& productsSql, const QString& lsh, const QDate& ywrq, qint64 shxh,
+                QString& error)
+{
+    QVector<QVector<QVariant>> data;
+    if (!con.Query(productsSql, {lsh}, &data)) {
+        error = con.LastError() + QStringLiteral(" sql:") + productsSql;
+        return false;
+    }
+    QMap<QString, TCostKey> start;
+    for (const auto& v : data) start.insert(v[0].toString(), TCostKey{ywrq, shxh});
+    if (start.isEmpty()) return true;
+    if (!SplitClosure(con, start, error)) return false;
+
+    const QString before = QStringLiteral(
+        "select first 1 jcsl, jcje, jccbj from spcrkjl where spid = ? and (ywrq < ? or (ywrq = ? and shxh < ?))"
+        " order by spid desc, ywrq desc, shxh desc, djlsh desc, djlx desc, lx, xh desc");
+    const QString opening = QStringLiteral("select qcs, qccbj, jj from spzl where id = ?");
+    const QString later = QStringLiteral("where spid = ? and (ywrq > ? or (ywrq = ? and shxh >= ?))");
+    QHash<QString, TCostState> states;
+    QVector<TCostRow> rows;
+    for (auto it = start.begin(); it != start.end(); ++it) {
+        const QString& spid = it.key();
+        TCostKey key = *it;
+        if (!con.Query(before, {spid, key.Ywrq, key.Ywrq, key.Shxh}, &data)) {
+            error = con.LastError() + QStringLiteral(" sql:") + before;
+            return false;
+        }
+        const bool found = !data.isEmpty();
+        const bool costed = found && !data[0][0].isNull() && !data[0][1].isNull() && !data[0][2].isNull();
+        if (costed) {
+            states.insert(spid, TCostState{Fx(data[0][0]), Fx(data[0][1]), Fx(data[0][2])});
+        } else {
+            // nothing costed before: from the opening state over all its rows
+            if (found) key = TCostKey{QDate(1, 1, 1), 0};
+            if (!con.Query(opening, {spid}, &data)) {
+                error = con.LastError() + QStringLiteral(" sql:") + opening;
+                return false;
+            }
+            states.insert(spid, data.isEmpty() ? TCostState{} : Opening(data[0]));
+        }
+        if (!ReadRows(con, later, {spid, key.Ywrq, key.Ywrq, key.Shxh}, rows, error)) return false;
+    }
+    std::sort(rows.begin(), rows.end(), RowBefore);
+    try {
+        Replay(rows, states);
+    } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());
+        return false;
+    }
+    return WriteCosts(con, rows, states, nullptr, error);
+}
