@@ -62,10 +62,9 @@ bool WideTemplateNames(TFbConnection& con, QString& error)
     return false;
 }
 
-// Cost of goods: the script's columns, sequence, indexes and trigger; then the audit order of the
-// audited vouchers (by audit time), their stock record written anew with the lines' keys and the
-// costs computed from the audited history (opening cost price: jj).
-bool CostOfGoods(TFbConnection& con, QString& error)
+// Cost of goods: the script's columns, sequence, indexes and trigger (the engine uses new columns
+// only after their transaction, hence a step of their own before CostsFromHistory).
+bool CostColumns(TFbConnection& con, QString& error)
 {
     static const QRegularExpression re(
         QStringLiteral("^(?:CREATE\\s+SEQUENCE\\s+GEN_SHXH\\b|ALTER\\s+TABLE\\s+\\w+\\s+ADD\\s+"
@@ -78,6 +77,13 @@ bool CostOfGoods(TFbConnection& con, QString& error)
         error = con.LastError() + QStringLiteral(" sql:") + statement;
         return false;
     }
+    return true;
+}
+
+// The audit order of the audited vouchers (by audit time), their stock record written anew with
+// the lines' keys and the costs computed from the audited history (opening cost price: jj).
+bool CostsFromHistory(TFbConnection& con, QString& error)
+{
     const QString order = QStringLiteral(
         "execute block as declare l varchar(30); declare t integer; begin"
         " for select lsh, t from ("
@@ -111,7 +117,8 @@ const TSchemaStep kZangTaoSteps[] = {
     {"列表和出入库记录的索引", Logged<EnsureSchemaIndexes>},
     {"加宽的密码列和盘点单明细的库存数", Logged<EnsureSchemaColumns>},
     {"多台电脑之间的变化通知表", ChangeFeedTables},
-    {"商品成本", CostOfGoods},
+    {"商品成本的列", CostColumns},
+    {"按已审核单据计算商品成本", CostsFromHistory},
 };
 
 const TSchemaStep kZangTaoLieBiaoSteps[] = {
