@@ -311,6 +311,12 @@ bool BackDated(TVoucherDesk& desk, TFbConnection& db, int later, int repeats)
             "  end "
             "end").arg(later)))
         return false;
+    // costed as posting leaves them
+    QString error;
+    if (!db.StartTransaction() || !RebuildCosts(db, error) || !db.Commit()) {
+        std::fprintf(stderr, "costs: %s\n", qPrintable(error + db.LastError()));
+        return false;
+    }
     desk.Ywrq = QDate(2011, 4, 28);
     QString msg;
     const QString lsh = desk.Save(1, Partner(0), {{QStringLiteral("Q"), TFixed::FromInt(1000), Fx("6")}}, &msg);
@@ -319,14 +325,22 @@ bool BackDated(TVoucherDesk& desk, TFbConnection& db, int later, int repeats)
         std::fprintf(stderr, "save: %s\n", qPrintable(msg));
         return false;
     }
-    QVector<double> audit, unaudit;
-    for (int i = 0; i < repeats; ++i) {
-        audit << Time(1, [&](int) { return desk.Audit(1, lsh, true); });
-        unaudit << Time(1, [&](int) { return desk.Audit(1, lsh, false); });
+    std::printf("a purchase dated a year back under %d later movements of its product (goal: under 0.5 s):\n", later);
+    for (const bool forced : {true, false}) {
+        if (!forced && !FbServices::SetForcedWrites(ZtDataSite(), false, error)) {
+            std::printf("  forced writes could not be switched off: %s\n", qPrintable(error));
+            break;
+        }
+        QVector<double> audit, unaudit;
+        for (int i = 0; i < repeats; ++i) {
+            audit << Time(1, [&](int) { return desk.Audit(1, lsh, true); });
+            unaudit << Time(1, [&](int) { return desk.Audit(1, lsh, false); });
+        }
+        std::printf("  %-22s audit %.3f s   un-audit %.3f s   (medians of %d)\n",
+                    forced ? "" : "without forced writes:", Median(audit), Median(unaudit), repeats);
+        std::fflush(stdout);
     }
-    std::printf("a purchase dated a year back under %d later movements of its product (goal: under 0.5 s):\n"
-                "  audit %.3f s   un-audit %.3f s   (medians of %d)\n",
-                later, Median(audit), Median(unaudit), repeats);
+    FbServices::SetForcedWrites(ZtDataSite(), true, error);
     return true;
 }
 

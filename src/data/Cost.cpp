@@ -5,6 +5,7 @@
 #include "core/SqlText.h"
 
 #include <QMap>
+#include <QSet>
 
 #include <algorithm>
 #include <exception>
@@ -113,7 +114,8 @@ void Replay(QVector<TCostRow>& rows, QHash<QString, TCostState>& states)
     }
 }
 
-const char* const kRowColumns = "djlsh, spid, djbh, djlx, lx, xh, ywrq, shxh, bds, ftj, cbj, cbje, jcsl, jcje, jccbj";
+const char* const kRowColumns =
+    "djlsh, spid, djbh, djlx, lx, xh, ywrq, shxh, bds, ftj, cbj, cbje, jcsl, jcje, jccbj, rdb$db_key";
 
 void ReadRow(const QVector<QVariant>& v, TCostRow& r)
 {
@@ -132,6 +134,7 @@ void ReadRow(const QVector<QVariant>& v, TCostRow& r)
     r.Jcsl = Fx(v[12]);
     r.Jcje = Fx(v[13]);
     r.Jccbj = Fx(v[14]);
+    r.Key = v[15].toByteArray();
     r.Costed = !v[10].isNull() && !v[11].isNull() && !v[12].isNull() && !v[13].isNull() && !v[14].isNull();
 }
 
@@ -160,83 +163,46 @@ TCostState Opening(const QVector<QVariant>& v)   // qcs, qccbj, jj
     return OpeningCost(Fx(v.value(0)), v.value(1).isNull() ? nullptr : &qccbj, Fx(v.value(2)));
 }
 
-// Writes the rows whose figures differ and the products' value and cost price. On a server the
-// statements go packed (a round trip saved each); on the embedded engine one prepared statement.
+// Writes the rows whose figures differ and the products' value and cost price. The rows are found
+// by their db_key, in the order they were written, many to a block: looking each up by its key
+// columns, one statement a row, makes a long repost many times slower (with forced writes most of
+// all) and costs a round trip a row on a server.
 bool WriteCosts(TFbConnection& con, const QVector<TCostRow>& rows, const QHash<QString, TCostState>& states,
                 const QHash<QString, TCostProduct>* stored, QString& error)
 {
-    const QString rowSql = QStringLiteral("update spcrkjl set cbj = ?, cbje = ?, jcsl = ?, jcje = ?, jccbj = ?"
-                                          " where djlsh = ? and djlx = ? and lx = ? and xh = ? and spid = ?");
-    const QString productSql = QStringLiteral("update spzl set kcje = ?, cbj = ? where id = ?");
-    const bool packed = con.Site().IsServer();
-    QStringList sqls;
-    const auto run = [&](const QString& sql, const QVariantList& params) {
-        if (packed) {
-            QString text;
-            int p = 0;
-            for (const QChar c : sql) {
-                if (c != u'?') {
-                    text += c;
-                    continue;
-                }
-                const QVariant& v = params[p++];
-                text += v.userType() == qMetaTypeId<TFixed>() ? SqlNum(v.value<TFixed>())
-                        : v.userType() == QMetaType::Int    ? QString::number(v.toInt())
-                                                            : QuotedStr(v.toString());
-            }
-            sqls << text;
-            return true;
-        }
-        if (con.ExecParams(sql, params)) return true;
-        error = con.LastError() + QStringLiteral(" sql:") + sql;
-        return false;
-    };
+    constexpr int kBlock = 100;   // a statement holds at most 256 table contexts
     const auto fx = [](TFixed v) { return QVariant::fromValue(v); };
-    for (const TCostRow& r : rows) {
-        if (!r.Differs()) continue;
-        if (!run(rowSql, {fx(r.NewCbj), fx(r.NewCbje), fx(r.NewJcsl), fx(r.NewJcje), fx(r.NewJccbj), r.Djlsh, r.Djlx,
-                          r.Lx, r.Xh, r.Spid}))
+    QVector<int> changed;
+    for (int i = 0; i < rows.size(); ++i)
+        if (rows[i].Differs()) changed << i;
+    // serial numbers grow: roughly the order the rows lie in
+    std::sort(changed.begin(), changed.end(), [&rows](int a, int b) {
+        return rows[a].Djlsh != rows[b].Djlsh ? rows[a].Djlsh < rows[b].Djlsh : a < b;
+    });
+    for (int first = 0; first < changed.size(); first += kBlock) {
+        QString sql = QStringLiteral("execute block as begin\n");
+        for (int i = first; i < qMin(first + kBlock, int(changed.size())); ++i) {
+            const TCostRow& r = rows[changed[i]];
+            sql += QStringLiteral("update spcrkjl set cbj = %1, cbje = %2, jcsl = %3, jcje = %4, jccbj = %5"
+                                  " where rdb$db_key = x'%6';\n")
+                       .arg(SqlNum(r.NewCbj), SqlNum(r.NewCbje), SqlNum(r.NewJcsl), SqlNum(r.NewJcje),
+                            SqlNum(r.NewJccbj), QString::fromLatin1(r.Key.toHex()));
+        }
+        sql += QStringLiteral("end");
+        if (!con.Exec(sql)) {
+            error = con.LastError() + QStringLiteral(" sql:") + sql.left(300);
             return false;
+        }
     }
+    const QString productSql = QStringLiteral("update spzl set kcje = ?, cbj = ? where id = ?");
     for (auto it = states.begin(); it != states.end(); ++it) {
         if (stored) {
             const auto s = stored->find(it.key());
             if (s != stored->end() && s->Kcje == it->V && s->Cbj == it->P) continue;
         }
-        if (!run(productSql, {fx(it->V), fx(it->P), it.key()})) return false;
-    }
-    if (!packed || con.ExecWrites(sqls)) return true;
-    error = con.LastError();
-    return false;
-}
-
-// The products whose rows from their place on must be costed again: `start` grows by the products
-// that splits from a product's place on share value with, at the split's place.
-bool SplitClosure(TFbConnection& con, QMap<QString, TCostKey>& start, QString& error)
-{
-    const QString sql = QStringLiteral(
-        "select distinct r2.spid, r2.ywrq, r2.shxh from spcrkjl r1"
-        " join spcrkjl r2 on r2.djlsh = r1.djlsh and r2.djlx = r1.djlx"
-        " where r1.spid = ? and r1.djlx = ") +
-                        QString::number(kDjlxSangPinCaiZhuang) +
-                        QStringLiteral(" and (r1.ywrq > ? or (r1.ywrq = ? and r1.shxh >= ?))");
-    QStringList work = start.keys();
-    while (!work.isEmpty()) {
-        const QString spid = work.takeLast();
-        const TCostKey key = start.value(spid);
-        QVector<QVector<QVariant>> data;
-        if (!con.Query(sql, {spid, key.Ywrq, key.Ywrq, key.Shxh}, &data)) {
-            error = con.LastError() + QStringLiteral(" sql:") + sql;
-            return false;
-        }
-        for (const auto& v : data) {
-            const QString other = v[0].toString();
-            const TCostKey at{v[1].toDate(), v[2].toLongLong()};
-            const auto it = start.find(other);
-            if (it != start.end() && !(at < *it)) continue;
-            start[other] = at;
-            work << other;
-        }
+        if (con.ExecParams(productSql, {fx(it->V), fx(it->P), it.key()})) continue;
+        error = con.LastError() + QStringLiteral(" sql:") + productSql;
+        return false;
     }
     return true;
 }
@@ -381,28 +347,36 @@ bool RepostCost(TFbConnection& con, const QString& productsSql, const QString& l
         error = con.LastError() + QStringLiteral(" sql:") + productsSql;
         return false;
     }
-    QMap<QString, TCostKey> start;
-    for (const auto& v : data) start.insert(v[0].toString(), TCostKey{ywrq, shxh});
-    if (start.isEmpty()) return true;
-    if (!SplitClosure(con, start, error)) return false;
+    QVector<QPair<QString, TCostKey>> work;
+    for (const auto& v : data) work.append({v[0].toString(), TCostKey{ywrq, shxh}});
 
     const QString before = QStringLiteral(
         "select first 1 jcsl, jcje, jccbj from spcrkjl where spid = ? and (ywrq < ? or (ywrq = ? and shxh < ?))"
         " order by spid desc, ywrq desc, shxh desc, djlsh desc, djlx desc, lx, xh desc");
     const QString opening = QStringLiteral("select qcs, qccbj, jj from spzl where id = ?");
     const QString later = QStringLiteral("where spid = ? and (ywrq > ? or (ywrq = ? and shxh >= ?))");
+    const QString split = QStringLiteral("select distinct spid from spcrkjl where djlsh = ? and djlx = ") +
+                          QString::number(kDjlxSangPinCaiZhuang);
+    QMap<QString, TCostKey> start;   // each product's rows are costed again from here
     QHash<QString, TCostState> states;
     QVector<TCostRow> rows;
-    for (auto it = start.begin(); it != start.end(); ++it) {
-        const QString& spid = it.key();
-        TCostKey key = *it;
+    QSet<QString> splits;
+    // the products of the voucher, and those that splits after one of them share value with
+    while (!work.isEmpty()) {
+        const auto [spid, wanted] = work.takeLast();
+        TCostKey key = wanted;
+        const auto known = start.find(spid);
+        if (known != start.end()) {
+            if (!(key < *known)) continue;
+            rows.erase(std::remove_if(rows.begin(), rows.end(), [&](const TCostRow& r) { return r.Spid == spid; }),
+                       rows.end());
+        }
         if (!con.Query(before, {spid, key.Ywrq, key.Ywrq, key.Shxh}, &data)) {
             error = con.LastError() + QStringLiteral(" sql:") + before;
             return false;
         }
         const bool found = !data.isEmpty();
-        const bool costed = found && !data[0][0].isNull() && !data[0][1].isNull() && !data[0][2].isNull();
-        if (costed) {
+        if (found && !data[0][0].isNull() && !data[0][1].isNull() && !data[0][2].isNull()) {
             states.insert(spid, TCostState{Fx(data[0][0]), Fx(data[0][1]), Fx(data[0][2])});
         } else {
             // nothing costed before: from the opening state over all its rows
@@ -413,7 +387,19 @@ bool RepostCost(TFbConnection& con, const QString& productsSql, const QString& l
             }
             states.insert(spid, data.isEmpty() ? TCostState{} : Opening(data[0]));
         }
+        start[spid] = key;
+        const int first = int(rows.size());
         if (!ReadRows(con, later, {spid, key.Ywrq, key.Ywrq, key.Shxh}, rows, error)) return false;
+        for (int i = first; i < rows.size(); ++i) {
+            const TCostRow& r = rows[i];
+            if (r.Djlx != kDjlxSangPinCaiZhuang || splits.contains(r.Djlsh)) continue;
+            splits.insert(r.Djlsh);
+            if (!con.Query(split, {r.Djlsh}, &data)) {
+                error = con.LastError() + QStringLiteral(" sql:") + split;
+                return false;
+            }
+            for (const auto& v : data) work.append({v[0].toString(), TCostKey{r.Ywrq, r.Shxh}});
+        }
     }
     std::sort(rows.begin(), rows.end(), RowBefore);
     try {

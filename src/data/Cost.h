@@ -5,6 +5,7 @@
 #pragma once
 #include "core/Fixed.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QHash>
 #include <QString>
@@ -43,6 +44,7 @@ struct TCostRow {
     // stored; for kinds with their own amount Cbje is also the input
     TFixed Cbj, Cbje, Jcsl, Jcje, Jccbj;
     bool Costed = false;   // the stored figures are there (not null)
+    QByteArray Key;        // the row's db_key, valid in the transaction that read it
     // computed
     TFixed NewCbj, NewCbje, NewJcsl, NewJcje, NewJccbj;
     bool Differs() const
