@@ -72,7 +72,7 @@ void Apply(TCostRow& r, TCostState& s, const TFixed* own)
 
 // Costs `rows` (sorted) from the states of their products; a product without a state starts
 // from nothing.
-void Replay(QVector<TCostRow>& rows, QHash<QString, TCostState>& states)
+void ReplaySorted(QVector<TCostRow>& rows, QHash<QString, TCostState>& states)
 {
     for (int i = 0; i < rows.size();) {
         int end = i + 1;
@@ -114,6 +114,20 @@ void Replay(QVector<TCostRow>& rows, QHash<QString, TCostState>& states)
     }
 }
 
+// Sorts `rows` into the costing order and costs them; false with `error` for a figure beyond the
+// range of the amounts.
+bool Replay(QVector<TCostRow>& rows, QHash<QString, TCostState>& states, QString& error)
+{
+    std::sort(rows.begin(), rows.end(), RowBefore);
+    try {
+        ReplaySorted(rows, states);
+    } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());
+        return false;
+    }
+    return true;
+}
+
 const char* const kRowColumns =
     "djlsh, spid, djbh, djlx, lx, xh, ywrq, shxh, bds, ftj, cbj, cbje, jcsl, jcje, jccbj, rdb$db_key";
 
@@ -141,7 +155,8 @@ void ReadRow(const QVector<QVariant>& v, TCostRow& r)
 bool ReadRows(TFbConnection& con, const QString& where, const QVariantList& params, QVector<TCostRow>& rows,
               QString& error)
 {
-    const QString sql = QStringLiteral("select ") + QLatin1String(kRowColumns) + QStringLiteral(" from spcrkjl ") + where;
+    const QString sql =
+        QStringLiteral("select ") + QLatin1String(kRowColumns) + QStringLiteral(" from spcrkjl ") + where;
     QVector<QVector<QVariant>> data;
     const bool ok = params.isEmpty() ? con.Exec(sql, nullptr, &data) : con.Query(sql, params, &data);
     if (!ok) {
@@ -207,7 +222,7 @@ bool WriteCosts(TFbConnection& con, const QVector<TCostRow>& rows, const QHash<Q
     return true;
 }
 
-} // namespace
+}   // namespace
 
 TCostState OpeningCost(TFixed qcs, const TFixed* qccbj, TFixed jj)
 {
@@ -306,13 +321,7 @@ bool ComputeCosts(TFbConnection& con, QVector<TCostRow>& rows, QHash<QString, TC
     }
     rows.clear();
     if (!ReadRows(con, QString(), {}, rows, error)) return false;
-    std::sort(rows.begin(), rows.end(), RowBefore);
-    try {
-        Replay(rows, states);
-    } catch (const std::exception& e) {
-        error = QString::fromUtf8(e.what());
-        return false;
-    }
+    if (!Replay(rows, states, error)) return false;
     for (auto it = states.begin(); it != states.end(); ++it) {
         auto p = products.find(it.key());
         if (p != products.end()) p->State = *it;
@@ -339,8 +348,8 @@ bool RebuildCosts(TFbConnection& con, QString& error)
     return true;
 }
 
-bool RepostCost(TFbConnection& con, const QString& productsSql, const QString& lsh, const QDate& ywrq, qint64 shxh,
-                QString& error)
+bool RepostCost(TFbConnection& con, const QString& productsSql, const QString& lsh, const QDate& ywrq,
+                qint64 shxh, QString& error)
 {
     QVector<QVector<QVariant>> data;
     if (!con.Query(productsSql, {lsh}, &data)) {
@@ -350,9 +359,10 @@ bool RepostCost(TFbConnection& con, const QString& productsSql, const QString& l
     QVector<QPair<QString, TCostKey>> work;
     for (const auto& v : data) work.append({v[0].toString(), TCostKey{ywrq, shxh}});
 
-    const QString before = QStringLiteral(
-        "select first 1 jcsl, jcje, jccbj from spcrkjl where spid = ? and (ywrq < ? or (ywrq = ? and shxh < ?))"
-        " order by spid desc, ywrq desc, shxh desc, djlsh desc, djlx desc, lx, xh desc");
+    const QString before =
+        QStringLiteral("select first 1 jcsl, jcje, jccbj from spcrkjl where spid = ? and (ywrq < ? or (ywrq "
+                       "= ? and shxh < ?))"
+                       " order by spid desc, ywrq desc, shxh desc, djlsh desc, djlx desc, lx, xh desc");
     const QString opening = QStringLiteral("select qcs, qccbj, jj from spzl where id = ?");
     const QString later = QStringLiteral("where spid = ? and (ywrq > ? or (ywrq = ? and shxh >= ?))");
     const QString split = QStringLiteral("select distinct spid from spcrkjl where djlsh = ? and djlx = ") +
@@ -368,8 +378,9 @@ bool RepostCost(TFbConnection& con, const QString& productsSql, const QString& l
         const auto known = start.find(spid);
         if (known != start.end()) {
             if (!(key < *known)) continue;
-            rows.erase(std::remove_if(rows.begin(), rows.end(), [&](const TCostRow& r) { return r.Spid == spid; }),
-                       rows.end());
+            rows.erase(
+                std::remove_if(rows.begin(), rows.end(), [&](const TCostRow& r) { return r.Spid == spid; }),
+                rows.end());
         }
         if (!con.Query(before, {spid, key.Ywrq, key.Ywrq, key.Shxh}, &data)) {
             error = con.LastError() + QStringLiteral(" sql:") + before;
@@ -401,12 +412,6 @@ bool RepostCost(TFbConnection& con, const QString& productsSql, const QString& l
             for (const auto& v : data) work.append({v[0].toString(), TCostKey{r.Ywrq, r.Shxh}});
         }
     }
-    std::sort(rows.begin(), rows.end(), RowBefore);
-    try {
-        Replay(rows, states);
-    } catch (const std::exception& e) {
-        error = QString::fromUtf8(e.what());
-        return false;
-    }
+    if (!Replay(rows, states, error)) return false;
     return WriteCosts(con, rows, states, nullptr, error);
 }

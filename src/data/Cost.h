@@ -49,7 +49,8 @@ struct TCostRow {
     TFixed NewCbj, NewCbje, NewJcsl, NewJcje, NewJccbj;
     bool Differs() const
     {
-        return !Costed || Cbj != NewCbj || Cbje != NewCbje || Jcsl != NewJcsl || Jcje != NewJcje || Jccbj != NewJccbj;
+        return !Costed || Cbj != NewCbj || Cbje != NewCbje || Jcsl != NewJcsl || Jcje != NewJcje ||
+               Jccbj != NewJccbj;
     }
 };
 
@@ -69,8 +70,8 @@ bool RebuildCosts(TFbConnection& con, QString& error);
 // After the stock record rows of voucher `lsh` were written or removed: recomputes the products of
 // `productsSql` (one '?' for lsh, giving spid) from the voucher's place (`ywrq`, `shxh`) on, and
 // the products that splits after it share value with. In the caller's transaction.
-bool RepostCost(TFbConnection& con, const QString& productsSql, const QString& lsh, const QDate& ywrq, qint64 shxh,
-                QString& error);
+bool RepostCost(TFbConnection& con, const QString& productsSql, const QString& lsh, const QDate& ywrq,
+                qint64 shxh, QString& error);
 
 // Told how far a rebuild got (rows done of all); for the upgrade of an older account set.
 void SetCostProgress(std::function<void(int done, int total)> progress);

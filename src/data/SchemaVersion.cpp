@@ -23,6 +23,18 @@ bool Logged(TFbConnection& con, QString& error)
     return false;
 }
 
+// Runs the statements of the account-set script that `re` matches, in their order.
+bool RunScriptStatements(TFbConnection& con, const QRegularExpression& re, QString& error)
+{
+    for (const QString& statement : FbDatabase::SplitScript(SchemaScript(TTemplateDb::Data))) {
+        if (!re.match(statement).hasMatch()) continue;
+        if (con.Exec(statement)) continue;
+        error = con.LastError() + QStringLiteral(" sql:") + statement;
+        return false;
+    }
+    return true;
+}
+
 // The change feed of server account sets: tbml with its sequence and trigger, as the script makes them.
 bool ChangeFeedTables(TFbConnection& con, QString& error)
 {
@@ -36,13 +48,7 @@ bool ChangeFeedTables(TFbConnection& con, QString& error)
     static const QRegularExpression re(
         QStringLiteral("^CREATE\\s+(?:SEQUENCE|TABLE|TRIGGER)\\s+(?:GEN_TBML|TBML|TBML_BI)\\b"),
         QRegularExpression::CaseInsensitiveOption);
-    for (const QString& statement : FbDatabase::SplitScript(SchemaScript(TTemplateDb::Data))) {
-        if (!re.match(statement).hasMatch()) continue;
-        if (con.Exec(statement)) continue;
-        error = con.LastError() + QStringLiteral(" sql:") + statement;
-        return false;
-    }
-    return true;
+    return RunScriptStatements(con, re, error);
 }
 
 // Template names with room for a long file name.
@@ -71,13 +77,7 @@ bool CostColumns(TFbConnection& con, QString& error)
                        "(?:kcje|cbj|qccbj|shxh|xh|lx|ftj|cbje|jcsl|jcje|jccbj)\\s|CREATE\\s+(?:DESCENDING\\s+)?INDEX\\s+"
                        "IDX_SPCRKJL_(?:COST|LINE)\\s|CREATE\\s+TRIGGER\\s+TR_SPZL_CB\\s)"),
         QRegularExpression::CaseInsensitiveOption);
-    for (const QString& statement : FbDatabase::SplitScript(SchemaScript(TTemplateDb::Data))) {
-        if (!re.match(statement).hasMatch()) continue;
-        if (con.Exec(statement)) continue;
-        error = con.LastError() + QStringLiteral(" sql:") + statement;
-        return false;
-    }
-    return true;
+    return RunScriptStatements(con, re, error);
 }
 
 // The audit order of the audited vouchers (by audit time), their stock record written anew with
