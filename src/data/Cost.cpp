@@ -359,12 +359,13 @@ bool RepostCost(TFbConnection& con, const QString& productsSql, const QString& l
     QVector<QPair<QString, TCostKey>> work;
     for (const auto& v : data) work.append({v[0].toString(), TCostKey{ywrq, shxh}});
 
-    const QString before =
-        QStringLiteral("select first 1 jcsl, jcje, jccbj from spcrkjl where spid = ? and (ywrq < ? or (ywrq "
-                       "= ? and shxh < ?))"
-                       " order by spid desc, ywrq desc, shxh desc, djlsh desc, djlx desc, lx, xh desc");
+    // the last voucher before the place (the index walked backwards), then its rows of the product
+    const QString before = QStringLiteral(
+        "select first 1 ywrq, shxh from spcrkjl where spid = ? and (ywrq < ? or (ywrq = ? and shxh < ?))"
+        " order by spid desc, ywrq desc, shxh desc");
+    const QString last = QStringLiteral("where spid = ? and ywrq = ? and shxh = ?");
     const QString opening = QStringLiteral("select qcs, qccbj, jj from spzl where id = ?");
-    const QString later = QStringLiteral("where spid = ? and (ywrq > ? or (ywrq = ? and shxh >= ?))");
+    const QString later = QStringLiteral("where spid = ? and ywrq >= ?");
     const QString split = QStringLiteral("select distinct spid from spcrkjl where djlsh = ? and djlx = ") +
                           QString::number(kDjlxSangPinCaiZhuang);
     QMap<QString, TCostKey> start;   // each product's rows are costed again from here
@@ -387,8 +388,11 @@ bool RepostCost(TFbConnection& con, const QString& productsSql, const QString& l
             return false;
         }
         const bool found = !data.isEmpty();
-        if (found && !data[0][0].isNull() && !data[0][1].isNull() && !data[0][2].isNull()) {
-            states.insert(spid, TCostState{Fx(data[0][0]), Fx(data[0][1]), Fx(data[0][2])});
+        QVector<TCostRow> prior;
+        if (found && !ReadRows(con, last, {spid, data[0][0], data[0][1]}, prior, error)) return false;
+        const auto end = std::max_element(prior.begin(), prior.end(), RowBefore);
+        if (end != prior.end() && end->Costed) {
+            states.insert(spid, TCostState{end->Jcsl, end->Jcje, end->Jccbj});
         } else {
             // nothing costed before: from the opening state over all its rows
             if (found) key = TCostKey{QDate(1, 1, 1), 0};
@@ -400,7 +404,12 @@ bool RepostCost(TFbConnection& con, const QString& productsSql, const QString& l
         }
         start[spid] = key;
         const int first = int(rows.size());
-        if (!ReadRows(con, later, {spid, key.Ywrq, key.Ywrq, key.Shxh}, rows, error)) return false;
+        if (!ReadRows(con, later, {spid, key.Ywrq}, rows, error)) return false;
+        // the same date before the place stays as it is
+        rows.erase(
+            std::remove_if(rows.begin() + first, rows.end(),
+                           [&key](const TCostRow& r) { return r.Ywrq == key.Ywrq && r.Shxh < key.Shxh; }),
+            rows.end());
         for (int i = first; i < rows.size(); ++i) {
             const TCostRow& r = rows[i];
             if (r.Djlx != kDjlxSangPinCaiZhuang || splits.contains(r.Djlsh)) continue;

@@ -98,35 +98,36 @@ private:
     }
 
     // Each line of an audited voucher that moves stock has one stock record row with its signed
-    // quantity; nothing else has rows. Compared per voucher, product and kind, as the posting
+    // quantity (a purchase's row its amount as cost); nothing else has rows. Compared per voucher, product and kind, as the posting
     // engine removes them.
     void StockRecords()
     {
         const QString sql = QStringLiteral(
-            "select djlsh, spid, djlx, max(djbh), sum(en), sum(ebds), sum(rn), sum(rbds) from ("
+            "select djlsh, spid, djlx, max(djbh), sum(en), sum(ebds), sum(rn), sum(rbds), sum(ecb), sum(rcb) from ("
             " select z.lsh as djlsh, c.spid, z.djlx, z.djbh, cast(1 as integer) as en,"
             "  cast(iif(z.djlx = 4, -c.sl, c.sl) as numeric(18,4)) as ebds,"
-            "  cast(0 as integer) as rn, cast(0 as numeric(18,4)) as rbds"
+            "  cast(0 as integer) as rn, cast(0 as numeric(18,4)) as rbds,"
+            "  cast(0 as numeric(18,4)) as ecb, cast(0 as numeric(18,4)) as rcb"
             " from xsdcb c join xsdzb z on z.lsh = c.lsh where z.ysh = 1 and z.djlx in (4, 5)"
             " union all"
-            " select z.lsh, c.spid, z.djlx, z.djbh, 1, iif(z.djlx = 2, -c.sl, c.sl), 0, 0"
+            " select z.lsh, c.spid, z.djlx, z.djbh, 1, iif(z.djlx = 2, -c.sl, c.sl), 0, 0, iif(z.djlx = 2, -c.je, c.je), 0"
             " from cgdcb c join cgdzb z on z.lsh = c.lsh where z.ysh = 1 and z.djlx in (1, 2)"
             " union all"
-            " select z.lsh, c.spid, 7, z.djbh, 1, c.sl, 0, 0"
+            " select z.lsh, c.spid, 7, z.djbh, 1, c.sl, 0, 0, 0, 0"
             " from sprkdcb c join sprkdzb z on z.lsh = c.lsh where z.ysh = 1"
             " union all"
-            " select z.lsh, c.spid, 8, z.djbh, 1, -c.sl, 0, 0"
+            " select z.lsh, c.spid, 8, z.djbh, 1, -c.sl, 0, 0, 0, 0"
             " from spckdcb c join spckdzb z on z.lsh = c.lsh where z.ysh = 1"
             " union all"
-            " select z.lsh, c.spid, 9, z.djbh, 1, c.sysl, 0, 0"
+            " select z.lsh, c.spid, 9, z.djbh, 1, c.sysl, 0, 0, 0, 0"
             " from ckpddcb c join ckpddzb z on z.lsh = c.lsh where z.ysh = 1"
             " union all"
-            " select z.lsh, c.spid, 10, z.djbh, 1, iif(c.lx = 1, c.sl, -c.sl), 0, 0"
+            " select z.lsh, c.spid, 10, z.djbh, 1, iif(c.lx = 1, c.sl, -c.sl), 0, 0, 0, 0"
             " from spczdcb c join spczdzb z on z.lsh = c.lsh where z.ysh = 1 and c.lx in (1, 2)"
             " union all"
-            " select djlsh, spid, djlx, djbh, 0, 0, 1, bds from spcrkjl"
+            " select djlsh, spid, djlx, djbh, 0, 0, 1, bds, 0, iif(djlx in (1, 2), coalesce(cbje, 0), 0) from spcrkjl"
             ") x group by djlsh, spid, djlx"
-            " having sum(en) <> sum(rn) or sum(ebds) <> sum(rbds)"
+            " having sum(en) <> sum(rn) or sum(ebds) <> sum(rbds) or sum(ecb) <> sum(rcb)"
             " order by djlsh, spid, djlx");
         TRows rows;
         if (!Query(sql, QStringLiteral("出入库记录"), rows)) return;
@@ -134,8 +135,17 @@ private:
             const QString lsh = r[0].toString(), spid = r[1].toString();
             const qint64 wantN = r[4].toLongLong(), haveN = r[6].toLongLong();
             const TFixed want = Fx(r[5]), have = Fx(r[7]);
-            if (wantN == haveN && want == have) continue;
             const QString kind = r[2].isNull() ? QStringLiteral("无类型单据") : KindName(r[2].toInt());
+            if (wantN == haveN && want == have) {
+                // a purchase's own amount is the cost its record brings
+                const TFixed wantCost = Fx(r[8]), haveCost = Fx(r[9]);
+                if (wantCost == haveCost) continue;
+                const QString label = VoucherLabel(kind, r[3].toString(), lsh) + QStringLiteral(" 商品 ") + spid;
+                Add(QStringLiteral("出入库成本"), lsh + u'/' + spid,
+                    label + QStringLiteral("：出入库记录的成本金额应为单据金额 %1，实为 %2").arg(Num(wantCost), Num(haveCost)),
+                    label, haveCost, wantCost);
+                continue;
+            }
             Add(QStringLiteral("出入库记录"), lsh + u'/' + spid,
                 VoucherLabel(kind, r[3].toString(), lsh) + QStringLiteral("商品 ") + spid
                     + QStringLiteral("：应有出入库记录 %1 条、变动数 %2，实有 %3 条、变动数 %4")

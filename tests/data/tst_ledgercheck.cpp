@@ -224,6 +224,9 @@ void TstLedgerCheck::corruptions_data()
     QTest::newRow("wrong cost of a line") << QStringList{"update spcrkjl set cbje = -14 where djlsh = 'S1' and xh = 1"}
                                           << QStringList{"出入库成本 S1/p1"}
                                           << "成本价应为 5、成本金额 -15、结存金额 77.5，实为 5、-14、77.5";
+    QTest::newRow("purchase record with another cost than its amount")
+        << QStringList{"update spcrkjl set cbje = 90 where djlsh = 'C1' and spid = 'p1'"} << QStringList{"出入库成本 C1/p1"}
+        << "出入库记录的成本金额应为单据金额 100，实为 90";
     QTest::newRow("wrong stock value") << QStringList{"update spzl set kcje = 92 where id = 'p1'"}
                                        << QStringList{"商品成本 p1"} << "库存金额应为 92.5、成本价 5.6061，实为 92、5.6061";
     QTest::newRow("foreign kind in the sales table") << QStringList{"update xsdzb set djlx = 1 where lsh = 'S4'"}
