@@ -186,6 +186,7 @@ bool WriteCosts(TFbConnection& con, const QVector<TCostRow>& rows, const QHash<Q
                 const QHash<QString, TCostProduct>* stored, QString& error)
 {
     constexpr int kBlock = 100;   // a statement holds at most 256 table contexts
+    constexpr int kFew = 20;      // fewer: one prepared statement a row
     const auto fx = [](TFixed v) { return QVariant::fromValue(v); };
     QVector<int> changed;
     for (int i = 0; i < rows.size(); ++i)
@@ -194,6 +195,20 @@ bool WriteCosts(TFbConnection& con, const QVector<TCostRow>& rows, const QHash<Q
     std::sort(changed.begin(), changed.end(), [&rows](int a, int b) {
         return rows[a].Djlsh != rows[b].Djlsh ? rows[a].Djlsh < rows[b].Djlsh : a < b;
     });
+    if (changed.size() <= kFew) {
+        const QString sql =
+            QStringLiteral("update spcrkjl set cbj = ?, cbje = ?, jcsl = ?, jcje = ?, jccbj = ?"
+                           " where rdb$db_key = ?");
+        for (const int i : std::as_const(changed)) {
+            const TCostRow& r = rows[i];
+            if (con.ExecParams(
+                    sql, {fx(r.NewCbj), fx(r.NewCbje), fx(r.NewJcsl), fx(r.NewJcje), fx(r.NewJccbj), r.Key}))
+                continue;
+            error = con.LastError() + QStringLiteral(" sql:") + sql;
+            return false;
+        }
+        changed.clear();
+    }
     for (int first = 0; first < changed.size(); first += kBlock) {
         QString sql = QStringLiteral("execute block as begin\n");
         for (int i = first; i < qMin(first + kBlock, int(changed.size())); ++i) {

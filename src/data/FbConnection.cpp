@@ -644,6 +644,21 @@ bool BindParam(ISC_STATUS* status, isc_db_handle* db, isc_tr_handle* tr, XSQLVAR
         v.sqltype = short(SQL_BLOB | 1);
         return true;
     }
+    // raw bytes (a db_key): as octets
+    if (value.metaType().id() == QMetaType::QByteArray) {
+        const QByteArray bytes = value.toByteArray();
+        keep.emplace_back(bytes.size() + 2, '\0');
+        QByteArray& buf = keep.back();
+        const short len = short(bytes.size());
+        std::memcpy(buf.data(), &len, 2);
+        std::memcpy(buf.data() + 2, bytes.constData(), size_t(bytes.size()));
+        v.sqldata = buf.data();
+        v.sqltype = short(SQL_VARYING | 1);
+        v.sqllen = len;
+        v.sqlsubtype = 1;   // character set OCTETS
+        v.sqlscale = 0;
+        return true;
+    }
     // everything else travels as text and is converted by the server
     QString text;
     if (value.metaType() == QMetaType::fromType<TFixed>())
