@@ -129,7 +129,8 @@ bool Replay(QVector<TCostRow>& rows, QHash<QString, TCostState>& states, QString
 }
 
 const char* const kRowColumns =
-    "djlsh, spid, djbh, djlx, lx, xh, ywrq, shxh, bds, ftj, cbj, cbje, jcsl, jcje, jccbj, rdb$db_key";
+    "r.djlsh, r.spid, r.djbh, r.djlx, r.lx, r.xh, r.ywrq, r.shxh, r.bds, r.ftj, r.cbj, "
+    "r.cbje, r.jcsl, r.jcje, r.jccbj, r.rdb$db_key";
 
 void ReadRow(const QVector<QVariant>& v, TCostRow& r)
 {
@@ -156,7 +157,7 @@ bool ReadRows(TFbConnection& con, const QString& where, const QVariantList& para
               QString& error)
 {
     const QString sql =
-        QStringLiteral("select ") + QLatin1String(kRowColumns) + QStringLiteral(" from spcrkjl ") + where;
+        QStringLiteral("select ") + QLatin1String(kRowColumns) + QStringLiteral(" from ") + where;
     QVector<QVector<QVariant>> data;
     const bool ok = params.isEmpty() ? con.Exec(sql, nullptr, &data) : con.Query(sql, params, &data);
     if (!ok) {
@@ -335,7 +336,7 @@ bool ComputeCosts(TFbConnection& con, QVector<TCostRow>& rows, QHash<QString, TC
         products.insert(v[0].toString(), p);
     }
     rows.clear();
-    if (!ReadRows(con, QString(), {}, rows, error)) return false;
+    if (!ReadRows(con, QStringLiteral("spcrkjl r"), {}, rows, error)) return false;
     if (!Replay(rows, states, error)) return false;
     for (auto it = states.begin(); it != states.end(); ++it) {
         auto p = products.find(it.key());
@@ -366,29 +367,84 @@ bool RebuildCosts(TFbConnection& con, QString& error)
 bool RepostCost(TFbConnection& con, const QString& productsSql, const QString& lsh, const QDate& ywrq,
                 qint64 shxh, QString& error)
 {
-    QVector<QVector<QVariant>> data;
-    if (!con.Query(productsSql, {lsh}, &data)) {
-        error = con.LastError() + QStringLiteral(" sql:") + productsSql;
+    const auto query = [&](const QString& sql, const QVariantList& params, QVector<QVector<QVariant>>& data) {
+        if (con.Query(sql, params, &data)) return true;
+        error = con.LastError() + QStringLiteral(" sql:") + sql;
         return false;
-    }
-    QVector<QPair<QString, TCostKey>> work;
-    for (const auto& v : data) work.append({v[0].toString(), TCostKey{ywrq, shxh}});
-
-    // the last voucher before the place (the index walked backwards), then its rows of the product
-    const QString before = QStringLiteral(
-        "select first 1 ywrq, shxh from spcrkjl where spid = ? and (ywrq < ? or (ywrq = ? and shxh < ?))"
-        " order by spid desc, ywrq desc, shxh desc");
-    const QString last = QStringLiteral("where spid = ? and ywrq = ? and shxh = ?");
-    const QString opening = QStringLiteral("select qcs, qccbj, jj from spzl where id = ?");
-    const QString later = QStringLiteral("where spid = ? and ywrq >= ?");
-    const QString split = QStringLiteral("select distinct spid from spcrkjl where djlsh = ? and djlx = ") +
-                          QString::number(kDjlxSangPinCaiZhuang);
-    QMap<QString, TCostKey> start;   // each product's rows are costed again from here
+    };
+    const TCostKey place{ywrq, shxh};
+    QVector<QPair<QString, TCostKey>> work;   // products still to read, from their place
+    QMap<QString, TCostKey> start;            // each product's rows are costed again from here
     QHash<QString, TCostState> states;
     QVector<TCostRow> rows;
+
+    // the voucher's products in a few statements: their opening state, the rows of the last voucher
+    // before the place (the index walked backwards) and the rows from the place on
+    const QString source = QStringLiteral("(") + productsSql + QStringLiteral(") c");
+    const QString lastBefore = QStringLiteral("(select first 1 x.%1 from spcrkjl x where x.spid = c.spid and "
+                                              "(x.ywrq < ? or (x.ywrq = ? and x.shxh < ?))"
+                                              " order by x.spid desc, x.ywrq desc, x.shxh desc)");
+    QVector<QVector<QVariant>> data;
+    if (!query(QStringLiteral("select p.id, p.qcs, p.qccbj, p.jj from ") + source +
+                   QStringLiteral(" join spzl p on p.id = c.spid"),
+               {lsh}, data))
+        return false;
+    QVector<TCostRow> prior;
+    if (!ReadRows(con,
+                  source + QStringLiteral(" join spcrkjl r on r.spid = c.spid where r.ywrq = ") +
+                      lastBefore.arg(QLatin1String("ywrq")) + QStringLiteral(" and r.shxh = ") +
+                      lastBefore.arg(QLatin1String("shxh")),
+                  {lsh, ywrq, ywrq, shxh, ywrq, ywrq, shxh}, prior, error) ||
+        !ReadRows(con, source + QStringLiteral(" join spcrkjl r on r.spid = c.spid where r.ywrq >= ?"),
+                  {lsh, ywrq}, rows, error))
+        return false;
+    QHash<QString, const TCostRow*> lastRow;
+    for (const TCostRow& r : std::as_const(prior)) {
+        const TCostRow*& l = lastRow[r.Spid];
+        if (!l || RowBefore(*l, r)) l = &r;
+    }
+    QSet<QString> fromOpening;
+    for (const auto& v : data) {
+        const QString spid = v[0].toString();
+        const TCostRow* l = lastRow.value(spid);
+        if (!l) {
+            states.insert(spid, Opening({v[1], v[2], v[3]}));
+        } else if (l->Costed) {
+            states.insert(spid, TCostState{l->Jcsl, l->Jcje, l->Jccbj});
+        } else {
+            fromOpening.insert(spid);   // nothing costed before: read again from the beginning
+            continue;
+        }
+        start.insert(spid, place);
+    }
+    rows.erase(std::remove_if(rows.begin(), rows.end(),
+                              [&](const TCostRow& r) {
+                                  return !start.contains(r.Spid) || (r.Ywrq == ywrq && r.Shxh < shxh);
+                              }),
+               rows.end());
+    for (const QString& spid : std::as_const(fromOpening)) work.append({spid, TCostKey{QDate(1, 1, 1), 0}});
+
+    // one product at a time: those that splits from the place on share value with
+    const QString before =
+        QStringLiteral("spcrkjl r where r.spid = ? and r.ywrq = ") +
+        lastBefore.arg(QLatin1String("ywrq")).replace(QLatin1String("c.spid"), QLatin1String("r.spid")) +
+        QStringLiteral(" and r.shxh = ") +
+        lastBefore.arg(QLatin1String("shxh")).replace(QLatin1String("c.spid"), QLatin1String("r.spid"));
+    const QString opening = QStringLiteral("select qcs, qccbj, jj from spzl where id = ?");
+    const QString later = QStringLiteral("spcrkjl r where r.spid = ? and r.ywrq >= ?");
+    const QString split = QStringLiteral("select distinct spid from spcrkjl where djlsh = ? and djlx = ") +
+                          QString::number(kDjlxSangPinCaiZhuang);
     QSet<QString> splits;
-    // the products of the voucher, and those that splits after one of them share value with
-    while (!work.isEmpty()) {
+    int scanned = 0;
+    for (;;) {
+        for (; scanned < rows.size(); ++scanned) {
+            const TCostRow& r = rows[scanned];
+            if (r.Djlx != kDjlxSangPinCaiZhuang || splits.contains(r.Djlsh)) continue;
+            splits.insert(r.Djlsh);
+            if (!query(split, {r.Djlsh}, data)) return false;
+            for (const auto& v : data) work.append({v[0].toString(), TCostKey{r.Ywrq, r.Shxh}});
+        }
+        if (work.isEmpty()) break;
         const auto [spid, wanted] = work.takeLast();
         TCostKey key = wanted;
         const auto known = start.find(spid);
@@ -397,44 +453,27 @@ bool RepostCost(TFbConnection& con, const QString& productsSql, const QString& l
             rows.erase(
                 std::remove_if(rows.begin(), rows.end(), [&](const TCostRow& r) { return r.Spid == spid; }),
                 rows.end());
+            scanned = 0;
         }
-        if (!con.Query(before, {spid, key.Ywrq, key.Ywrq, key.Shxh}, &data)) {
-            error = con.LastError() + QStringLiteral(" sql:") + before;
+        prior.clear();
+        if (!ReadRows(con, before, {spid, key.Ywrq, key.Ywrq, key.Shxh, key.Ywrq, key.Ywrq, key.Shxh}, prior,
+                      error))
             return false;
-        }
-        const bool found = !data.isEmpty();
-        QVector<TCostRow> prior;
-        if (found && !ReadRows(con, last, {spid, data[0][0], data[0][1]}, prior, error)) return false;
         const auto end = std::max_element(prior.begin(), prior.end(), RowBefore);
         if (end != prior.end() && end->Costed) {
             states.insert(spid, TCostState{end->Jcsl, end->Jcje, end->Jccbj});
         } else {
-            // nothing costed before: from the opening state over all its rows
-            if (found) key = TCostKey{QDate(1, 1, 1), 0};
-            if (!con.Query(opening, {spid}, &data)) {
-                error = con.LastError() + QStringLiteral(" sql:") + opening;
-                return false;
-            }
+            if (end != prior.end()) key = TCostKey{QDate(1, 1, 1), 0};
+            if (!query(opening, {spid}, data)) return false;
             states.insert(spid, data.isEmpty() ? TCostState{} : Opening(data[0]));
         }
         start[spid] = key;
         const int first = int(rows.size());
         if (!ReadRows(con, later, {spid, key.Ywrq}, rows, error)) return false;
-        // the same date before the place stays as it is
         rows.erase(
             std::remove_if(rows.begin() + first, rows.end(),
                            [&key](const TCostRow& r) { return r.Ywrq == key.Ywrq && r.Shxh < key.Shxh; }),
             rows.end());
-        for (int i = first; i < rows.size(); ++i) {
-            const TCostRow& r = rows[i];
-            if (r.Djlx != kDjlxSangPinCaiZhuang || splits.contains(r.Djlsh)) continue;
-            splits.insert(r.Djlsh);
-            if (!con.Query(split, {r.Djlsh}, &data)) {
-                error = con.LastError() + QStringLiteral(" sql:") + split;
-                return false;
-            }
-            for (const auto& v : data) work.append({v[0].toString(), TCostKey{r.Ywrq, r.Shxh}});
-        }
     }
     if (!Replay(rows, states, error)) return false;
     return WriteCosts(con, rows, states, nullptr, error);
