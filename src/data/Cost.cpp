@@ -390,11 +390,14 @@ bool RepostCost(TFbConnection& con, const QString& productsSql, const QString& l
                {lsh}, data))
         return false;
     QVector<TCostRow> prior;
-    if (!ReadRows(con,
-                  source + QStringLiteral(" join spcrkjl r on r.spid = c.spid where r.ywrq = ") +
-                      lastBefore.arg(QLatin1String("ywrq")) + QStringLiteral(" and r.shxh = ") +
-                      lastBefore.arg(QLatin1String("shxh")),
-                  {lsh, ywrq, ywrq, shxh, ywrq, ywrq, shxh}, prior, error) ||
+    // the place of each product's last voucher found once per product, then its rows by the index
+    if (!ReadRows(
+            con,
+            QStringLiteral("(select c.spid, ") + lastBefore.arg(QLatin1String("ywrq")) +
+                QStringLiteral(" as y, ") + lastBefore.arg(QLatin1String("shxh")) +
+                QStringLiteral(" as k from ") + source +
+                QStringLiteral(") b join spcrkjl r on r.spid = b.spid and r.ywrq = b.y and r.shxh = b.k"),
+            {ywrq, ywrq, shxh, ywrq, ywrq, shxh, lsh}, prior, error) ||
         !ReadRows(con, source + QStringLiteral(" join spcrkjl r on r.spid = c.spid where r.ywrq >= ?"),
                   {lsh, ywrq}, rows, error))
         return false;
@@ -425,11 +428,10 @@ bool RepostCost(TFbConnection& con, const QString& productsSql, const QString& l
     for (const QString& spid : std::as_const(fromOpening)) work.append({spid, TCostKey{QDate(1, 1, 1), 0}});
 
     // one product at a time: those that splits from the place on share value with
-    const QString before =
-        QStringLiteral("spcrkjl r where r.spid = ? and r.ywrq = ") +
-        lastBefore.arg(QLatin1String("ywrq")).replace(QLatin1String("c.spid"), QLatin1String("r.spid")) +
-        QStringLiteral(" and r.shxh = ") +
-        lastBefore.arg(QLatin1String("shxh")).replace(QLatin1String("c.spid"), QLatin1String("r.spid"));
+    const QString before = QStringLiteral(
+        "select first 1 ywrq, shxh from spcrkjl where spid = ? and (ywrq < ? or (ywrq = ? and shxh < ?))"
+        " order by spid desc, ywrq desc, shxh desc");
+    const QString last = QStringLiteral("spcrkjl r where r.spid = ? and r.ywrq = ? and r.shxh = ?");
     const QString opening = QStringLiteral("select qcs, qccbj, jj from spzl where id = ?");
     const QString later = QStringLiteral("spcrkjl r where r.spid = ? and r.ywrq >= ?");
     const QString split = QStringLiteral("select distinct spid from spcrkjl where djlsh = ? and djlx = ") +
@@ -456,8 +458,8 @@ bool RepostCost(TFbConnection& con, const QString& productsSql, const QString& l
             scanned = 0;
         }
         prior.clear();
-        if (!ReadRows(con, before, {spid, key.Ywrq, key.Ywrq, key.Shxh, key.Ywrq, key.Ywrq, key.Shxh}, prior,
-                      error))
+        if (!query(before, {spid, key.Ywrq, key.Ywrq, key.Shxh}, data) ||
+            (!data.isEmpty() && !ReadRows(con, last, {spid, data[0][0], data[0][1]}, prior, error)))
             return false;
         const auto end = std::max_element(prior.begin(), prior.end(), RowBefore);
         if (end != prior.end() && end->Costed) {
