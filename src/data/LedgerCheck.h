@@ -11,7 +11,8 @@
 class TFbConnection;
 
 struct TLedgerProblem {
-    QString What;   // which rule: "出入库记录", "商品库存", "应收余额", "应付余额", "已结金额", "已结金额范围", "单据状态", "单据类型"
+    QString What;   // which rule: "出入库记录", "商品库存", "应收余额", "应付余额", "已结金额", "已结金额范围", "单据状态", "单据类型",
+                    // "出入库成本", "商品成本"
     QString Key;    // product id, partner id, voucher lsh, or "lsh/spid" for a stock record group
     QString Text;   // for the operator: what was expected and what was found
     // For an owner's list: the product, partner or voucher; what is stored; what the audited
