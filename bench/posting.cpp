@@ -2,8 +2,11 @@
 // each phase with the bare writes the same changes need (one transaction per voucher, plain SQL
 // on the same connection). Ours and the bare writes run in small alternating batches and each
 // phase prints the median of the per-batch ratios, so a busy machine moves both sides alike.
-// Then one large voucher (2,000 and 10,000 lines by default) against its bare writes, and the
-// cost per voucher again after the account set was filled with old vouchers.
+// Both sides keep the cost of goods: the bare side reads the products' state and does the cost
+// arithmetic of each line itself. Then one large voucher (2,000 and 10,000 lines by default)
+// against its bare writes, the cost per voucher again after the account set was filled with old
+// vouchers, and the audit and un-audit of a purchase dated a year back under 10,000 later
+// movements of its product.
 //
 //   cmake --build build --target bench_posting
 //   build/bench_posting [rounds=40] [existing=100000] [large lines=2000,10000]
@@ -11,6 +14,7 @@
 #include "TestAccountSet.h"
 #include "VoucherDesk.h"
 
+#include "data/Cost.h"
 #include "data/FbConnection.h"
 #include "core/SqlText.h"
 #include "data/FbServices.h"
@@ -99,7 +103,8 @@ private:
     TVoucherDesk& fDesk;
 };
 
-// The bare side: the same changes as plain statements, one transaction per voucher.
+// The bare side: the same changes as plain statements, one transaction per voucher, with the
+// cost arithmetic of every line.
 class TFloor {
 public:
     explicit TFloor(TFbConnection& db) : fDb(db) {}
@@ -120,36 +125,69 @@ public:
                               SqlNum(v.Sl(j) * Fx("9.99")));
             return Tx(s);
         }
+        if (!fDb.StartTransaction()) return false;
         const bool audit = phase == kAudit;
-        s << (audit ? QStringLiteral("update xsdzb set shrid = '001', shsj = current_timestamp, ysh = 1 where lsh = ")
-                    : QStringLiteral("update xsdzb set shrid = null, shsj = null, ysh = 0 where lsh = ")) + lsh;
-        for (int j = 0; j < v.Lines; ++j) {
-            const QString p = QuotedStr(Product(v.First + j));
-            const TFixed bds = audit ? -v.Sl(j) : v.Sl(j);
-            s << QStringLiteral("update spzl set kcs = kcs + %1 where id = %2").arg(SqlNum(bds), p);
-            if (audit)
-                s << QStringLiteral("insert into SPCRKJL(spid, djlsh, djbh, ywrq, djlx, bds, dj, je, jsrid, wldwid) values "
-                                    "(%1, %2, %3, '2012-4-28', 4, %4, 9.99, %5, '001', %6)")
-                         .arg(p, lsh, djbh, SqlNum(bds), SqlNum(bds * Fx("9.99")), partner);
+        QVector<TCostLine>& costs = fCosts[v.No];
+        if (audit) {
+            // the products' state, then each line at the cost price
+            QVector<QVector<QVariant>> rows;
+            if (!fDb.Exec(QStringLiteral("select p.id, p.kcs, p.kcje, p.cbj, gen_id(gen_shxh, 1) from spzl p"
+                                         " join xsdcb c on c.spid = p.id where c.lsh = %1")
+                              .arg(lsh),
+                          nullptr, &rows))
+                return Fail();
+            QHash<QString, TCostState> states;
+            QString shxh;
+            for (const auto& r : rows) {
+                states.insert(r[0].toString(), {r[1].value<TFixed>(), r[2].value<TFixed>(), r[3].value<TFixed>()});
+                shxh = r[4].toString();
+            }
+            s << QStringLiteral("update xsdzb set shrid = '001', shsj = current_timestamp, ysh = 1, shxh = %1 where lsh = %2")
+                     .arg(shxh, lsh);
+            costs.clear();
+            for (int j = 0; j < v.Lines; ++j) {
+                const QString id = Product(v.First + j);
+                TCostState& st = states[id];
+                const TFixed bds = -v.Sl(j);
+                costs << CostMove(st, bds, nullptr);
+                s << QStringLiteral("update spzl set kcs = kcs + %1, kcje = %2, cbj = %3 where id = %4")
+                         .arg(SqlNum(bds), SqlNum(st.V), SqlNum(st.P), QuotedStr(id));
+                s << QStringLiteral("insert into SPCRKJL(spid, djlsh, djbh, ywrq, djlx, bds, dj, je, jsrid, wldwid, xh, shxh,"
+                                    " cbj, cbje, jcsl, jcje, jccbj) values (%1, %2, %3, '2012-4-28', 4, %4, 9.99, %5, '001', %6, "
+                                    "%7, %8, %9, %10, %11, %12, %13)")
+                         .arg(QuotedStr(id), lsh, djbh, SqlNum(bds), SqlNum(bds * Fx("9.99")), partner,
+                              QString::number(j + 1), shxh, SqlNum(costs.last().Cbj))
+                         .arg(SqlNum(costs.last().Cbje), SqlNum(st.Q), SqlNum(st.V), SqlNum(st.P));
+            }
+        } else {
+            s << QStringLiteral("update xsdzb set shrid = null, shsj = null, ysh = 0 where lsh = ") + lsh;
+            for (int j = 0; j < v.Lines; ++j)
+                s << QStringLiteral("update spzl set kcs = kcs + %1, kcje = kcje - (%2) where id = %3")
+                         .arg(SqlNum(v.Sl(j)), SqlNum(costs.value(j).Cbje), QuotedStr(Product(v.First + j)));
+            s << QStringLiteral("delete from spcrkjl where djlsh = %1 and djlx = 4").arg(lsh);
         }
-        if (!audit) s << QStringLiteral("delete from spcrkjl where djlsh = %1 and djlx = 4").arg(lsh);
         s << QStringLiteral("update wldwzl set ysye = ysye + %1, yfye = yfye + 0 where id = %2")
                  .arg(audit ? total : SqlNum(-v.Total()), partner);
-        return Tx(s);
+        for (const QString& sql : std::as_const(s))
+            if (!Run(fDb, sql)) return Fail();
+        return fDb.Commit();
     }
 
 private:
+    bool Fail()
+    {
+        fDb.Rollback();
+        return false;
+    }
     bool Tx(const QStringList& sqls)
     {
         if (!fDb.StartTransaction()) return false;
         for (const QString& s : sqls)
-            if (!Run(fDb, s)) {
-                fDb.Rollback();
-                return false;
-            }
+            if (!Run(fDb, s)) return Fail();
         return fDb.Commit();
     }
     TFbConnection& fDb;
+    QHash<int, QVector<TCostLine>> fCosts;   // the lines' costs of each audited voucher
 };
 
 struct TResult {
@@ -225,8 +263,8 @@ void PrintRates(const TResult& r)
                 ours / floor);
 }
 
-// `count` old audited vouchers of five lines each, with their stock record rows, written by the
-// server in one block.
+// `count` old audited vouchers of five lines each, with their stock record rows (costed at the
+// products' cost price 8 throughout), written by the server in one block.
 bool FillHistory(TFbConnection& db, int count)
 {
     return Run(db, QStringLiteral(
@@ -243,13 +281,67 @@ bool FillHistory(TFbConnection& db, int count)
         "    while (j <= %3) do begin "
         "      p = 'P' || mod(i * %3 + j, %4); "
         "      insert into xsdcb(lsh, xh, spid, dj, sl, je) values (:l, :j, :p, 10, 1, 10); "
-        "      insert into spcrkjl(spid, djlsh, djbh, ywrq, djlx, bds, dj, je, jsrid, wldwid) "
-        "        values (:p, :l, :n, :d, 4, -1, 10, -10, '001', :c); "
+        "      insert into spcrkjl(spid, djlsh, djbh, ywrq, djlx, bds, dj, je, jsrid, wldwid, xh, cbj, cbje, jcsl, jcje, jccbj) "
+        "        values (:p, :l, :n, :d, 4, -1, 10, -10, '001', :c, :j, 8, -8, 999999, 7999992, 8); "
         "      j = j + 1; "
         "    end "
         "    i = i + 1; "
         "  end "
         "end").arg(count).arg(kPartners).arg(kLines).arg(kProducts));
+}
+
+// Product Q with `later` audited sales of one unit each, dated over the year after 2011-4-28;
+// then a purchase of Q dated 2011-4-28 audited and un-audited through the data module, which
+// costs all later movements again. Prints the medians of `repeats` rounds.
+bool BackDated(TVoucherDesk& desk, TFbConnection& db, int later, int repeats)
+{
+    if (!Run(db, QStringLiteral("insert into spzl(id, spmc, kcs, qcs, jj) values ('Q', '商品Q', 1000000, 1000000, 8)")) ||
+        !Run(db, QStringLiteral(
+            "execute block as declare i integer = 0; declare l varchar(30); declare n varchar(30); declare d date; "
+            "begin "
+            "  while (i < %1) do begin "
+            "    l = 'Q' || lpad(i, 16, '0'); n = 'XSD-Q' || lpad(i, 9, '0'); "
+            "    d = dateadd(1 + mod(i, 365) day to date '2011-04-28'); "
+            "    insert into xsdzb(lsh, djbh, wldwid, jsrid, djje, ywrq, lrsj, lryid, djlx, ysh, shrid, shxh) "
+            "      values (:l, :n, 'C0', '001', 10, :d, current_timestamp, '001', 4, 1, '001', gen_id(gen_shxh, 1)); "
+            "    insert into xsdcb(lsh, xh, spid, dj, sl, je) values (:l, 1, 'Q', 10, 1, 10); "
+            "    insert into spcrkjl(spid, djlsh, djbh, ywrq, djlx, bds, dj, je, jsrid, wldwid, xh, shxh) "
+            "      values ('Q', :l, :n, :d, 4, -1, 10, -10, '001', 'C0', 1, gen_id(gen_shxh, 0)); "
+            "    i = i + 1; "
+            "  end "
+            "end").arg(later)))
+        return false;
+    // costed as posting leaves them
+    QString error;
+    if (!db.StartTransaction() || !RebuildCosts(db, error) || !db.Commit()) {
+        std::fprintf(stderr, "costs: %s\n", qPrintable(error + db.LastError()));
+        return false;
+    }
+    desk.Ywrq = QDate(2011, 4, 28);
+    QString msg;
+    const QString lsh = desk.Save(1, Partner(0), {{QStringLiteral("Q"), TFixed::FromInt(1000), Fx("6")}}, &msg);
+    desk.Ywrq = QDate(2012, 4, 28);
+    if (lsh.isEmpty()) {
+        std::fprintf(stderr, "save: %s\n", qPrintable(msg));
+        return false;
+    }
+    std::printf("a purchase dated a year back under %d later movements of its product (goal: under 0.5 s):\n", later);
+    for (const bool forced : {true, false}) {
+        if (!forced && !FbServices::SetForcedWrites(ZtDataSite(), false, error)) {
+            std::printf("  forced writes could not be switched off: %s\n", qPrintable(error));
+            break;
+        }
+        QVector<double> audit, unaudit;
+        for (int i = 0; i < repeats; ++i) {
+            audit << Time(1, [&](int) { return desk.Audit(1, lsh, true); });
+            unaudit << Time(1, [&](int) { return desk.Audit(1, lsh, false); });
+        }
+        std::printf("  %-22s audit %.3f s   un-audit %.3f s   (medians of %d)\n",
+                    forced ? "" : "without forced writes:", Median(audit), Median(unaudit), repeats);
+        std::fflush(stdout);
+    }
+    FbServices::SetForcedWrites(ZtDataSite(), true, error);
+    return true;
 }
 
 } // namespace
@@ -267,7 +359,7 @@ int main(int argc, char** argv)
     if (!zt.IsValid()) return 1;
     TFbConnection& db = zt.Db();
     if (!Run(db, QStringLiteral("execute block as declare i integer = 0; begin while (i < %1) do begin "
-                                "insert into spzl(id, spmc, kcs, qcs) values ('P' || :i, '商品' || :i, 1000000, 1000000); "
+                                "insert into spzl(id, spmc, kcs, qcs, jj) values ('P' || :i, '商品' || :i, 1000000, 1000000, 8); "
                                 "i = i + 1; end end").arg(kProducts)) ||
         !Run(db, QStringLiteral("execute block as declare i integer = 0; begin while (i < %1) do begin "
                                 "insert into wldwzl(id, dwmc) values ('C' || :i, '客户' || :i); i = i + 1; end end")
@@ -324,6 +416,9 @@ int main(int argc, char** argv)
             std::fflush(stdout);
         }
     }
+
+    if (!BackDated(desk, db, 10000, 3)) return 1;
+    std::fflush(stdout);
 
     if (existing > 0) {
         std::printf("filling %d old vouchers…\n", existing);

@@ -1339,3 +1339,82 @@ BEGIN
 END^
 
 SET TERM ; ^
+
+
+/* ---------------------------------------------------------------------
+   Cost of goods (moving weighted average, docs/cost.md).
+   spzl: kcje stock value, cbj cost price (the last one while stock is at
+   or below zero), qccbj opening cost price (null: jj).
+   Goods vouchers: shxh the audit order, from GEN_SHXH at each audit.
+   spcrkjl: xh/lx the line (lx only for splits), shxh the voucher's audit
+   order, ftj the price a split's produced line is weighed by (jj at the
+   audit), cbj/cbje the movement's unit cost and amount (signed like bds),
+   jcsl/jcje/jccbj stock, value and cost price after the row.
+   The lines show the cost of their stock record row (成本价/成本金额,
+   the amount signed like the line's quantity).
+   --------------------------------------------------------------------- */
+
+CREATE SEQUENCE GEN_SHXH;
+
+ALTER TABLE spzl ADD kcje NUMERIC(18,4);
+ALTER TABLE spzl ADD cbj NUMERIC(18,4);
+ALTER TABLE spzl ADD qccbj NUMERIC(18,4);
+
+ALTER TABLE xsdzb ADD shxh BIGINT;
+ALTER TABLE cgdzb ADD shxh BIGINT;
+ALTER TABLE sprkdzb ADD shxh BIGINT;
+ALTER TABLE spckdzb ADD shxh BIGINT;
+ALTER TABLE ckpddzb ADD shxh BIGINT;
+ALTER TABLE spczdzb ADD shxh BIGINT;
+
+ALTER TABLE spcrkjl ADD xh INTEGER DEFAULT 0 NOT NULL;
+ALTER TABLE spcrkjl ADD lx INTEGER DEFAULT 0 NOT NULL;
+ALTER TABLE spcrkjl ADD shxh BIGINT DEFAULT 0 NOT NULL;
+ALTER TABLE spcrkjl ADD ftj NUMERIC(18,4);
+ALTER TABLE spcrkjl ADD cbj NUMERIC(18,4);
+ALTER TABLE spcrkjl ADD cbje NUMERIC(18,4);
+ALTER TABLE spcrkjl ADD jcsl NUMERIC(18,4);
+ALTER TABLE spcrkjl ADD jcje NUMERIC(18,4);
+ALTER TABLE spcrkjl ADD jccbj NUMERIC(18,4);
+
+CREATE DESCENDING INDEX IDX_SPCRKJL_COST ON spcrkjl (spid, ywrq, shxh);
+CREATE INDEX IDX_SPCRKJL_LINE ON spcrkjl (djlsh, xh);
+
+ALTER TABLE xsdcb ADD cbj COMPUTED BY ((SELECT FIRST 1 r.cbj FROM spcrkjl r
+  WHERE r.djlsh = xsdcb.lsh AND r.xh = xsdcb.xh AND r.djlx IN (4, 5)));
+ALTER TABLE xsdcb ADD cbje COMPUTED BY ((SELECT FIRST 1 IIF(r.djlx = 4, -r.cbje, r.cbje) FROM spcrkjl r
+  WHERE r.djlsh = xsdcb.lsh AND r.xh = xsdcb.xh AND r.djlx IN (4, 5)));
+ALTER TABLE cgdcb ADD cbj COMPUTED BY ((SELECT FIRST 1 r.cbj FROM spcrkjl r
+  WHERE r.djlsh = cgdcb.lsh AND r.xh = cgdcb.xh AND r.djlx IN (1, 2)));
+ALTER TABLE cgdcb ADD cbje COMPUTED BY ((SELECT FIRST 1 IIF(r.djlx = 2, -r.cbje, r.cbje) FROM spcrkjl r
+  WHERE r.djlsh = cgdcb.lsh AND r.xh = cgdcb.xh AND r.djlx IN (1, 2)));
+ALTER TABLE sprkdcb ADD cbj COMPUTED BY ((SELECT FIRST 1 r.cbj FROM spcrkjl r
+  WHERE r.djlsh = sprkdcb.lsh AND r.xh = sprkdcb.xh AND r.djlx = 7));
+ALTER TABLE sprkdcb ADD cbje COMPUTED BY ((SELECT FIRST 1 r.cbje FROM spcrkjl r
+  WHERE r.djlsh = sprkdcb.lsh AND r.xh = sprkdcb.xh AND r.djlx = 7));
+ALTER TABLE spckdcb ADD cbj COMPUTED BY ((SELECT FIRST 1 r.cbj FROM spcrkjl r
+  WHERE r.djlsh = spckdcb.lsh AND r.xh = spckdcb.xh AND r.djlx = 8));
+ALTER TABLE spckdcb ADD cbje COMPUTED BY ((SELECT FIRST 1 -r.cbje FROM spcrkjl r
+  WHERE r.djlsh = spckdcb.lsh AND r.xh = spckdcb.xh AND r.djlx = 8));
+ALTER TABLE ckpddcb ADD cbj COMPUTED BY ((SELECT FIRST 1 r.cbj FROM spcrkjl r
+  WHERE r.djlsh = ckpddcb.lsh AND r.xh = ckpddcb.xh AND r.djlx = 9));
+ALTER TABLE ckpddcb ADD cbje COMPUTED BY ((SELECT FIRST 1 r.cbje FROM spcrkjl r
+  WHERE r.djlsh = ckpddcb.lsh AND r.xh = ckpddcb.xh AND r.djlx = 9));
+ALTER TABLE spczdcb ADD cbj COMPUTED BY ((SELECT FIRST 1 r.cbj FROM spcrkjl r
+  WHERE r.djlsh = spczdcb.lsh AND r.xh = spczdcb.xh AND r.lx = spczdcb.lx AND r.djlx = 10));
+ALTER TABLE spczdcb ADD cbje COMPUTED BY ((SELECT FIRST 1 IIF(r.lx = 2, -r.cbje, r.cbje) FROM spcrkjl r
+  WHERE r.djlsh = spczdcb.lsh AND r.xh = spczdcb.xh AND r.lx = spczdcb.lx AND r.djlx = 10));
+
+SET TERM ^ ;
+
+-- a new product starts at its opening cost price (jj when none given), its stock valued at it
+CREATE TRIGGER TR_SPZL_CB FOR spzl
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  IF (NEW.qccbj IS NULL) THEN NEW.qccbj = COALESCE(NEW.jj, 0);
+  IF (NEW.cbj IS NULL) THEN NEW.cbj = NEW.qccbj;
+  IF (NEW.kcje IS NULL) THEN NEW.kcje = CAST(COALESCE(NEW.kcs, 0) * NEW.cbj AS NUMERIC(18,4));
+END^
+
+SET TERM ; ^

@@ -312,6 +312,7 @@ TFrmCaoZuoYuanQuanXianGuanLi::TFrmCaoZuoYuanQuanXianGuanLi(QWidget* parent) : TF
     QList<int> positions;
     for (int n = kQxXiTonSeZhi; n <= kQxQinCuSuJu; ++n) positions << n;
     for (int n = kQxYinSouJieSuanDuiZang; n <= kQxSangPinCaiGouQingKuangTonJi; ++n) positions << n;
+    positions << kQxChaKanChengBenMaoLi;   // beside the statistics it concerns
     for (int i = 0; i < positions.size(); ++i) {
         const int n = positions[i];
         QString label = QuanXianMin().value(n);

@@ -101,6 +101,8 @@ constexpr qint64 kSchemaUpgrade = 202612131909;
 constexpr qint64 kSchemaNewer = 202612131910;
 constexpr qint64 kSchemaStep = 202612131911;
 constexpr qint64 kLedgerRepair = 202612131401;
+constexpr qint64 kPostCost = 202612132031;
+constexpr qint64 kCostRebuild = 202612132032;
 constexpr qint64 kHintBuild = 202612131920;
 constexpr qint64 kHintRefresh = 202612131921;
 // grid

@@ -155,6 +155,12 @@ TFixed operator*(TFixed a, TFixed b)
     return TFixed(CheckedRange(DivRound(i128(a.fRaw) * b.fRaw, TFixed::kFactor)));
 }
 
+TFixed TFixed::MulDiv(TFixed a, TFixed b, TFixed c)
+{
+    if (c.fRaw == 0) throw std::domain_error("除数不能为零");
+    return TFixed(CheckedRange(DivRound(i128(a.fRaw) * b.fRaw, c.fRaw)));
+}
+
 TFixed TFixed::Div(TFixed a, TFixed b)
 {
     if (b.fRaw == 0) throw std::domain_error("除数不能为零");

@@ -47,6 +47,8 @@ public:
     friend TFixed operator*(TFixed a, TFixed b);
     // Quotient rounded half away from zero to four decimals; division by zero throws.
     static TFixed Div(TFixed a, TFixed b);
+    // a × b ÷ c from the exact product, rounded half away from zero once; division by zero throws.
+    static TFixed MulDiv(TFixed a, TFixed b, TFixed c);
 
     friend constexpr bool operator==(TFixed a, TFixed b) { return a.fRaw == b.fRaw; }
     friend constexpr bool operator!=(TFixed a, TFixed b) { return a.fRaw != b.fRaw; }

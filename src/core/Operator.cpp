@@ -26,6 +26,7 @@ const QStringList& QuanXianMin()
             u"商品销售情况统计", u"商品采购情况统计"};
         for (int i = 0; i < 32; ++i) n[82 + i] = QString::fromUtf16(rest[i]);
         n[114] = QStringLiteral("止");
+        n[115] = QStringLiteral("查看成本与毛利");
         return n;
     }();
     return names;

@@ -54,8 +54,11 @@ enum TQuanXian : int {
     kQxZhiChuQingKuangTonJi = 111,      // 采购情况统计
     kQxSangPinXiaoSouQingKuangTonJi = 112,   // 商品销售情况统计
     kQxSangPinCaiGouQingKuangTonJi = 113,    // 商品采购情况统计
-    kQxZhi = 114,                       // 止: the last right; also the length of a rights string
+    kQxZhi = 114,                       // 止: closes the original list
+
+    // added since: an operator's older, shorter rights string holds none of them
+    kQxChaKanChengBenMaoLi = 115,       // 查看成本与毛利
 };
 
 // Rights numbered 1..kQuanXianCount; a rights string holds one character per right.
-constexpr int kQuanXianCount = kQxZhi;
+constexpr int kQuanXianCount = kQxChaKanChengBenMaoLi;

@@ -21,6 +21,14 @@ enum TDjlx : int {
     kDjlxSangPinCaiZhuang = 10,  // 商品拆装单
 };
 
+// How a kind's goods lines move the stock value (moving weighted average, docs/cost.md).
+enum class TCostRule : int {
+    None,         // no goods
+    OwnAmount,    // the line's own amount comes in (or goes out for a return)
+    CostPrice,    // in or out at the product's current cost price, by the sign of the stock change
+    Split,        // consumed lines out at the cost price, their value shared among the produced lines
+};
+
 // The kinds by name, in the order of the rights list.
 enum class TDanJu : int {
     SouRuDan,
@@ -60,6 +68,7 @@ struct TDanJuKind {
     const char* SpSsTsSName;      // product hint settings name, ""
     const char* ZbzdSet;          // default column set of the main columns
     const char* CbzdSet;          // default column set of the lines, "" when none
+    TCostRule Cost;               // how its lines move the stock value
 
     bool HasLines() const { return CTbName[0] != 0; }
     bool HasPartner() const { return WldwSsTsSName[0] != 0; }
@@ -76,6 +85,8 @@ const TDanJuKind& DanJuKind(TDanJu kind);
 const TDanJuKind* DanJuKindByClass(const QString& formClass);
 const TDanJuKind* DanJuKindByListClass(const QString& glClass);
 const TDanJuKind* DanJuKindByView(const QString& zStName);
+// The kind of voucher-kind code `djlx`; nullptr for none (receipts and payments).
+const TDanJuKind* DanJuKindByDjlx(int djlx);
 // The kind whose name is `name` (a row's djlx2); nullptr when none.
 const TDanJuKind* DanJuKindByName(const QString& name);
 // How the entry window of settings section `sName` opens next: as a dialog (true) or as a tab.

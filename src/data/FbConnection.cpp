@@ -645,6 +645,22 @@ bool BindParam(ISC_STATUS* status, isc_db_handle* db, isc_tr_handle* tr, XSQLVAR
         v.sqltype = short(SQL_BLOB | 1);
         return true;
     }
+    // a VARYING of `bytes` in character set `charset` (0 none: the connection's, 1 OCTETS)
+    const auto varying = [&](const QByteArray& bytes, short charset) {
+        keep.emplace_back(bytes.size() + 2, '\0');
+        QByteArray& buf = keep.back();
+        const short len = short(bytes.size());
+        std::memcpy(buf.data(), &len, 2);
+        std::memcpy(buf.data() + 2, bytes.constData(), size_t(bytes.size()));
+        v.sqldata = buf.data();
+        v.sqltype = short(SQL_VARYING | 1);
+        v.sqllen = len;
+        v.sqlsubtype = charset;
+        v.sqlscale = 0;
+        return true;
+    };
+    // raw bytes (a db_key): as octets
+    if (value.metaType().id() == QMetaType::QByteArray) return varying(value.toByteArray(), 1);
     // everything else travels as text and is converted by the server
     QString text;
     if (value.metaType() == QMetaType::fromType<TFixed>())
@@ -662,17 +678,7 @@ bool BindParam(ISC_STATUS* status, isc_db_handle* db, isc_tr_handle* tr, XSQLVAR
         tooLong = true;
         return false;
     }
-    keep.emplace_back(utf8.size() + 2, '\0');
-    QByteArray& buf = keep.back();
-    const short len = short(utf8.size());
-    std::memcpy(buf.data(), &len, 2);
-    std::memcpy(buf.data() + 2, utf8.constData(), size_t(utf8.size()));
-    v.sqldata = buf.data();
-    v.sqltype = short(SQL_VARYING | 1);
-    v.sqllen = len;
-    v.sqlsubtype = 0;
-    v.sqlscale = 0;
-    return true;
+    return varying(utf8, 0);
 }
 
 } // namespace

@@ -92,7 +92,8 @@ public:
     // transaction: the first statement of the pack).
     static constexpr int kPackChars = 30000;
     bool ExecWrites(const QStringList& sqls, int* failed = nullptr);
-    // A statement with '?' parameters (texts, integers, TFixed, dates, QByteArray for blobs).
+    // A statement with '?' parameters (texts, integers, TFixed, dates, QByteArray for blobs and
+    // for octets such as a db_key).
     bool ExecParams(const QString& sql, const QVariantList& params);
     // A query with '?' parameters: its text stays the same from call to call, so it is prepared
     // once.

@@ -1,5 +1,6 @@
 #include "data/LedgerCheck.h"
 
+#include "data/Cost.h"
 #include "data/TransactionGuard.h"
 
 #include "data/FbConnection.h"
@@ -51,10 +52,13 @@ public:
     {
         StockRecords();
         ProductStock();
+        // costs are judged on a sound stock record only
+        const bool sound = Report.Problems.isEmpty() && !Report.Failed;
         PartnerBalances();
         Settled(Side{"xsdzb", "skdzb", "skdcb", "xsdlsh", "skje", 5, u"收款单"});
         Settled(Side{"cgdzb", "fkdzb", "fkdcb", "cgdlsh", "fkje", 2, u"付款单"});
         VoucherStates();
+        if (sound) Costs();
     }
 
     TLedgerReport Report;
@@ -94,35 +98,36 @@ private:
     }
 
     // Each line of an audited voucher that moves stock has one stock record row with its signed
-    // quantity; nothing else has rows. Compared per voucher, product and kind, as the posting
+    // quantity (a purchase's row its amount as cost); nothing else has rows. Compared per voucher, product and kind, as the posting
     // engine removes them.
     void StockRecords()
     {
         const QString sql = QStringLiteral(
-            "select djlsh, spid, djlx, max(djbh), sum(en), sum(ebds), sum(rn), sum(rbds) from ("
+            "select djlsh, spid, djlx, max(djbh), sum(en), sum(ebds), sum(rn), sum(rbds), sum(ecb), sum(rcb) from ("
             " select z.lsh as djlsh, c.spid, z.djlx, z.djbh, cast(1 as integer) as en,"
             "  cast(iif(z.djlx = 4, -c.sl, c.sl) as numeric(18,4)) as ebds,"
-            "  cast(0 as integer) as rn, cast(0 as numeric(18,4)) as rbds"
+            "  cast(0 as integer) as rn, cast(0 as numeric(18,4)) as rbds,"
+            "  cast(0 as numeric(18,4)) as ecb, cast(0 as numeric(18,4)) as rcb"
             " from xsdcb c join xsdzb z on z.lsh = c.lsh where z.ysh = 1 and z.djlx in (4, 5)"
             " union all"
-            " select z.lsh, c.spid, z.djlx, z.djbh, 1, iif(z.djlx = 2, -c.sl, c.sl), 0, 0"
+            " select z.lsh, c.spid, z.djlx, z.djbh, 1, iif(z.djlx = 2, -c.sl, c.sl), 0, 0, iif(z.djlx = 2, -c.je, c.je), 0"
             " from cgdcb c join cgdzb z on z.lsh = c.lsh where z.ysh = 1 and z.djlx in (1, 2)"
             " union all"
-            " select z.lsh, c.spid, 7, z.djbh, 1, c.sl, 0, 0"
+            " select z.lsh, c.spid, 7, z.djbh, 1, c.sl, 0, 0, 0, 0"
             " from sprkdcb c join sprkdzb z on z.lsh = c.lsh where z.ysh = 1"
             " union all"
-            " select z.lsh, c.spid, 8, z.djbh, 1, -c.sl, 0, 0"
+            " select z.lsh, c.spid, 8, z.djbh, 1, -c.sl, 0, 0, 0, 0"
             " from spckdcb c join spckdzb z on z.lsh = c.lsh where z.ysh = 1"
             " union all"
-            " select z.lsh, c.spid, 9, z.djbh, 1, c.sysl, 0, 0"
+            " select z.lsh, c.spid, 9, z.djbh, 1, c.sysl, 0, 0, 0, 0"
             " from ckpddcb c join ckpddzb z on z.lsh = c.lsh where z.ysh = 1"
             " union all"
-            " select z.lsh, c.spid, 10, z.djbh, 1, iif(c.lx = 1, c.sl, -c.sl), 0, 0"
+            " select z.lsh, c.spid, 10, z.djbh, 1, iif(c.lx = 1, c.sl, -c.sl), 0, 0, 0, 0"
             " from spczdcb c join spczdzb z on z.lsh = c.lsh where z.ysh = 1 and c.lx in (1, 2)"
             " union all"
-            " select djlsh, spid, djlx, djbh, 0, 0, 1, bds from spcrkjl"
+            " select djlsh, spid, djlx, djbh, 0, 0, 1, bds, 0, iif(djlx in (1, 2), coalesce(cbje, 0), 0) from spcrkjl"
             ") x group by djlsh, spid, djlx"
-            " having sum(en) <> sum(rn) or sum(ebds) <> sum(rbds)"
+            " having sum(en) <> sum(rn) or sum(ebds) <> sum(rbds) or sum(ecb) <> sum(rcb)"
             " order by djlsh, spid, djlx");
         TRows rows;
         if (!Query(sql, QStringLiteral("出入库记录"), rows)) return;
@@ -130,8 +135,17 @@ private:
             const QString lsh = r[0].toString(), spid = r[1].toString();
             const qint64 wantN = r[4].toLongLong(), haveN = r[6].toLongLong();
             const TFixed want = Fx(r[5]), have = Fx(r[7]);
-            if (wantN == haveN && want == have) continue;
             const QString kind = r[2].isNull() ? QStringLiteral("无类型单据") : KindName(r[2].toInt());
+            if (wantN == haveN && want == have) {
+                // a purchase's own amount is the cost its record brings
+                const TFixed wantCost = Fx(r[8]), haveCost = Fx(r[9]);
+                if (wantCost == haveCost) continue;
+                const QString label = VoucherLabel(kind, r[3].toString(), lsh) + QStringLiteral(" 商品 ") + spid;
+                Add(QStringLiteral("出入库成本"), lsh + u'/' + spid,
+                    label + QStringLiteral("：出入库记录的成本金额应为单据金额 %1，实为 %2").arg(Num(wantCost), Num(haveCost)),
+                    label, haveCost, wantCost);
+                continue;
+            }
             Add(QStringLiteral("出入库记录"), lsh + u'/' + spid,
                 VoucherLabel(kind, r[3].toString(), lsh) + QStringLiteral("商品 ") + spid
                     + QStringLiteral("：应有出入库记录 %1 条、变动数 %2，实有 %3 条、变动数 %4")
@@ -319,6 +333,41 @@ private:
         }
     }
 
+    // Every product's value and cost price and every stock record row's cost as a fresh
+    // computation over the record gives them.
+    void Costs()
+    {
+        QVector<TCostRow> rows;
+        QHash<QString, TCostProduct> products;
+        QString error;
+        if (!ComputeCosts(fCon, rows, products, error)) {
+            Report.Failed = true;
+            if (!Report.Error.isEmpty()) Report.Error += u'\n';
+            Report.Error += QStringLiteral("检查成本时失败：") + error;
+            return;
+        }
+        for (const TCostRow& r : rows) {
+            if (!r.Differs()) continue;
+            const QString label = VoucherLabel(KindName(r.Djlx), r.Djbh, r.Djlsh) + QStringLiteral(" 商品 ") + r.Spid;
+            const QString text =
+                label + QStringLiteral("：成本价应为 %1、成本金额 %2、结存金额 %3，实为 %4、%5、%6")
+                            .arg(Num(r.NewCbj), Num(r.NewCbje), Num(r.NewJcje), r.Costed ? Num(r.Cbj) : QStringLiteral("空"),
+                                 r.Costed ? Num(r.Cbje) : QStringLiteral("空"), r.Costed ? Num(r.Jcje) : QStringLiteral("空"));
+            Add(QStringLiteral("出入库成本"), r.Djlsh + u'/' + r.Spid, text, label, r.Cbje, r.NewCbje);
+        }
+        QStringList ids = products.keys();
+        ids.sort();
+        for (const QString& id : std::as_const(ids)) {
+            const TCostProduct& p = products[id];
+            if (p.Kcje == p.State.V && p.Cbj == p.State.P) continue;
+            const QString label = QStringLiteral("商品 %1（%2）").arg(id, p.Spmc);
+            Add(QStringLiteral("商品成本"), id,
+                label + QStringLiteral("：库存金额应为 %1、成本价 %2，实为 %3、%4")
+                            .arg(Num(p.State.V), Num(p.State.P), Num(p.Kcje), Num(p.Cbj)),
+                label, p.Kcje, p.State.V);
+        }
+    }
+
     TFbConnection& fCon;
 };
 
@@ -377,7 +426,8 @@ bool TradeRecords(TFbConnection& con, QStringList& sqls, QString& error)
     } const sides[] = {{"xsdzb", "xsdcb", 4, "4, 5"}, {"cgdzb", "cgdcb", 2, "1, 2"}};
     for (const auto& side : sides) {
         const QString sql =
-            QStringLiteral("select c.spid, z.lsh, z.djbh, z.ywrq, z.djlx, c.sl, c.dj, z.jsrid, z.wldwid from %1 c"
+            QStringLiteral("select c.spid, z.lsh, z.djbh, z.ywrq, z.djlx, c.sl, c.dj, z.jsrid, z.wldwid, c.xh,"
+                           " coalesce(z.shxh, 0), c.je from %1 c"
                            " join %2 z on z.lsh = c.lsh where z.ysh = 1 and z.djlx in (%3) order by z.lsh, c.xh")
                 .arg(QLatin1String(side.lines), QLatin1String(side.main), QLatin1String(side.kinds));
         TRows rows;
@@ -396,12 +446,16 @@ bool TradeRecords(TFbConnection& con, QStringList& sqls, QString& error)
                 return false;
             }
             const QDate ywrq = r[3].toDate();
-            sqls << QStringLiteral("insert into spcrkjl(spid, djlsh, djbh, ywrq, djlx, bds, dj, je, jsrid, wldwid) values (") +
+            const TFixed own = djlx == side.outKind ? -Fx(r[11]) : Fx(r[11]);
+            sqls << QStringLiteral("insert into spcrkjl(spid, djlsh, djbh, ywrq, djlx, bds, dj, je, jsrid, wldwid, xh, lx, "
+                                   "shxh, cbje) values (") +
                         QStringList{QuotedStr(r[0].toString()), QuotedStr(r[1].toString()), QuotedStr(r[2].toString()),
                                     ywrq.isValid() ? QuotedStr(ywrq.toString(QStringLiteral("yyyy-M-d"))) : QStringLiteral("null"),
                                     QString::number(djlx), Num(bds), Num(dj), Num(je),
                                     r[7].isNull() ? QStringLiteral("null") : QuotedStr(r[7].toString()),
-                                    r[8].isNull() ? QStringLiteral("null") : QuotedStr(r[8].toString())}
+                                    r[8].isNull() ? QStringLiteral("null") : QuotedStr(r[8].toString()),
+                                    QString::number(r[9].toInt()), QStringLiteral("0"), QString::number(r[10].toLongLong()),
+                                    Num(own)}
                             .join(u',') +
                         u')';
         }
@@ -411,26 +465,49 @@ bool TradeRecords(TFbConnection& con, QStringList& sqls, QString& error)
 
 } // namespace
 
+bool RebuildStockRecords(TFbConnection& con, QString& error, QString* detail)
+{
+    auto failed = [&](const QString& step) {
+        error = RepairFailure(step, con.LastDbError());
+        if (detail) *detail = con.LastError();
+        return false;
+    };
+    const QString recordStep = QStringLiteral("重建出入库记录");
+    // the stock record of every audited warehouse line, as the posting engine writes it
+    const QString record =
+        QStringLiteral("insert into spcrkjl(spid, djlsh, djbh, ywrq, djlx, bds, dj, je, jsrid, wldwid, xh, lx, shxh, ftj) ");
+    const QStringList records{
+        QStringLiteral("delete from spcrkjl"),
+        record + QStringLiteral("select c.spid, z.lsh, z.djbh, z.ywrq, 7, c.sl, 0, 0, z.jsrid, null, c.xh, 0,"
+                                " coalesce(z.shxh, 0), 0 from sprkdcb c join sprkdzb z on z.lsh = c.lsh where z.ysh = 1"),
+        record + QStringLiteral("select c.spid, z.lsh, z.djbh, z.ywrq, 8, -c.sl, 0, 0, z.jsrid, null, c.xh, 0,"
+                                " coalesce(z.shxh, 0), 0 from spckdcb c join spckdzb z on z.lsh = c.lsh where z.ysh = 1"),
+        record + QStringLiteral("select c.spid, z.lsh, z.djbh, z.ywrq, 9, c.sysl, 0, 0, z.jsrid, null, c.xh, 0,"
+                                " coalesce(z.shxh, 0), 0 from ckpddcb c join ckpddzb z on z.lsh = c.lsh where z.ysh = 1"),
+        record + QStringLiteral("select c.spid, z.lsh, z.djbh, z.ywrq, 10, iif(c.lx = 1, c.sl, -c.sl), 0, 0, z.jsrid, null,"
+                                " c.xh, c.lx, coalesce(z.shxh, 0), (select p.jj from spzl p where p.id = c.spid)"
+                                " from spczdcb c join spczdzb z on z.lsh = c.lsh where z.ysh = 1 and c.lx in (1, 2)"),
+    };
+    if (!con.ExecWrites(records)) return failed(recordStep);
+    QStringList trade;
+    QString tradeError;
+    if (!TradeRecords(con, trade, tradeError)) {
+        if (!tradeError.isEmpty()) {
+            error = tradeError;
+            return false;
+        }
+        return failed(recordStep);
+    }
+    if (!con.ExecWrites(trade)) return failed(recordStep);
+    return true;
+}
+
 bool RepairLedger(TFbConnection& con, QString& error, QString* detail)
 {
     auto failed = [&](const QString& step) {
         error = RepairFailure(step, con.LastDbError());
         if (detail) *detail = con.LastError();
         return false;   // the guard rolls back
-    };
-    const QString recordStep = QStringLiteral("重建出入库记录");
-    // the stock record of every audited warehouse line, as the posting engine writes it
-    const QString record = QStringLiteral("insert into spcrkjl(spid, djlsh, djbh, ywrq, djlx, bds, dj, je, jsrid, wldwid) ");
-    const QStringList records{
-        QStringLiteral("delete from spcrkjl"),
-        record + QStringLiteral("select c.spid, z.lsh, z.djbh, z.ywrq, 7, c.sl, 0, 0, z.jsrid, null"
-                                " from sprkdcb c join sprkdzb z on z.lsh = c.lsh where z.ysh = 1"),
-        record + QStringLiteral("select c.spid, z.lsh, z.djbh, z.ywrq, 8, -c.sl, 0, 0, z.jsrid, null"
-                                " from spckdcb c join spckdzb z on z.lsh = c.lsh where z.ysh = 1"),
-        record + QStringLiteral("select c.spid, z.lsh, z.djbh, z.ywrq, 9, c.sysl, 0, 0, z.jsrid, null"
-                                " from ckpddcb c join ckpddzb z on z.lsh = c.lsh where z.ysh = 1"),
-        record + QStringLiteral("select c.spid, z.lsh, z.djbh, z.ywrq, 10, iif(c.lx = 1, c.sl, -c.sl), 0, 0, z.jsrid, null"
-                                " from spczdcb c join spczdzb z on z.lsh = c.lsh where z.ysh = 1 and c.lx in (1, 2)"),
     };
     const QVector<QPair<QString, QString>> totals{
         {QStringLiteral("重算商品库存"),
@@ -457,19 +534,15 @@ bool RepairLedger(TFbConnection& con, QString& error, QString* detail)
     // the repair fail as a conflict instead of mixing two states
     TTransactionGuard tr(con);
     if (!tr.Begin(TFbConnection::TIsolation::Snapshot)) return failed(QStringLiteral("开始修复"));
-    if (!con.ExecWrites(records)) return failed(recordStep);
-    QStringList trade;
-    QString tradeError;
-    if (!TradeRecords(con, trade, tradeError)) {
-        if (!tradeError.isEmpty()) {
-            error = tradeError;
-            return false;
-        }
-        return failed(recordStep);
-    }
-    if (!con.ExecWrites(trade)) return failed(recordStep);
+    if (!RebuildStockRecords(con, error, detail)) return false;
     for (const auto& t : totals)
         if (!con.Exec(t.second)) return failed(t.first);
+    QString costError;
+    if (!RebuildCosts(con, costError)) {
+        error = QStringLiteral("重算商品成本时失败：") + costError;
+        if (detail) *detail = con.LastError();
+        return false;
+    }
     if (!tr.Commit()) return failed(QStringLiteral("提交修复"));
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "core/AppInfo.h"
 #include "core/Log.h"
+#include "data/Cost.h"
 #include "data/DanJuKind.h"
 #include "data/FbConnection.h"
 #include "core/Fixed.h"
@@ -18,10 +19,12 @@ constexpr qint64 kErrBalance = ErrNo::kPostBalance;
 constexpr qint64 kErrStock = ErrNo::kPostStock;
 constexpr qint64 kErrRecord = ErrNo::kPostStockRecord;
 constexpr qint64 kErrCount = ErrNo::kPostCount;
+constexpr qint64 kErrCost = ErrNo::kPostCost;
 
 const QString kMsgMainQuery = QStringLiteral("查询这张单据时失败！");
 const QString kMsgNoVoucher = QStringLiteral("此单据不存在！");
 const QString kMsgStock = QStringLiteral("在更改库存变动时失败！");
+const QString kMsgCost = QStringLiteral("在计算商品成本时失败！");
 void Log(const QString& error, const QString& sql, qint64 errNo, const char* sqlWord = " sql:")
 {
     XieCuoWuRiZhi(error + QLatin1String(sqlWord) + sql, AppInfo.LogFile, errNo);
@@ -31,6 +34,7 @@ void Log(const QString& error, const QString& sql, qint64 errNo, const char* sql
 // product's stock changes by the sum of its lines (one MERGE), and on audit every line gets its
 // stock record row (one INSERT … SELECT, in the lines' order); on un-audit the voucher's rows go
 // (one DELETE). The statements' texts depend only on the kind, so they are prepared once.
+// Then the cost of the products touched, from the voucher's place on (Cost.h).
 struct TStockLines {
     const char* Lines;    // the lines table, as c
     const char* Main;     // the main table, as z
@@ -38,7 +42,36 @@ struct TStockLines {
     QString Price;        // its record's unit price
     bool Partner;         // the record names the voucher's partner
     const char* Order;    // the lines' order
+    QString Amount = QStringLiteral("null");   // its own cost amount, signed like Change (kinds that bring one)
+    QString Lx = QStringLiteral("0");          // split: the line's side
+    QString Share = QStringLiteral("0");       // split: the price its share of the value is weighed by
 };
+
+// Business date and audit order of the voucher.
+bool CostPlace(TFbConnection& con, const TStockLines& k, const QString& lsh, QDate& ywrq, qint64& shxh, QString& reStr)
+{
+    const QString sql = QStringLiteral("select ywrq, shxh from ") + QLatin1String(k.Main) + QStringLiteral(" where lsh = ?");
+    QVector<QVector<QVariant>> rows;
+    if (!con.Query(sql, {lsh}, &rows) || rows.size() != 1) {
+        Log(con.LastError(), sql + QStringLiteral(" lsh:") + lsh, kErrCost);
+        reStr = kMsgCost;
+        return false;
+    }
+    ywrq = rows[0].value(0).toDate();
+    shxh = rows[0].value(1).toLongLong();
+    return true;
+}
+
+bool Repost(TFbConnection& con, const TStockLines& k, const QString& lsh, const QDate& ywrq, qint64 shxh, QString& reStr)
+{
+    const QString products = QStringLiteral("select distinct spid from ") + QLatin1String(k.Lines) +
+                             QStringLiteral(" where lsh = ?");
+    QString error;
+    if (RepostCost(con, products, lsh, ywrq, shxh, error)) return true;
+    Log(error, QStringLiteral("lsh:") + lsh, kErrCost, " ");
+    reStr = kMsgCost;
+    return false;
+}
 
 // `way` 1 on audit, -1 on un-audit.
 bool PostStock(TFbConnection& con, const TStockLines& k, const QString& lsh, int djlx, int way, QString& reStr)
@@ -53,23 +86,39 @@ bool PostStock(TFbConnection& con, const TStockLines& k, const QString& lsh, int
         reStr = kMsgStock;
         return false;
     }
+    QDate ywrq;
+    qint64 shxh = 0;
     if (way < 0) {
-        if (ShanChuCrkJl(con, lsh, djlx)) return true;
-        reStr = kMsgStock;
+        if (!CostPlace(con, k, lsh, ywrq, shxh, reStr)) return false;
+        if (!ShanChuCrkJl(con, lsh, djlx)) {
+            reStr = kMsgStock;
+            return false;
+        }
+        return Repost(con, k, lsh, ywrq, shxh, reStr);
+    }
+    // the audit order: costs on one business date follow it
+    const QString order = QStringLiteral("update ") + QLatin1String(k.Main) +
+                          QStringLiteral(" set shxh = gen_id(gen_shxh, 1) where lsh = ?");
+    if (!con.ExecParams(order, {lsh})) {
+        Log(con.LastError(), order + QStringLiteral(" lsh:") + lsh, kErrCost);
+        reStr = kMsgCost;
         return false;
     }
     const QString records =
-        QStringLiteral("insert into spcrkjl(spid, djlsh, djbh, ywrq, djlx, bds, dj, je, jsrid, wldwid) "
+        QStringLiteral("insert into spcrkjl(spid, djlsh, djbh, ywrq, djlx, bds, dj, je, jsrid, wldwid, xh, lx, shxh, cbje, ftj) "
                        "select c.spid, z.lsh, z.djbh, z.ywrq, ") +
         QString::number(djlx) + QStringLiteral(", ") + k.Change + QStringLiteral(", ") + k.Price +
         QStringLiteral(", cast((") + k.Change + QStringLiteral(") * (") + k.Price +
         QStringLiteral(") as numeric(18, 4)), z.jsrid, ") + (k.Partner ? QStringLiteral("z.wldwid") : QStringLiteral("null")) +
+        QStringLiteral(", c.xh, ") + k.Lx + QStringLiteral(", z.shxh, ") + k.Amount + QStringLiteral(", ") + k.Share +
         QStringLiteral(" from ") + QLatin1String(k.Lines) + QStringLiteral(" c join ") + QLatin1String(k.Main) +
         QStringLiteral(" z on z.lsh = c.lsh where c.lsh = ? order by ") + QLatin1String(k.Order);
-    if (con.ExecParams(records, {lsh})) return true;
-    Log(con.LastError(), records + QStringLiteral(" lsh:") + lsh, kErrRecord);
-    reStr = kMsgStock;
-    return false;
+    if (!con.ExecParams(records, {lsh})) {
+        Log(con.LastError(), records + QStringLiteral(" lsh:") + lsh, kErrRecord);
+        reStr = kMsgStock;
+        return false;
+    }
+    return CostPlace(con, k, lsh, ywrq, shxh, reStr) && Repost(con, k, lsh, ywrq, shxh, reStr);
 }
 
 // With negative stock forbidden: false with the message when a product the posting lowered is
@@ -236,7 +285,8 @@ bool TradeShenHe(const TTradeKind& k, TFbConnection& con, const QString& lsh, bo
     const int stockSign = TradeStockSign(djlx);
     if (stockSign == 0) return true;
     const TStockLines lines{k.Lines, k.Main, stockSign > 0 ? QStringLiteral("c.sl") : QStringLiteral("-c.sl"),
-                            QStringLiteral("c.dj"), true, "c.xh"};
+                            QStringLiteral("c.dj"), true, "c.xh",
+                            stockSign > 0 ? QStringLiteral("c.je") : QStringLiteral("-c.je")};
     return PostStock(con, lines, lsh, djlx, way, reStr) && NegativeStock(con, lines, lsh, way, reStr);
 }
 
@@ -265,7 +315,11 @@ bool StoreShenHe(const TStoreKind& k, TFbConnection& con, const QString& lsh, bo
     // split/assembly: lx 2 consumed, every other line produced
     const QString change = k.ByLx ? QStringLiteral("iif(c.lx = 2, -") + qty + QStringLiteral(", ") + qty + u')'
                                   : (k.Sign > 0 ? qty : u'-' + qty);
-    const TStockLines lines{k.Lines, k.Main, change, QStringLiteral("0"), false, k.ByLx ? "c.lx, c.xh" : "c.xh"};
+    TStockLines lines{k.Lines, k.Main, change, QStringLiteral("0"), false, k.ByLx ? "c.lx, c.xh" : "c.xh"};
+    if (k.ByLx) {
+        lines.Lx = QStringLiteral("c.lx");
+        lines.Share = QStringLiteral("(select p.jj from spzl p where p.id = c.spid)");
+    }
     const int way = shenHe ? 1 : -1;
     return PostStock(con, lines, lsh, k.Djlx, way, reStr) && NegativeStock(con, lines, lsh, way, reStr);
 }

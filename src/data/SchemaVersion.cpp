@@ -5,7 +5,9 @@
 #include "core/Log.h"
 #include "core/SqlText.h"
 #include "data/FbConnection.h"
+#include "data/Cost.h"
 #include "data/FbDatabase.h"
+#include "data/LedgerCheck.h"
 #include "data/TransactionGuard.h"
 #include "data/ZangTaoLieBiao.h"
 
@@ -22,6 +24,18 @@ bool Logged(TFbConnection& con, QString& error)
     return false;
 }
 
+// Runs the statements of the account-set script that `re` matches, in their order.
+bool RunScriptStatements(TFbConnection& con, const QRegularExpression& re, QString& error)
+{
+    for (const QString& statement : FbDatabase::SplitScript(SchemaScript(TTemplateDb::Data))) {
+        if (!re.match(statement).hasMatch()) continue;
+        if (con.Exec(statement)) continue;
+        error = con.LastError() + QStringLiteral(" sql:") + statement;
+        return false;
+    }
+    return true;
+}
+
 // The change feed of server account sets: tbml with its sequence and trigger, as the script makes them.
 bool ChangeFeedTables(TFbConnection& con, QString& error)
 {
@@ -35,13 +49,7 @@ bool ChangeFeedTables(TFbConnection& con, QString& error)
     static const QRegularExpression re(
         QStringLiteral("^CREATE\\s+(?:SEQUENCE|TABLE|TRIGGER)\\s+(?:GEN_TBML|TBML|TBML_BI)\\b"),
         QRegularExpression::CaseInsensitiveOption);
-    for (const QString& statement : FbDatabase::SplitScript(SchemaScript(TTemplateDb::Data))) {
-        if (!re.match(statement).hasMatch()) continue;
-        if (con.Exec(statement)) continue;
-        error = con.LastError() + QStringLiteral(" sql:") + statement;
-        return false;
-    }
-    return true;
+    return RunScriptStatements(con, re, error);
 }
 
 // Template names with room for a long file name.
@@ -116,6 +124,49 @@ bool NamesInPinyinOrder(TFbConnection& con, QString& error)
     return false;
 }
 
+// Cost of goods: the script's columns, sequence, indexes and trigger (the engine uses new columns
+// only after their transaction, hence a step of their own before CostsFromHistory).
+bool CostColumns(TFbConnection& con, QString& error)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^(?:CREATE\\s+SEQUENCE\\s+GEN_SHXH\\b|ALTER\\s+TABLE\\s+\\w+\\s+ADD\\s+"
+                       "(?:kcje|cbj|qccbj|shxh|xh|lx|ftj|cbje|jcsl|jcje|jccbj)\\s|CREATE\\s+(?:DESCENDING\\s+)?INDEX\\s+"
+                       "IDX_SPCRKJL_(?:COST|LINE)\\s|CREATE\\s+TRIGGER\\s+TR_SPZL_CB\\s)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return RunScriptStatements(con, re, error);
+}
+
+// The audit order of the audited vouchers (by audit time), their stock record written anew with
+// the lines' keys and the costs computed from the audited history (opening cost price: jj).
+bool CostsFromHistory(TFbConnection& con, QString& error)
+{
+    const QString order = QStringLiteral(
+        "execute block as declare l varchar(30); declare t integer; begin"
+        " for select lsh, t from ("
+        "  select lsh, shsj, 1 as t from xsdzb where ysh = 1 union all select lsh, shsj, 2 from cgdzb where ysh = 1"
+        "  union all select lsh, shsj, 3 from sprkdzb where ysh = 1 union all select lsh, shsj, 4 from spckdzb where ysh = 1"
+        "  union all select lsh, shsj, 5 from ckpddzb where ysh = 1 union all select lsh, shsj, 6 from spczdzb where ysh = 1"
+        " ) order by shsj, lsh into :l, :t do begin"
+        "  if (t = 1) then update xsdzb set shxh = gen_id(gen_shxh, 1) where lsh = :l;"
+        "  else if (t = 2) then update cgdzb set shxh = gen_id(gen_shxh, 1) where lsh = :l;"
+        "  else if (t = 3) then update sprkdzb set shxh = gen_id(gen_shxh, 1) where lsh = :l;"
+        "  else if (t = 4) then update spckdzb set shxh = gen_id(gen_shxh, 1) where lsh = :l;"
+        "  else if (t = 5) then update ckpddzb set shxh = gen_id(gen_shxh, 1) where lsh = :l;"
+        "  else update spczdzb set shxh = gen_id(gen_shxh, 1) where lsh = :l;"
+        " end end");
+    for (const QString& sql : {QStringLiteral("update spzl set qccbj = coalesce(jj, 0), cbj = coalesce(jj, 0), kcje = 0"), order}) {
+        if (con.Exec(sql)) continue;
+        error = con.LastError() + QStringLiteral(" sql:") + sql;
+        return false;
+    }
+    QString detail;
+    if (!RebuildStockRecords(con, error, &detail)) {
+        if (!detail.isEmpty()) error += u' ' + detail;
+        return false;
+    }
+    return RebuildCosts(con, error);
+}
+
 // The steps of each database, oldest first: step n brings it to version n. New steps go at the end.
 const TSchemaStep kZangTaoSteps[] = {
     {"按拼音排序的排序规则", Logged<EnsureSchemaCollations>},
@@ -123,6 +174,8 @@ const TSchemaStep kZangTaoSteps[] = {
     {"加宽的密码列和盘点单明细的库存数", Logged<EnsureSchemaColumns>},
     {"多台电脑之间的变化通知表", ChangeFeedTables},
     {"按拼音排序的名称列和列表两端的索引", NamesInPinyinOrder},
+    {"商品成本的列", CostColumns},
+    {"按已审核单据计算商品成本", CostsFromHistory},
 };
 
 const TSchemaStep kZangTaoLieBiaoSteps[] = {

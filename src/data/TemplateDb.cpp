@@ -1,5 +1,7 @@
 #include "data/TemplateDb.h"
 
+#include <functional>
+
 #include "core/AppInfo.h"
 #include "core/Log.h"
 #include "data/FbConnection.h"
@@ -13,6 +15,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+
+#include <functional>
 
 QString SchemaScript(TTemplateDb which)
 {
@@ -108,7 +112,8 @@ namespace {
 
 // Statements of the account-set script that create an object (pattern captures its name) the
 // open account set lacks by the names `have` lists; false when a statement failed (logged).
-bool CreateMissing(TFbConnection& con, const QRegularExpression& re, const QString& have, qint64 errNo)
+bool CreateMissing(TFbConnection& con, const QRegularExpression& re, const QString& have, qint64 errNo,
+                   const std::function<bool(const QString&)>& ready = {})
 {
     QVector<QVector<QVariant>> rows;
     if (!con.Exec(have, nullptr, &rows)) {
@@ -121,6 +126,7 @@ bool CreateMissing(TFbConnection& con, const QRegularExpression& re, const QStri
     for (const QString& statement : FbDatabase::SplitScript(SchemaScript(TTemplateDb::Data))) {
         const QRegularExpressionMatch m = re.match(statement);
         if (!m.hasMatch() || names.contains(m.captured(1).toUpper())) continue;
+        if (ready && !ready(statement)) continue;
         if (con.Exec(statement)) continue;
         XieCuoWuRiZhi(con.LastError() + QStringLiteral(" sql:") + statement, AppInfo.LogFile, errNo);
         ok = false;
@@ -143,7 +149,24 @@ bool EnsureSchemaIndexes(TFbConnection& con)
     const bool collations = EnsureSchemaCollations(con);
     static const QRegularExpression re(QStringLiteral("^CREATE\\s+(?:(?:ASC|ASCENDING|DESC|DESCENDING)\\s+)?INDEX\\s+(\\w+)\\s"),
                                        QRegularExpression::CaseInsensitiveOption);
-    return CreateMissing(con, re, QStringLiteral("select trim(rdb$index_name) from rdb$indices"), ErrNo::kSchemaIndexes) &&
+    // an index on columns a later step adds is left to that step
+    static const QRegularExpression on(QStringLiteral("\\sON\\s+(\\w+)\\s*\\(([\\w\\s,]+)\\)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const auto columnsThere = [&con](const QString& statement) {
+        const QRegularExpressionMatch m = on.match(statement);
+        if (!m.hasMatch()) return true;
+        for (const QString& column : m.captured(2).split(u',')) {
+            QVector<QVector<QVariant>> rows;
+            if (!con.Query(QStringLiteral("select count(*) from rdb$relation_fields where rdb$relation_name = ? and "
+                                          "rdb$field_name = ?"),
+                           {m.captured(1).toUpper(), column.trimmed().toUpper()}, &rows) ||
+                rows.value(0).value(0).toInt() == 0)
+                return false;
+        }
+        return true;
+    };
+    return CreateMissing(con, re, QStringLiteral("select trim(rdb$index_name) from rdb$indices"), ErrNo::kSchemaIndexes,
+                         columnsThere) &&
            collations;
 }
 

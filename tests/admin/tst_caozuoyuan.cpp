@@ -274,12 +274,14 @@ void TstCaoZuoYuan::rightsString()
     QVERIFY(w.LoadRights());
     QVERIFY(w.QuanXianBox(9)->isChecked());
     for (int n = 100; n <= 113; ++n) QVERIFY2(!w.QuanXianBox(n)->isChecked(), qPrintable(QString::number(n)));
+    QCOMPARE(w.QuanXianBox(kQxChaKanChengBenMaoLi)->text(), QStringLiteral("查看成本与毛利"));
+    QVERIFY(!w.QuanXianBox(kQxChaKanChengBenMaoLi)->isChecked());   // beyond the stored text
     QCOMPARE(w.grdZl->item(1, 2)->checkState(), Qt::Checked);     // 89 往来单位分类修改
     QCOMPARE(w.grdZl->item(1, 6)->checkState(), Qt::Unchecked);   // 93 往来单位导出, beyond the stored text
     const QString read = w.RightsText();
-    QCOMPARE(read.size(), 114);
+    QCOMPARE(read.size(), kQuanXianCount);
     // positions 1 and 2 are set by nothing and written as 0
-    QCOMPARE(read, QStringLiteral("00") + QString(88, u'1') + QString(24, u'0'));
+    QCOMPARE(read, QStringLiteral("00") + QString(88, u'1') + QString(25, u'0'));
 
     if (qEnvironmentVariableIsSet("ORAVEL_SCREENSHOTS")) {
         w.resize(620, 470);
@@ -293,14 +295,16 @@ void TstCaoZuoYuan::rightsString()
     w.SetAll(w.grdDj, true);
     w.SetRow(w.grdDj, 2, false);
     w.SetAll(w.grdZl, false);
+    w.QuanXianBox(kQxChaKanChengBenMaoLi)->setChecked(true);
     w.btnBc->click();
     QCOMPARE(fRec->LastText(), QStringLiteral("权限修改成功！"));
     const QString saved = Qx("E2");
-    QCOMPARE(saved.size(), 114);
+    QCOMPARE(saved.size(), kQuanXianCount);
     for (int n = 10; n <= 81; ++n) QCOMPARE(saved.at(n - 1), (n >= 22 && n <= 27) ? u'0' : u'1');
     for (int n = 82; n <= 99; ++n) QCOMPARE(saved.at(n - 1), u'0');
     QCOMPARE(saved.at(0), u'0');
     QCOMPARE(saved.at(113), u'0');
+    QCOMPARE(saved.at(kQxChaKanChengBenMaoLi - 1), u'1');
 
     // one's own: 操作员管理 stays on
     TFrmCaoZuoYuanQuanXianGuanLi own;

@@ -3,6 +3,7 @@
 #include "TestAccountSet.h"
 
 #include "core/Fixed.h"
+#include "data/Cost.h"
 #include "data/FbConnection.h"
 #include "data/LedgerCheck.h"
 #include "data/SuJuMuKuai.h"
@@ -28,11 +29,13 @@ QString Wh(const char* table, const char* lsh)
         .arg(QLatin1String(table), QLatin1String(lsh));
 }
 
-QString Rec(const char* lsh, const char* spid, int djlx, const char* bds)
+// A stock record row of line `xh` (`lx` for a split); `cbje` the line's own cost amount.
+QString Rec(const char* lsh, const char* spid, int djlx, const char* bds, int xh = 1, int lx = 0, const char* cbje = "null")
 {
-    return QStringLiteral("insert into spcrkjl(spid, djlsh, djbh, ywrq, djlx, bds, jsrid) values "
-                          "('%2', '%1', 'NO-%1', '2026-3-1', %3, %4, '001')")
-        .arg(QLatin1String(lsh), QLatin1String(spid), QString::number(djlx), QLatin1String(bds));
+    return QStringLiteral("insert into spcrkjl(spid, djlsh, djbh, ywrq, djlx, bds, jsrid, xh, lx, cbje) values "
+                          "('%2', '%1', 'NO-%1', '2026-3-1', %3, %4, '001', %5, %6, %7)")
+        .arg(QLatin1String(lsh), QLatin1String(spid), QString::number(djlx), QLatin1String(bds), QString::number(xh),
+             QString::number(lx), QLatin1String(cbje));
 }
 
 // Opening stock p1 10, p2 0; partner d1 opening receivable 50, payable 20.
@@ -40,6 +43,10 @@ QString Rec(const char* lsh, const char* spid, int djlx, const char* bds)
 //   p2:  0 +  5 (C1) - 2 (C2) + 4 (R1) - 1 (Z1) = 6; S4 is not audited
 //   ysye: 50 + 150 (S1) - 30 (S2) + 25 (S3) - 100 (SK1; SK2 not audited) = 95
 //   yfye: 20 + 200 (C1) - 40 (C2) + 30 (C3) - 150 (FK1) = 60
+// Costs (opening cost price 0; one date, so in serial order C1 C2 K1 P1 R1 S1 S2 Z1):
+//   p1: +10 for 100 → 20 / 100 at 5; out 1, 0.5, 3, 2 at 5 → 13.5 / 67.5; +1 → 14.5 / 72.5;
+//       +2 with Z1's 20 → 16.5 / 92.5 at 5.6061
+//   p2: +5 for 100 → 5 / 100 at 20; -2 for 40 → 3 / 60; +4 at 20 → 7 / 140; -1 (Z1) for 20 → 6 / 120
 QStringList Ledger()
 {
     return {
@@ -50,16 +57,16 @@ QStringList Ledger()
         Main("cgdzb", "C1", 1, "200", 1, "160"),
         "insert into cgdcb(lsh, xh, spid, dj, sl, je) values ('C1', 1, 'p1', 10, 10, 100)",
         "insert into cgdcb(lsh, xh, spid, dj, sl, je) values ('C1', 2, 'p2', 20, 5, 100)",
-        Rec("C1", "p1", 1, "10"), Rec("C1", "p2", 1, "5"),
+        Rec("C1", "p1", 1, "10", 1, 0, "100"), Rec("C1", "p2", 1, "5", 2, 0, "100"),
         Main("cgdzb", "C2", 2, "40", 1, "10"),
         "insert into cgdcb(lsh, xh, spid, dj, sl, je) values ('C2', 1, 'p2', 20, 2, 40)",
-        Rec("C2", "p2", 2, "-2"),
+        Rec("C2", "p2", 2, "-2", 1, 0, "-40"),
         Main("cgdzb", "C3", 3, "30", 1, "0"),
         // sales issue with two lines of one product, sales return, income, an unaudited sale
         Main("xsdzb", "S1", 4, "150", 1, "120"),
         "insert into xsdcb(lsh, xh, spid, dj, sl, je) values ('S1', 1, 'p1', 30, 3, 90)",
         "insert into xsdcb(lsh, xh, spid, dj, sl, je) values ('S1', 2, 'p1', 30, 2, 60)",
-        Rec("S1", "p1", 4, "-3"), Rec("S1", "p1", 4, "-2"),
+        Rec("S1", "p1", 4, "-3"), Rec("S1", "p1", 4, "-2", 2),
         Main("xsdzb", "S2", 5, "30", 1, "20"),
         "insert into xsdcb(lsh, xh, spid, dj, sl, je) values ('S2', 1, 'p1', 30, 1, 30)",
         Rec("S2", "p1", 5, "1"),
@@ -73,7 +80,7 @@ QStringList Ledger()
         Rec("P1", "p1", 9, "-0.5"),
         Wh("spczdzb", "Z1"), "insert into spczdcb(lsh, xh, spid, lx, sl) values ('Z1', 1, 'p1', 1, 2)",
         "insert into spczdcb(lsh, xh, spid, lx, sl) values ('Z1', 1, 'p2', 2, 1)",
-        Rec("Z1", "p1", 10, "2"), Rec("Z1", "p2", 10, "-1"),
+        Rec("Z1", "p1", 10, "2", 1, 1), Rec("Z1", "p2", 10, "-1", 1, 2),
         // a receipt settling the sale and refunding the return; one not audited yet
         "insert into skdzb(lsh, djbh, wldwid, jsrid, ssje, dzje, ysh) values ('SK1', 'SK-1', 'd1', '001', 100, 100, 1)",
         "insert into skdcb(lsh, xh, xsdlsh, skje) values ('SK1', 1, 'S1', 120)",
@@ -125,6 +132,12 @@ void TstLedgerCheck::init()
     QVERIFY(fZt->IsValid());
     QVERIFY(CheckLedger(fZt->Db()).Ok());   // the empty template
     for (const QString& sql : Ledger()) QVERIFY2(fZt->Exec(sql), qPrintable(sql));
+    // the costs as posting leaves them
+    TFbConnection& db = fZt->Db();
+    QString error;
+    QVERIFY(db.StartTransaction());
+    QVERIFY2(RebuildCosts(db, error), qPrintable(error));
+    QVERIFY(db.Commit());
 }
 
 void TstLedgerCheck::consistentLedgerPasses()
@@ -208,6 +221,14 @@ void TstLedgerCheck::corruptions_data()
             << QStringList{QStringLiteral("update %1 set yx = 0 where lsh = '%2'").arg(QLatin1String(v.table), QLatin1String(v.lsh))}
             << QStringList{QStringLiteral("单据状态 ") + QLatin1String(v.lsh)}
             << QString::fromUtf8(v.label) + QStringLiteral("已审核，却已作废");
+    QTest::newRow("wrong cost of a line") << QStringList{"update spcrkjl set cbje = -14 where djlsh = 'S1' and xh = 1"}
+                                          << QStringList{"出入库成本 S1/p1"}
+                                          << "成本价应为 5、成本金额 -15、结存金额 77.5，实为 5、-14、77.5";
+    QTest::newRow("purchase record with another cost than its amount")
+        << QStringList{"update spcrkjl set cbje = 90 where djlsh = 'C1' and spid = 'p1'"} << QStringList{"出入库成本 C1/p1"}
+        << "出入库记录的成本金额应为单据金额 100，实为 90";
+    QTest::newRow("wrong stock value") << QStringList{"update spzl set kcje = 92 where id = 'p1'"}
+                                       << QStringList{"商品成本 p1"} << "库存金额应为 92.5、成本价 5.6061，实为 92、5.6061";
     QTest::newRow("foreign kind in the sales table") << QStringList{"update xsdzb set djlx = 1 where lsh = 'S4'"}
                                                      << QStringList{"单据类型 S4"} << "";
 }
@@ -231,6 +252,9 @@ void TstLedgerCheck::corruptions()
 void TstLedgerCheck::failedQueryIsNotOk()
 {
     QVERIFY(fZt->Exec("drop view spcrkjlst"));
+    // the lines' cost columns read the record
+    for (const char* lines : {"xsdcb", "cgdcb", "sprkdcb", "spckdcb", "ckpddcb", "spczdcb"})
+        QVERIFY(fZt->Exec(QStringLiteral("alter table %1 drop cbj, drop cbje").arg(QLatin1String(lines))));
     QVERIFY(fZt->Exec("drop table spcrkjl"));
     const TLedgerReport r = CheckLedger(fZt->Db());
     QVERIFY(r.Failed);
@@ -253,6 +277,8 @@ void TstLedgerCheck::repairMends_data()
     QTest::newRow("balances off") << QStringList{"update wldwzl set ysye = 0, yfye = -7"};
     QTest::newRow("settled off") << QStringList{"update xsdzb set yjje = 119 where lsh = 'S1'",
                                                 "update cgdzb set yjje = -10 where lsh = 'C2'"};
+    QTest::newRow("costs off") << QStringList{"update spcrkjl set cbj = 1, jcje = null where djlsh = 'K1'",
+                                              "update spzl set kcje = 0, cbj = 0"};
 }
 
 // The repair rebuilds stock, records, balances and settled amounts from the audited vouchers.
@@ -271,6 +297,8 @@ void TstLedgerCheck::repairMends()
     QCOMPARE(fZt->Scalar("select yfye from wldwzl").value<TFixed>(), TFixed::FromInt(60));
     QCOMPARE(fZt->Scalar("select count(*) from spcrkjl").toInt(), 11);
     QCOMPARE(fZt->Scalar("select je from spcrkjl where djlsh = 'C1' and spid = 'p2'").value<TFixed>(), TFixed::FromInt(100));
+    QCOMPARE(fZt->Scalar("select kcje from spzl where id = 'p1'").value<TFixed>(), *TFixed::Parse(QStringLiteral("92.5")));
+    QCOMPARE(fZt->Scalar("select cbje from spckdcb where lsh = 'K1'").value<TFixed>(), TFixed::FromInt(5));
 }
 
 void TstLedgerCheck::negativeLinesCheckClean_data()

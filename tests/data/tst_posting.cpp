@@ -32,6 +32,8 @@ private Q_SLOTS:
     void auditMovesByKind_data();
     void auditMovesByKind();
     void stockRecordRows();
+    void costRules_data();
+    void costRules();
     void stateMachine_data();
     void stateMachine();
     void settledVoucherCannotBeUnaudited_data();
@@ -233,6 +235,91 @@ void TstPosting::stockRecordRows()
     QCOMPARE(r.value(0).value<TFixed>(), TFixed());
     QCOMPARE(r.value(1).value<TFixed>(), TFixed());
     QVERIFY(r.value(2).isNull());
+}
+
+void TstPosting::costRules_data()
+{
+    // products "id jj [qcs qccbj]"; vouchers "kind day | spid qty price [lx]; …" (day after 2012-4-28)
+    // or "-n" to un-audit voucher n; expected "id kcje cbj" or "#n" and the line costs of voucher n
+    QTest::addColumn<QStringList>("products");
+    QTest::addColumn<QStringList>("vouchers");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("two purchases, then a sale") << QStringList{"A 0"}
+        << QStringList{"1 0 | A 10 5", "1 0 | A 10 6", "4 0 | A 5 9"} << QStringList{"#1 60", "#2 27.5", "A 82.5 5.5"};
+    QTest::newRow("purchase return at its own amount") << QStringList{"A 0"}
+        << QStringList{"1 0 | A 10 5", "1 0 | A 10 6", "2 0 | A 5 6"} << QStringList{"#2 30", "A 80 5.3333"};
+    QTest::newRow("sales return at the cost price") << QStringList{"A 0"}
+        << QStringList{"1 0 | A 10 5", "4 0 | A 4 9", "5 0 | A 2 9"} << QStringList{"#1 20", "#2 10", "A 40 5"};
+    QTest::newRow("stock-take up and down") << QStringList{"A 0"}
+        << QStringList{"1 0 | A 10 5", "9 0 | A 2 0", "9 0 | A -3 0"} << QStringList{"#1 10", "#2 -15", "A 45 5"};
+    // shares by jj × quantity: 10 and 14 of 24; the remainder to the larger
+    QTest::newRow("gift box split into parts and assembled again") << QStringList{"G 100", "X 10", "Y 7"}
+        << QStringList{"1 0 | G 1 100", "10 0 | G 1 0 2; X 1 0 1; Y 2 0 1", "10 0 | X 1 0 2; Y 2 0 2; G 1 0 1"}
+        << QStringList{"#1 100 41.6667 58.3333", "#2 41.6667 58.3333 100", "G 100 100", "X 0 41.6667", "Y 0 29.1667"};
+    QTest::newRow("split of parts without purchase prices shares by quantity") << QStringList{"G 0", "X 0", "Y 0"}
+        << QStringList{"1 0 | G 1 30", "10 0 | G 1 0 2; X 1 0 1; Y 2 0 1"} << QStringList{"#1 30 10 20", "Y 20 10"};
+    QTest::newRow("sale into negative stock, the purchase after it") << QStringList{"A 4"}
+        << QStringList{"4 0 | A 3 9", "1 0 | A 5 6"} << QStringList{"#0 12", "A 12 6"};
+    QTest::newRow("sale of all stock leaves no value") << QStringList{"A 0"}
+        << QStringList{"1 0 | A 3 10", "4 0 | A 3 1"} << QStringList{"#1 30", "A 0 10"};
+    QTest::newRow("product with no history comes back at jj") << QStringList{"A 7"}
+        << QStringList{"5 0 | A 2 9"} << QStringList{"#0 14", "A 14 7"};
+    QTest::newRow("opening stock at its opening cost price") << QStringList{"A 5 10 3"}
+        << QStringList{"4 0 | A 4 9"} << QStringList{"#0 12", "A 18 3"};
+    QTest::newRow("purchase dated before an audited sale") << QStringList{"A 0"}
+        << QStringList{"1 2 | A 10 5", "4 3 | A 5 9", "1 1 | A 10 6"} << QStringList{"#1 27.5", "A 82.5 5.5"};
+    QTest::newRow("un-audit of an earlier purchase") << QStringList{"A 0"}
+        << QStringList{"1 1 | A 10 6", "1 2 | A 10 5", "4 3 | A 5 9", "-0"} << QStringList{"#2 25", "A 25 5"};
+}
+
+// The cost rules through audit and un-audit: product values and cost prices, and the lines' 成本金额.
+void TstPosting::costRules()
+{
+    QFETCH(QStringList, products);
+    QFETCH(QStringList, vouchers);
+    QFETCH(QStringList, expected);
+    for (const QString& p : products) {
+        const QStringList f = p.split(u' ');
+        const QString qcs = f.value(2, QStringLiteral("0"));
+        QVERIFY(fZt->Exec(QStringLiteral("insert into spzl(id, spmc, jj, kcs, qcs, qccbj) values (%1, %1, %2, %3, %3, %4)")
+                              .arg(QuotedStr(f[0]), f[1], qcs, f.value(3, QStringLiteral("null")))));
+    }
+    QVector<QPair<int, QString>> saved;
+    for (const QString& v : vouchers) {
+        if (v.startsWith(u'-')) {
+            const auto& u = saved.at(v.mid(1).toInt());
+            QString msg;
+            QVERIFY2(fDesk->Audit(u.first, u.second, false, &msg), qPrintable(msg));
+            continue;
+        }
+        const QStringList head = v.section(u'|', 0, 0).simplified().split(u' ');
+        const int kind = head[0].toInt();
+        QVector<TVLine> lines;
+        for (const QString& l : v.section(u'|', 1).split(u';')) {
+            const QStringList f = l.simplified().split(u' ');
+            lines.append({f[0], F(qPrintable(f[1])), F(qPrintable(f[2])), f.value(3, QStringLiteral("1")).toInt()});
+        }
+        fDesk->Ywrq = QDate(2012, 4, 28).addDays(head[1].toInt());
+        QString msg;
+        const QString lsh = fDesk->Save(kind, kind <= 6 ? QStringLiteral("C1") : QString(), lines, &msg);
+        QVERIFY2(!lsh.isEmpty() && fDesk->Audit(kind, lsh, true, &msg), qPrintable(msg));
+        saved.append({kind, lsh});
+    }
+    for (const QString& e : expected) {
+        const QStringList f = e.split(u' ');
+        QStringList found;
+        if (f[0].startsWith(u'#')) {
+            const auto& v = saved.at(f[0].mid(1).toInt());
+            const QString table = TVoucherDesk::MainTable(v.first).chopped(2) + QStringLiteral("cb");
+            for (const QVariantList& r : fZt->Rows(QStringLiteral("select cbje from %1 where lsh = '%2' order by %3")
+                                                       .arg(table, v.second, v.first == 10 ? "lx desc, xh" : "xh")))
+                found << r.value(0).value<TFixed>().ToSql();
+        } else {
+            const QVariantList r = fZt->Rows(QStringLiteral("select kcje, cbj from spzl where id = '%1'").arg(f[0])).value(0);
+            found << r.value(0).value<TFixed>().ToSql() << r.value(1).value<TFixed>().ToSql();
+        }
+        QCOMPARE(f[0] + u' ' + found.join(u' '), e);
+    }
 }
 
 void TstPosting::stateMachine_data()

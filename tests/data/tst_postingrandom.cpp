@@ -1,6 +1,7 @@
 // A long random sequence of saves, audits, un-audits, voids, restores, deletes and settlements
-// across every kind, with the ledger checked after every step; at the end everything is
-// un-audited again and stock and balances must be back at their opening values.
+// across every kind on random business dates, with the ledger checked after every step (every
+// stored cost against a fresh computation over the audited vouchers in order); at the end
+// everything is un-audited again and stock, value and balances must be back at their opening values.
 #include "TestAccountSet.h"
 #include "VoucherDesk.h"
 
@@ -74,6 +75,7 @@ QString TstPostingRandom::SaveGoods()
 {
     const int kind = fRand.bounded(1, 11);
     QVector<TVLine> lines;
+    fDesk->Ywrq = QDate(2012, 4, 28).addDays(fRand.bounded(-20, 21));
     if (kind != 3 && kind != 6) {
         const int n = fRand.bounded(1, 4);
         for (int i = 0; i < n; ++i)
@@ -167,7 +169,10 @@ void TstPostingRandom::randomSequenceKeepsTheLedger()
     fDesk = std::make_unique<TVoucherDesk>(fZt->Dm());
     fDesk->ReadBack = false;
     for (int i = 1; i <= kProducts; ++i)
-        QVERIFY(fZt->Exec(QStringLiteral("insert into spzl(id, spmc, kcs, qcs) values ('P%1', '商品%1', %2, %2)").arg(i).arg(i * 7)));
+        QVERIFY(fZt->Exec(QStringLiteral("insert into spzl(id, spmc, kcs, qcs, jj) values ('P%1', '商品%1', %2, %2, %3)")
+                              .arg(i)
+                              .arg(i * 7)
+                              .arg(i * 1.25)));
     for (int i = 1; i <= kPartners; ++i)
         QVERIFY(fZt->Exec(QStringLiteral("insert into wldwzl(id, dwmc, ysye, yfye, qcys, qcyf) values "
                                          "('C%1', '单位%1', %2, %3, %2, %3)").arg(i).arg(i * 100).arg(i * 10)));
@@ -200,6 +205,7 @@ void TstPostingRandom::randomSequenceKeepsTheLedger()
         }
     QVERIFY(CheckLedger(db).Ok());
     QCOMPARE(fZt->Scalar("select count(*) from spzl where kcs <> qcs").toInt(), 0);
+    QCOMPARE(fZt->Scalar("select count(*) from spzl where kcje <> qcs * qccbj or cbj <> qccbj").toInt(), 0);
     QCOMPARE(fZt->Scalar("select count(*) from wldwzl where ysye <> qcys or yfye <> qcyf").toInt(), 0);
     QCOMPARE(fZt->Scalar("select count(*) from spcrkjl").toInt(), 0);
     QCOMPARE(fZt->Scalar("select count(*) from xsdzb where yjje <> 0").toInt(), 0);

@@ -494,6 +494,11 @@ void TstSchema::setOfThePreviousReleaseIsUpgraded()
     QString error;
     QVERIFY2(FbServices::Restore(BesideSource(__FILE__, "fixtures/older-account-set.fbk"), path, true, error), qPrintable(error));
     QCOMPARE(VersionOf(path), 0);
+    {
+        TFbConnection con;   // a purchase price to cost the old sale at
+        QVERIFY(con.Open(path));
+        QVERIFY(con.Exec(QStringLiteral("update spzl set jj = 2.5 where id = 'p1'")));
+    }
     QFile::remove(AppInfo.LogFile);
 
     QString msg;
@@ -515,6 +520,12 @@ void TstSchema::setOfThePreviousReleaseIsUpgraded()
     QCOMPARE(data.value(0).value(3).value<TFixed>(), TFixed::FromInt(-3));
     QCOMPARE(data.value(0).value(4).value<TFixed>(), TFixed::FromInt(300));
     QVERIFY(fZt->Exec("insert into tbml(ly) values ('t')"));
+    // the costs computed from the audited history at the opening cost price jj: the sale of 3
+    // from an opening stock of 0 goes out at 2.5 and leaves -3 valued at it
+    const auto cost = fZt->Rows("select p.qccbj, p.kcje, p.cbj, c.cbj, c.cbje, r.jcje from spzl p join xsdcb c on"
+                                " c.spid = p.id join spcrkjl r on r.djlsh = c.lsh where p.id = 'p1'").value(0);
+    const QStringList want{"2.5", "-7.5", "2.5", "2.5", "7.5", "-7.5"};
+    for (int i = 0; i < want.size(); ++i) QCOMPARE(cost.value(i).value<TFixed>().ToSql(), want[i]);
 
     const TSchemaUpgrade again = UpgradeSchema(TTemplateDb::Data, fZt->Db());
     QCOMPARE(again.Kind, TSchemaUpgradeKind::Current);

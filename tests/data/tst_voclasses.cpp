@@ -19,15 +19,16 @@ private Q_SLOTS:
 void TstVoClasses::rightNames()
 {
     const QStringList& n = QuanXianMin();
-    QCOMPARE(n.size(), 115);
+    QCOMPARE(n.size(), kQuanXianCount + 1);
     const QList<QPair<int, QString>> cases = {
         {1, "起"}, {2, "无需"}, {3, "系统设置"}, {9, "清除所有数据"}, {10, "收入单添加"}, {15, "收入单打印"},
         {16, "销售出库单添加"}, {21, "销售出库单打印"}, {22, "销售退货单添加"}, {45, "采购退货单打印"},
         {46, "商品出库单添加"}, {52, "商品入库单添加"}, {69, "商品拆装单打印"}, {70, "收款单添加"},
         {81, "付款单打印"}, {82, "商品分类添加"}, {84, "商品添加"}, {99, "员工资料导出"},
-        {100, "应收单据结算对账"}, {107, "商品出入库统计报表"}, {113, "商品采购情况统计"}, {114, "止"}};
+        {100, "应收单据结算对账"}, {107, "商品出入库统计报表"}, {113, "商品采购情况统计"}, {114, "止"},
+        {115, "查看成本与毛利"}};
     for (const auto& c : cases) QCOMPARE(n[c.first], c.second);
-    for (int i = 1; i <= 114; ++i) QVERIFY2(!n[i].isEmpty(), qPrintable(QString::number(i)));
+    for (int i = 1; i <= kQuanXianCount; ++i) QVERIFY2(!n[i].isEmpty(), qPrintable(QString::number(i)));
 }
 
 void TstVoClasses::getQuanXian_data()
@@ -39,7 +40,9 @@ void TstVoClasses::getQuanXian_data()
     QTest::newRow("right 2, empty string") << "" << 2 << true;
     QTest::newRow("right 2, all zero") << QString(114, u'0') << 2 << true;
     QTest::newRow("right 0") << all << 0 << false;
-    QTest::newRow("right 115") << all << 115 << false;
+    QTest::newRow("right 116") << all << 116 << false;
+    QTest::newRow("cost right, default operator") << all << 115 << true;
+    QTest::newRow("cost right, older string of 114") << QString(114, u'1') << 115 << false;
     QTest::newRow("right 200") << all << 200 << false;
     QTest::newRow("right 114 in long string") << all << 114 << true;
     QTest::newRow("string too short") << "111" << 4 << false;

@@ -36,6 +36,11 @@ QString Text(const QString& s)
     return s.isEmpty() ? QStringLiteral("null") : QuotedStr(s);
 }
 
+QString Date(const QDate& d)
+{
+    return QuotedStr(d.toString(QStringLiteral("yyyy-M-d")));
+}
+
 TCommandInfo Cmd(int id, int kind)
 {
     TCommandInfo cmd;
@@ -77,12 +82,12 @@ QString TVoucherDesk::Save(int kind, const QString& wldwid, const QVector<TVLine
         for (const TVLine& l : lines) sum += l.Sl * l.Dj;
         if (!lines.isEmpty()) djje = sum;
         sqls << QStringLiteral("insert into %1(lsh, djbh, wldwid, jsrid, djje, ywrq, lrsj, lryid, djlx) values "
-                               "(%2, '||D|J|B|H||', %3, '001', %4, '2012-04-28', current_timestamp, '001', %5)")
-                    .arg(QLatin1String(k.Main), lsh, Text(wldwid), SqlNum(djje), QString::number(kind));
+                               "(%2, '||D|J|B|H||', %3, '001', %4, %5, current_timestamp, '001', %6)")
+                    .arg(QLatin1String(k.Main), lsh, Text(wldwid), SqlNum(djje), Date(Ywrq), QString::number(kind));
     } else {
         sqls << QStringLiteral("insert into %1(lsh, djbh, jsrid, ywrq, lrsj, lryid) values "
-                               "(%2, '||D|J|B|H||', '001', '2012-04-28', current_timestamp, '001')")
-                    .arg(QLatin1String(k.Main), lsh);
+                               "(%2, '||D|J|B|H||', '001', %3, current_timestamp, '001')")
+                    .arg(QLatin1String(k.Main), lsh, Date(Ywrq));
     }
     int xh = 0;
     int xhByLx[3] = {0, 0, 0};

@@ -3,6 +3,7 @@
 #pragma once
 #include "core/Fixed.h"
 
+#include <QDate>
 #include <QString>
 #include <QVector>
 
@@ -46,6 +47,8 @@ public:
     int Right = 2;
     // A new goods voucher is read back through a synchronisation query, as the windows do.
     bool ReadBack = true;
+    // The business date of new goods vouchers.
+    QDate Ywrq{2012, 4, 28};
 
 private:
     TDm1& fDm;
