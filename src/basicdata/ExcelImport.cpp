@@ -86,6 +86,17 @@ QString CellText(const TSheetValue& cell)
     }
 }
 
+// 期初成本价 (qccbj): an empty cell leaves it to the table, which takes the product's 进价; a price
+// below zero fails the row.
+bool OpeningCostCell(const TSheetValue& cell, QString& sql)
+{
+    if (CellText(cell).isEmpty()) {
+        sql = QStringLiteral("null");
+        return true;
+    }
+    return !sql.startsWith(u'-');
+}
+
 } // namespace
 
 bool CellToSql(const TSheetValue& cell, TSuJuLeiXin_vo sjlx, int decimals, QString& sql)
@@ -386,6 +397,8 @@ void TFrmExcelImport::Import()
         fields << m.TbFd;
         columns << fTable.ColumnOf(m.XlsFd);
     }
+    const int qccbjAt =
+        fields.indexOf(QRegularExpression(QStringLiteral("^qccbj$"), QRegularExpression::CaseInsensitiveOption));
     // an empty or unmapped 助记码 is made from the name's pinyin initials
     const int nameAt = fields.indexOf(QRegularExpression(QStringLiteral("^(spmc|dwmc|ygxm)$"),
                                                          QRegularExpression::CaseInsensitiveOption));
@@ -418,6 +431,7 @@ void TFrmExcelImport::Import()
         for (int i = 0; i < YinSeArr.size() && ok; ++i) {
             QString value;
             ok = CellToSql(row[columns[i]], YinSeArr[i].Sjlx, YinSeArr[i].XSWS, value);
+            if (ok && i == qccbjAt) ok = OpeningCostCell(row[columns[i]], value);
             values << value;
         }
         if (!ok) continue;   // a cell that is no value of its column: the row is not written

@@ -3,6 +3,7 @@
 #include "core/AppInfo.h"
 #include "core/Dialogs.h"
 #include "data/ClientDataSet.h"
+#include "data/Cost.h"
 #include "core/Fixed.h"
 #include "data/Posting.h"
 #include "core/SqlText.h"
@@ -23,6 +24,12 @@ QLineEdit* Edit(QWidget* parent, const char* name, int maxLength)
 TFixed Price(const QLineEdit* e)
 {
     return TFixed::ParseOr(e->text().trimmed(), TFixed()).Round(XtszInfo.DanJiaXiaoSu);
+}
+
+// 期初成本价 as SQL: empty stays null (进价 is taken instead)
+QString OpeningPrice(const QLineEdit* e)
+{
+    return e->text().trimmed().isEmpty() ? QStringLiteral("null") : SqlNum(Price(e));
 }
 
 QString NullIfEmpty(const QString& code)
@@ -53,6 +60,7 @@ TFrmSangPinZiLiaoXinXi::TFrmSangPinZiLiaoXinXi(QWidget* parent) : TFrmJiBenZiLia
     edtDw = Edit(Body, "edtDw", 10);
     edtJj = Edit(Body, "edtJj", 0);
     edtSj = Edit(Body, "edtSj", 0);
+    edtQccbj = Edit(Body, "edtQccbj", 0);
     edtBz = Edit(Body, "edtBz", 50);
     AddRow(QStringLiteral("助记码"), edtJm);
     SetJianMaFrom(edtJm, edtSpmc);
@@ -62,12 +70,17 @@ TFrmSangPinZiLiaoXinXi::TFrmSangPinZiLiaoXinXi(QWidget* parent) : TFrmJiBenZiLia
     AddRow(QStringLiteral("单位"), edtDw);
     AddRow(QStringLiteral("进价"), edtJj);
     AddRow(QStringLiteral("售价"), edtSj);
+    AddRow(QStringLiteral("期初成本价"), edtQccbj);
     AddRow(QStringLiteral("备注"), edtBz);
     SaveOnEnter(edtBz);
     for (QLineEdit* e : {edtJj, edtSj}) {
         e->setAlignment(Qt::AlignRight);
         connect(e, &QLineEdit::editingFinished, this, [e] { e->setText(GeShiHuaDanJia(e->text())); });
     }
+    edtQccbj->setAlignment(Qt::AlignRight);
+    connect(edtQccbj, &QLineEdit::editingFinished, this, [this] {
+        if (!edtQccbj->text().trimmed().isEmpty()) edtQccbj->setText(GeShiHuaDanJia(edtQccbj->text()));
+    });
     setMinimumWidth(380);
 }
 
@@ -83,7 +96,8 @@ void TFrmSangPinZiLiaoXinXi::FormShow()
 bool TFrmSangPinZiLiaoXinXi::FillCtrls()
 {
     TClientDataSet cds;
-    if (!DuJiLu(QStringLiteral("select * from fun_spxq(") + QuotedStr(IDValue) + u',' + QuotedStr(QStringLiteral("(所有)")) + u')',
+    if (!DuJiLu(QStringLiteral("select s.*, p.qccbj from fun_spxq(") + QuotedStr(IDValue) + u',' +
+                    QuotedStr(QStringLiteral("(所有)")) + QStringLiteral(") s join spzl p on p.id = s.id"),
                 cds))
         return false;
     auto text = [&](const char* f) { return cds.FieldByName(QLatin1String(f)).AsString(); };
@@ -95,6 +109,10 @@ bool TFrmSangPinZiLiaoXinXi::FillCtrls()
     edtJj->setText(cds.FieldByName(QStringLiteral("jj")).AsFixed().ToString(XtszInfo.DanJiaXiaoSu));
     edtSj->setText(cds.FieldByName(QStringLiteral("sj")).AsFixed().ToString(XtszInfo.DanJiaXiaoSu));
     edtBz->setText(text("bz"));
+    const bool noQccbj = cds.FieldByName(QStringLiteral("qccbj")).IsNull();
+    const TFixed qccbj = cds.FieldByName(QStringLiteral("qccbj")).AsFixed();
+    edtQccbj->setText(noQccbj ? QString() : qccbj.ToString(XtszInfo.DanJiaXiaoSu));
+    fQccbj = noQccbj ? QStringLiteral("null") : SqlNum(qccbj);
     return true;
 }
 
@@ -102,9 +120,16 @@ bool TFrmSangPinZiLiaoXinXi::BeforeSaveCheck()
 {
     for (QLineEdit* e : {edtJm, edtSpmc, edtXhgg, edtDw, edtJj, edtSj, edtBz}) e->setText(e->text().trimmed());
     for (QLineEdit* e : {edtJj, edtSj}) e->setText(GeShiHuaDanJia(e->text()));
+    edtQccbj->setText(edtQccbj->text().trimmed());
+    if (!edtQccbj->text().isEmpty()) edtQccbj->setText(GeShiHuaDanJia(edtQccbj->text()));
     if (edtSpmc->text().isEmpty()) {
         TiShiKuang(QStringLiteral("商品名称不能为空！"));
         edtSpmc->setFocus();
+        return false;
+    }
+    if (Price(edtQccbj) < TFixed()) {
+        TiShiKuang(QStringLiteral("期初成本价不能为负数！"));
+        edtQccbj->setFocus();
         return false;
     }
     edtJm->setFocus();
@@ -116,18 +141,24 @@ QStringList TFrmSangPinZiLiaoXinXi::SetSaveSql()
     const QString q = QStringLiteral(", ");
     if (DanJuXianShiFangShi == kFangShiTianJia || DanJuXianShiFangShi == kFangShiFuZhiTianJia) {
         SavedID = XinLsh(TClock::Now());
-        return {QStringLiteral("insert into spzl(Id, spmc, xhgg, dw, jj, sj, bz, lbbh, jm) values (") + QuotedStr(SavedID) + q +
+        return {QStringLiteral("insert into spzl(Id, spmc, xhgg, dw, jj, sj, bz, lbbh, jm, qccbj) values (") + QuotedStr(SavedID) + q +
                 QuotedStr(edtSpmc->text()) + q + QuotedStr(edtXhgg->text()) + q + QuotedStr(edtDw->text()) + q +
                 SqlNum(Price(edtJj)) + q + SqlNum(Price(edtSj)) + q + QuotedStr(edtBz->text()) + q + NullIfEmpty(FenLei->Lbbh) +
-                q + QuotedStr(edtJm->text()) + u')'};
+                q + QuotedStr(edtJm->text()) + q + OpeningPrice(edtQccbj) + u')'};
     }
     if (DanJuXianShiFangShi == kFangShiXiuGai) {
         SavedID = IDValue;
-        return {QStringLiteral("update spzl set   spmc = ") + QuotedStr(edtSpmc->text()) + QStringLiteral(", xhgg = ") +
+        // empty: 进价, as for a new product
+        const QString qccbj = edtQccbj->text().isEmpty() ? SqlNum(Price(edtJj)) : OpeningPrice(edtQccbj);
+        QStringList sqls{QStringLiteral("update spzl set   spmc = ") + QuotedStr(edtSpmc->text()) + QStringLiteral(", xhgg = ") +
                 QuotedStr(edtXhgg->text()) + QStringLiteral(", dw = ") + QuotedStr(edtDw->text()) + QStringLiteral(", jj = ") +
                 SqlNum(Price(edtJj)) + QStringLiteral(", sj = ") + SqlNum(Price(edtSj)) + QStringLiteral(", bz = ") +
                 QuotedStr(edtBz->text()) + QStringLiteral(", lbbh = ") + NullIfEmpty(FenLei->Lbbh) + QStringLiteral(", jm = ") +
-                QuotedStr(edtJm->text()) + QStringLiteral(" where id = ") + QuotedStr(SavedID)};
+                QuotedStr(edtJm->text()) + QStringLiteral(", qccbj = ") + qccbj + QStringLiteral(" where id = ") +
+                QuotedStr(SavedID)};
+        // the costs follow a new opening cost price, in the same transaction
+        if (qccbj != fQccbj) sqls << RepostProductCostsSql(SavedID);
+        return sqls;
     }
     TiShiKuang(QStringLiteral("传入参数错误，无法获得sql！"));
     return {};

@@ -21,6 +21,7 @@ public:
     QLineEdit* edtDw = nullptr;     // 单位
     QLineEdit* edtJj = nullptr;     // 进价
     QLineEdit* edtSj = nullptr;     // 售价
+    QLineEdit* edtQccbj = nullptr;  // 期初成本价 (empty: 进价)
     QLineEdit* edtBz = nullptr;     // 备注
 
     bool FillCtrls() override;
@@ -31,6 +32,9 @@ public:
 
 protected:
     void FormShow() override;
+
+private:
+    QString fQccbj;   // the stored opening cost price as SQL text ("null" for none)
 };
 
 // A price as typed, rewritten with the unit-price decimals (text that is no number is 0).

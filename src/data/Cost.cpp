@@ -480,3 +480,26 @@ bool RepostCost(TFbConnection& con, const QString& productsSql, const QString& l
     if (!Replay(rows, states, error)) return false;
     return WriteCosts(con, rows, states, nullptr, error);
 }
+
+bool RepostProductCosts(TFbConnection& con, const QString& spid, QString& error)
+{
+    // from before the first row of all
+    return RepostCost(con, QStringLiteral("select id as spid from spzl where id = ?"), spid, QDate(1, 1, 1), 0,
+                      error);
+}
+
+namespace {
+const QString kRepostMarker = QStringLiteral("||C|B|C|S||");
+}
+
+QString RepostProductCostsSql(const QString& spid)
+{
+    return kRepostMarker + spid;
+}
+
+bool IsRepostProductCostsSql(const QString& sql, QString& spid)
+{
+    if (!sql.startsWith(kRepostMarker)) return false;
+    spid = sql.mid(kRepostMarker.size());
+    return true;
+}

@@ -73,5 +73,15 @@ bool RebuildCosts(TFbConnection& con, QString& error);
 bool RepostCost(TFbConnection& con, const QString& productsSql, const QString& lsh, const QDate& ywrq,
                 qint64 shxh, QString& error);
 
+// Recomputes product `spid` from its opening state over all its rows (and the products splits share
+// value with it), writing what differs and its kcje and cbj: after its opening stock or opening
+// cost price changed. In the caller's transaction.
+bool RepostProductCosts(TFbConnection& con, const QString& spid, QString& error);
+// The statement that stands for RepostProductCosts of `spid` among the statements a window hands to
+// the data module (run in their transaction, at its place).
+QString RepostProductCostsSql(const QString& spid);
+// The product of such a statement; false for any other statement.
+bool IsRepostProductCostsSql(const QString& sql, QString& spid);
+
 // Told how far a rebuild got (rows done of all); for the upgrade of an older account set.
 void SetCostProgress(std::function<void(int done, int total)> progress);

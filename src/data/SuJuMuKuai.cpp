@@ -13,6 +13,7 @@
 #include "data/ChangeFeed.h"
 #include "data/HintIndexes.h"
 #include "data/ClientDataSet.h"
+#include "data/Cost.h"
 #include "data/FbConnection.h"
 #include "data/FbDatabase.h"
 #include "data/MyDataSet.h"
@@ -428,8 +429,11 @@ TExcResult TDm1::ExecInTransaction(const QStringList& sqlArr, QString& message)
         return failed;
     }
     for (const QString& sql : sqlArr) {
-        if (!db.Exec(sql)) {
-            const QString error = db.LastError();
+        QString error, spid;
+        // a product's costs recomputed may stand among the statements
+        const bool ok = IsRepostProductCostsSql(sql, spid) ? RepostProductCosts(db, spid, error) : db.Exec(sql);
+        if (!ok) {
+            if (error.isEmpty()) error = db.LastError();
             TExcResult failed;
             failed.Error = db.LastDbError();
             message = QString::number(kErrQuery) + error;

@@ -321,15 +321,21 @@ void TstExcelImport::programWorkbook()
 
     TDialogRecorder rec;
     RunImport("product", [&](TFrmExcelImport& f) {
-        OpenAndImport(f, rec, path);
+        rec.FileAnswers << path;
+        f.btnSelectFile->click();
         QCOMPARE(f.cbbSheet->count(), 2);
+        QCOMPARE(f.StrGrd1->Cells(1, 8), QStringLiteral("期初成本价"));
+        f.StrGrd1->SetCells(2, 8, QStringLiteral("售价"));   // the sheet has no column of its own
+        f.btnImport->click();
     });
     QCOMPARE(Messages(rec), QStringList{Summary(2, 0)});
     const QList<QVariantList> rows = fZt->Rows(
-        "select spmc, xhgg, dw, cast(jj as varchar(30)), cast(sj as varchar(30)), bz, jm from spzl order by spmc");
+        "select spmc, xhgg, dw, cast(jj as varchar(30)), cast(sj as varchar(30)), bz, jm, cast(qccbj as varchar(30)) "
+        "from spzl order by spmc");
     QCOMPARE(rows.size(), 2);
-    QCOMPARE(rows[0], (QVariantList{"冰箱", "BCD-218", "台", "1899.5000", "2199.0000", "2012-05-04", "13800138000"}));
-    QCOMPARE(rows[1], (QVariantList{"冰箱2", "双门", "", "0.0000", "12.3500", "2012-05-05", "1"}));
+    QCOMPARE(rows[0], (QVariantList{"冰箱", "BCD-218", "台", "1899.5000", "2199.0000", "2012-05-04", "13800138000",
+                                    "2199.0000"}));
+    QCOMPARE(rows[1], (QVariantList{"冰箱2", "双门", "", "0.0000", "12.3500", "2012-05-05", "1", "12.3500"}));
 }
 
 // No workbook; a mapping to a name the sheet lacks: nothing is imported.
@@ -342,7 +348,7 @@ void TstExcelImport::mappingChecks()
     QVERIFY(WriteSheet(path, data));
     TDialogRecorder rec;
     RunImport("product", [&](TFrmExcelImport& f) {
-        QCOMPARE(f.StrGrd1->RowCount(), 8);   // seven importable columns
+        QCOMPARE(f.StrGrd1->RowCount(), 9);   // eight importable columns
         QCOMPARE(f.StrGrd1->Cells(1, 3), QStringLiteral("单位"));
         f.btnImport->click();
         QCOMPARE(Messages(rec), QStringList{"请打开一个Excel文件！"});
@@ -485,6 +491,7 @@ void TstExcelImport::cells_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QVariant>("cell");
     QTest::addColumn<QString>("stored");   // cast to text; "<fail>" when the row fails, "<null>"
+    QTest::addColumn<QVariant>("jj");        // the 进价 cell of the row (products)
     const QVariant empty;
     const struct {
         const char* name;
@@ -492,6 +499,7 @@ void TstExcelImport::cells_data()
         const char* caption;
         QVariant cell;
         const char* stored;
+        QVariant jj;
     } cases[] = {
         {"phone number", "employee", "手机号码", 13800138000.0, "13800138000"},
         {"quote", "employee", "员工姓名", QStringLiteral("O'Brien"), "O'Brien"},
@@ -510,12 +518,17 @@ void TstExcelImport::cells_data()
         {"price word", "product", "进价", QStringLiteral("abc"), "<fail>"},
         {"price grouping", "product", "售价", QStringLiteral("1,000"), "<fail>"},
         {"price date", "product", "售价", QDate(2012, 5, 4), "<fail>"},
+        {"opening cost price", "product", "期初成本价", 8.125, "8.1300", 12.5},
+        {"empty opening cost price takes 进价", "product", "期初成本价", empty, "12.5000", 12.5},
+        {"zero opening cost price", "product", "期初成本价", 0.0, "0.0000", 12.5},
+        {"negative opening cost price", "product", "期初成本价", -1.0, "<fail>", 12.5},
+        {"opening cost price word", "product", "期初成本价", QStringLiteral("abc"), "<fail>", 12.5},
     };
     for (const auto& c : cases)
         for (const char* ext : {"xls", "xlsx"})
             QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(c.name), QLatin1String(ext))))
                 << QString::fromUtf8(c.kind) << QString::fromUtf8(c.caption) << c.cell
-                << QString::fromUtf8(c.stored);
+                << QString::fromUtf8(c.stored) << c.jj;
 }
 
 // Every cell converted to its column's type; a cell that is no such value fails its row.
@@ -525,6 +538,7 @@ void TstExcelImport::cells()
     QFETCH(QString, caption);
     QFETCH(QVariant, cell);
     QFETCH(QString, stored);
+    QFETCH(QVariant, jj);
     const TKindDef k = Kind(kind);
     TSheetData data;
     data.Captions = ImportCaptions(k.Cols);
@@ -533,6 +547,7 @@ void TstExcelImport::cells()
     const int col = int(data.Captions.indexOf(caption));
     QVERIFY(col >= 0);
     row[col] = cell;
+    if (jj.isValid()) row[data.Captions.indexOf(QStringLiteral("进价"))] = jj;
     data.Rows = {row};
     const QString path = fDir.filePath(QStringLiteral("cells.") + QString::fromLatin1(QTest::currentDataTag()).section(' ', -1));
     QVERIFY(WriteSheet(path, data));

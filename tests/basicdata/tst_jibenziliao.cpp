@@ -195,6 +195,9 @@ private Q_SLOTS:
     void dialogModes_data();
     void dialogModes();
     void addCopyModify();
+    void openingCostPrice_data();
+    void openingCostPrice();
+    void savedFieldsLoadBack();
     void jianMaFromName_data();
     void jianMaFromName();
     void saveRefused_data();
@@ -638,6 +641,112 @@ void TstJiBenZiLiao::addCopyModify()
         QCOMPARE(CurrentValue(w, "ID"), w == b ? hifi : QStringLiteral("P0"));
         QCOMPARE(w->List->Cds1->FieldByName("ID").AsString(), CurrentValue(w, "ID"));
     }
+}
+
+void TstJiBenZiLiao::openingCostPrice_data()
+{
+    QTest::addColumn<bool>("modify");
+    QTest::addColumn<QString>("jj");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");   // empty: saved
+    QTest::addColumn<QString>("qccbj");     // qccbj, kcje and cbj of the product afterwards
+    QTest::addColumn<QString>("kcje");
+    QTest::addColumn<QString>("cbj");
+    QTest::newRow("new, empty takes 进价") << false << "2.5" << "" << "" << "2.5" << "0" << "2.5";
+    QTest::newRow("new, rounded to price decimals") << false << "2.5" << "8.126" << "" << "8.13" << "0" << "8.13";
+    QTest::newRow("new, zero") << false << "2.5" << "0" << "" << "0" << "0" << "0";
+    QTest::newRow("new, negative refused") << false << "2.5" << "-1" << "期初成本价不能为负数！" << "" << "" << "";
+    // P1: opening stock 10 at 2.50; its value follows a new opening cost price
+    QTest::newRow("modify, changed") << true << "2.5" << "6" << "" << "6" << "60" << "6";
+    QTest::newRow("modify, emptied takes 进价") << true << "3" << "" << "" << "3" << "30" << "3";
+    QTest::newRow("modify, negative refused") << true << "2.5" << "-0.01" << "期初成本价不能为负数！" << "2.5" << "25" << "2.5";
+}
+
+// 期初成本价: loaded, checked and saved to qccbj; the product's value and cost price follow it.
+void TstJiBenZiLiao::openingCostPrice()
+{
+    QFETCH(bool, modify);
+    QFETCH(QString, jj);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(QString, qccbj);
+    QFETCH(QString, kcje);
+    QFETCH(QString, cbj);
+    AddProduct("P1", "冰箱", QString(), "2.5");
+    QVERIFY(fZt->Exec("update spzl set qcs = 10, kcs = 10, kcje = 25 where id = 'P1'"));
+    TDialogRecorder rec;
+    TWindows ws;
+    auto* w = ws.Open<TFrmSangPinZiLiaoGuanLi>();
+    OnDialog([&](TFrmJiBenZiLiaoXinXiBase& f) {
+        auto& d = dynamic_cast<TFrmSangPinZiLiaoXinXi&>(f);
+        QCOMPARE(d.edtQccbj->text(), modify ? QStringLiteral("2.50") : QString());
+        if (!modify) d.edtSpmc->setText("新品");
+        d.chkAfterSaveAdd->setChecked(false);
+        d.edtJj->setText(jj);
+        d.edtQccbj->setText(typed);
+        d.btnBc->click();
+        if (message.isEmpty()) {
+            QCOMPARE(rec.Texts(), QStringList{"保存成功！"});
+            QVERIFY(DialogClosed(d));
+            return;
+        }
+        QCOMPARE(rec.Texts(), QStringList{message});
+        QVERIFY(!DialogClosed(d));
+        d.btnQx->click();
+    });
+    if (modify) {
+        SelectRow(w, "ID", "P1");
+        w->XiuGai();
+    } else {
+        w->btnTj->click();
+    }
+    const QString id = modify ? QStringLiteral("'P1'") : QStringLiteral("(select id from spzl where spmc = '新品')");
+    const QList<QVariantList> rows = fZt->Rows("select qccbj, kcje, cbj from spzl where id = " + id);
+    if (qccbj.isEmpty()) {
+        QCOMPARE(rows.size(), 0);
+        return;
+    }
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0][0].value<TFixed>(), *TFixed::Parse(qccbj));
+    QCOMPARE(rows[0][1].value<TFixed>(), *TFixed::Parse(kcje));
+    QCOMPARE(rows[0][2].value<TFixed>(), *TFixed::Parse(cbj));
+}
+
+// Every box a product's save writes shows the same text when the record is opened again.
+void TstJiBenZiLiao::savedFieldsLoadBack()
+{
+    AddCategory("spfl", "E", "电器", QString(), 1);
+    TDialogRecorder rec;
+    TWindows ws;
+    auto* w = ws.Open<TFrmSangPinZiLiaoGuanLi>();
+    w->tvFenLei->setCurrentItem(NodeByPath(w->tvFenLei, "(所有)\\电器"));
+    QMap<QString, QString> saved;
+    const auto boxes = [](TFrmSangPinZiLiaoXinXi& d) {
+        QMap<QString, QString> texts;
+        for (QLineEdit* e : d.Body->findChildren<QLineEdit*>()) texts.insert(e->objectName(), e->text());
+        return texts;
+    };
+    OnDialog([&](TFrmJiBenZiLiaoXinXiBase& f) {
+        auto& d = dynamic_cast<TFrmSangPinZiLiaoXinXi&>(f);
+        d.chkAfterSaveAdd->setChecked(false);
+        const QStringList typed{"bx01", "冰箱", "BCD-1", "台", "12.346", "20", "8.5", "O'Neil"};
+        const QList<QLineEdit*> edits{d.edtJm, d.edtSpmc, d.edtXhgg, d.edtDw, d.edtJj, d.edtSj, d.edtQccbj, d.edtBz};
+        for (int i = 0; i < edits.size(); ++i) edits[i]->setText(typed[i]);
+        d.btnBc->click();
+        saved = boxes(d);   // as the save wrote them (prices rewritten)
+        QVERIFY(DialogClosed(d));
+    });
+    w->btnTj->click();
+    QCOMPARE(rec.Texts(), QStringList{"保存成功！"});
+    QCOMPARE(saved.value("edtQccbj"), QStringLiteral("8.50"));
+    DeliverNotifications();
+    OnDialog([&](TFrmJiBenZiLiaoXinXiBase& f) {
+        auto& d = dynamic_cast<TFrmSangPinZiLiaoXinXi&>(f);
+        QCOMPARE(boxes(d), saved);
+        d.btnQx->click();
+    });
+    SelectRow(w, "SPMC", "冰箱");
+    w->XiuGai();
 }
 
 void TstJiBenZiLiao::jianMaFromName_data()

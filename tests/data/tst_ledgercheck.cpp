@@ -8,6 +8,7 @@
 #include "data/LedgerCheck.h"
 #include "data/SuJuMuKuai.h"
 #include "core/CommandList.h"
+#include "core/SqlText.h"
 
 #include <QtTest>
 
@@ -115,6 +116,8 @@ private Q_SLOTS:
     void failedQueryIsNotOk();
     void repairMends_data();
     void repairMends();
+    void openingChangeReposts_data();
+    void openingChangeReposts();
     void negativeLinesCheckClean_data();
     void negativeLinesCheckClean();
     void settledRangeOfNegativeAmount_data();
@@ -299,6 +302,47 @@ void TstLedgerCheck::repairMends()
     QCOMPARE(fZt->Scalar("select je from spcrkjl where djlsh = 'C1' and spid = 'p2'").value<TFixed>(), TFixed::FromInt(100));
     QCOMPARE(fZt->Scalar("select kcje from spzl where id = 'p1'").value<TFixed>(), *TFixed::Parse(QStringLiteral("92.5")));
     QCOMPARE(fZt->Scalar("select cbje from spckdcb where lsh = 'K1'").value<TFixed>(), TFixed::FromInt(5));
+}
+
+void TstLedgerCheck::openingChangeReposts_data()
+{
+    QTest::addColumn<QStringList>("sql");
+    QTest::addColumn<QString>("spid");
+    QTest::addColumn<QString>("kcje");   // the product's value and cost price afterwards; empty: not compared
+    QTest::addColumn<QString>("cbj");
+    QTest::newRow("opening cost price after sales")
+        << QStringList{"update spzl set qccbj = 4 where id = 'p1'"} << "p1" << "" << "";
+    // p2's value goes into p1 through the split
+    QTest::newRow("opening cost price of a split's part")
+        << QStringList{"update spzl set qccbj = 7 where id = 'p2'"} << "p2" << "" << "";
+    QTest::newRow("opening stock") << QStringList{"update spzl set qcs = 12, kcs = 18.5, qccbj = 3 where id = 'p1'"}
+                                   << "p1" << "" << "";
+    QTest::newRow("product without records")
+        << QStringList{"insert into spzl(id, spmc, kcs, qcs, jj) values ('p3', '音响', 5, 5, 2)",
+                       "update spzl set qccbj = 3.5 where id = 'p3'"}
+        << "p3" << "17.5" << "3.5";
+}
+
+// A product's opening figures changed afterwards: its costs, reposted in the same transaction,
+// equal a fresh computation again.
+void TstLedgerCheck::openingChangeReposts()
+{
+    QFETCH(QStringList, sql);
+    QFETCH(QString, spid);
+    QFETCH(QString, kcje);
+    QFETCH(QString, cbj);
+    TFbConnection& db = fZt->Db();
+    QVERIFY(db.StartTransaction());
+    for (const QString& s : sql) QVERIFY2(db.Exec(s), qPrintable(s));
+    QString error;
+    QVERIFY2(RepostProductCosts(db, spid, error), qPrintable(error));
+    QVERIFY(db.Commit());
+    const TLedgerReport r = CheckLedger(db);
+    QVERIFY2(r.Ok(), qPrintable(r.Text()));
+    if (!kcje.isEmpty()) {
+        QCOMPARE(fZt->Scalar("select kcje from spzl where id = " + QuotedStr(spid)).value<TFixed>(), *TFixed::Parse(kcje));
+        QCOMPARE(fZt->Scalar("select cbj from spzl where id = " + QuotedStr(spid)).value<TFixed>(), *TFixed::Parse(cbj));
+    }
 }
 
 void TstLedgerCheck::negativeLinesCheckClean_data()
