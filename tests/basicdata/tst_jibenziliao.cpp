@@ -977,7 +977,7 @@ void TstJiBenZiLiao::tabOrder_data()
     QTest::addColumn<bool>("partner");
     QTest::addColumn<QStringList>("order");
     QTest::newRow("product") << false
-                             << QStringList{"edtJm", "edtSpmc", "edtXhgg", "edtLb", "btnLb", "edtDw", "edtJj", "edtSj", "edtBz"};
+                             << QStringList{"edtJm", "edtSpmc", "edtXhgg", "edtLb", "btnLb", "edtDw", "edtJj", "edtSj", "edtQccbj", "edtBz"};
     QTest::newRow("partner") << true
                              << QStringList{"edtJm", "edtDwmc", "edtLb", "btnLb", "edtLxr", "edtLxdh", "edtCz", "edtLxdz",
                                             "edtDzyx", "edtKhh", "edtZh", "edtSh", "edtBz"};
