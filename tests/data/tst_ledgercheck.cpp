@@ -313,8 +313,8 @@ void TstLedgerCheck::openingChangeReposts_data()
     QTest::newRow("opening cost price after sales")
         << QStringList{"update spzl set qccbj = 4 where id = 'p1'"} << "p1" << "" << "";
     // p2's value goes into p1 through the split
-    QTest::newRow("opening cost price of a split's part")
-        << QStringList{"update spzl set qccbj = 7 where id = 'p2'"} << "p2" << "" << "";
+    QTest::newRow("opening stock of a split's part")
+        << QStringList{"update spzl set qcs = 2, kcs = 8, qccbj = 7 where id = 'p2'"} << "p2" << "" << "";
     QTest::newRow("opening stock") << QStringList{"update spzl set qcs = 12, kcs = 18.5, qccbj = 3 where id = 'p1'"}
                                    << "p1" << "" << "";
     QTest::newRow("product without records")
