@@ -397,8 +397,8 @@ void TFrmExcelImport::Import()
         fields << m.TbFd;
         columns << fTable.ColumnOf(m.XlsFd);
     }
-    const int qccbjAt =
-        fields.indexOf(QRegularExpression(QStringLiteral("^qccbj$"), QRegularExpression::CaseInsensitiveOption));
+    const int qccbjAt = fields.indexOf(
+        QRegularExpression(QStringLiteral("^qccbj$"), QRegularExpression::CaseInsensitiveOption));
     // an empty or unmapped 助记码 is made from the name's pinyin initials
     const int nameAt = fields.indexOf(QRegularExpression(QStringLiteral("^(spmc|dwmc|ygxm)$"),
                                                          QRegularExpression::CaseInsensitiveOption));

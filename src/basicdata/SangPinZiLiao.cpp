@@ -141,21 +141,24 @@ QStringList TFrmSangPinZiLiaoXinXi::SetSaveSql()
     const QString q = QStringLiteral(", ");
     if (DanJuXianShiFangShi == kFangShiTianJia || DanJuXianShiFangShi == kFangShiFuZhiTianJia) {
         SavedID = XinLsh(TClock::Now());
-        return {QStringLiteral("insert into spzl(Id, spmc, xhgg, dw, jj, sj, bz, lbbh, jm, qccbj) values (") + QuotedStr(SavedID) + q +
-                QuotedStr(edtSpmc->text()) + q + QuotedStr(edtXhgg->text()) + q + QuotedStr(edtDw->text()) + q +
-                SqlNum(Price(edtJj)) + q + SqlNum(Price(edtSj)) + q + QuotedStr(edtBz->text()) + q + NullIfEmpty(FenLei->Lbbh) +
-                q + QuotedStr(edtJm->text()) + q + OpeningPrice(edtQccbj) + u')'};
+        return {QStringLiteral("insert into spzl(Id, spmc, xhgg, dw, jj, sj, bz, lbbh, jm, qccbj) values (") +
+                QuotedStr(SavedID) + q + QuotedStr(edtSpmc->text()) + q + QuotedStr(edtXhgg->text()) + q +
+                QuotedStr(edtDw->text()) + q + SqlNum(Price(edtJj)) + q + SqlNum(Price(edtSj)) + q +
+                QuotedStr(edtBz->text()) + q + NullIfEmpty(FenLei->Lbbh) + q + QuotedStr(edtJm->text()) + q +
+                OpeningPrice(edtQccbj) + u')'};
     }
     if (DanJuXianShiFangShi == kFangShiXiuGai) {
         SavedID = IDValue;
         // empty: 进价, as for a new product
         const QString qccbj = edtQccbj->text().isEmpty() ? SqlNum(Price(edtJj)) : OpeningPrice(edtQccbj);
-        QStringList sqls{QStringLiteral("update spzl set   spmc = ") + QuotedStr(edtSpmc->text()) + QStringLiteral(", xhgg = ") +
-                QuotedStr(edtXhgg->text()) + QStringLiteral(", dw = ") + QuotedStr(edtDw->text()) + QStringLiteral(", jj = ") +
-                SqlNum(Price(edtJj)) + QStringLiteral(", sj = ") + SqlNum(Price(edtSj)) + QStringLiteral(", bz = ") +
-                QuotedStr(edtBz->text()) + QStringLiteral(", lbbh = ") + NullIfEmpty(FenLei->Lbbh) + QStringLiteral(", jm = ") +
-                QuotedStr(edtJm->text()) + QStringLiteral(", qccbj = ") + qccbj + QStringLiteral(" where id = ") +
-                QuotedStr(SavedID)};
+        QStringList sqls{QStringLiteral("update spzl set   spmc = ") + QuotedStr(edtSpmc->text()) +
+                         QStringLiteral(", xhgg = ") + QuotedStr(edtXhgg->text()) +
+                         QStringLiteral(", dw = ") + QuotedStr(edtDw->text()) + QStringLiteral(", jj = ") +
+                         SqlNum(Price(edtJj)) + QStringLiteral(", sj = ") + SqlNum(Price(edtSj)) +
+                         QStringLiteral(", bz = ") + QuotedStr(edtBz->text()) + QStringLiteral(", lbbh = ") +
+                         NullIfEmpty(FenLei->Lbbh) + QStringLiteral(", jm = ") + QuotedStr(edtJm->text()) +
+                         QStringLiteral(", qccbj = ") + qccbj + QStringLiteral(" where id = ") +
+                         QuotedStr(SavedID)};
         // the costs follow a new opening cost price, in the same transaction
         if (qccbj != fQccbj) sqls << RepostProductCostsSql(SavedID);
         return sqls;

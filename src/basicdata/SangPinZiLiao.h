@@ -21,7 +21,7 @@ public:
     QLineEdit* edtDw = nullptr;     // 单位
     QLineEdit* edtJj = nullptr;     // 进价
     QLineEdit* edtSj = nullptr;     // 售价
-    QLineEdit* edtQccbj = nullptr;  // 期初成本价 (empty: 进价)
+    QLineEdit* edtQccbj = nullptr;   // 期初成本价 (empty: 进价)
     QLineEdit* edtBz = nullptr;     // 备注
 
     bool FillCtrls() override;

@@ -484,8 +484,8 @@ bool RepostCost(TFbConnection& con, const QString& productsSql, const QString& l
 bool RepostProductCosts(TFbConnection& con, const QString& spid, QString& error)
 {
     // from before the first row of all
-    return RepostCost(con, QStringLiteral("select id as spid from spzl where id = ?"), spid, QDate(1, 1, 1), 0,
-                      error);
+    return RepostCost(con, QStringLiteral("select id as spid from spzl where id = ?"), spid, QDate(1, 1, 1),
+                      0, error);
 }
 
 namespace {

@@ -431,7 +431,8 @@ TExcResult TDm1::ExecInTransaction(const QStringList& sqlArr, QString& message)
     for (const QString& sql : sqlArr) {
         QString error, spid;
         // a product's costs recomputed may stand among the statements
-        const bool ok = IsRepostProductCostsSql(sql, spid) ? RepostProductCosts(db, spid, error) : db.Exec(sql);
+        const bool ok =
+            IsRepostProductCostsSql(sql, spid) ? RepostProductCosts(db, spid, error) : db.Exec(sql);
         if (!ok) {
             if (error.isEmpty()) error = db.LastError();
             TExcResult failed;
