@@ -333,6 +333,9 @@ bool TFrmExcelImport::BuildMapping()
         if (i < 0) continue;
         const TColInfo_vo& c = Lbzd.ColInfos[i];
         const QString xlsFd = StrGrd1->Cells(2, r);
+        // sheets made before the opening cost price existed lack it: left empty, the products
+        // take their 预设进价 as when the cell is empty
+        if (xlsFd.isEmpty() && c.DbZdm.compare(QLatin1String("QCCBJ"), Qt::CaseInsensitive) == 0) continue;
         if (fTable.ColumnOf(xlsFd) < 0) {
             TiShiKuang(QStringLiteral("第") + QString::number(r) + QStringLiteral("个映射字段在Excel文件中不存在！"));
             return false;

@@ -364,6 +364,22 @@ void TstExcelImport::mappingChecks()
         QCOMPARE(Messages(rec), QStringList{"第3个映射字段在Excel文件中不存在！"});
     });
     QCOMPARE(fZt->Scalar("select count(*) from spzl").toInt(), 0);
+
+    // a sheet made before 期初成本价 existed: its row stays empty, the product takes its 进价
+    TSheetData older;
+    older.Captions = ImportCaptions(SangPinLbzdSet);
+    QVERIFY(older.Captions.removeAll(QStringLiteral("期初成本价")) == 1);
+    older.Rows = {{QStringLiteral("冰箱"), QString(), QStringLiteral("台"), QStringLiteral("2.5")}};
+    const QString olderPath = fDir.filePath("older.xlsx");
+    QVERIFY(WriteSheet(olderPath, older));
+    rec.Clear();
+    RunImport("product", [&](TFrmExcelImport& f) {
+        OpenAndImport(f, rec, olderPath);
+        QCOMPARE(f.StrGrd1->Cells(2, 8), QString());
+    });
+    QCOMPARE(Messages(rec), QStringList{Summary(1, 0)});
+    QCOMPARE(fZt->Rows("select spmc, cast(jj as varchar(20)), cast(qccbj as varchar(20)) from spzl"),
+             (QList<QVariantList>{{"冰箱", "2.5000", "2.5000"}}));
 }
 
 void TstExcelImport::roundTrip_data()
