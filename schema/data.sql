@@ -591,7 +591,7 @@ SET TERM ; ^
      wldwlbbh, jsrlbbh  category codes of partner and handler
    --------------------------------------------------------------------- */
 
-/* xsdzbst: sales issues (djlx 4).
+/* xsdzbst: sales issues (djlx 4); made again with cbje at the end.
    Columns: lsh, djbh, ddh, wldwid, dflxr, dfdh, dfdz, jsrid, cydwid, cyr,
    cydh, ydhm, djje, ywrq, lrsj, lryid, bz, djlx, wldwxx, wlxx, yx, ysh,
    shrid, shsj, yjje, yjye, yjq, djlx2, wldw, jsr, lry, shr, cydw,
@@ -1418,3 +1418,75 @@ BEGIN
 END^
 
 SET TERM ; ^
+
+/* ---------------------------------------------------------------------
+   Views with the cost of goods: the line views show each line's 成本价
+   cbj and 成本金额 cbje (empty while unaudited), the outgoing kinds' main
+   views the voucher's 成本金额 cbje. Made again here, after the columns
+   they read; the definitions above are what an older set had.
+   --------------------------------------------------------------------- */
+
+CREATE OR ALTER VIEW xsdzbst AS
+SELECT a.lsh, a.djbh, a.ddh, a.wldwid, a.dflxr, a.dfdh, a.dfdz, a.jsrid,
+       a.cydwid, a.cyr, a.cydh, a.ydhm, a.djje, a.ywrq, a.lrsj, a.lryid,
+       a.bz, a.djlx, a.wldwxx, a.wlxx, a.yx, a.ysh, a.shrid, a.shsj, a.yjje,
+       a.djje - a.yjje AS yjye,
+       IIF(a.djje - a.yjje = 0, 1, 0) AS yjq,
+       CAST('销售出库单' AS VARCHAR(20)) AS djlx2,
+       w.dwmc AS wldw, j.ygxm AS jsr, l.ygxm AS lry, s.ygxm AS shr,
+       c.dwmc AS cydw, w.lbbh AS wldwlbbh, j.lbbh AS jsrlbbh,
+       (SELECT -SUM(r.cbje) FROM spcrkjl r WHERE r.djlsh = a.lsh AND r.djlx = 4) AS cbje
+FROM xsdzb a
+LEFT JOIN wldwzl w ON w.id = a.wldwid
+LEFT JOIN wldwzl c ON c.id = a.cydwid
+LEFT JOIN ygzl j ON j.id = a.jsrid
+LEFT JOIN ygzl l ON l.id = a.lryid
+LEFT JOIN ygzl s ON s.id = a.shrid
+WHERE a.djlx = 4;
+
+CREATE OR ALTER VIEW spckdzbst AS
+SELECT a.lsh, a.djbh, a.jsrid, a.cksm, a.ywrq, a.lrsj, a.lryid, a.bz,
+       a.yx, a.ysh, a.shrid, a.shsj,
+       8 AS djlx,
+       CAST('商品出库单' AS VARCHAR(20)) AS djlx2,
+       j.ygxm AS jsr, l.ygxm AS lry, s.ygxm AS shr, j.lbbh AS jsrlbbh,
+       CAST(NULL AS VARCHAR(100)) AS wldw,
+       (SELECT -SUM(r.cbje) FROM spcrkjl r WHERE r.djlsh = a.lsh AND r.djlx = 8) AS cbje
+FROM spckdzb a
+LEFT JOIN ygzl j ON j.id = a.jsrid
+LEFT JOIN ygzl l ON l.id = a.lryid
+LEFT JOIN ygzl s ON s.id = a.shrid;
+
+CREATE OR ALTER VIEW xsdcbst AS
+SELECT a.lsh, a.xh, a.spid, a.dj, a.sl, a.je, a.bz,
+       p.spmc, p.xhgg, p.dw, p.jm, a.cbj, a.cbje
+FROM xsdcb a
+LEFT JOIN spzl p ON p.id = a.spid;
+
+CREATE OR ALTER VIEW cgdcbst AS
+SELECT a.lsh, a.xh, a.spid, a.dj, a.sl, a.je, a.bz,
+       p.spmc, p.xhgg, p.dw, p.jm, a.cbj, a.cbje
+FROM cgdcb a
+LEFT JOIN spzl p ON p.id = a.spid;
+
+CREATE OR ALTER VIEW sprkdcbst AS
+SELECT a.lsh, a.xh, a.spid, a.sl, a.bz, p.spmc, p.xhgg, p.dw, p.jm, a.cbj, a.cbje
+FROM sprkdcb a
+LEFT JOIN spzl p ON p.id = a.spid;
+
+CREATE OR ALTER VIEW spckdcbst AS
+SELECT a.lsh, a.xh, a.spid, a.sl, a.bz, p.spmc, p.xhgg, p.dw, p.jm, a.cbj, a.cbje
+FROM spckdcb a
+LEFT JOIN spzl p ON p.id = a.spid;
+
+CREATE OR ALTER VIEW ckpddcbst AS
+SELECT a.lsh, a.xh, a.spid, a.sysl, a.bz, p.spmc, p.xhgg, p.dw, p.jm, p.kcs, a.cbj, a.cbje
+FROM ckpddcb a
+LEFT JOIN spzl p ON p.id = a.spid;
+
+CREATE OR ALTER VIEW spczdcbst AS
+SELECT a.lsh, a.xh, a.spid, a.lx, a.sl, a.bz,
+       CAST(CASE a.lx WHEN 1 THEN '入库' WHEN 2 THEN '出库' END AS VARCHAR(10)) AS fx,
+       p.spmc, p.xhgg, p.dw, p.jm, a.cbj, a.cbje
+FROM spczdcb a
+LEFT JOIN spzl p ON p.id = a.spid;
