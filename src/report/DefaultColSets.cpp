@@ -1,6 +1,7 @@
 #include "report/DefaultColSets.h"
 
 #include "core/AppInfo.h"
+#include "core/Operator.h"
 
 #include <QByteArray>
 #include <QFontMetrics>
