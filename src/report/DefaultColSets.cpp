@@ -71,7 +71,7 @@ const std::vector<TColSetDef>& Sets()
             {"lsh", nullptr, "H X"}, {"XH", u"序号", "i X"}, {"SPID", nullptr, "H X"}, {"SPMC", u"商品名称", "E"},
             {"XHGG", u"型号规格", "E"}, {"DW", u"单位", "E"}, {"DJ", u"单价", "nP E"}, {"SL", u"数量", "nQ E"},
             {"JE", u"金额", "nA E R"}, {"BZ", u"备注", "E"},
-            {"CBJ", u"成本价", "nP X R C"}, {"CBJE", u"成本金额", "nA X R C"},
+            {"CBJ", u"成本价", "nP R C"}, {"CBJE", u"成本金额", "nA R C"},
         }},
         {"XiaoSouTuiHuoDanZbzdSet", "DJBH", "DESC", {
             {"LSH", nullptr, "H X"}, {"DJBH", u"单据编号", "N"}, {"YWRQ", u"业务日期", "d"}, {"WLDW", u"往来单位", "M"},
@@ -87,7 +87,7 @@ const std::vector<TColSetDef>& Sets()
             {"lsh", nullptr, "H X"}, {"XH", u"序号", "i X"}, {"SPMC", u"商品名称", "E"}, {"XHGG", u"型号规格", "E"},
             {"DW", u"单位", "E"}, {"DJ", u"单价", "nP E"}, {"SL", u"数量", "nQ E"}, {"JE", u"金额", "nA E R"},
             {"BZ", u"备注", "E"}, {"SPID", nullptr, "H X"},
-            {"CBJ", u"成本价", "nP X R C"}, {"CBJE", u"成本金额", "nA X R C"},
+            {"CBJ", u"成本价", "nP R C"}, {"CBJE", u"成本金额", "nA R C"},
         }},
         {"CaiGouRuKuDanZbzdSet", "DJBH", "DESC", {
             {"LSH", nullptr, "H X"}, {"DJBH", u"单据编号", "N"}, {"YWRQ", u"业务日期", "d"}, {"WLDW", u"往来单位", "M"},
@@ -103,7 +103,7 @@ const std::vector<TColSetDef>& Sets()
             {"lsh", nullptr, "H X"}, {"XH", u"序号", "i X"}, {"SPMC", u"商品名称", "E"}, {"XHGG", u"型号规格", "E"},
             {"DW", u"单位", "E"}, {"DJ", u"单价", "nP E"}, {"SL", u"数量", "nQ E"}, {"JE", u"金额", "nA E R"},
             {"BZ", u"备注", "E"},
-            {"CBJ", u"成本价", "nP X R C"}, {"CBJE", u"成本金额", "nA X R C"},
+            {"CBJ", u"成本价", "nP R C"}, {"CBJE", u"成本金额", "nA R C"},
         }},
         {"CaiGouTuiHuoDanZbzdSet", "DJBH", "DESC", {
             {"LSH", nullptr, "H X"}, {"DJBH", u"单据编号", "N"}, {"YWRQ", u"业务日期", "d"}, {"WLDW", u"往来单位", "M"},
@@ -119,7 +119,7 @@ const std::vector<TColSetDef>& Sets()
             {"LSH", nullptr, "H X"}, {"XH", u"序号", "i X"}, {"SPMC", u"商品名称", "E"}, {"XHGG", u"型号规格", "E"},
             {"DW", u"单位", "E"}, {"DJ", u"单价", "nP E"}, {"SL", u"数量", "nQ E"}, {"JE", u"金额", "nA E R"},
             {"BZ", u"备注", "E"},
-            {"CBJ", u"成本价", "nP X R C"}, {"CBJE", u"成本金额", "nA X R C"},
+            {"CBJ", u"成本价", "nP R C"}, {"CBJE", u"成本金额", "nA R C"},
         }},
         {"SouKuanDanZbzdSet", "DJBH", "DESC", {
             {"LSH", nullptr, "H X"}, {"DJBH", u"单据编号", "N"}, {"YWRQ", u"业务日期", "d"}, {"WLDW", u"往来单位", "M"},
@@ -157,7 +157,7 @@ const std::vector<TColSetDef>& Sets()
         {"SangPinCuKuDanCbzdSet", "XH", "ASC", {
             {"LSH", nullptr, "H X"}, {"XH", u"序号", "i X"}, {"SPMC", u"商品名称", "E"}, {"XHGG", u"型号规格", "E"},
             {"DW", u"单位", "E"}, {"SL", u"数量", "nQ E"}, {"BZ", u"备注", "E"},
-            {"CBJ", u"成本价", "nP X R C"}, {"CBJE", u"成本金额", "nA X R C"},
+            {"CBJ", u"成本价", "nP R C"}, {"CBJE", u"成本金额", "nA R C"},
         }},
         {"SangPinRuKuDanZbzdSet", "DJBH", "DESC", {
             {"LSH", u"流水号", "H X"}, {"DJBH", u"单据编号", "N"}, {"JSRID", nullptr, "H"}, {"YWRQ", u"业务日期", "d"},
@@ -168,7 +168,7 @@ const std::vector<TColSetDef>& Sets()
         {"SangPinRuKuDanCbzdSet", "XH", "ASC", {
             {"LSH", nullptr, "H X"}, {"XH", u"序号", "i X"}, {"SPMC", u"商品名称", "E"}, {"XHGG", u"型号规格", "E"},
             {"DW", u"单位", "E"}, {"SL", u"数量", "nQ E"}, {"BZ", u"备注", "E"},
-            {"CBJ", u"成本价", "nP X R C"}, {"CBJE", u"成本金额", "nA X R C"},
+            {"CBJ", u"成本价", "nP R C"}, {"CBJE", u"成本金额", "nA R C"},
         }},
         {"CangKuPanDianDanZbzdSet", "DJBH", "DESC", {
             {"LSH", u"流水号", "H X"}, {"DJBH", u"单据编号", "N"}, {"JSRID", nullptr, "H"}, {"YWRQ", u"业务日期", "d"},
@@ -179,7 +179,7 @@ const std::vector<TColSetDef>& Sets()
         {"CangKuPanDianDanCbzdSet", "XH", "ASC", {
             {"LSH", nullptr, "H X"}, {"XH", u"序号", "i X"}, {"SPMC", u"商品名称", "E"}, {"XHGG", u"型号规格", "E"},
             {"DW", u"单位", "E"}, {"KCS", u"库存", "nQ E R"}, {"SYSL", u"损溢数量", "nQ E"}, {"BZ", u"备注", "E"},
-            {"CBJ", u"成本价", "nP X R C"}, {"CBJE", u"成本金额", "nA X R C"},
+            {"CBJ", u"成本价", "nP R C"}, {"CBJE", u"成本金额", "nA R C"},
         }},
         {"SangPinCaiZhuangDanZbzdSet", "DJBH", "DESC", {
             {"LSH", u"流水号", "H X"}, {"DJBH", u"单据编号", "N"}, {"JSRID", nullptr, "H"}, {"YWRQ", u"业务日期", "d"},
@@ -191,7 +191,7 @@ const std::vector<TColSetDef>& Sets()
             {"LSH", u"lsh", "H X"}, {"XH", u"序号", "i X"}, {"SPMC", u"商品名称", "E"}, {"XHGG", u"型号规格", "E"},
             {"DW", u"单位", "E"}, {"SL", u"数量", "nQ E"}, {"LX", nullptr, "i w0 H X"}, {"BZ", u"备注", "E"},
             {"FX", u"方向", "X"},
-            {"CBJ", u"成本价", "nP X R C"}, {"CBJE", u"成本金额", "nA X R C"},
+            {"CBJ", u"成本价", "nP R C"}, {"CBJE", u"成本金额", "nA R C"},
         }},
         {"SouRuDanZbzdSet", "DJBH", "DESC", {
             {"LSH", u"流水号", "H X"}, {"DJBH", u"单据编号", "N"}, {"YWRQ", u"业务日期", "d"}, {"WLDW", u"往来单位", "M"},
