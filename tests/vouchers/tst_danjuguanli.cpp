@@ -22,6 +22,7 @@
 #include "grid/ListGrid.h"
 #include "grid/MyStringGrid2.h"
 #include "grid/PagedList.h"
+#include "report/SheetData.h"
 #include "ui/FormRegistry.h"
 #include "vouchers/DanJuGuanLiBase.h"
 #include "vouchers/DanJuXinXiBase.h"
@@ -591,7 +592,8 @@ void TstDanJuGuanLi::costColumnOnlyWithTheRight_data()
 }
 
 // The sales list shows a voucher's 成本金额 (a sale of 5 after purchases of 10 at 5.00 and 10 at
-// 6.00); without the right neither the list, the column chooser nor the printed data hold a cost.
+// 6.00); without the right neither the list, its export, the column chooser nor the printed data
+// hold a cost.
 void TstDanJuGuanLi::costColumnOnlyWithTheRight()
 {
     QFETCH(bool, right);
@@ -609,6 +611,10 @@ void TstDanJuGuanLi::costColumnOnlyWithTheRight()
         QCOMPARE(HeaderText(w, "CBJE"), QStringLiteral("成本金额"));
         QCOMPARE(List(w)->Cds1->RowValue(0, List(w)->Cds1->FieldIndex("CBJE")).value<TFixed>(), Fx("27.50"));
     }
+    // what a spreadsheet export of the grid takes
+    const TSheetData sheet = List(w)->DbGrd1->SheetData();
+    QVERIFY(sheet.Captions.contains(QStringLiteral("单据金额")));
+    QCOMPARE(sheet.Captions.contains(QStringLiteral("成本金额")), right);
     QStringList offered;
     TFrmBase::ModalHook = [&](TFrmBase& f) {
         auto& d = dynamic_cast<TFrmColInfoSet&>(f);
