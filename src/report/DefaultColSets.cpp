@@ -70,8 +70,7 @@ const std::vector<TColSetDef>& Sets()
         {"XiaoSouDanCbzdSet", "XH", "ASC", {
             {"lsh", nullptr, "H X"}, {"XH", u"序号", "i X"}, {"SPID", nullptr, "H X"}, {"SPMC", u"商品名称", "E"},
             {"XHGG", u"型号规格", "E"}, {"DW", u"单位", "E"}, {"DJ", u"单价", "nP E"}, {"SL", u"数量", "nQ E"},
-            {"JE", u"金额", "nA E R"}, {"BZ", u"备注", "E"},
-            {"CBJ", u"成本价", "nP R C"}, {"CBJE", u"成本金额", "nA R C"},
+            {"JE", u"金额", "nA E R"}, {"CBJ", u"成本价", "nP R C"}, {"CBJE", u"成本金额", "nA R C"}, {"BZ", u"备注", "E"},
         }},
         {"XiaoSouTuiHuoDanZbzdSet", "DJBH", "DESC", {
             {"LSH", nullptr, "H X"}, {"DJBH", u"单据编号", "N"}, {"YWRQ", u"业务日期", "d"}, {"WLDW", u"往来单位", "M"},
@@ -86,8 +85,7 @@ const std::vector<TColSetDef>& Sets()
         {"XiaoSouTuiHuoDanCbzdSet", "XH", "ASC", {
             {"lsh", nullptr, "H X"}, {"XH", u"序号", "i X"}, {"SPMC", u"商品名称", "E"}, {"XHGG", u"型号规格", "E"},
             {"DW", u"单位", "E"}, {"DJ", u"单价", "nP E"}, {"SL", u"数量", "nQ E"}, {"JE", u"金额", "nA E R"},
-            {"BZ", u"备注", "E"}, {"SPID", nullptr, "H X"},
-            {"CBJ", u"成本价", "nP R C"}, {"CBJE", u"成本金额", "nA R C"},
+            {"CBJ", u"成本价", "nP R C"}, {"CBJE", u"成本金额", "nA R C"}, {"BZ", u"备注", "E"}, {"SPID", nullptr, "H X"},
         }},
         {"CaiGouRuKuDanZbzdSet", "DJBH", "DESC", {
             {"LSH", nullptr, "H X"}, {"DJBH", u"单据编号", "N"}, {"YWRQ", u"业务日期", "d"}, {"WLDW", u"往来单位", "M"},
@@ -102,8 +100,7 @@ const std::vector<TColSetDef>& Sets()
         {"CaiGouRuKuDanCbzdSet", "XH", "ASC", {
             {"lsh", nullptr, "H X"}, {"XH", u"序号", "i X"}, {"SPMC", u"商品名称", "E"}, {"XHGG", u"型号规格", "E"},
             {"DW", u"单位", "E"}, {"DJ", u"单价", "nP E"}, {"SL", u"数量", "nQ E"}, {"JE", u"金额", "nA E R"},
-            {"BZ", u"备注", "E"},
-            {"CBJ", u"成本价", "nP R C"}, {"CBJE", u"成本金额", "nA R C"},
+            {"CBJ", u"成本价", "nP R C"}, {"CBJE", u"成本金额", "nA R C"}, {"BZ", u"备注", "E"},
         }},
         {"CaiGouTuiHuoDanZbzdSet", "DJBH", "DESC", {
             {"LSH", nullptr, "H X"}, {"DJBH", u"单据编号", "N"}, {"YWRQ", u"业务日期", "d"}, {"WLDW", u"往来单位", "M"},
@@ -118,8 +115,7 @@ const std::vector<TColSetDef>& Sets()
         {"CaiGouTuiHuoDanCbzdSet", "XH", "ASC", {
             {"LSH", nullptr, "H X"}, {"XH", u"序号", "i X"}, {"SPMC", u"商品名称", "E"}, {"XHGG", u"型号规格", "E"},
             {"DW", u"单位", "E"}, {"DJ", u"单价", "nP E"}, {"SL", u"数量", "nQ E"}, {"JE", u"金额", "nA E R"},
-            {"BZ", u"备注", "E"},
-            {"CBJ", u"成本价", "nP R C"}, {"CBJE", u"成本金额", "nA R C"},
+            {"CBJ", u"成本价", "nP R C"}, {"CBJE", u"成本金额", "nA R C"}, {"BZ", u"备注", "E"},
         }},
         {"SouKuanDanZbzdSet", "DJBH", "DESC", {
             {"LSH", nullptr, "H X"}, {"DJBH", u"单据编号", "N"}, {"YWRQ", u"业务日期", "d"}, {"WLDW", u"往来单位", "M"},
@@ -156,8 +152,7 @@ const std::vector<TColSetDef>& Sets()
         }},
         {"SangPinCuKuDanCbzdSet", "XH", "ASC", {
             {"LSH", nullptr, "H X"}, {"XH", u"序号", "i X"}, {"SPMC", u"商品名称", "E"}, {"XHGG", u"型号规格", "E"},
-            {"DW", u"单位", "E"}, {"SL", u"数量", "nQ E"}, {"BZ", u"备注", "E"},
-            {"CBJ", u"成本价", "nP R C"}, {"CBJE", u"成本金额", "nA R C"},
+            {"DW", u"单位", "E"}, {"SL", u"数量", "nQ E"}, {"CBJ", u"成本价", "nP R C"}, {"CBJE", u"成本金额", "nA R C"}, {"BZ", u"备注", "E"},
         }},
         {"SangPinRuKuDanZbzdSet", "DJBH", "DESC", {
             {"LSH", u"流水号", "H X"}, {"DJBH", u"单据编号", "N"}, {"JSRID", nullptr, "H"}, {"YWRQ", u"业务日期", "d"},
@@ -167,8 +162,7 @@ const std::vector<TColSetDef>& Sets()
         }},
         {"SangPinRuKuDanCbzdSet", "XH", "ASC", {
             {"LSH", nullptr, "H X"}, {"XH", u"序号", "i X"}, {"SPMC", u"商品名称", "E"}, {"XHGG", u"型号规格", "E"},
-            {"DW", u"单位", "E"}, {"SL", u"数量", "nQ E"}, {"BZ", u"备注", "E"},
-            {"CBJ", u"成本价", "nP R C"}, {"CBJE", u"成本金额", "nA R C"},
+            {"DW", u"单位", "E"}, {"SL", u"数量", "nQ E"}, {"CBJ", u"成本价", "nP R C"}, {"CBJE", u"成本金额", "nA R C"}, {"BZ", u"备注", "E"},
         }},
         {"CangKuPanDianDanZbzdSet", "DJBH", "DESC", {
             {"LSH", u"流水号", "H X"}, {"DJBH", u"单据编号", "N"}, {"JSRID", nullptr, "H"}, {"YWRQ", u"业务日期", "d"},
@@ -178,8 +172,7 @@ const std::vector<TColSetDef>& Sets()
         }},
         {"CangKuPanDianDanCbzdSet", "XH", "ASC", {
             {"LSH", nullptr, "H X"}, {"XH", u"序号", "i X"}, {"SPMC", u"商品名称", "E"}, {"XHGG", u"型号规格", "E"},
-            {"DW", u"单位", "E"}, {"KCS", u"库存", "nQ E R"}, {"SYSL", u"损溢数量", "nQ E"}, {"BZ", u"备注", "E"},
-            {"CBJ", u"成本价", "nP R C"}, {"CBJE", u"成本金额", "nA R C"},
+            {"DW", u"单位", "E"}, {"KCS", u"库存", "nQ E R"}, {"SYSL", u"损溢数量", "nQ E"}, {"CBJ", u"成本价", "nP R C"}, {"CBJE", u"成本金额", "nA R C"}, {"BZ", u"备注", "E"},
         }},
         {"SangPinCaiZhuangDanZbzdSet", "DJBH", "DESC", {
             {"LSH", u"流水号", "H X"}, {"DJBH", u"单据编号", "N"}, {"JSRID", nullptr, "H"}, {"YWRQ", u"业务日期", "d"},
@@ -189,9 +182,8 @@ const std::vector<TColSetDef>& Sets()
         }},
         {"SangPinCaiZhuangDanCbzdSet", "XH", "ASC", {
             {"LSH", u"lsh", "H X"}, {"XH", u"序号", "i X"}, {"SPMC", u"商品名称", "E"}, {"XHGG", u"型号规格", "E"},
-            {"DW", u"单位", "E"}, {"SL", u"数量", "nQ E"}, {"LX", nullptr, "i w0 H X"}, {"BZ", u"备注", "E"},
+            {"DW", u"单位", "E"}, {"SL", u"数量", "nQ E"}, {"LX", nullptr, "i w0 H X"}, {"CBJ", u"成本价", "nP R C"}, {"CBJE", u"成本金额", "nA R C"}, {"BZ", u"备注", "E"},
             {"FX", u"方向", "X"},
-            {"CBJ", u"成本价", "nP R C"}, {"CBJE", u"成本金额", "nA R C"},
         }},
         {"SouRuDanZbzdSet", "DJBH", "DESC", {
             {"LSH", u"流水号", "H X"}, {"DJBH", u"单据编号", "N"}, {"YWRQ", u"业务日期", "d"}, {"WLDW", u"往来单位", "M"},
@@ -451,6 +443,14 @@ TLbzdSetProcedure ColSetProcedure(const QString& name)
     const TColSetDef* set = FindSet(name);
     if (!set) return {};
     return [set](TCols_vo& cols) { Apply(*set, cols); };
+}
+
+bool IsCostField(const QString& field)
+{
+    for (const TColSetDef& s : Sets())
+        for (const TColDef& d : s.Cols)
+            if (IsCostCol(d) && field.compare(QLatin1String(d.DbZdm), Qt::CaseInsensitive) == 0) return true;
+    return false;
 }
 
 QStringList ColSetNames()
