@@ -708,8 +708,9 @@ void TFrmDanJuXinXiBase::FillGridByCaption(TMyStringGrid2* grid, const TCols_vo&
             if (!f.IsValid()) continue;
             // an empty number (the cost of an unaudited line) stays empty
             grid->SetCells(col, row,
-                           info.Sjlx == sjlxXs && !f.IsNull() ? GeShiHuaXiaoSu(info.XSWS, QString(), f.AsFixed())
-                                                              : f.AsString());
+                           info.Sjlx == sjlxXs && !f.IsNull()
+                               ? GeShiHuaXiaoSu(info.XSWS, QString(), f.AsFixed())
+                               : f.AsString());
         }
     }
 }

@@ -600,7 +600,8 @@ void TstDanJuGuanLi::costColumnOnlyWithTheRight()
     QVERIFY(fZt->Exec("insert into spzl(id, spmc, dw, jj, kcs) values ('P2', '红茶', '瓶', 0, 0)"));
     TVoucherDesk desk(fZt->Dm());
     for (const char* dj : {"5", "6"})
-        QVERIFY(desk.Audit(1, desk.Save(1, QStringLiteral("C1"), {{QStringLiteral("P2"), Fx("10"), Fx(dj)}})));
+        QVERIFY(
+            desk.Audit(1, desk.Save(1, QStringLiteral("C1"), {{QStringLiteral("P2"), Fx("10"), Fx(dj)}})));
     const QString sale = desk.Save(4, QStringLiteral("C1"), {{QStringLiteral("P2"), Fx("5"), Fx("9")}});
     QVERIFY(!sale.isEmpty() && desk.Audit(4, sale));
     if (!right) CurUser.QuanXian[kQxChaKanChengBenMaoLi - 1] = u'0';

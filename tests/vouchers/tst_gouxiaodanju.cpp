@@ -502,19 +502,23 @@ void TstGouXiaoDanJu::storedCostShownWithTheRight()
     QFETCH(QStringList, cost);
     QVERIFY(fZt->Exec("insert into spzl(id, spmc, dw, jj, kcs) values ('P4', '红茶', '瓶', 0, 0)"));
     TVoucherDesk desk(fZt->Dm());
-    for (const char* dj : {"5", "6"}) QVERIFY(desk.Audit(1, desk.Save(1, QStringLiteral("C1"), {{"P4", Fx("10"), Fx(dj)}})));
+    for (const char* dj : {"5", "6"})
+        QVERIFY(desk.Audit(1, desk.Save(1, QStringLiteral("C1"), {{"P4", Fx("10"), Fx(dj)}})));
     const QString sale = desk.Save(4, QStringLiteral("C1"), {{"P4", Fx("5"), Fx("9")}});
     QVERIFY(!sale.isEmpty());
     if (audited) QVERIFY(desk.Audit(4, sale));
     if (!right) CurUser.QuanXian[kQxChaKanChengBenMaoLi - 1] = u'0';
-    Open(QStringLiteral("TFrmXiaoSouDanXinXi"), kFangShiChaKan, [&](TFrmGouXiaoDanJuXinXiBase& w) {
-        TSangPinGrid& g = *Child<TSangPinGrid>(&w, "SpGrid");
-        QCOMPARE(g.Cell(QStringLiteral("数量"), 1), QStringLiteral("5.00"));
-        const QStringList captions{QStringLiteral("成本价"), QStringLiteral("成本金额")};
-        for (int i = 0; i < captions.size(); ++i) {
-            QCOMPARE(g.ColOf(captions[i]) >= 0, !cost.isEmpty());
-            if (!cost.isEmpty()) QCOMPARE(g.Cell(captions[i], 1), cost[i]);
-        }
-        QCOMPARE(g.Cols()->IndexOfDbZdm(QStringLiteral("CBJE")) >= 0, right);
-    }, sale);
+    Open(
+        QStringLiteral("TFrmXiaoSouDanXinXi"), kFangShiChaKan,
+        [&](TFrmGouXiaoDanJuXinXiBase& w) {
+            TSangPinGrid& g = *Child<TSangPinGrid>(&w, "SpGrid");
+            QCOMPARE(g.Cell(QStringLiteral("数量"), 1), QStringLiteral("5.00"));
+            const QStringList captions{QStringLiteral("成本价"), QStringLiteral("成本金额")};
+            for (int i = 0; i < captions.size(); ++i) {
+                QCOMPARE(g.ColOf(captions[i]) >= 0, !cost.isEmpty());
+                if (!cost.isEmpty()) QCOMPARE(g.Cell(captions[i], 1), cost[i]);
+            }
+            QCOMPARE(g.Cols()->IndexOfDbZdm(QStringLiteral("CBJE")) >= 0, right);
+        },
+        sale);
 }

@@ -319,7 +319,8 @@ void TstSangPinGrid::enterAndEllipsis_data()
     QTest::newRow("name with text") << false << false << kSpmc << 2 << "钢笔" << TSangPinGrid::kXhgg << true;
     QTest::newRow("empty spec") << false << false << TSangPinGrid::kXhgg << 2 << "" << TSangPinGrid::kDw << false;
     QTest::newRow("price") << false << false << kDj << 2 << "" << kSl << true;
-    QTest::newRow("amount: the cost is passed over") << false << false << kJe << 2 << "" << TSangPinGrid::kBz << false;
+    QTest::newRow("amount: the cost is passed over")
+        << false << false << kJe << 2 << "" << TSangPinGrid::kBz << false;
     QTest::newRow("last column") << false << false << TSangPinGrid::kBz << 2 << "" << kSpmc << false;
     QTest::newRow("last column of the last row adds a row") << false << false << TSangPinGrid::kBz << 7 << "" << kSpmc
                                                             << false;
