@@ -591,32 +591,8 @@ SET TERM ; ^
      wldwlbbh, jsrlbbh  category codes of partner and handler
    --------------------------------------------------------------------- */
 
-/* xsdzbst: sales issues (djlx 4).
-   Columns: lsh, djbh, ddh, wldwid, dflxr, dfdh, dfdz, jsrid, cydwid, cyr,
-   cydh, ydhm, djje, ywrq, lrsj, lryid, bz, djlx, wldwxx, wlxx, yx, ysh,
-   shrid, shsj, yjje, yjye, yjq, djlx2, wldw, jsr, lry, shr, cydw,
-   wldwlbbh, jsrlbbh.
-   Read by: sales voucher window and list, sales printing, numbering rule
-   "xsdzbst", save/audit checks. */
-CREATE VIEW xsdzbst AS
-SELECT a.lsh, a.djbh, a.ddh, a.wldwid, a.dflxr, a.dfdh, a.dfdz, a.jsrid,
-       a.cydwid, a.cyr, a.cydh, a.ydhm, a.djje, a.ywrq, a.lrsj, a.lryid,
-       a.bz, a.djlx, a.wldwxx, a.wlxx, a.yx, a.ysh, a.shrid, a.shsj, a.yjje,
-       a.djje - a.yjje AS yjye,
-       IIF(a.djje - a.yjje = 0, 1, 0) AS yjq,
-       CAST('销售出库单' AS VARCHAR(20)) AS djlx2,
-       w.dwmc AS wldw, j.ygxm AS jsr, l.ygxm AS lry, s.ygxm AS shr,
-       c.dwmc AS cydw, w.lbbh AS wldwlbbh, j.lbbh AS jsrlbbh
-FROM xsdzb a
-LEFT JOIN wldwzl w ON w.id = a.wldwid
-LEFT JOIN wldwzl c ON c.id = a.cydwid
-LEFT JOIN ygzl j ON j.id = a.jsrid
-LEFT JOIN ygzl l ON l.id = a.lryid
-LEFT JOIN ygzl s ON s.id = a.shrid
-WHERE a.djlx = 4;
-
 /* xsthdzbst: sales returns (djlx 5), amounts as stored (positive).
-   Columns: as xsdzbst.
+   Columns: as xsdzbst, without cbje.
    Read by: sales return voucher window and list, its printing, numbering
    rule "xsthdzbst", save/audit checks. */
 CREATE VIEW xsthdzbst AS
@@ -637,7 +613,7 @@ LEFT JOIN ygzl s ON s.id = a.shrid
 WHERE a.djlx = 5;
 
 /* srdzbst: income vouchers (djlx 6), no lines.
-   Columns: as xsdzbst (carrier columns stay empty).
+   Columns: as xsdzbst without cbje (carrier columns stay empty).
    Read by: income voucher window and list, its printing, numbering rule
    "srdzbst", save/audit checks. */
 CREATE VIEW srdzbst AS
@@ -658,7 +634,7 @@ LEFT JOIN ygzl s ON s.id = a.shrid
 WHERE a.djlx = 6;
 
 /* cgdzbst: purchase receipts (djlx 1).
-   Columns: as xsdzbst.
+   Columns: as xsdzbst, without cbje.
    Read by: purchase voucher window and list, its printing, numbering rule
    "cgdzbst", save/audit checks. */
 CREATE VIEW cgdzbst AS
@@ -679,7 +655,7 @@ LEFT JOIN ygzl s ON s.id = a.shrid
 WHERE a.djlx = 1;
 
 /* cgthdzbst: purchase returns (djlx 2), amounts as stored (positive).
-   Columns: as xsdzbst.
+   Columns: as xsdzbst, without cbje.
    Read by: purchase return voucher window and list, its printing,
    numbering rule "cgthdzbst", save/audit checks. */
 CREATE VIEW cgthdzbst AS
@@ -700,7 +676,7 @@ LEFT JOIN ygzl s ON s.id = a.shrid
 WHERE a.djlx = 2;
 
 /* zcdzbst: expense vouchers (djlx 3), no lines.
-   Columns: as xsdzbst (carrier columns stay empty).
+   Columns: as xsdzbst without cbje (carrier columns stay empty).
    Read by: expense voucher window and list, its printing, numbering rule
    "zcdzbst", save/audit checks. */
 CREATE VIEW zcdzbst AS
@@ -774,23 +750,6 @@ LEFT JOIN ygzl j ON j.id = a.jsrid
 LEFT JOIN ygzl l ON l.id = a.lryid
 LEFT JOIN ygzl s ON s.id = a.shrid;
 
-/* spckdzbst: stock issues (djlx 8).
-   Columns: lsh, djbh, jsrid, cksm, ywrq, lrsj, lryid, bz, yx, ysh, shrid,
-   shsj, djlx, djlx2, jsr, lry, shr, jsrlbbh, wldw (always null).
-   Read by: stock issue voucher window and list, its printing, numbering
-   rule "spckdzbst", save/audit checks. */
-CREATE VIEW spckdzbst AS
-SELECT a.lsh, a.djbh, a.jsrid, a.cksm, a.ywrq, a.lrsj, a.lryid, a.bz,
-       a.yx, a.ysh, a.shrid, a.shsj,
-       8 AS djlx,
-       CAST('商品出库单' AS VARCHAR(20)) AS djlx2,
-       j.ygxm AS jsr, l.ygxm AS lry, s.ygxm AS shr, j.lbbh AS jsrlbbh,
-       CAST(NULL AS VARCHAR(100)) AS wldw
-FROM spckdzb a
-LEFT JOIN ygzl j ON j.id = a.jsrid
-LEFT JOIN ygzl l ON l.id = a.lryid
-LEFT JOIN ygzl s ON s.id = a.shrid;
-
 /* ckpddzbst: stock-takes (djlx 9).
    Columns: lsh, djbh, jsrid, pdsm, ywrq, lrsj, lryid, bz, yx, ysh, shrid,
    shsj, djlx, djlx2, jsr, lry, shr, jsrlbbh, wldw (always null).
@@ -831,25 +790,6 @@ LEFT JOIN ygzl s ON s.id = a.shrid;
    Line views
    --------------------------------------------------------------------- */
 
-/* xsdcbst: lines of all receivable-side vouchers, as stored.
-   Columns: lsh, xh, spid, dj, sl, je, bz, spmc, xhgg, dw, jm.
-   Read by: sales and sales return voucher windows, lists and printing. */
-CREATE VIEW xsdcbst AS
-SELECT a.lsh, a.xh, a.spid, a.dj, a.sl, a.je, a.bz,
-       p.spmc, p.xhgg, p.dw, p.jm
-FROM xsdcb a
-LEFT JOIN spzl p ON p.id = a.spid;
-
-/* cgdcbst: lines of all payable-side vouchers, as stored.
-   Columns: lsh, xh, spid, dj, sl, je, bz, spmc, xhgg, dw, jm.
-   Read by: purchase and purchase return voucher windows, lists and
-   printing. */
-CREATE VIEW cgdcbst AS
-SELECT a.lsh, a.xh, a.spid, a.dj, a.sl, a.je, a.bz,
-       p.spmc, p.xhgg, p.dw, p.jm
-FROM cgdcb a
-LEFT JOIN spzl p ON p.id = a.spid;
-
 /* skdcbst: receipt lines with the voucher each one settles.
    Returns (djlx 5) show djje, yjje, yjye negative, as in YSDJZBST.
    Columns: lsh, xh, xsdlsh, skje, bz, xsdh (djbh of the settled voucher),
@@ -886,39 +826,12 @@ SELECT a.lsh, a.xh, a.cgdlsh, a.fkje, a.bz,
 FROM fkdcb a
 LEFT JOIN cgdzb d ON d.lsh = a.cgdlsh;
 
-/* sprkdcbst: stock receipt lines.
-   Columns: lsh, xh, spid, sl, bz, spmc, xhgg, dw, jm.
-   Read by: stock receipt voucher window, list and printing. */
-CREATE VIEW sprkdcbst AS
-SELECT a.lsh, a.xh, a.spid, a.sl, a.bz, p.spmc, p.xhgg, p.dw, p.jm
-FROM sprkdcb a
-LEFT JOIN spzl p ON p.id = a.spid;
-
-/* spckdcbst: stock issue lines.
-   Columns: lsh, xh, spid, sl, bz, spmc, xhgg, dw, jm.
-   Read by: stock issue voucher window, list and printing. */
-CREATE VIEW spckdcbst AS
-SELECT a.lsh, a.xh, a.spid, a.sl, a.bz, p.spmc, p.xhgg, p.dw, p.jm
-FROM spckdcb a
-LEFT JOIN spzl p ON p.id = a.spid;
-
 /* ckpddcbst: stock-take lines.
    Columns: lsh, xh, spid, sysl, bz, spmc, xhgg, dw, jm, kcs (the product's book stock now).
    Read by: stock-take voucher window, list and printing. */
 CREATE VIEW ckpddcbst AS
 SELECT a.lsh, a.xh, a.spid, a.sysl, a.bz, p.spmc, p.xhgg, p.dw, p.jm, p.kcs
 FROM ckpddcb a
-LEFT JOIN spzl p ON p.id = a.spid;
-
-/* spczdcbst: split/assembly lines.
-   Columns: lsh, xh, spid, lx, sl, bz, fx (方向: 入库 for lx 1, 出库 for
-   lx 2), spmc, xhgg, dw, jm.
-   Read by: split/assembly voucher window (both grids), list and printing. */
-CREATE VIEW spczdcbst AS
-SELECT a.lsh, a.xh, a.spid, a.lx, a.sl, a.bz,
-       CAST(CASE a.lx WHEN 1 THEN '入库' WHEN 2 THEN '出库' END AS VARCHAR(10)) AS fx,
-       p.spmc, p.xhgg, p.dw, p.jm
-FROM spczdcb a
 LEFT JOIN spzl p ON p.id = a.spid;
 
 
@@ -1418,3 +1331,107 @@ BEGIN
 END^
 
 SET TERM ; ^
+
+/* ---------------------------------------------------------------------
+   Views with the cost of goods: the line views show each line's 成本价
+   cbj and 成本金额 cbje (empty while unaudited), the outgoing kinds' main
+   views the voucher's 成本金额 cbje. Made again here, after the columns
+   they read (ckpddcbst above is what an older set had).
+   --------------------------------------------------------------------- */
+
+/* xsdzbst: sales issues (djlx 4).
+   Columns: lsh, djbh, ddh, wldwid, dflxr, dfdh, dfdz, jsrid, cydwid, cyr,
+   cydh, ydhm, djje, ywrq, lrsj, lryid, bz, djlx, wldwxx, wlxx, yx, ysh,
+   shrid, shsj, yjje, yjye, yjq, djlx2, wldw, jsr, lry, shr, cydw,
+   wldwlbbh, jsrlbbh, cbje (成本金额 of the voucher, empty while
+   unaudited).
+   Read by: sales voucher window and list, sales printing, numbering rule
+   "xsdzbst", save/audit checks. */
+CREATE OR ALTER VIEW xsdzbst AS
+SELECT a.lsh, a.djbh, a.ddh, a.wldwid, a.dflxr, a.dfdh, a.dfdz, a.jsrid,
+       a.cydwid, a.cyr, a.cydh, a.ydhm, a.djje, a.ywrq, a.lrsj, a.lryid,
+       a.bz, a.djlx, a.wldwxx, a.wlxx, a.yx, a.ysh, a.shrid, a.shsj, a.yjje,
+       a.djje - a.yjje AS yjye,
+       IIF(a.djje - a.yjje = 0, 1, 0) AS yjq,
+       CAST('销售出库单' AS VARCHAR(20)) AS djlx2,
+       w.dwmc AS wldw, j.ygxm AS jsr, l.ygxm AS lry, s.ygxm AS shr,
+       c.dwmc AS cydw, w.lbbh AS wldwlbbh, j.lbbh AS jsrlbbh,
+       (SELECT -SUM(r.cbje) FROM spcrkjl r WHERE r.djlsh = a.lsh AND r.djlx = 4) AS cbje
+FROM xsdzb a
+LEFT JOIN wldwzl w ON w.id = a.wldwid
+LEFT JOIN wldwzl c ON c.id = a.cydwid
+LEFT JOIN ygzl j ON j.id = a.jsrid
+LEFT JOIN ygzl l ON l.id = a.lryid
+LEFT JOIN ygzl s ON s.id = a.shrid
+WHERE a.djlx = 4;
+
+/* spckdzbst: stock issues (djlx 8).
+   Columns: lsh, djbh, jsrid, cksm, ywrq, lrsj, lryid, bz, yx, ysh, shrid,
+   shsj, djlx, djlx2, jsr, lry, shr, jsrlbbh, wldw (always null), cbje
+   (成本金额 of the voucher, empty while unaudited).
+   Read by: stock issue voucher window and list, its printing, numbering
+   rule "spckdzbst", save/audit checks. */
+CREATE OR ALTER VIEW spckdzbst AS
+SELECT a.lsh, a.djbh, a.jsrid, a.cksm, a.ywrq, a.lrsj, a.lryid, a.bz,
+       a.yx, a.ysh, a.shrid, a.shsj,
+       8 AS djlx,
+       CAST('商品出库单' AS VARCHAR(20)) AS djlx2,
+       j.ygxm AS jsr, l.ygxm AS lry, s.ygxm AS shr, j.lbbh AS jsrlbbh,
+       CAST(NULL AS VARCHAR(100)) AS wldw,
+       (SELECT -SUM(r.cbje) FROM spcrkjl r WHERE r.djlsh = a.lsh AND r.djlx = 8) AS cbje
+FROM spckdzb a
+LEFT JOIN ygzl j ON j.id = a.jsrid
+LEFT JOIN ygzl l ON l.id = a.lryid
+LEFT JOIN ygzl s ON s.id = a.shrid;
+
+/* xsdcbst: lines of all receivable-side vouchers, as stored.
+   Columns: lsh, xh, spid, dj, sl, je, bz, spmc, xhgg, dw, jm, cbj, cbje.
+   Read by: sales and sales return voucher windows, lists and printing. */
+CREATE OR ALTER VIEW xsdcbst AS
+SELECT a.lsh, a.xh, a.spid, a.dj, a.sl, a.je, a.bz,
+       p.spmc, p.xhgg, p.dw, p.jm, a.cbj, a.cbje
+FROM xsdcb a
+LEFT JOIN spzl p ON p.id = a.spid;
+
+/* cgdcbst: lines of all payable-side vouchers, as stored.
+   Columns: lsh, xh, spid, dj, sl, je, bz, spmc, xhgg, dw, jm, cbj, cbje.
+   Read by: purchase and purchase return voucher windows, lists and
+   printing. */
+CREATE OR ALTER VIEW cgdcbst AS
+SELECT a.lsh, a.xh, a.spid, a.dj, a.sl, a.je, a.bz,
+       p.spmc, p.xhgg, p.dw, p.jm, a.cbj, a.cbje
+FROM cgdcb a
+LEFT JOIN spzl p ON p.id = a.spid;
+
+/* sprkdcbst: stock receipt lines.
+   Columns: lsh, xh, spid, sl, bz, spmc, xhgg, dw, jm, cbj, cbje.
+   Read by: stock receipt voucher window, list and printing. */
+CREATE OR ALTER VIEW sprkdcbst AS
+SELECT a.lsh, a.xh, a.spid, a.sl, a.bz, p.spmc, p.xhgg, p.dw, p.jm, a.cbj, a.cbje
+FROM sprkdcb a
+LEFT JOIN spzl p ON p.id = a.spid;
+
+/* spckdcbst: stock issue lines.
+   Columns: lsh, xh, spid, sl, bz, spmc, xhgg, dw, jm, cbj, cbje.
+   Read by: stock issue voucher window, list and printing. */
+CREATE OR ALTER VIEW spckdcbst AS
+SELECT a.lsh, a.xh, a.spid, a.sl, a.bz, p.spmc, p.xhgg, p.dw, p.jm, a.cbj, a.cbje
+FROM spckdcb a
+LEFT JOIN spzl p ON p.id = a.spid;
+
+/* ckpddcbst: the stock-take lines (above) with cbj, cbje. */
+CREATE OR ALTER VIEW ckpddcbst AS
+SELECT a.lsh, a.xh, a.spid, a.sysl, a.bz, p.spmc, p.xhgg, p.dw, p.jm, p.kcs, a.cbj, a.cbje
+FROM ckpddcb a
+LEFT JOIN spzl p ON p.id = a.spid;
+
+/* spczdcbst: split/assembly lines.
+   Columns: lsh, xh, spid, lx, sl, bz, fx (方向: 入库 for lx 1, 出库 for
+   lx 2), spmc, xhgg, dw, jm, cbj, cbje.
+   Read by: split/assembly voucher window (both grids), list and printing. */
+CREATE OR ALTER VIEW spczdcbst AS
+SELECT a.lsh, a.xh, a.spid, a.lx, a.sl, a.bz,
+       CAST(CASE a.lx WHEN 1 THEN '入库' WHEN 2 THEN '出库' END AS VARCHAR(10)) AS fx,
+       p.spmc, p.xhgg, p.dw, p.jm, a.cbj, a.cbje
+FROM spczdcb a
+LEFT JOIN spzl p ON p.id = a.spid;

@@ -167,6 +167,14 @@ bool CostsFromHistory(TFbConnection& con, QString& error)
     return RebuildCosts(con, error);
 }
 
+// The views that show the cost of goods, made again from the script.
+bool CostViews(TFbConnection& con, QString& error)
+{
+    static const QRegularExpression re(QStringLiteral("^CREATE\\s+OR\\s+ALTER\\s+VIEW\\s"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return RunScriptStatements(con, re, error);
+}
+
 // The steps of each database, oldest first: step n brings it to version n. New steps go at the end.
 const TSchemaStep kZangTaoSteps[] = {
     {"按拼音排序的排序规则", Logged<EnsureSchemaCollations>},
@@ -176,6 +184,7 @@ const TSchemaStep kZangTaoSteps[] = {
     {"按拼音排序的名称列和列表两端的索引", NamesInPinyinOrder},
     {"商品成本的列", CostColumns},
     {"按已审核单据计算商品成本", CostsFromHistory},
+    {"单据和明细视图的成本列", CostViews},
 };
 
 const TSchemaStep kZangTaoLieBiaoSteps[] = {

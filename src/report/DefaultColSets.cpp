@@ -1,6 +1,7 @@
 #include "report/DefaultColSets.h"
 
 #include "core/AppInfo.h"
+#include "core/Operator.h"
 
 #include <QByteArray>
 #include <QFontMetrics>
@@ -15,7 +16,8 @@ namespace {
 //   n-1 decimal with XSWS -1; d date; t date and time; b boolean; w0 XSWS 0 on an integer column;
 //   H always hidden; S always shown; E always entered; X never entered; R read-only in a voucher
 //   grid; I importable; L left-aligned; N a voucher number, M a name, P a telephone number: wide
-//   enough for one (dates and times are always).
+//   enough for one (dates and times are always); C a cost column, left out for an operator without
+//   查看成本与毛利 (so he can neither see, choose, export nor print it).
 struct TColDef {
     const char* DbZdm;
     const char16_t* CxXsm;
@@ -63,11 +65,12 @@ const std::vector<TColSetDef>& Sets()
             {"LRY", u"录入员", ""}, {"SHR", u"审核人", ""}, {"YX", u"有效", "b H"}, {"WLDWID", nullptr, "H"},
             {"JSRID", nullptr, "H"}, {"CYDWID", nullptr, "H"}, {"LRYID", nullptr, "H"}, {"SHRID", nullptr, "H"},
             {"WLDWXX", nullptr, "b H X"}, {"WLXX", nullptr, "b H X"},
+            {"CBJE", u"成本金额", "nA C"},
         }},
         {"XiaoSouDanCbzdSet", "XH", "ASC", {
             {"lsh", nullptr, "H X"}, {"XH", u"序号", "i X"}, {"SPID", nullptr, "H X"}, {"SPMC", u"商品名称", "E"},
             {"XHGG", u"型号规格", "E"}, {"DW", u"单位", "E"}, {"DJ", u"单价", "nP E"}, {"SL", u"数量", "nQ E"},
-            {"JE", u"金额", "nA E R"}, {"BZ", u"备注", "E"},
+            {"JE", u"金额", "nA E R"}, {"CBJ", u"成本价", "nP R C"}, {"CBJE", u"成本金额", "nA R C"}, {"BZ", u"备注", "E"},
         }},
         {"XiaoSouTuiHuoDanZbzdSet", "DJBH", "DESC", {
             {"LSH", nullptr, "H X"}, {"DJBH", u"单据编号", "N"}, {"YWRQ", u"业务日期", "d"}, {"WLDW", u"往来单位", "M"},
@@ -82,7 +85,7 @@ const std::vector<TColSetDef>& Sets()
         {"XiaoSouTuiHuoDanCbzdSet", "XH", "ASC", {
             {"lsh", nullptr, "H X"}, {"XH", u"序号", "i X"}, {"SPMC", u"商品名称", "E"}, {"XHGG", u"型号规格", "E"},
             {"DW", u"单位", "E"}, {"DJ", u"单价", "nP E"}, {"SL", u"数量", "nQ E"}, {"JE", u"金额", "nA E R"},
-            {"BZ", u"备注", "E"}, {"SPID", nullptr, "H X"},
+            {"CBJ", u"成本价", "nP R C"}, {"CBJE", u"成本金额", "nA R C"}, {"BZ", u"备注", "E"}, {"SPID", nullptr, "H X"},
         }},
         {"CaiGouRuKuDanZbzdSet", "DJBH", "DESC", {
             {"LSH", nullptr, "H X"}, {"DJBH", u"单据编号", "N"}, {"YWRQ", u"业务日期", "d"}, {"WLDW", u"往来单位", "M"},
@@ -97,7 +100,7 @@ const std::vector<TColSetDef>& Sets()
         {"CaiGouRuKuDanCbzdSet", "XH", "ASC", {
             {"lsh", nullptr, "H X"}, {"XH", u"序号", "i X"}, {"SPMC", u"商品名称", "E"}, {"XHGG", u"型号规格", "E"},
             {"DW", u"单位", "E"}, {"DJ", u"单价", "nP E"}, {"SL", u"数量", "nQ E"}, {"JE", u"金额", "nA E R"},
-            {"BZ", u"备注", "E"},
+            {"CBJ", u"成本价", "nP R C"}, {"CBJE", u"成本金额", "nA R C"}, {"BZ", u"备注", "E"},
         }},
         {"CaiGouTuiHuoDanZbzdSet", "DJBH", "DESC", {
             {"LSH", nullptr, "H X"}, {"DJBH", u"单据编号", "N"}, {"YWRQ", u"业务日期", "d"}, {"WLDW", u"往来单位", "M"},
@@ -112,7 +115,7 @@ const std::vector<TColSetDef>& Sets()
         {"CaiGouTuiHuoDanCbzdSet", "XH", "ASC", {
             {"LSH", nullptr, "H X"}, {"XH", u"序号", "i X"}, {"SPMC", u"商品名称", "E"}, {"XHGG", u"型号规格", "E"},
             {"DW", u"单位", "E"}, {"DJ", u"单价", "nP E"}, {"SL", u"数量", "nQ E"}, {"JE", u"金额", "nA E R"},
-            {"BZ", u"备注", "E"},
+            {"CBJ", u"成本价", "nP R C"}, {"CBJE", u"成本金额", "nA R C"}, {"BZ", u"备注", "E"},
         }},
         {"SouKuanDanZbzdSet", "DJBH", "DESC", {
             {"LSH", nullptr, "H X"}, {"DJBH", u"单据编号", "N"}, {"YWRQ", u"业务日期", "d"}, {"WLDW", u"往来单位", "M"},
@@ -145,10 +148,11 @@ const std::vector<TColSetDef>& Sets()
             {"LRSJ", u"录入时间", "t"}, {"LRYID", nullptr, "H"}, {"BZ", u"备注", ""}, {"YX", u"有效", "b H"},
             {"SHRID", nullptr, "H"}, {"YSH", u"已审核", "b"}, {"SHSJ", u"审核时间", "t"}, {"JSR", u"经手人", ""},
             {"LRY", u"录入员", ""}, {"SHR", u"审核人", ""}, {"CKSM", u"出库说明", ""},
+            {"CBJE", u"成本金额", "nA C"},
         }},
         {"SangPinCuKuDanCbzdSet", "XH", "ASC", {
             {"LSH", nullptr, "H X"}, {"XH", u"序号", "i X"}, {"SPMC", u"商品名称", "E"}, {"XHGG", u"型号规格", "E"},
-            {"DW", u"单位", "E"}, {"SL", u"数量", "nQ E"}, {"BZ", u"备注", "E"},
+            {"DW", u"单位", "E"}, {"SL", u"数量", "nQ E"}, {"CBJ", u"成本价", "nP R C"}, {"CBJE", u"成本金额", "nA R C"}, {"BZ", u"备注", "E"},
         }},
         {"SangPinRuKuDanZbzdSet", "DJBH", "DESC", {
             {"LSH", u"流水号", "H X"}, {"DJBH", u"单据编号", "N"}, {"JSRID", nullptr, "H"}, {"YWRQ", u"业务日期", "d"},
@@ -158,7 +162,7 @@ const std::vector<TColSetDef>& Sets()
         }},
         {"SangPinRuKuDanCbzdSet", "XH", "ASC", {
             {"LSH", nullptr, "H X"}, {"XH", u"序号", "i X"}, {"SPMC", u"商品名称", "E"}, {"XHGG", u"型号规格", "E"},
-            {"DW", u"单位", "E"}, {"SL", u"数量", "nQ E"}, {"BZ", u"备注", "E"},
+            {"DW", u"单位", "E"}, {"SL", u"数量", "nQ E"}, {"CBJ", u"成本价", "nP R C"}, {"CBJE", u"成本金额", "nA R C"}, {"BZ", u"备注", "E"},
         }},
         {"CangKuPanDianDanZbzdSet", "DJBH", "DESC", {
             {"LSH", u"流水号", "H X"}, {"DJBH", u"单据编号", "N"}, {"JSRID", nullptr, "H"}, {"YWRQ", u"业务日期", "d"},
@@ -168,7 +172,7 @@ const std::vector<TColSetDef>& Sets()
         }},
         {"CangKuPanDianDanCbzdSet", "XH", "ASC", {
             {"LSH", nullptr, "H X"}, {"XH", u"序号", "i X"}, {"SPMC", u"商品名称", "E"}, {"XHGG", u"型号规格", "E"},
-            {"DW", u"单位", "E"}, {"KCS", u"库存", "nQ E R"}, {"SYSL", u"损溢数量", "nQ E"}, {"BZ", u"备注", "E"},
+            {"DW", u"单位", "E"}, {"KCS", u"库存", "nQ E R"}, {"SYSL", u"损溢数量", "nQ E"}, {"CBJ", u"成本价", "nP R C"}, {"CBJE", u"成本金额", "nA R C"}, {"BZ", u"备注", "E"},
         }},
         {"SangPinCaiZhuangDanZbzdSet", "DJBH", "DESC", {
             {"LSH", u"流水号", "H X"}, {"DJBH", u"单据编号", "N"}, {"JSRID", nullptr, "H"}, {"YWRQ", u"业务日期", "d"},
@@ -178,7 +182,7 @@ const std::vector<TColSetDef>& Sets()
         }},
         {"SangPinCaiZhuangDanCbzdSet", "XH", "ASC", {
             {"LSH", u"lsh", "H X"}, {"XH", u"序号", "i X"}, {"SPMC", u"商品名称", "E"}, {"XHGG", u"型号规格", "E"},
-            {"DW", u"单位", "E"}, {"SL", u"数量", "nQ E"}, {"LX", nullptr, "i w0 H X"}, {"BZ", u"备注", "E"},
+            {"DW", u"单位", "E"}, {"SL", u"数量", "nQ E"}, {"LX", nullptr, "i w0 H X"}, {"CBJ", u"成本价", "nP R C"}, {"CBJE", u"成本金额", "nA R C"}, {"BZ", u"备注", "E"},
             {"FX", u"方向", "X"},
         }},
         {"SouRuDanZbzdSet", "DJBH", "DESC", {
@@ -365,6 +369,8 @@ void SetCodes(TColInfo_vo& c, const TColSetDef& set, const char* codes)
             c.TXfs = ltxBiTian;
         } else if (code == "X") {
             c.TXfs = ltxBiBuTian;
+        } else if (code == "C") {
+            // see Apply
         } else if (code == "R") {
             c.SFZD = true;
         } else if (code == "I") {
@@ -383,6 +389,11 @@ void SetCodes(TColInfo_vo& c, const TColSetDef& set, const char* codes)
     }
 }
 
+bool IsCostCol(const TColDef& d)
+{
+    return QByteArray(d.Codes).split(' ').contains("C");
+}
+
 void Apply(const TColSetDef& set, TCols_vo& cols)
 {
     if (set.SortField) {
@@ -396,7 +407,9 @@ void Apply(const TColSetDef& set, TCols_vo& cols)
     }
     QVector<TColInfo_vo> infos;
     infos.reserve(int(set.Cols.size()));
+    const bool costs = CurUser.GetQuanXian(kQxChaKanChengBenMaoLi);
     for (const TColDef& d : set.Cols) {
+        if (!costs && IsCostCol(d)) continue;
         TColInfo_vo c;
         c.DbZdm = QLatin1String(d.DbZdm);
         c.CxXsm = d.CxXsm ? QString::fromUtf16(d.CxXsm) : c.DbZdm;
@@ -430,6 +443,14 @@ TLbzdSetProcedure ColSetProcedure(const QString& name)
     const TColSetDef* set = FindSet(name);
     if (!set) return {};
     return [set](TCols_vo& cols) { Apply(*set, cols); };
+}
+
+bool IsCostField(const QString& field)
+{
+    for (const TColSetDef& s : Sets())
+        for (const TColDef& d : s.Cols)
+            if (IsCostCol(d) && field.compare(QLatin1String(d.DbZdm), Qt::CaseInsensitive) == 0) return true;
+    return false;
 }
 
 QStringList ColSetNames()

@@ -15,6 +15,8 @@ bool ApplyColSet(const QString& name, TCols_vo& cols);
 TLbzdSetProcedure ColSetProcedure(const QString& name);
 // Every set name, in table order.
 QStringList ColSetNames();
+// A cost column (成本价, 成本金额): in a set only for an operator with 查看成本与毛利.
+bool IsCostField(const QString& field);
 
 // One procedure per set, under the set's name.
 #define ORAVEL_COL_SETS(X)                                                                      \

@@ -42,9 +42,9 @@ QVector<TColInfo_vo> VisibleCols(const QString& set)
     QVector<TColInfo_vo> out;
     if (set.isEmpty() || !ApplyColSet(set, cols))
         return out;
+    // a voucher goes to the partner: never its cost, whoever makes the template
     for (const TColInfo_vo& c : cols.ColInfos)
-        if (c.XSFS != lxsBiYin && !c.CxXsm.isEmpty())
-            out.append(c);
+        if (c.XSFS != lxsBiYin && !c.CxXsm.isEmpty() && !IsCostField(c.DbZdm)) out.append(c);
     return out;
 }
 

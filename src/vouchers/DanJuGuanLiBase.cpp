@@ -330,10 +330,11 @@ void TFrmDanJuGuanLiBase::FormShow()
 bool TFrmDanJuGuanLiBase::IsBaseColumn(const QString& field) const
 {
     // the view's columns that are not the main table's own: joined names, sums, constants
-    static const QStringList joined = {QStringLiteral("yjye"), QStringLiteral("yjq"),      QStringLiteral("djlx2"),
-                                       QStringLiteral("wldw"), QStringLiteral("jsr"),      QStringLiteral("lry"),
-                                       QStringLiteral("shr"),  QStringLiteral("cydw"),     QStringLiteral("wldwlbbh"),
-                                       QStringLiteral("jsrlbbh")};
+    static const QStringList joined = {
+        QStringLiteral("yjye"),    QStringLiteral("yjq"),  QStringLiteral("djlx2"),
+        QStringLiteral("wldw"),    QStringLiteral("jsr"),  QStringLiteral("lry"),
+        QStringLiteral("shr"),     QStringLiteral("cydw"), QStringLiteral("wldwlbbh"),
+        QStringLiteral("jsrlbbh"), QStringLiteral("cbje")};
     if (field.trimmed().isEmpty() || joined.contains(field.trimmed(), Qt::CaseInsensitive)) return false;
     // kinds with a table of their own show djlx as a constant
     return Kind.SharesTable() || field.trimmed().compare(QStringLiteral("djlx"), Qt::CaseInsensitive) != 0;

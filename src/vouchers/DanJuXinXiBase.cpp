@@ -706,7 +706,11 @@ void TFrmDanJuXinXiBase::FillGridByCaption(TMyStringGrid2* grid, const TCols_vo&
             const TColInfo_vo& info = cols.ColInfos.at(i);
             const TField f = cb.FindField(info.DbZdm);
             if (!f.IsValid()) continue;
-            grid->SetCells(col, row, info.Sjlx == sjlxXs ? GeShiHuaXiaoSu(info.XSWS, QString(), f.AsFixed()) : f.AsString());
+            // an empty number (the cost of an unaudited line) stays empty
+            grid->SetCells(col, row,
+                           info.Sjlx == sjlxXs && !f.IsNull()
+                               ? GeShiHuaXiaoSu(info.XSWS, QString(), f.AsFixed())
+                               : f.AsString());
         }
     }
 }

@@ -9,6 +9,7 @@
 #include "core/SqlText.h"
 #include "core/CommandIds.h"
 #include "core/CommandList.h"
+#include "report/DefaultColSets.h"
 #include "core/QuanXian.h"
 #include "data/ClientDataSet.h"
 #include "data/SuJuMuKuai.h"
@@ -424,6 +425,12 @@ void TSangPinGrid::NextCell()
 {
     int c = fGrid->Col() + 1;
     int r = fGrid->Row();
+    // the cost is only read: Enter passes over it
+    const auto cost = [&](int col) {
+        const int i = fCols->IndexOfCxXsm(fGrid->Cells(col, 0));
+        return i >= 0 && IsCostField(fCols->ColInfos.at(i).DbZdm);
+    };
+    while (c < fGrid->ColCount() && cost(c)) ++c;
     if (c >= fGrid->ColCount()) {
         c = 1;
         ++r;

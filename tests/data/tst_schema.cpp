@@ -419,6 +419,8 @@ void TstSchema::olderAccountSetGetsMissingIndexesAtLogin()
     for (const QString& statement : FbDatabase::SplitScript(SchemaScript(TTemplateDb::Data)))
         if (statement.startsWith(QStringLiteral("CREATE VIEW ")))
             QVERIFY(fZt->Exec(QStringLiteral("CREATE OR ALTER") + statement.mid(6)));
+        else if (statement.startsWith(QStringLiteral("CREATE OR ALTER VIEW ")))
+            QVERIFY(fZt->Exec(statement));
     for (const char* name : {"OLD100", "MC100_ZH"})
         QVERIFY(fZt->Exec(QStringLiteral("drop domain %1").arg(QLatin1String(name))));
     QCOMPARE(fZt->Scalar(collated).toInt(), 0);

@@ -87,26 +87,26 @@ void TstColSets::everySet_data()
     add("SangPinLbzdSet", 11, "SPMC", "DESC");
     add("WangLaiDanWeiLbzdSet", 15, "DWMC", "DESC");
     add("YuanGonLbzdSet", 14, "YGXM", "DESC");
-    add("XiaoSouDanZbzdSet", 30, "DJBH", "DESC");
-    add("XiaoSouDanCbzdSet", 10, "XH", "ASC");
+    add("XiaoSouDanZbzdSet", 31, "DJBH", "DESC");
+    add("XiaoSouDanCbzdSet", 12, "XH", "ASC");
     add("XiaoSouTuiHuoDanZbzdSet", 30, "DJBH", "DESC");
-    add("XiaoSouTuiHuoDanCbzdSet", 10, "XH", "ASC");
+    add("XiaoSouTuiHuoDanCbzdSet", 12, "XH", "ASC");
     add("CaiGouRuKuDanZbzdSet", 30, "DJBH", "DESC");
-    add("CaiGouRuKuDanCbzdSet", 9, "XH", "ASC");
+    add("CaiGouRuKuDanCbzdSet", 11, "XH", "ASC");
     add("CaiGouTuiHuoDanZbzdSet", 30, "DJBH", "DESC");
-    add("CaiGouTuiHuoDanCbzdSet", 9, "XH", "ASC");
+    add("CaiGouTuiHuoDanCbzdSet", 11, "XH", "ASC");
     add("SouKuanDanZbzdSet", 19, "DJBH", "DESC");
     add("SouKuanDanCbzdSet", 11);
     add("FuKuanDanZbzdSet", 19, "DJBH", "DESC");
     add("FuKuanDanCbzdSet", 11);
-    add("SangPinCuKuDanZbzdSet", 15, "DJBH", "DESC");
-    add("SangPinCuKuDanCbzdSet", 7, "XH", "ASC");
+    add("SangPinCuKuDanZbzdSet", 16, "DJBH", "DESC");
+    add("SangPinCuKuDanCbzdSet", 9, "XH", "ASC");
     add("SangPinRuKuDanZbzdSet", 15, "DJBH", "DESC");
-    add("SangPinRuKuDanCbzdSet", 7, "XH", "ASC");
+    add("SangPinRuKuDanCbzdSet", 9, "XH", "ASC");
     add("CangKuPanDianDanZbzdSet", 15, "DJBH", "DESC");
-    add("CangKuPanDianDanCbzdSet", 8, "XH", "ASC");
+    add("CangKuPanDianDanCbzdSet", 10, "XH", "ASC");
     add("SangPinCaiZhuangDanZbzdSet", 14, "DJBH", "DESC");
-    add("SangPinCaiZhuangDanCbzdSet", 9, "XH", "ASC");
+    add("SangPinCaiZhuangDanCbzdSet", 11, "XH", "ASC");
     add("SouRuDanZbzdSet", 19, "DJBH", "DESC");
     add("ZhiChuDanZbzdSet", 19, "DJBH", "DESC");
     add("YinSouDanJuZbzdSet", 16, "DJBH", "DESC");
@@ -308,7 +308,9 @@ void TstColSets::columnAttributes_data()
     add(cb, 6, "DJ", "单价", sjlxXs, lxsXianShi, ltxBiTian, kP, false, false);
     add(cb, 7, "SL", "数量", sjlxXs, lxsXianShi, ltxBiTian, kQ, false, false);
     add(cb, 8, "JE", "金额", sjlxXs, lxsXianShi, ltxBiTian, kA, true, false);
-    add(cb, 9, "BZ", "备注", sjlxWb, lxsXianShi, ltxBiTian, -1, false, false);
+    add(cb, 9, "CBJ", "成本价", sjlxXs, lxsXianShi, ltxTianXie, kP, true, false);
+    add(cb, 10, "CBJE", "成本金额", sjlxXs, lxsXianShi, ltxTianXie, kA, true, false);
+    add(cb, 11, "BZ", "备注", sjlxWb, lxsXianShi, ltxBiTian, -1, false, false);
 
     const char* zb = "XiaoSouDanZbzdSet";
     add(zb, 0, "LSH", "LSH", sjlxWb, lxsBiYin, ltxBiBuTian, -1, false, false);
@@ -321,16 +323,17 @@ void TstColSets::columnAttributes_data()
     add(zb, 5, "YJJE", "已收金额", sjlxXs, lxsXianShi, ltxTianXie, kA, false, false);
     add(zb, 7, "YJQ", "已结清", sjlxLj, lxsXianShi, ltxTianXie, -1, false, false);
     add(zb, 29, "WLXX", "WLXX", sjlxLj, lxsBiYin, ltxBiBuTian, -1, false, false);
+    add(zb, 30, "CBJE", "成本金额", sjlxXs, lxsXianShi, ltxTianXie, kA, false, false);
 
     // the odd ones
     add("ZangTaoLbzdSet", 3, "BZ", "备注", sjlxWb, lxsXianShi, ltxTianXie, -1, false, false, 0);
     add("YuanGonLbzdSet", 1, "XB", "姓别", sjlxWb, lxsXianShi, ltxTianXie, -1, false, true);
     add("YuanGonLbzdSet", 10, "KDL", "可登录", sjlxXs, lxsBiYin, ltxTianXie, -1, false, false);
-    add("XiaoSouTuiHuoDanCbzdSet", 9, "SPID", "SPID", sjlxWb, lxsBiYin, ltxBiBuTian, -1, false, false);
-    add("CaiGouRuKuDanCbzdSet", 8, "BZ", "备注", sjlxWb, lxsXianShi, ltxBiTian, -1, false, false);
+    add("XiaoSouTuiHuoDanCbzdSet", 11, "SPID", "SPID", sjlxWb, lxsBiYin, ltxBiBuTian, -1, false, false);
+    add("CaiGouRuKuDanCbzdSet", 10, "BZ", "备注", sjlxWb, lxsXianShi, ltxBiTian, -1, false, false);
     add("SangPinCaiZhuangDanCbzdSet", 0, "LSH", "lsh", sjlxWb, lxsBiYin, ltxBiBuTian, -1, false, false);
     add("SangPinCaiZhuangDanCbzdSet", 6, "LX", "LX", sjlxZs, lxsBiYin, ltxBiBuTian, 0, false, false);
-    add("SangPinCaiZhuangDanCbzdSet", 8, "FX", "方向", sjlxWb, lxsXianShi, ltxBiBuTian, -1, false, false);
+    add("SangPinCaiZhuangDanCbzdSet", 10, "FX", "方向", sjlxWb, lxsXianShi, ltxBiBuTian, -1, false, false);
     add("SouKuanDanCbzdSet", 6, "DJLX2", "单据类型", sjlxWb, lxsXianShi, ltxBiTian, -1, true, false);
     add("SouKuanDanCbzdSet", 9, "YJYE", "应收余额", sjlxXs, lxsBiYin, ltxBiTian, kA, true, false);
     add("FuKuanDanCbzdSet", 1, "CGDLSH", "业务流水号", sjlxWb, lxsBiYin, ltxBiBuTian, -1, false, false);
@@ -441,7 +444,7 @@ void TstColSets::applyingReplacesEverything()
     cols.SetSuoDinLieSu(2);
 
     XiaoSouDanZbzdSet(cols);
-    QCOMPARE(cols.ColCount(), 30);
+    QCOMPARE(cols.ColCount(), 31);
     QCOMPARE(cols.ColInfos[0].Xh, 0);
     QCOMPARE(cols.ColInfos[0].Lk, 80);
     QCOMPARE(int(cols.ColInfos[0].Dqfs), 2);

@@ -1,5 +1,6 @@
 // Default templates of every kind, and the command-line renderer that support and scripts use.
 #include "core/AppInfo.h"
+#include "core/Operator.h"
 #include "data/ClientDataSet.h"
 #include "report/BaoBiaoHanShu.h"
 #include "report/BaoBiaoMuBan.h"
@@ -31,6 +32,7 @@ void TstMoRenMuBan::initTestCase()
 {
     XtszInfo.SetDefaults();
     XtszInfo.GonSiMin = "前进五金";
+    CurUser.QuanXian = QString(kQuanXianCount, u'1');   // cost columns in the sets, not on a template
     QCOMPARE(MuBanKinds().size(), 12 + 24);
 }
 
@@ -52,6 +54,7 @@ void TstMoRenMuBan::everyKind()
     QVERIFY2(loaded.Parse(t.Serialise(), &error), qPrintable(error));
     QCOMPARE(loaded.Serialise(), t.Serialise());
     QCOMPARE(t.Title, MuBanKindTitle(kind));
+    QVERIFY(!t.Serialise().contains(QStringLiteral("成本").toUtf8()));
 
     TReportData data;
     FillSampleData(kind, data, 30);
@@ -79,7 +82,9 @@ void TstMoRenMuBan::everyKind()
     const QString lines = MuBanKindCbzdSet(kind);
     if (MuBanKindIsVoucher(kind)) {
         // a voucher with an amount prints it in capitals
-        const bool hasAmount = !ColSetAliases(MuBanKindZbzdSet(kind)).filter("金额").isEmpty();
+        QStringList amounts = ColSetAliases(MuBanKindZbzdSet(kind)).filter("金额");
+        amounts.removeAll(QStringLiteral("CBJE=成本金额"));   // not printed
+        const bool hasAmount = !amounts.isEmpty();
         QCOMPARE(capitals, hasAmount);
         if (capitals) QVERIFY(texts.filter(QRegularExpression("^合计金额（大写）：.+元.*整$")).size() == 1);
     } else {

@@ -18,8 +18,11 @@
 #include "data/ClientDataSet.h"
 #include "data/DanJuKind.h"
 #include "data/SuJuMuKuai.h"
+#include "grid/ColInfoSet.h"
 #include "grid/ListGrid.h"
+#include "grid/MyStringGrid2.h"
 #include "grid/PagedList.h"
+#include "report/SheetData.h"
 #include "ui/FormRegistry.h"
 #include "vouchers/DanJuGuanLiBase.h"
 #include "vouchers/DanJuXinXiBase.h"
@@ -68,6 +71,7 @@ struct TPrintRecorder : TDanJuDaYinHooks {
     TDanJuDaYinHooks* Previous = SetDanJuDaYinHooks(this);
     ~TPrintRecorder() override { SetDanJuDaYinHooks(Previous); }
     QStringList Printed;   // the printed vouchers' numbers
+    QString Packets;       // the data of the last one, main and lines
     TMuBanXuanZeJieGuo XuanZeMuBan(QWidget*, const QString&, QString&, QString&) override { return MbXzDy; }
     void DaYin(QWidget*, const TDanJuKind&, TMuBanXuanZeJieGuo, const QString&, const QString&, const QString& zb,
                const QString& cb) override
@@ -76,6 +80,7 @@ struct TPrintRecorder : TDanJuDaYinHooks {
         main.SetXmlData(zb);
         lines.SetXmlData(cb);
         main.First();
+        Packets = zb + cb;
         Printed << main.FieldByName(QStringLiteral("DJBH")).AsString() + u'/' + QString::number(lines.RecordCount());
     }
 };
@@ -105,6 +110,8 @@ private Q_SLOTS:
     void missingRight_data();
     void missingRight();
     void printChecksAsTheVoucherWindow();
+    void costColumnOnlyWithTheRight_data();
+    void costColumnOnlyWithTheRight();
     void otherWindowsChanges();
     void screenshot();
 
@@ -575,6 +582,53 @@ void TstDanJuGuanLi::printChecksAsTheVoucherWindow()
     }
     QCOMPARE(printer.Printed, QStringList{auditedNo + QStringLiteral("/1")});
     QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("此单据未审核，不能打印！")});
+}
+
+void TstDanJuGuanLi::costColumnOnlyWithTheRight_data()
+{
+    QTest::addColumn<bool>("right");
+    QTest::newRow("with 查看成本与毛利") << true;
+    QTest::newRow("without") << false;
+}
+
+// The sales list shows a voucher's 成本金额 (a sale of 5 after purchases of 10 at 5.00 and 10 at
+// 6.00); without the right neither the list, its export, the column chooser nor the printed data
+// hold a cost.
+void TstDanJuGuanLi::costColumnOnlyWithTheRight()
+{
+    QFETCH(bool, right);
+    QVERIFY(fZt->Exec("insert into spzl(id, spmc, dw, jj, kcs) values ('P2', '红茶', '瓶', 0, 0)"));
+    TVoucherDesk desk(fZt->Dm());
+    for (const char* dj : {"5", "6"})
+        QVERIFY(
+            desk.Audit(1, desk.Save(1, QStringLiteral("C1"), {{QStringLiteral("P2"), Fx("10"), Fx(dj)}})));
+    const QString sale = desk.Save(4, QStringLiteral("C1"), {{QStringLiteral("P2"), Fx("5"), Fx("9")}});
+    QVERIFY(!sale.isEmpty() && desk.Audit(4, sale));
+    if (!right) CurUser.QuanXian[kQxChaKanChengBenMaoLi - 1] = u'0';
+    TFrmDanJuGuanLiBase* w = Open();
+    QVERIFY(w);
+    QCOMPARE(List(w)->Cds1->FieldIndex("CBJE") >= 0, right);
+    if (right) {
+        QCOMPARE(HeaderText(w, "CBJE"), QStringLiteral("成本金额"));
+        QCOMPARE(List(w)->Cds1->RowValue(0, List(w)->Cds1->FieldIndex("CBJE")).value<TFixed>(), Fx("27.50"));
+    }
+    // what a spreadsheet export of the grid takes
+    const TSheetData sheet = List(w)->DbGrd1->SheetData();
+    QVERIFY(sheet.Captions.contains(QStringLiteral("单据金额")));
+    QCOMPARE(sheet.Captions.contains(QStringLiteral("成本金额")), right);
+    QStringList offered;
+    TFrmBase::ModalHook = [&](TFrmBase& f) {
+        auto& d = dynamic_cast<TFrmColInfoSet&>(f);
+        for (int row = 1; row < d.StrGrd1->RowCount(); ++row) offered << d.StrGrd1->Cells(1, row);
+    };
+    List(w)->ColumnDialog();
+    QVERIFY(offered.contains(QStringLiteral("单据金额")));
+    QCOMPARE(offered.contains(QStringLiteral("成本金额")), right);
+    TPrintRecorder printer;
+    List(w)->DbGrd1->SetCurrentRow(0);
+    Child<QPushButton>(w, "btn9")->click();
+    QCOMPARE(printer.Printed.size(), 1);
+    QCOMPARE(printer.Packets.contains(QStringLiteral("CBJE"), Qt::CaseInsensitive), right);
 }
 
 void TstDanJuGuanLi::otherWindowsChanges()

@@ -4,6 +4,7 @@
 #include "Child.h"
 #include "DialogRecorder.h"
 #include "TestAccountSet.h"
+#include "VoucherDesk.h"
 #include "VoucherWindow.h"
 
 #include "admin/TuXinCuangKou.h"
@@ -18,6 +19,7 @@
 #include "data/SuJuMuKuai.h"
 #include "grid/MyStringGrid2.h"
 #include "ui/FormRegistry.h"
+#include "ui/XianShiFangShi.h"
 #include "vouchers/GouXiaoDanJuXinXiBase.h"
 #include "vouchers/SangPinGrid.h"
 #include "vouchers/ShiShiTiShi.h"
@@ -72,6 +74,8 @@ private Q_SLOTS:
     void negativeQuantityAsks();
     void enterFollowsTheScreen();
     void carrierAddedAsLogisticsCompany();
+    void storedCostShownWithTheRight_data();
+    void storedCostShownWithTheRight();
 
 private:
     // Opens a window of `cls` in `mode` and runs `play` once it has loaded.
@@ -478,3 +482,43 @@ void TstGouXiaoDanJu::carrierAddedAsLogisticsCompany()
 
 QTEST_MAIN(TstGouXiaoDanJu)
 #include "tst_gouxiaodanju.moc"
+
+void TstGouXiaoDanJu::storedCostShownWithTheRight_data()
+{
+    QTest::addColumn<bool>("right");
+    QTest::addColumn<bool>("audited");
+    QTest::addColumn<QStringList>("cost");   // 成本价, 成本金额 of the line; empty: no such columns
+    QTest::newRow("audited") << true << true << QStringList{QStringLiteral("5.50"), QStringLiteral("27.50")};
+    QTest::newRow("unaudited") << true << false << QStringList{QString(), QString()};
+    QTest::newRow("without the right") << false << true << QStringList();
+}
+
+// A sale of 5 after purchases of 10 at 5.00 and 10 at 6.00 shows its stored cost, read only;
+// an operator without 查看成本与毛利 has no cost column at all.
+void TstGouXiaoDanJu::storedCostShownWithTheRight()
+{
+    QFETCH(bool, right);
+    QFETCH(bool, audited);
+    QFETCH(QStringList, cost);
+    QVERIFY(fZt->Exec("insert into spzl(id, spmc, dw, jj, kcs) values ('P4', '红茶', '瓶', 0, 0)"));
+    TVoucherDesk desk(fZt->Dm());
+    for (const char* dj : {"5", "6"})
+        QVERIFY(desk.Audit(1, desk.Save(1, QStringLiteral("C1"), {{"P4", Fx("10"), Fx(dj)}})));
+    const QString sale = desk.Save(4, QStringLiteral("C1"), {{"P4", Fx("5"), Fx("9")}});
+    QVERIFY(!sale.isEmpty());
+    if (audited) QVERIFY(desk.Audit(4, sale));
+    if (!right) CurUser.QuanXian[kQxChaKanChengBenMaoLi - 1] = u'0';
+    Open(
+        QStringLiteral("TFrmXiaoSouDanXinXi"), kFangShiChaKan,
+        [&](TFrmGouXiaoDanJuXinXiBase& w) {
+            TSangPinGrid& g = *Child<TSangPinGrid>(&w, "SpGrid");
+            QCOMPARE(g.Cell(QStringLiteral("数量"), 1), QStringLiteral("5.00"));
+            const QStringList captions{QStringLiteral("成本价"), QStringLiteral("成本金额")};
+            for (int i = 0; i < captions.size(); ++i) {
+                QCOMPARE(g.ColOf(captions[i]) >= 0, !cost.isEmpty());
+                if (!cost.isEmpty()) QCOMPARE(g.Cell(captions[i], 1), cost[i]);
+            }
+            QCOMPARE(g.Cols()->IndexOfDbZdm(QStringLiteral("CBJE")) >= 0, right);
+        },
+        sale);
+}

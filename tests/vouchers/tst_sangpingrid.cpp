@@ -165,7 +165,7 @@ void TstSangPinGrid::totalSkipsRowsWithoutProduct()
     QCOMPARE(f.sp->Cell(kJe, 1), QStringLiteral("37.05"));
     f.Recompute(2);
     f.Recompute(3);
-    QCOMPARE(f.RowTexts(3), QStringList(7, QString()));
+    QCOMPARE(f.RowTexts(3), QStringList(9, QString()));
     QVERIFY(f.sp->RowProductId(3).isEmpty());
     QCOMPARE(f.sp->ZongJinE(), QStringLiteral("37.10"));
     QCOMPARE(totals.last(), QStringLiteral("37.10"));
@@ -273,7 +273,7 @@ void TstSangPinGrid::columnSettings()
     QVERIFY(f.sp->LieSheZhi());
     TFrmBase::ModalHook = nullptr;
     QCOMPARE(rec.Texts(), QStringList(3, TSangPinGrid::kClearQuestion));
-    QCOMPARE(f.sp->ColOf(TSangPinGrid::kBz), f.sp->ColOf(kJe) - 1);
+    QCOMPARE(f.sp->ColOf(TSangPinGrid::kBz), f.sp->ColOf(QStringLiteral("成本金额")) - 1);   // one up
     QCOMPARE(f.sp->Cell(kSpmc, 1), QString());
 }
 
@@ -319,6 +319,8 @@ void TstSangPinGrid::enterAndEllipsis_data()
     QTest::newRow("name with text") << false << false << kSpmc << 2 << "钢笔" << TSangPinGrid::kXhgg << true;
     QTest::newRow("empty spec") << false << false << TSangPinGrid::kXhgg << 2 << "" << TSangPinGrid::kDw << false;
     QTest::newRow("price") << false << false << kDj << 2 << "" << kSl << true;
+    QTest::newRow("amount: the cost is passed over")
+        << false << false << kJe << 2 << "" << TSangPinGrid::kBz << false;
     QTest::newRow("last column") << false << false << TSangPinGrid::kBz << 2 << "" << kSpmc << false;
     QTest::newRow("last column of the last row adds a row") << false << false << TSangPinGrid::kBz << 7 << "" << kSpmc
                                                             << false;
@@ -479,7 +481,7 @@ void TstSangPinGrid::fillFromProduct()
     f.w.show();
     // without an automatic price: the preset price; moving to the quantity recomputes the row
     f.sp->FillFromProduct(1, product, spzd, QStringLiteral("sj"));
-    QCOMPARE(f.RowTexts(1), (QStringList{"钢笔", "A1", "支", "12.50", "0.00", "0.00", "黑色"}));
+    QCOMPARE(f.RowTexts(1), (QStringList{"钢笔", "A1", "支", "12.50", "0.00", "0.00", "", "", "黑色"}));
     QCOMPARE(f.sp->RowProductId(1), QStringLiteral("P7"));
     QCOMPARE((QPoint(f.g->Col(), f.g->Row())), QPoint(f.sp->ColOf(kSl), 1));
 
