@@ -254,11 +254,10 @@ void TstLedgerCheck::corruptions()
 
 void TstLedgerCheck::failedQueryIsNotOk()
 {
+    // the record loses the quantity the check reads (the lines' cost columns and their views read
+    // the record's other columns, so the table itself stays)
     QVERIFY(fZt->Exec("drop view spcrkjlst"));
-    // the lines' cost columns read the record
-    for (const char* lines : {"xsdcb", "cgdcb", "sprkdcb", "spckdcb", "ckpddcb", "spczdcb"})
-        QVERIFY(fZt->Exec(QStringLiteral("alter table %1 drop cbj, drop cbje").arg(QLatin1String(lines))));
-    QVERIFY(fZt->Exec("drop table spcrkjl"));
+    QVERIFY2(fZt->Exec("alter table spcrkjl drop bds"), qPrintable(fZt->Db().LastError()));
     const TLedgerReport r = CheckLedger(fZt->Db());
     QVERIFY(r.Failed);
     QVERIFY(!r.Ok());
