@@ -76,8 +76,11 @@ bool Repost(TFbConnection& con, const TStockLines& k, const QString& lsh, const 
 // `way` 1 on audit, -1 on un-audit.
 bool PostStock(TFbConnection& con, const TStockLines& k, const QString& lsh, int djlx, int way, QString& reStr)
 {
-    const QString sum = QStringLiteral("select c.spid, sum(") + k.Change + QStringLiteral(") as q from ") +
-                        QLatin1String(k.Lines) + QStringLiteral(" c where c.lsh = ? group by c.spid");
+    // grouped by an expression: grouped by the column, the engine walks the lines' whole product
+    // index in order and tests each entry against the voucher's (5 ms at 500,000 lines)
+    const QString sum = QStringLiteral("select c.spid || '' as spid, sum(") + k.Change +
+                        QStringLiteral(") as q from ") + QLatin1String(k.Lines) +
+                        QStringLiteral(" c where c.lsh = ? group by 1");
     const QString merge = QStringLiteral("merge into spzl p using (") + sum +
                           QStringLiteral(") m on p.id = m.spid when matched then update set p.kcs = p.kcs ") +
                           (way > 0 ? u'+' : u'-') + QStringLiteral(" m.q");
@@ -126,10 +129,11 @@ bool PostStock(TFbConnection& con, const TStockLines& k, const QString& lsh, int
 bool NegativeStock(TFbConnection& con, const TStockLines& k, const QString& lsh, int way, QString& reStr)
 {
     if (XtszInfo.YunXuFuKuCun) return true;
-    const QString sql = QStringLiteral("select first 1 p.spmc, p.xhgg, p.kcs, m.q from spzl p join (select c.spid, ") +
+    const QString sql = QStringLiteral("select first 1 p.spmc, p.xhgg, p.kcs, m.q from spzl p join (select c.spid || '' "
+                                       "as spid, ") +
                         (way > 0 ? QString() : QStringLiteral("-")) + QStringLiteral("sum(") + k.Change +
                         QStringLiteral(") as q from ") + QLatin1String(k.Lines) +
-                        QStringLiteral(" c where c.lsh = ? group by c.spid) m on p.id = m.spid"
+                        QStringLiteral(" c where c.lsh = ? group by 1) m on p.id = m.spid"
                                        " where m.q < 0 and p.kcs < 0 order by p.spmc, p.xhgg");
     QVector<QVector<QVariant>> rows;
     if (!con.Query(sql, {lsh}, &rows)) {
