@@ -86,8 +86,10 @@ QString CellText(const TSheetValue& cell)
     }
 }
 
-// 期初成本价 (qccbj): an empty cell leaves it to the table, which takes the product's 进价; a price
+// 期初成本价: an empty cell leaves it to the table, which takes the product's 进价; a price
 // below zero fails the row.
+const QLatin1String kOpeningCost("qccbj");
+
 bool OpeningCostCell(const TSheetValue& cell, QString& sql)
 {
     if (CellText(cell).isEmpty()) {
@@ -335,7 +337,7 @@ bool TFrmExcelImport::BuildMapping()
         const QString xlsFd = StrGrd1->Cells(2, r);
         // sheets made before the opening cost price existed lack it: left empty, the products
         // take their 预设进价 as when the cell is empty
-        if (xlsFd.isEmpty() && c.DbZdm.compare(QLatin1String("QCCBJ"), Qt::CaseInsensitive) == 0) continue;
+        if (xlsFd.isEmpty() && c.DbZdm.compare(kOpeningCost, Qt::CaseInsensitive) == 0) continue;
         if (fTable.ColumnOf(xlsFd) < 0) {
             TiShiKuang(QStringLiteral("第") + QString::number(r) + QStringLiteral("个映射字段在Excel文件中不存在！"));
             return false;
@@ -400,8 +402,8 @@ void TFrmExcelImport::Import()
         fields << m.TbFd;
         columns << fTable.ColumnOf(m.XlsFd);
     }
-    const int qccbjAt = fields.indexOf(
-        QRegularExpression(QStringLiteral("^qccbj$"), QRegularExpression::CaseInsensitiveOption));
+    const int qccbjAt = fields.indexOf(QRegularExpression(QStringLiteral("^") + kOpeningCost + QStringLiteral("$"),
+                                                          QRegularExpression::CaseInsensitiveOption));
     // an empty or unmapped 助记码 is made from the name's pinyin initials
     const int nameAt = fields.indexOf(QRegularExpression(QStringLiteral("^(spmc|dwmc|ygxm)$"),
                                                          QRegularExpression::CaseInsensitiveOption));

@@ -594,6 +594,24 @@ void FillSampleData(const QString& kind, TReportData& data, int rows)
     cond.AppendRow(row);
 }
 
+
+namespace {
+
+// The default template of kind number `i` (`kind`) as its row of the template store.
+bool InsertDefaultTemplate(TFbConnection& dymb, int i, const QString& kind, const TReportTemplate& t, QString& error)
+{
+    const QString bh = QStringLiteral("%1").arg(i + 1, 17, 10, QLatin1Char('0'));
+    if (dymb.ExecParams(QStringLiteral("insert into dymb(bh, xgsj, mblx, mbm, mb) values (") + QuotedStr(bh) +
+                            QStringLiteral(", '1899-12-30 00:00:00',") + QuotedStr(kind) + u',' +
+                            QuotedStr(MuBanKindTitle(kind)) + QStringLiteral(", ?)"),
+                        {t.Serialise()}))
+        return true;
+    error = dymb.LastError();
+    return false;
+}
+
+} // namespace
+
 bool StoreDefaultTemplates(TFbConnection& dymb, QString& error)
 {
     const QStringList kinds = MuBanKinds();
@@ -603,14 +621,7 @@ bool StoreDefaultTemplates(TFbConnection& dymb, QString& error)
             error = QStringLiteral("没有默认模板：") + kinds.at(i);
             return false;
         }
-        const QString bh = QStringLiteral("%1").arg(i + 1, 17, 10, QLatin1Char('0'));
-        if (!dymb.ExecParams(QStringLiteral("insert into dymb(bh, xgsj, mblx, mbm, mb) values (") + QuotedStr(bh) +
-                                 QStringLiteral(", '1899-12-30 00:00:00',") + QuotedStr(kinds.at(i)) + u',' +
-                                 QuotedStr(MuBanKindTitle(kinds.at(i))) + QStringLiteral(", ?)"),
-                             {t.Serialise()})) {
-            error = dymb.LastError();
-            return false;
-        }
+        if (!InsertDefaultTemplate(dymb, i, kinds.at(i), t, error)) return false;
     }
     return true;
 }
@@ -629,14 +640,7 @@ bool EnsureDefaultTemplates(TFbConnection& dymb, QString& error)
         if (present.contains(kinds.at(i), Qt::CaseInsensitive)) continue;
         TReportTemplate t;
         if (!MakeDefaultTemplate(kinds.at(i), t)) continue;
-        const QString bh = QStringLiteral("%1").arg(i + 1, 17, 10, QLatin1Char('0'));
-        if (!dymb.ExecParams(QStringLiteral("insert into dymb(bh, xgsj, mblx, mbm, mb) values (") + QuotedStr(bh) +
-                                 QStringLiteral(", '1899-12-30 00:00:00',") + QuotedStr(kinds.at(i)) + u',' +
-                                 QuotedStr(MuBanKindTitle(kinds.at(i))) + QStringLiteral(", ?)"),
-                             {t.Serialise()})) {
-            error = dymb.LastError();
-            return false;
-        }
+        if (!InsertDefaultTemplate(dymb, i, kinds.at(i), t, error)) return false;
     }
     return true;
 }
