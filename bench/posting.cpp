@@ -331,13 +331,20 @@ bool BackDated(TVoucherDesk& desk, TFbConnection& db, int later, int repeats)
             std::printf("  forced writes could not be switched off: %s\n", qPrintable(error));
             break;
         }
-        QVector<double> audit, unaudit;
+        // the bare work: the same later rows rewritten by one statement and committed
+        const auto bare = [&](int) {
+            return db.StartTransaction() &&
+                   Run(db, QStringLiteral("update spcrkjl set cbje = cbje, jcje = jcje where spid = 'Q'")) &&
+                   db.Commit();
+        };
+        QVector<double> audit, unaudit, floor;
         for (int i = 0; i < repeats; ++i) {
             audit << Time(1, [&](int) { return desk.Audit(1, lsh, true); });
             unaudit << Time(1, [&](int) { return desk.Audit(1, lsh, false); });
+            floor << Time(1, bare);
         }
-        std::printf("  %-22s audit %.3f s   un-audit %.3f s   (medians of %d)\n",
-                    forced ? "" : "without forced writes:", Median(audit), Median(unaudit), repeats);
+        std::printf("  %-22s audit %.3f s   un-audit %.3f s   bare rewrite of the rows %.3f s   (medians of %d)\n",
+                    forced ? "" : "without forced writes:", Median(audit), Median(unaudit), Median(floor), repeats);
         std::fflush(stdout);
     }
     FbServices::SetForcedWrites(ZtDataSite(), true, error);

@@ -179,15 +179,39 @@ TCostState Opening(const QVector<QVariant>& v)   // qcs, qccbj, jj
     return OpeningCost(Fx(v.value(0)), v.value(1).isNull() ? nullptr : &qccbj, Fx(v.value(2)));
 }
 
+// The statement writing `n` rows' figures, each row found by its db_key. Its text depends on `n`
+// only, so it is prepared once per attachment and then only executed.
+QString CostUpdateBlock(int n)
+{
+    QString head = QStringLiteral("execute block (");
+    QString body;
+    for (int i = 0; i < n; ++i) {
+        if (i) head += u',';
+        head += QStringLiteral("c%1 numeric(18,4) = ?, e%1 numeric(18,4) = ?, q%1 numeric(18,4) = ?, "
+                               "j%1 numeric(18,4) = ?, p%1 numeric(18,4) = ?, k%1 char(8) character set octets = ?")
+                    .arg(i);
+        body += QStringLiteral("update spcrkjl set cbj = :c%1, cbje = :e%1, jcsl = :q%1, jcje = :j%1, jccbj = :p%1"
+                               " where rdb$db_key = :k%1;\n")
+                    .arg(i);
+    }
+    return head + QStringLiteral(") as begin\n") + body + QStringLiteral("end");
+}
+
 // Writes the rows whose figures differ and the products' value and cost price. The rows are found
-// by their db_key, in the order they were written, many to a block: looking each up by its key
-// columns, one statement a row, makes a long repost many times slower (with forced writes most of
-// all) and costs a round trip a row on a server.
+// by their db_key, in the order they were written, many to a block of fixed size whose text stays
+// the same: looking each row up by its key columns, or a statement of its own a row, or a block
+// compiled anew for every hundred rows, makes a long repost many times slower (with forced writes
+// most of all) and costs a round trip a row on a server.
 bool WriteCosts(TFbConnection& con, const QVector<TCostRow>& rows, const QHash<QString, TCostState>& states,
                 const QHash<QString, TCostProduct>* stored, QString& error)
 {
-    constexpr int kBlock = 100;   // a statement holds at most 256 table contexts
-    constexpr int kFew = 20;      // fewer: one prepared statement a row
+    // blocks of 64, 32, …, 1 rows: a handful of texts, and a handful of statements for any rest
+    constexpr int kSizes = 7;   // 64 rows at most: a statement holds at most 256 table contexts
+    static const QVector<QString> blocks = [] {
+        QVector<QString> b;
+        for (int i = 0; i < kSizes; ++i) b << CostUpdateBlock(1 << i);
+        return b;
+    }();
     const auto fx = [](TFixed v) { return QVariant::fromValue(v); };
     QVector<int> changed;
     for (int i = 0; i < rows.size(); ++i)
@@ -196,34 +220,21 @@ bool WriteCosts(TFbConnection& con, const QVector<TCostRow>& rows, const QHash<Q
     std::sort(changed.begin(), changed.end(), [&rows](int a, int b) {
         return rows[a].Djlsh != rows[b].Djlsh ? rows[a].Djlsh < rows[b].Djlsh : a < b;
     });
-    if (changed.size() <= kFew) {
-        const QString sql =
-            QStringLiteral("update spcrkjl set cbj = ?, cbje = ?, jcsl = ?, jcje = ?, jccbj = ?"
-                           " where rdb$db_key = ?");
-        for (const int i : std::as_const(changed)) {
-            const TCostRow& r = rows[i];
-            if (con.ExecParams(
-                    sql, {fx(r.NewCbj), fx(r.NewCbje), fx(r.NewJcsl), fx(r.NewJcje), fx(r.NewJccbj), r.Key}))
-                continue;
-            error = con.LastError() + QStringLiteral(" sql:") + sql;
-            return false;
-        }
-        changed.clear();
-    }
-    for (int first = 0; first < changed.size(); first += kBlock) {
-        QString sql = QStringLiteral("execute block as begin\n");
-        for (int i = first; i < qMin(first + kBlock, int(changed.size())); ++i) {
+    for (int first = 0; first < changed.size();) {
+        int size = kSizes - 1;
+        while ((1 << size) > int(changed.size()) - first) --size;
+        const int n = 1 << size;
+        QVariantList params;
+        params.reserve(6 * n);
+        for (int i = first; i < first + n; ++i) {
             const TCostRow& r = rows[changed[i]];
-            sql += QStringLiteral("update spcrkjl set cbj = %1, cbje = %2, jcsl = %3, jcje = %4, jccbj = %5"
-                                  " where rdb$db_key = x'%6';\n")
-                       .arg(SqlNum(r.NewCbj), SqlNum(r.NewCbje), SqlNum(r.NewJcsl), SqlNum(r.NewJcje),
-                            SqlNum(r.NewJccbj), QString::fromLatin1(r.Key.toHex()));
+            params << fx(r.NewCbj) << fx(r.NewCbje) << fx(r.NewJcsl) << fx(r.NewJcje) << fx(r.NewJccbj) << r.Key;
         }
-        sql += QStringLiteral("end");
-        if (!con.Exec(sql)) {
-            error = con.LastError() + QStringLiteral(" sql:") + sql.left(300);
+        if (!con.ExecParams(blocks[size], params)) {
+            error = con.LastError() + QStringLiteral(" sql:") + blocks[size].left(300);
             return false;
         }
+        first += n;
     }
     const QString productSql = QStringLiteral("update spzl set kcje = ?, cbj = ? where id = ?");
     for (auto it = states.begin(); it != states.end(); ++it) {
