@@ -1,5 +1,6 @@
 #include "ui/UiHelpers.h"
 
+#include "data/Cost.h"
 #include "ui/Icons.h"
 #include "ui/ScreenDialogs.h"
 
@@ -20,6 +21,8 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QImage>
+#include <QPointer>
+#include <QProgressDialog>
 
 namespace {
 const QString kChineseFont = QStringLiteral("Noto Sans CJK SC");
@@ -31,6 +34,7 @@ bool SetUpApplication(const QString& name)
     // no display name: the platform would append it to every window title
     QApplication::setApplicationName(name);
     InstallScreenDialogs();
+    InstallCostProgress();
 
     QStringList families;
     for (const QString& f : {kChineseFont, kEmojiFont})
@@ -49,6 +53,30 @@ bool SetUpApplication(const QString& name)
     }
     QCoreApplication::installTranslator(qtTexts);
     return true;
+}
+
+void InstallCostProgress()
+{
+    SetCostProgress([](int done, int total) {
+        constexpr int kLong = 20000;   // stock record rows; fewer are written in a moment
+        static QPointer<QProgressDialog> dialog;
+        if (total < kLong) return;
+        if (done >= total) {
+            delete dialog;
+            return;
+        }
+        if (!dialog) {
+            dialog = new QProgressDialog(QStringLiteral("正在按已审核单据计算商品成本，请稍候……"), QString(), 0, total);
+            dialog->setObjectName(QStringLiteral("CostProgress"));
+            dialog->setWindowTitle(QApplication::applicationName());
+            dialog->setWindowModality(Qt::ApplicationModal);
+            dialog->setCancelButton(nullptr);
+            dialog->setMinimumDuration(0);
+        }
+        dialog->setMaximum(total);
+        dialog->setValue(done);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
 }
 
 QImage ProgramIconImage(int size)

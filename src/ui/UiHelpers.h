@@ -17,6 +17,10 @@ class QWidget;
 // the program's captions), Qt's own texts in Chinese whatever the machine's locale, the
 // Chinese font with the emoji font behind it. False when Qt's Chinese texts were not found.
 bool SetUpApplication(const QString& name);
+// A long computation of the costs (an older account set's upgrade, a repair) shows how far it got
+// in a window of its own that takes no input meanwhile; short ones show nothing. Part of the
+// application's setup.
+void InstallCostProgress();
 // The program's icon at `size` pixels square, drawn rather than shipped: a white "进" on navy
 // (the window icon, and the desktop's icons made by the build).
 QImage ProgramIconImage(int size);

@@ -2,11 +2,16 @@
 #include "core/AppError.h"
 #include "core/Helpers.h"
 #include "ui/UiHelpers.h"
+#include "TestAccountSet.h"
+#include "data/Cost.h"
+#include "data/FbConnection.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QSpinBox>
 #include <QtTest>
 
@@ -15,6 +20,7 @@ class TstHelpers : public QObject {
 private Q_SLOTS:
     void subFoldersAndDelete();
     void formWideRoutines();
+    void longCostRebuildShowsProgress();
 };
 
 void TstHelpers::subFoldersAndDelete()
@@ -85,6 +91,45 @@ void TstHelpers::formWideRoutines()
     QCOMPARE(fixedCbb->currentText(), QStringLiteral("甲"));   // a fixed list keeps its choice
     QCOMPARE(spin->value(), 5);                                // spin boxes are left alone
     QCOMPARE(date->date(), QDate(2012, 4, 28));
+}
+
+// An older set's upgrade computes the costs of its whole history before the login window: the
+// operator sees how far it got instead of a frozen screen, and the window goes with the work.
+void TstHelpers::longCostRebuildShowsProgress()
+{
+    TTestAccountSet zt;
+    QVERIFY(zt.IsValid());
+    QVERIFY(zt.Exec(QStringLiteral(
+        "execute block as declare i integer = 0; begin "
+        "insert into spzl(id, spmc, kcs, qcs, jj) values ('Q', '商品Q', 0, 100000, 8); "
+        "while (i < 25000) do begin "
+        "  insert into spcrkjl(spid, djlsh, djbh, ywrq, djlx, bds, dj, je, jsrid, wldwid, xh, shxh) "
+        "    values ('Q', 'L' || :i, 'XSD' || :i, date '2012-01-01', 4, -1, 10, -10, '001', '', 1, :i); "
+        "  i = i + 1; "
+        "end end")));
+    InstallCostProgress();
+    int shown = 0;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QProgressDialog*>(w); d && d->isVisible()) {
+                QCOMPARE(d->labelText(), QStringLiteral("正在按已审核单据计算商品成本，请稍候……"));
+                QVERIFY(d->isModal());
+                ++shown;
+            }
+    });
+    poll.start(0);
+    TFbConnection& db = zt.Db();
+    QString error;
+    QVERIFY(db.StartTransaction());
+    QVERIFY2(RebuildCosts(db, error), qPrintable(error));
+    QVERIFY(db.Commit());
+    poll.stop();
+    QVERIFY(shown > 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QWidget* w : QApplication::topLevelWidgets()) QVERIFY(!qobject_cast<QProgressDialog*>(w));
+    QCOMPARE(zt.Scalar(QStringLiteral("select count(*) from spcrkjl where jcsl is null")).toInt(), 0);
+    SetCostProgress({});
 }
 
 QTEST_MAIN(TstHelpers)
