@@ -130,7 +130,7 @@ TFrmJiBenZiLiaoXinXiBase::TFrmJiBenZiLiaoXinXiBase(const TJiBenZiLiaoKind& kind,
     connect(btnQx, &QPushButton::clicked, this, [this] { Close(); });
 }
 
-void TFrmJiBenZiLiaoXinXiBase::AddRow(const QString& caption, QWidget* control, int span)
+QLabel* TFrmJiBenZiLiaoXinXiBase::AddRow(const QString& caption, QWidget* control, int span)
 {
     auto* label = new QLabel(caption, Body);
     BodyLayout->addWidget(label, fRows, 0);
@@ -138,6 +138,7 @@ void TFrmJiBenZiLiaoXinXiBase::AddRow(const QString& caption, QWidget* control, 
     ++fRows;
     for (QLineEdit* e : control->findChildren<QLineEdit*>()) e->installEventFilter(this);
     if (auto* e = qobject_cast<QLineEdit*>(control)) e->installEventFilter(this);
+    return label;
 }
 
 void TFrmJiBenZiLiaoXinXiBase::SaveOnEnter(QLineEdit* edit)

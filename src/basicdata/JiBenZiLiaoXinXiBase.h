@@ -72,7 +72,7 @@ protected:
     void FormShow() override;
     void FormClose() override;
     // A row of the body: caption and control, with Enter moving on to the next control.
-    void AddRow(const QString& caption, QWidget* control, int span = 1);
+    QLabel* AddRow(const QString& caption, QWidget* control, int span = 1);
     // Enter in `edit` saves (the last box of the dialog).
     void SaveOnEnter(QLineEdit* edit);
     // The "类别" box of the kind's categories, in `Body`.

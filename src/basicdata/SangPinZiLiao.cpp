@@ -8,6 +8,8 @@
 #include "data/Posting.h"
 #include "core/SqlText.h"
 #include "core/Clock.h"
+#include "core/Operator.h"
+#include "core/QuanXian.h"
 
 #include <QLineEdit>
 
@@ -70,7 +72,11 @@ TFrmSangPinZiLiaoXinXi::TFrmSangPinZiLiaoXinXi(QWidget* parent) : TFrmJiBenZiLia
     AddRow(QStringLiteral("单位"), edtDw);
     AddRow(QStringLiteral("进价"), edtJj);
     AddRow(QStringLiteral("售价"), edtSj);
-    AddRow(QStringLiteral("期初成本价"), edtQccbj);
+    QLabel* qccbjLabel = AddRow(QStringLiteral("期初成本价"), edtQccbj);
+    // a cost: neither shown nor written without the right to see costs
+    fCosts = CurUser.GetQuanXian(kQxChaKanChengBenMaoLi);
+    qccbjLabel->setVisible(fCosts);
+    edtQccbj->setVisible(fCosts);
     AddRow(QStringLiteral("备注"), edtBz);
     SaveOnEnter(edtBz);
     for (QLineEdit* e : {edtJj, edtSj}) {
@@ -111,7 +117,7 @@ bool TFrmSangPinZiLiaoXinXi::FillCtrls()
     edtBz->setText(text("bz"));
     const bool noQccbj = cds.FieldByName(QStringLiteral("qccbj")).IsNull();
     const TFixed qccbj = cds.FieldByName(QStringLiteral("qccbj")).AsFixed();
-    edtQccbj->setText(noQccbj ? QString() : qccbj.ToString(XtszInfo.DanJiaXiaoSu));
+    edtQccbj->setText(noQccbj || !fCosts ? QString() : qccbj.ToString(XtszInfo.DanJiaXiaoSu));
     fQccbj = noQccbj ? QStringLiteral("null") : SqlNum(qccbj);
     return true;
 }
@@ -145,7 +151,7 @@ QStringList TFrmSangPinZiLiaoXinXi::SetSaveSql()
                 QuotedStr(SavedID) + q + QuotedStr(edtSpmc->text()) + q + QuotedStr(edtXhgg->text()) + q +
                 QuotedStr(edtDw->text()) + q + SqlNum(Price(edtJj)) + q + SqlNum(Price(edtSj)) + q +
                 QuotedStr(edtBz->text()) + q + NullIfEmpty(FenLei->Lbbh) + q + QuotedStr(edtJm->text()) + q +
-                OpeningPrice(edtQccbj) + u')'};
+                (fCosts ? OpeningPrice(edtQccbj) : QStringLiteral("null")) + u')'};
     }
     if (DanJuXianShiFangShi == kFangShiXiuGai) {
         SavedID = IDValue;
@@ -157,10 +163,10 @@ QStringList TFrmSangPinZiLiaoXinXi::SetSaveSql()
                          SqlNum(Price(edtJj)) + QStringLiteral(", sj = ") + SqlNum(Price(edtSj)) +
                          QStringLiteral(", bz = ") + QuotedStr(edtBz->text()) + QStringLiteral(", lbbh = ") +
                          NullIfEmpty(FenLei->Lbbh) + QStringLiteral(", jm = ") + QuotedStr(edtJm->text()) +
-                         QStringLiteral(", qccbj = ") + qccbj + QStringLiteral(" where id = ") +
-                         QuotedStr(SavedID)};
+                         (fCosts ? QStringLiteral(", qccbj = ") + qccbj : QString()) +
+                         QStringLiteral(" where id = ") + QuotedStr(SavedID)};
         // the costs follow a new opening cost price, in the same transaction
-        if (qccbj != fQccbj) sqls << RepostProductCostsSql(SavedID);
+        if (fCosts && qccbj != fQccbj) sqls << RepostProductCostsSql(SavedID);
         return sqls;
     }
     TiShiKuang(QStringLiteral("传入参数错误，无法获得sql！"));

@@ -35,6 +35,7 @@ protected:
 
 private:
     QString fQccbj;   // the stored opening cost price as SQL text ("null" for none)
+    bool fCosts = true;   // the operator may see costs
 };
 
 // A price as typed, rewritten with the unit-price decimals (text that is no number is 0).

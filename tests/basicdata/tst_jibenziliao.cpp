@@ -646,26 +646,31 @@ void TstJiBenZiLiao::addCopyModify()
 void TstJiBenZiLiao::openingCostPrice_data()
 {
     QTest::addColumn<bool>("modify");
+    QTest::addColumn<bool>("costs");        // the operator may see costs
     QTest::addColumn<QString>("jj");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("message");   // empty: saved
     QTest::addColumn<QString>("qccbj");     // qccbj, kcje and cbj of the product afterwards
     QTest::addColumn<QString>("kcje");
     QTest::addColumn<QString>("cbj");
-    QTest::newRow("new, empty takes 进价") << false << "2.5" << "" << "" << "2.5" << "0" << "2.5";
-    QTest::newRow("new, rounded to price decimals") << false << "2.5" << "8.126" << "" << "8.13" << "0" << "8.13";
-    QTest::newRow("new, zero") << false << "2.5" << "0" << "" << "0" << "0" << "0";
-    QTest::newRow("new, negative refused") << false << "2.5" << "-1" << "期初成本价不能为负数！" << "" << "" << "";
+    QTest::newRow("new, empty takes 进价") << false << true << "2.5" << "" << "" << "2.5" << "0" << "2.5";
+    QTest::newRow("new, rounded to price decimals") << false << true << "2.5" << "8.126" << "" << "8.13" << "0" << "8.13";
+    QTest::newRow("new, zero") << false << true << "2.5" << "0" << "" << "0" << "0" << "0";
+    QTest::newRow("new, negative refused") << false << true << "2.5" << "-1" << "期初成本价不能为负数！" << "" << "" << "";
     // P1: opening stock 10 at 2.50; its value follows a new opening cost price
-    QTest::newRow("modify, changed") << true << "2.5" << "6" << "" << "6" << "60" << "6";
-    QTest::newRow("modify, emptied takes 进价") << true << "3" << "" << "" << "3" << "30" << "3";
-    QTest::newRow("modify, negative refused") << true << "2.5" << "-0.01" << "期初成本价不能为负数！" << "2.5" << "25" << "2.5";
+    QTest::newRow("modify, changed") << true << true << "2.5" << "6" << "" << "6" << "60" << "6";
+    QTest::newRow("modify, emptied takes 进价") << true << true << "3" << "" << "" << "3" << "30" << "3";
+    QTest::newRow("modify, negative refused") << true << true << "2.5" << "-0.01" << "期初成本价不能为负数！" << "2.5" << "25" << "2.5";
+    // without the right the box is neither shown nor filled, and the stored price stays
+    QTest::newRow("new, without the right takes 进价") << false << false << "2.5" << "" << "" << "2.5" << "0" << "2.5";
+    QTest::newRow("modify, without the right keeps it") << true << false << "3" << "" << "" << "2.5" << "25" << "2.5";
 }
 
 // 期初成本价: loaded, checked and saved to qccbj; the product's value and cost price follow it.
 void TstJiBenZiLiao::openingCostPrice()
 {
     QFETCH(bool, modify);
+    QFETCH(bool, costs);
     QFETCH(QString, jj);
     QFETCH(QString, typed);
     QFETCH(QString, message);
@@ -674,16 +679,18 @@ void TstJiBenZiLiao::openingCostPrice()
     QFETCH(QString, cbj);
     AddProduct("P1", "冰箱", QString(), "2.5");
     QVERIFY(fZt->Exec("update spzl set qcs = 10, kcs = 10, kcje = 25 where id = 'P1'"));
+    if (!costs) CurUser.QuanXian[kQxChaKanChengBenMaoLi - 1] = u'0';
     TDialogRecorder rec;
     TWindows ws;
     auto* w = ws.Open<TFrmSangPinZiLiaoGuanLi>();
     OnDialog([&](TFrmJiBenZiLiaoXinXiBase& f) {
         auto& d = dynamic_cast<TFrmSangPinZiLiaoXinXi&>(f);
-        QCOMPARE(d.edtQccbj->text(), modify ? QStringLiteral("2.50") : QString());
+        QCOMPARE(d.edtQccbj->text(), modify && costs ? QStringLiteral("2.50") : QString());
+        QCOMPARE(d.edtQccbj->isHidden(), !costs);
         if (!modify) d.edtSpmc->setText("新品");
         d.chkAfterSaveAdd->setChecked(false);
         d.edtJj->setText(jj);
-        d.edtQccbj->setText(typed);
+        if (costs) d.edtQccbj->setText(typed);
         d.btnBc->click();
         if (message.isEmpty()) {
             QCOMPARE(rec.Texts(), QStringList{"保存成功！"});
