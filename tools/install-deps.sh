@@ -14,6 +14,7 @@ PACKAGES=(
   poppler-utils
   libreoffice-writer-nogui libreoffice-calc-nogui
   dpkg-dev desktop-file-utils appstream lintian
+  libzint-dev zbar-tools
 )
 
 missing=()

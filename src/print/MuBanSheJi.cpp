@@ -4,6 +4,7 @@
 #include "core/SafeCall.h"
 #include "report/BaoBiaoHanShu.h"
 #include "report/BaoBiaoShuJu.h"
+#include "report/TiaoMaTu.h"
 #include "print/DaYinBase.h"
 
 #include <QCheckBox>
@@ -60,6 +61,7 @@ QString ObjectKindName(TObjectKind k)
     case TObjectKind::Line: return QStringLiteral("Line");
     case TObjectKind::Rect: return QStringLiteral("Rect");
     case TObjectKind::Picture: return QStringLiteral("Picture");
+    case TObjectKind::Barcode: return QStringLiteral("Barcode");
     }
     return {};
 }
@@ -152,6 +154,20 @@ protected:
             QImage img;
             if (img.loadFromData(obj.Picture)) p.drawImage(r, img);
             else p.fillRect(r, QColor(0xee, 0xee, 0xee));
+            break;
+        }
+        case TObjectKind::Barcode: {
+            // the code is known only when printing: a sample of the kind, and what gives the code
+            const bool qr = obj.Symbology == TBarcodeKind::Qr;
+            const QImage img = BarcodeImage(obj.Symbology, qr ? QStringLiteral("Oravel") : QStringLiteral("00000000"),
+                                            false, r.height() / qMax(1.0, r.width()));
+            p.setOpacity(0.35);
+            p.drawImage(qr ? QRectF(r.topLeft(), QSizeF(r.height(), r.height())) : r, img);
+            p.setOpacity(1);
+            p.setPen(Qt::black);
+            p.drawText(r, Qt::AlignCenter | Qt::TextWordWrap, BarcodeKindName(obj.Symbology) + u'\n' + obj.Text);
+            p.setPen(QPen(QColor(0xb0, 0xb0, 0xb0), 1, Qt::DotLine));
+            p.drawRect(r);
             break;
         }
         case TObjectKind::Rect:
@@ -361,6 +377,7 @@ TFrmMuBanSheJi::TFrmMuBanSheJi(const QString& file, const TReportData& data, con
     btnLine = button("btnLine", QStringLiteral("线条"), [this] { AddObject(TObjectKind::Line); });
     btnRect = button("btnRect", QStringLiteral("矩形"), [this] { AddObject(TObjectKind::Rect); });
     btnPicture = button("btnPicture", QStringLiteral("图片"), [this] { AddObject(TObjectKind::Picture); });
+    btnBarcode = button("btnBarcode", QStringLiteral("条码"), [this] { AddObject(TObjectKind::Barcode); });
     btnDelete = button("btnDelete", QStringLiteral("删除"), [this] { DeleteSelected(); });
     tlb1->addSeparator();
     btnAddBand = button("btnAddBand", QStringLiteral("添加带区"), [this] { btnAddBand->showMenu(); });
@@ -485,6 +502,12 @@ QWidget* TFrmMuBanSheJi::ObjectPage()
     edtDatePattern = line("edtDatePattern");
     edtDatePattern->setPlaceholderText(QStringLiteral("yyyy-MM-dd"));
     form->addRow(QStringLiteral("日期格式"), edtDatePattern);
+    QStringList kinds;
+    for (int k = 0; k <= int(TBarcodeKind::Qr); ++k) kinds << BarcodeKindName(TBarcodeKind(k));
+    cbbSymbology = combo("cbbSymbology", kinds);
+    form->addRow(QStringLiteral("条码类型"), cbbSymbology);
+    chkBarcodeText = check("chkBarcodeText", QStringLiteral("条码下显示文字"));
+    form->addRow(QString(), chkBarcodeText);
     spnLeft = number("spnLeft", 0, 2000, 1);
     spnTop = number("spnTop", 0, 2000, 1);
     spnWidth = number("spnWidth", -2000, 2000, 1);
@@ -641,6 +664,12 @@ void TFrmMuBanSheJi::AddObject(TObjectKind kind)
         o.Width = 30;
         o.Height = qMax(1.0, h);
         break;
+    case TObjectKind::Barcode:
+        o.Text = QStringLiteral("[<主表.\"条码\">]");
+        o.Symbology = TBarcodeKind::Ean13;
+        o.Width = 36;
+        o.Height = qBound(1.0, h, 14.0);
+        break;
     case TObjectKind::Picture: {
         const QString file = DialogHooks().OpenFileName(QStringLiteral("图片"), QStringLiteral("图片文件|*.png;*.jpg;*.jpeg"), QString());
         if (file.isEmpty()) return;
@@ -755,7 +784,7 @@ void TFrmMuBanSheJi::DeleteBand()
 void TFrmMuBanSheJi::InsertText(const QString& text)
 {
     TReportObject* o = SelectedObj();
-    if (!o || o->Kind != TObjectKind::Text) {
+    if (!o || (o->Kind != TObjectKind::Text && o->Kind != TObjectKind::Barcode)) {
         TiShiKuang(QStringLiteral("请先选择一个文本对象"));
         return;
     }
@@ -826,7 +855,13 @@ void TFrmMuBanSheJi::ShowProperties()
     if (const TReportObject* o = SelectedObj()) {
         pgcShuXing->setCurrentIndex(1);
         const bool text = o->Kind == TObjectKind::Text;
-        for (QWidget* w : std::initializer_list<QWidget*>{edtText, edtFontName, spnFontSize, chkBold, chkItalic, chkUnderline,
+        const bool barcode = o->Kind == TObjectKind::Barcode;
+        edtText->setEnabled(text || barcode);
+        for (QWidget* w : {static_cast<QWidget*>(cbbSymbology), static_cast<QWidget*>(chkBarcodeText)})
+            w->setEnabled(barcode);
+        cbbSymbology->setCurrentIndex(int(o->Symbology));
+        chkBarcodeText->setChecked(!o->HideText);
+        for (QWidget* w : std::initializer_list<QWidget*>{edtFontName, spnFontSize, chkBold, chkItalic, chkUnderline,
                                                           cbbHAlign, cbbVAlign, chkWordWrap, chkStretch, cbbFormat,
                                                           spnDecimals, chkGrouping, edtDatePattern})
             w->setEnabled(text);
@@ -887,6 +922,11 @@ void TFrmMuBanSheJi::ApplyProperties()
             o.Format.Decimals = spnDecimals->value();
             o.Format.Grouping = chkGrouping->isChecked();
             o.Format.Pattern = edtDatePattern->text().trimmed();
+        }
+        if (o.Kind == TObjectKind::Barcode) {
+            o.Text = edtText->text();
+            o.Symbology = TBarcodeKind(qMax(0, cbbSymbology->currentIndex()));
+            o.HideText = !chkBarcodeText->isChecked();
         }
         if (o.Kind == TObjectKind::Text || o.Kind == TObjectKind::Rect)
             o.Frame = quint8((chkFrameL->isChecked() ? fsLeft : 0) | (chkFrameT->isChecked() ? fsTop : 0) |

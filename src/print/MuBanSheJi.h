@@ -65,7 +65,7 @@ public:
     // ---- components
     QToolBar* tlb1 = nullptr;
     QToolButton *btnSave = nullptr, *btnClose = nullptr, *btnUndo = nullptr, *btnRedo = nullptr;
-    QToolButton *btnText = nullptr, *btnLine = nullptr, *btnRect = nullptr, *btnPicture = nullptr;
+    QToolButton *btnText = nullptr, *btnLine = nullptr, *btnRect = nullptr, *btnPicture = nullptr, *btnBarcode = nullptr;
     QToolButton *btnDelete = nullptr, *btnAddBand = nullptr, *btnDelBand = nullptr;
     QCheckBox* chkGrid = nullptr;
     TMuBanCanvas* pnlCanvas = nullptr;
@@ -83,6 +83,8 @@ public:
     QSpinBox* spnDecimals = nullptr;
     QCheckBox* chkGrouping = nullptr;
     QLineEdit* edtDatePattern = nullptr;
+    QComboBox* cbbSymbology = nullptr;   // barcode kind
+    QCheckBox* chkBarcodeText = nullptr;  // the human-readable line under the bars
     QDoubleSpinBox *spnLeft = nullptr, *spnTop = nullptr, *spnWidth = nullptr, *spnHeight = nullptr;
     // band properties
     QLabel* lblBandKind = nullptr;

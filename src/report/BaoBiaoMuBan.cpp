@@ -22,7 +22,9 @@ const struct { TBandKind Kind; const char* Name; } kBandNames[] = {
 };
 const struct { TObjectKind Kind; const char* Name; } kObjectNames[] = {
     {TObjectKind::Text, "Text"}, {TObjectKind::Line, "Line"}, {TObjectKind::Rect, "Rect"}, {TObjectKind::Picture, "Picture"},
+    {TObjectKind::Barcode, "Barcode"},
 };
+const char* const kSymbology[] = {"EAN13", "EAN8", "UPCA", "Code128", "QR"};
 const char* const kHAlign[] = {"Left", "Center", "Right"};
 const char* const kVAlign[] = {"Top", "Center", "Bottom"};
 
@@ -117,7 +119,7 @@ void ReadObject(QXmlStreamReader& r, TObjectKind kind, TReportObject& o)
     TReader a(r);
     a.Allow({"Name", "Left", "Top", "Width", "Height", "Font", "Size", "Bold", "Italic", "Underline", "Align", "VAlign",
              "WordWrap", "Stretch", "Format", "Decimals", "Grouping", "Pattern", "Color", "Frame", "LineWidth",
-             "FrameColor", "Fill", "HideEmpty"});
+             "FrameColor", "Fill", "HideEmpty", "Symbology", "HideText"});
     o.Kind = kind;
     o.Name = a.Str("Name");
     o.Left = a.Real("Left", 0, -1000, 2000);
@@ -134,6 +136,8 @@ void ReadObject(QXmlStreamReader& r, TObjectKind kind, TReportObject& o)
     o.WordWrap = a.Bool("WordWrap");
     o.Stretch = a.Bool("Stretch");
     o.HideEmpty = a.Bool("HideEmpty");
+    o.Symbology = a.Enum("Symbology", kSymbology, TBarcodeKind::Code128);
+    o.HideText = a.Bool("HideText");
     const QString fmt = a.Str("Format");
     if (fmt == QLatin1String("Number")) o.Format.Kind = TValueFormat::TKind::Number;
     else if (fmt == QLatin1String("Date")) o.Format.Kind = TValueFormat::TKind::Date;
@@ -155,7 +159,7 @@ void ReadObject(QXmlStreamReader& r, TObjectKind kind, TReportObject& o)
     const QString body = r.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
     if (r.hasError())
         Fail(r.errorString());
-    if (kind == TObjectKind::Text) {
+    if (kind == TObjectKind::Text || kind == TObjectKind::Barcode) {
         o.Text = body;
         const QString refused = TTextExpr::Refused(body);
         if (!refused.isEmpty()) Fail(refused);
@@ -345,7 +349,11 @@ QByteArray TReportTemplate::Serialise() const
             if (o.LineWidth != def.LineWidth) attr("LineWidth", Num(o.LineWidth));
             if (o.FrameColor != def.FrameColor) attr("FrameColor", o.FrameColor.name());
             if (o.Fill.isValid()) attr("Fill", o.Fill.name());
-            if (o.Kind == TObjectKind::Text)
+            if (o.Kind == TObjectKind::Barcode) {
+                attr("Symbology", QString::fromLatin1(kSymbology[int(o.Symbology)]));
+                flag("HideText", o.HideText);
+            }
+            if (o.Kind == TObjectKind::Text || o.Kind == TObjectKind::Barcode)
                 w.writeCharacters(o.Text);
             else if (o.Kind == TObjectKind::Picture)
                 w.writeCharacters(QString::fromLatin1(o.Picture.toBase64()));

@@ -7,6 +7,7 @@
 //     <Text Left="0" Top="0" Width="30" Height="7" Size="9" Bold="1" Align="Center" Frame="LTRB">商品名称</Text>
 //    </Band>
 //    <Band Type="Data" DataSet="从表" Height="6"> <Text …>[&lt;从表."商品名称"&gt;]</Text> </Band>
+//    <Band …> <Barcode Left="2" Top="12" Width="36" Height="14" Symbology="EAN13">[&lt;主表."条码"&gt;]</Barcode> </Band>
 //   </OravelReport>
 //
 // Lengths in millimetres, font sizes in points, colours "#rrggbb".
@@ -27,7 +28,9 @@ inline const QString kMsgLoadTemplateFailed =
 constexpr int kMbVersion = 1;
 
 enum class TBandKind : quint8 { ReportTitle, PageHeader, Header, Data, Footer, ReportSummary, PageFooter };
-enum class TObjectKind : quint8 { Text, Line, Rect, Picture };
+enum class TObjectKind : quint8 { Text, Line, Rect, Picture, Barcode };
+// What a barcode object draws.
+enum class TBarcodeKind : quint8 { Ean13, Ean8, UpcA, Code128, Qr };
 enum class THAlign : quint8 { Left, Center, Right };
 enum class TVAlign : quint8 { Top, Center, Bottom };
 
@@ -67,6 +70,9 @@ struct TReportObject {
     QColor Fill;               // invalid: no fill
     // picture: PNG or JPEG bytes
     QByteArray Picture;
+    // barcode: of the code Text gives (literal text with [expression] parts, as a text's)
+    TBarcodeKind Symbology = TBarcodeKind::Code128;
+    bool HideText = false;     // no human-readable line under the bars
 };
 
 struct TReportBand {

@@ -192,6 +192,8 @@ void PaintReportPage(QPainter& p, const TPreparedReport& report, int page, doubl
                 p.drawImage(target, img);
             }
             break;
+        case TObjectKind::Barcode:   // prepared as the picture of its code
+            break;
         }
     }
     for (const TFramePen& f : frames) {

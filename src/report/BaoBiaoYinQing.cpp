@@ -6,7 +6,9 @@
 #include "report/BaoBiaoHanShu.h"
 #include "report/BaoBiaoShuJu.h"
 #include "report/BiaoDaShi.h"
+#include "report/TiaoMaTu.h"
 
+#include <QHash>
 #include <QSet>
 
 namespace {
@@ -17,6 +19,8 @@ struct TCompiledObject {
     QExplicitlySharedDataPointer<const TItemStyle> Style;   // shared by every item it prints
     // Texts this object printed lately: a repeated text (a unit, a date, a name) is kept once.
     mutable QSet<QString> Texts;
+    // A barcode's pictures by code, each with its style (the style names the picture).
+    mutable QHash<QString, QExplicitlySharedDataPointer<const TItemStyle>> Barcodes;
 
     const QString& Shared(const QString& text) const
     {
@@ -98,6 +102,9 @@ struct TReportEngine::Impl {
                     co.Text.Parse(o.Text, &ParseErrors);
                     NeedsTotalPages = NeedsTotalPages || co.Text.UsesTotalPages();
                     cb.Stretch = cb.Stretch || o.Stretch;
+                } else if (o.Kind == TObjectKind::Barcode) {
+                    co.Text.Parse(o.Text, &ParseErrors);
+                    NeedsTotalPages = NeedsTotalPages || co.Text.UsesTotalPages();
                 } else if (o.Kind == TObjectKind::Picture) {
                     QImage img;
                     if (img.loadFromData(o.Picture)) {
@@ -166,7 +173,7 @@ struct TReportEngine::Impl {
         t.Hidden.fill(false, int(b.Objects.size()));
         for (int i = 0; i < int(b.Objects.size()); ++i) {
             const TCompiledObject& o = b.Objects[i];
-            if (o.Src->Kind != TObjectKind::Text)
+            if (o.Src->Kind != TObjectKind::Text && o.Src->Kind != TObjectKind::Barcode)
                 continue;
             if (o.Text.IsSingleExpr()) {
                 const TReportValue v = o.Text.EvalSingle(St);
@@ -214,6 +221,13 @@ struct TReportEngine::Impl {
             TPageItem it;
             it.Kind = o.Kind;
             it.Style = co.Style;
+            if (o.Kind == TObjectKind::Barcode) {
+                // printed as the picture of its code; an empty code prints nothing
+                it.Kind = TObjectKind::Picture;
+                it.Style = BarcodeStyle(co, t.Texts[i].trimmed());
+                if (!it.Style)
+                    continue;
+            }
             double h = o.Height;
             // objects reaching the band's bottom grow with it, so frames stay closed
             if (grow > 0 && o.Kind != TObjectKind::Line && o.Top + o.Height >= b.Src->Height - 0.01)
@@ -229,6 +243,33 @@ struct TReportEngine::Impl {
             }
             page.Items.append(std::move(it));
         }
+    }
+
+    // The style whose picture is the barcode of `code` (drawn once per code); null for an empty
+    // code or one the barcode's kind cannot draw (told once among the problems).
+    QExplicitlySharedDataPointer<const TItemStyle> BarcodeStyle(const TCompiledObject& co, const QString& code)
+    {
+        if (code.isEmpty())
+            return {};
+        const auto known = co.Barcodes.constFind(code);
+        if (known != co.Barcodes.cend())
+            return *known;
+        const TReportObject& o = *co.Src;
+        QString why;
+        const QImage img =
+            BarcodeImage(o.Symbology, code, !o.HideText, o.Width > 0 ? o.Height / o.Width : 0, &why);
+        QExplicitlySharedDataPointer<const TItemStyle> style;
+        if (img.isNull()) {
+            if (!Problems.contains(why))
+                Problems.append(why);
+        } else {
+            auto* s = new TItemStyle(*co.Style);
+            s->Picture = int(Out.Pictures.size());
+            Out.Pictures.append(img);
+            style.reset(s);
+        }
+        co.Barcodes.insert(code, style);
+        return style;
     }
 
     void StartPage(bool first)
@@ -316,8 +357,10 @@ struct TReportEngine::Impl {
     {
         Out = TPreparedReport();
         for (const TCompiledBand& b : Bands)
-            for (const TCompiledObject& o : b.Objects)
+            for (const TCompiledObject& o : b.Objects) {
                 o.Texts.clear();
+                o.Barcodes.clear();
+            }
         Out.Title = Tpl.Title;
         Out.Pictures = Pictures;
         St.TotalPages = totalPages;

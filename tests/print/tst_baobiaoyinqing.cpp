@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
+#include "report/TiaoMaTu.h"
 #include <QRawFont>
 #include <QStringDecoder>
 #include <QTemporaryDir>
@@ -32,6 +33,8 @@ private Q_SLOTS:
     void unknownFieldLoggedOnce();
     void stretchGrowsTheBand();
     void picturesAndShapesArePainted();
+    void barcodesDecodeBack_data();
+    void barcodesDecodeBack();
     void exports_data();
     void exports();
     void pdfTextIsWhatWasPrinted_data();
@@ -412,6 +415,88 @@ void TstBaoBiaoYinQing::picturesAndShapesArePainted()
     QCOMPARE(at(70, 10), QColor(Qt::blue));     // filled rectangle
     QCOMPARE(at(50, 40).value() < 100, true);   // the line
     QCOMPARE(at(50, 45), QColor(Qt::white));
+}
+
+void TstBaoBiaoYinQing::barcodesDecodeBack_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("codes");   // one label each
+    QTest::addColumn<QStringList>("read");    // what a reader makes of the printed labels ("" for none)
+    const auto k = [](TBarcodeKind b) { return int(b); };
+    QTest::newRow("EAN-13") << k(TBarcodeKind::Ean13) << QStringList{"6901234567892", "4006381333931"}
+                            << QStringList{"6901234567892", "4006381333931"};
+    QTest::newRow("EAN-13 without its check digit") << k(TBarcodeKind::Ean13) << QStringList{"690123456789"}
+                                                    << QStringList{"6901234567892"};
+    QTest::newRow("EAN-8") << k(TBarcodeKind::Ean8) << QStringList{"96385074"} << QStringList{"96385074"};
+    // a reader gives a UPC-A code as the EAN-13 it is part of
+    QTest::newRow("UPC-A") << k(TBarcodeKind::UpcA) << QStringList{"036000291452"} << QStringList{"0036000291452"};
+    QTest::newRow("Code 128") << k(TBarcodeKind::Code128) << QStringList{"AB-12/x 7"} << QStringList{"AB-12/x 7"};
+    QTest::newRow("QR") << k(TBarcodeKind::Qr) << QStringList{"冰箱 BCD-215"} << QStringList{"冰箱 BCD-215"};
+    // a wrong check digit, letters in an EAN, an empty code: no bars, the others print
+    QTest::newRow("refused and empty") << k(TBarcodeKind::Ean13)
+                                       << QStringList{"6901234567890", "69012A4567892", "", "6901234567892"}
+                                       << QStringList{"", "", "", "6901234567892"};
+}
+
+// Labels of 40 x 30 mm, one a page, each with the barcode of its row: printed to PDF, drawn at
+// 300 dpi and read back by a barcode reader.
+void TstBaoBiaoYinQing::barcodesDecodeBack()
+{
+    QFETCH(int, kind);
+    QFETCH(QStringList, codes);
+    QFETCH(QStringList, read);
+    TClientDataSet cds;
+    cds.AddField("TM", TFieldType::String, 40);
+    cds.CreateDataSet();
+    for (const QString& c : codes) {
+        cds.Append();
+        cds.FieldByName("TM").SetAsString(c);
+        cds.Post();
+    }
+    TReportData data;
+    data.Add("主表").Load(cds);
+    data.Find("主表")->AddAliases({"TM=条码"});
+    TReportTemplate t;
+    t.Page.Width = 40;
+    t.Page.Height = 30;
+    t.Page.Left = t.Page.Top = t.Page.Right = t.Page.Bottom = 1;
+    TReportBand band = Band(TBandKind::Data, 28, "主表");
+    TReportObject bars = Text(1, 4, 36, 20, "[<主表.\"条码\">]");
+    bars.Kind = TObjectKind::Barcode;
+    bars.Symbology = TBarcodeKind(kind);
+    band.Objects << Text(0, 0, 38, 4, "[<主表.\"条码\">]") << bars;
+    t.Bands << band;
+    // what the designer saves loads again the same
+    TReportTemplate again;
+    QVERIFY(again.Parse(t.Serialise()));
+    QCOMPARE(again.Serialise(), t.Serialise());
+    QCOMPARE(int(again.Bands[0].Objects[1].Symbology), kind);
+
+    TReportFunctions f;
+    TReportEngine e(again, data, f);
+    const TPreparedReport r = e.Prepare();
+    QCOMPARE(r.Pages.size(), codes.size());
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("labels.pdf");
+    QString error;
+    QVERIFY2(ExportReportPdf(r, pdf, &error), qPrintable(error));
+    for (int i = 0; i < codes.size(); ++i) {
+        const QString png = dir.filePath(QStringLiteral("label%1").arg(i));
+        QProcess draw;
+        draw.start("pdftoppm", {"-r", "300", "-png", "-singlefile", "-f", QString::number(i + 1), "-l",
+                                QString::number(i + 1), pdf, png});
+        QVERIFY2(draw.waitForFinished(30000) && draw.exitCode() == 0, "pdftoppm (poppler-utils) must be installed");
+        QProcess reader;
+        reader.start("zbarimg", {"--quiet", "--raw", png + ".png"});
+        QVERIFY2(reader.waitForStarted(10000), "zbarimg (zbar-tools) must be installed");
+        QVERIFY(reader.waitForFinished(30000));
+        const QString got = QString::fromUtf8(reader.readAllStandardOutput()).trimmed();
+        QCOMPARE(got, read[i]);
+    }
+    for (int i = 0; i < codes.size(); ++i)
+        if (read[i].isEmpty() && !codes[i].isEmpty())
+            QVERIFY2(e.Problems().contains(QStringLiteral("条码“%1”不能按%2生成").arg(codes[i], BarcodeKindName(TBarcodeKind(kind)))),
+                     qPrintable(e.Problems().join(u'|')));
 }
 
 void TstBaoBiaoYinQing::exports_data()
