@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QScrollArea>
 #include <QtTest>
 
 namespace {
@@ -252,6 +253,25 @@ void TstMuBanSheJi::objects()
     QCOMPARE(d->MuBan().Bands[1].Objects.last().Kind, TObjectKind::Picture);
     QVERIFY(d->Save());
     TReportTemplate back;
+    QVERIFY(back.LoadFile(fDir.filePath(QStringLiteral("d.fr3"))));
+    QCOMPARE(back.Serialise(), d->MuBan().Serialise());
+    // a barcode: of the product's code by default, its kind, text line and code edited
+    d->btnBarcode->click();
+    const int b = d->SelectedObject();
+    QCOMPARE(d->MuBan().Bands[1].Objects[b].Kind, TObjectKind::Barcode);
+    QCOMPARE(d->edtText->text(), QStringLiteral("[<主表.\"条码\">]"));
+    QCOMPARE(d->cbbSymbology->currentText(), QStringLiteral("EAN-13"));
+    QVERIFY(d->cbbSymbology->isEnabled() && d->edtText->isEnabled() && !d->chkBold->isEnabled());
+    d->cbbSymbology->setCurrentIndex(int(TBarcodeKind::Qr));
+    d->chkBarcodeText->setChecked(false);
+    d->edtText->setText(QStringLiteral("[<主表.\"单据编号\">]"));
+    Q_EMIT d->edtText->editingFinished();
+    const TReportObject& code = d->MuBan().Bands[1].Objects[b];
+    QCOMPARE(code.Symbology, TBarcodeKind::Qr);
+    QVERIFY(code.HideText);
+    QCOMPARE(code.Text, QStringLiteral("[<主表.\"单据编号\">]"));
+    QVERIFY(!static_cast<QWidget*>(d->findChild<QScrollArea*>("scrlCanvas")->widget())->grab().isNull());
+    QVERIFY(d->Save());
     QVERIFY(back.LoadFile(fDir.filePath(QStringLiteral("d.fr3"))));
     QCOMPARE(back.Serialise(), d->MuBan().Serialise());
 }
