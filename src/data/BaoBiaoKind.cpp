@@ -60,9 +60,10 @@ const TBaoBiaoKind kKinds[] = {
      "TFrmSangPinCaiGouQingKuangTonJiAnSangPinDaYin", u"按商品统计商品采购情况报表打印"},
     {"SpCrkTjMb", u"商品出入库统计报表", "SangPinCuRuKuTonJiZbzdSet", "PinMin XinHao QiRi ZhiRi",
      "TFrmSangPinCuRuKuTonJiDaYin", u"商品出入库统计报表打印"},
+    {"SpBqMb", u"商品标签", "SangPinBiaoQianZbzdSet", "", "TFrmSangPinBiaoQianDaYin", u"商品标签打印"},
 };
 
-static_assert(std::size(kKinds) == int(TBaoBiao::SpCrkTj) + 1);
+static_assert(std::size(kKinds) == int(TBaoBiao::SpBq) + 1);
 
 } // namespace
 

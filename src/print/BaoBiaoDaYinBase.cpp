@@ -1,4 +1,8 @@
 #include "print/BaoBiaoDaYinBase.h"
+#include "print/BaoBiaoDaYinJob.h"
+#include "print/DanJuMuBanXuanZe.h"
+#include "core/Log.h"
+#include "core/Seam.h"
 
 #include "core/AppInfo.h"
 #include "report/DefaultColSets.h"
@@ -46,4 +50,36 @@ void TFrmBaoBiaoDaYinBase::SetJieGuo(const QString& jieGuo, const QString& tiaoJ
         tj.Clear();
     else
         tj.LoadXml(tiaoJian, fields);
+}
+
+namespace {
+TSeam<TTonJiDaYinHooks> gDaYin;
+} // namespace
+
+void TTonJiDaYinHooks::DaYin(QWidget* owner, const TTonJiDaYinJob& job)
+{
+    QString muBanMin, muBanFile;
+    const TMuBanXuanZeJieGuo how = XuanZeDaYinMuBan(owner, job.MuBanLeiXin, muBanMin, muBanFile);
+    if (how == MbXzQx) return;
+    std::unique_ptr<TFrmBaoBiaoDaYinBase> frm = NewBaoBiaoDaYin(job.BaoBiaoDaYinClass, owner);
+    if (!frm) {
+        XieCuoWuRiZhi(QStringLiteral("没有报表打印窗口：") + job.BaoBiaoDaYinClass, AppInfo.LogFile, ErrNo::kStatsWindow);
+        return;
+    }
+    frm->MuBanLeiXin = job.MuBanLeiXin;
+    frm->MuBanMin = muBanMin;
+    frm->MuBanFile = muBanFile;
+    frm->SetJieGuo(job.JieGuo, job.TiaoJian);
+    frm->SetOtherCds();
+    frm->DaYinHuoYuLan(how, owner);
+}
+
+TTonJiDaYinHooks* SetTonJiDaYinHooks(TTonJiDaYinHooks* hooks)
+{
+    return gDaYin.Set(hooks);
+}
+
+TTonJiDaYinHooks& TonJiDaYinHooks()
+{
+    return gDaYin.Get();
 }

@@ -503,7 +503,7 @@ QWidget* TFrmMuBanSheJi::ObjectPage()
     edtDatePattern->setPlaceholderText(QStringLiteral("yyyy-MM-dd"));
     form->addRow(QStringLiteral("日期格式"), edtDatePattern);
     QStringList kinds;
-    for (int k = 0; k <= int(TBarcodeKind::Qr); ++k) kinds << BarcodeKindName(TBarcodeKind(k));
+    for (int k = 0; k <= int(TBarcodeKind::Auto); ++k) kinds << BarcodeKindName(TBarcodeKind(k));
     cbbSymbology = combo("cbbSymbology", kinds);
     form->addRow(QStringLiteral("条码类型"), cbbSymbology);
     chkBarcodeText = check("chkBarcodeText", QStringLiteral("条码下显示文字"));
@@ -666,7 +666,7 @@ void TFrmMuBanSheJi::AddObject(TObjectKind kind)
         break;
     case TObjectKind::Barcode:
         o.Text = QStringLiteral("[<主表.\"条码\">]");
-        o.Symbology = TBarcodeKind::Ean13;
+        o.Symbology = TBarcodeKind::Auto;
         o.Width = 36;
         o.Height = qBound(1.0, h, 14.0);
         break;

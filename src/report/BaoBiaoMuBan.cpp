@@ -24,7 +24,7 @@ const struct { TObjectKind Kind; const char* Name; } kObjectNames[] = {
     {TObjectKind::Text, "Text"}, {TObjectKind::Line, "Line"}, {TObjectKind::Rect, "Rect"}, {TObjectKind::Picture, "Picture"},
     {TObjectKind::Barcode, "Barcode"},
 };
-const char* const kSymbology[] = {"EAN13", "EAN8", "UPCA", "Code128", "QR"};
+const char* const kSymbology[] = {"EAN13", "EAN8", "UPCA", "Code128", "QR", "Auto"};
 const char* const kHAlign[] = {"Left", "Center", "Right"};
 const char* const kVAlign[] = {"Top", "Center", "Bottom"};
 

@@ -29,8 +29,9 @@ constexpr int kMbVersion = 1;
 
 enum class TBandKind : quint8 { ReportTitle, PageHeader, Header, Data, Footer, ReportSummary, PageFooter };
 enum class TObjectKind : quint8 { Text, Line, Rect, Picture, Barcode };
-// What a barcode object draws.
-enum class TBarcodeKind : quint8 { Ean13, Ean8, UpcA, Code128, Qr };
+// What a barcode object draws; Auto: EAN-13, EAN-8 or UPC-A where the code is one (by its length
+// and check digit), else Code 128.
+enum class TBarcodeKind : quint8 { Ean13, Ean8, UpcA, Code128, Qr, Auto };
 enum class THAlign : quint8 { Left, Center, Right };
 enum class TVAlign : quint8 { Top, Center, Bottom };
 

@@ -259,6 +259,10 @@ const std::vector<TColSetDef>& Sets()
             {"YWRQ", u"业务日期", "d"}, {"DJLX", nullptr, "i H X"}, {"DJLX2", u"单据类型", ""},
             {"BDS", u"库存变动", "nQ"}, {"SPMC", u"商品名称", "M"}, {"XHGG", u"型号规格", ""}, {"DW", u"单位", ""},
         }},
+        {"SangPinBiaoQianZbzdSet", nullptr, nullptr, {
+            {"ID", nullptr, "H"}, {"SPMC", u"商品名称", "M"}, {"XHGG", u"型号规格", ""}, {"DW", u"单位", ""},
+            {"SJ", u"售价", "nP"}, {"TM", u"条码", ""},
+        }},
         {"SouKuanAnShiJianZbzdSet", nullptr, nullptr, {
             {"RQ", u"日期", "S"}, {"SSJE1", u"实收金额", "nA"}, {"DZJE1", u"抵账金额", "nA"},
             {"JMJE1", u"减免金额", "nA"},

@@ -37,7 +37,7 @@ bool IsCostField(const QString& field);
     X(SouRuAnJinSouRenZbzdSet) X(ZhiChuAnShiJianZbzdSet) X(ZhiChuAnDanWeiZbzdSet)               \
     X(ZhiChuAnJinSouRenZbzdSet) X(SangPinXiaoSouAnShiJianZbzdSet)                               \
     X(SangPinXiaoSouAnSangPinZbzdSet) X(SangPinCaiGouAnShiJianZbzdSet)                          \
-    X(SangPinCaiGouAnSangPinZbzdSet)
+    X(SangPinCaiGouAnSangPinZbzdSet) X(SangPinBiaoQianZbzdSet)
 
 #define ORAVEL_DECLARE_COL_SET(name) void name(TCols_vo& LbzdVar);
 ORAVEL_COL_SETS(ORAVEL_DECLARE_COL_SET)

@@ -414,6 +414,35 @@ void ReportTemplate(const TBaoBiaoKind& k, TReportTemplate& t)
     AddTable(t, cols, kDsZhuBiao, width, false, statement);
 }
 
+// The product label: 40 × 30 mm, one a page, a page for each row of "主表": the name, model and
+// unit, the price and the barcode (EAN-13, EAN-8 or UPC-A where the code is one, else Code 128).
+void LabelTemplate(const TBaoBiaoKind& k, TReportTemplate& t)
+{
+    t.Title = QString::fromUtf16(k.Title);
+    t.Page.Paper = QStringLiteral("Custom");
+    t.Page.Width = 40;
+    t.Page.Height = 30;
+    t.Page.Left = t.Page.Top = t.Page.Right = t.Page.Bottom = 1;
+    const double width = t.Page.ContentWidth();
+    TReportBand label = Band(TBandKind::Data, t.Page.ContentHeight(), kDsZhuBiao);
+    TReportObject name = Text(0, 0, width, 4.5, Ref(kDsZhuBiao, QStringLiteral("SPMC")), 8);
+    name.Font.Bold = true;
+    name.HAlign = THAlign::Center;
+    TReportObject model = Text(0, 4.5, width, 3.5,
+                               Ref(kDsZhuBiao, QStringLiteral("XHGG")) + u' ' + Ref(kDsZhuBiao, QStringLiteral("DW")), 6);
+    model.HAlign = THAlign::Center;
+    TReportObject price = Text(0, 8, width, 4.5, Ref(kDsZhuBiao, QStringLiteral("SJ")), 9);
+    price.Font.Bold = true;
+    price.HAlign = THAlign::Center;
+    price.Format.Kind = TValueFormat::TKind::Number;
+    price.Format.Decimals = 2;
+    TReportObject code = Text(1, 13, width - 2, 14.5, Ref(kDsZhuBiao, QStringLiteral("TM")));
+    code.Kind = TObjectKind::Barcode;
+    code.Symbology = TBarcodeKind::Auto;
+    label.Objects << name << model << Text(0, 8, 8, 4.5, QStringLiteral("售价"), 6) << price << code;
+    t.Bands << label;
+}
+
 TFieldType FieldTypeOf(const TColInfo_vo& c)
 {
     switch (c.Sjlx) {
@@ -460,6 +489,7 @@ QVariant SampleValue(const TColInfo_vo& c, int row)
     if (t.contains(QStringLiteral("地址"))) return QStringLiteral("杭州市西湖区文三路 100 号");
     if (t.contains(QStringLiteral("备注")) || t.contains(QStringLiteral("说明"))) return row % 2 ? QString() : QStringLiteral("按时交货");
     if (t.contains(QStringLiteral("类型"))) return QStringLiteral("销售出库单");
+    if (t == QStringLiteral("条码")) return row % 2 ? QStringLiteral("6901234567892") : QStringLiteral("SP-%1").arg(row + 1);
     return QStringLiteral("示例%1").arg(row + 1);
 }
 
@@ -544,7 +574,9 @@ bool MakeDefaultTemplate(const QString& kind, TReportTemplate& out)
     TReportTemplate t;
     if (const TDanJuKind* k = VoucherKind(kind))
         VoucherTemplate(*k, t);
-    else if (const TBaoBiaoKind* r = ReportKind(kind))
+    else if (const TBaoBiaoKind* r = ReportKind(kind); r == &BaoBiaoKind(TBaoBiao::SpBq))
+        LabelTemplate(*r, t);
+    else if (r)
         ReportTemplate(*r, t);
     else
         return false;

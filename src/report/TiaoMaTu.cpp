@@ -28,7 +28,8 @@ bool LengthFits(TBarcodeKind kind, const QString& code)
     case TBarcodeKind::Ean8: return AllDigits(code) && (code.size() == 7 || code.size() == 8);
     case TBarcodeKind::UpcA: return AllDigits(code) && (code.size() == 11 || code.size() == 12);
     case TBarcodeKind::Code128:
-    case TBarcodeKind::Qr: return true;
+    case TBarcodeKind::Qr:
+    case TBarcodeKind::Auto: return true;
     }
     return false;
 }
@@ -43,7 +44,8 @@ TSymbol Encode(TBarcodeKind kind, const QByteArray& data, bool showText, float h
         s->symbology = data.size() == 13 || data.size() == 8 ? BARCODE_EANX_CHK : BARCODE_EANX;
         break;
     case TBarcodeKind::UpcA: s->symbology = BARCODE_UPCA; break;
-    case TBarcodeKind::Code128: s->symbology = BARCODE_CODE128; break;
+    case TBarcodeKind::Code128:
+    case TBarcodeKind::Auto: s->symbology = BARCODE_CODE128; break;
     case TBarcodeKind::Qr: s->symbology = BARCODE_QRCODE; break;
     }
     s->input_mode = UNICODE_MODE;
@@ -72,12 +74,24 @@ QString BarcodeKindName(TBarcodeKind kind)
     case TBarcodeKind::UpcA: return QStringLiteral("UPC-A");
     case TBarcodeKind::Code128: return QStringLiteral("Code 128");
     case TBarcodeKind::Qr: return QStringLiteral("QR");
+    case TBarcodeKind::Auto: return QStringLiteral("自动");
     }
     return QString();
 }
 
 QImage BarcodeImage(TBarcodeKind kind, const QString& code, bool showText, double ratio, QString* error)
 {
+    if (kind == TBarcodeKind::Auto) {
+        const TBarcodeKind retail = code.size() == 13 ? TBarcodeKind::Ean13
+                                    : code.size() == 8 ? TBarcodeKind::Ean8
+                                    : code.size() == 12 ? TBarcodeKind::UpcA
+                                                        : TBarcodeKind::Code128;
+        if (retail != TBarcodeKind::Code128) {
+            const QImage img = BarcodeImage(retail, code, showText, ratio);
+            if (!img.isNull()) return img;
+        }
+        kind = TBarcodeKind::Code128;
+    }
     const auto fail = [&] {
         if (error) *error = QStringLiteral("条码“%1”不能按%2生成").arg(code, BarcodeKindName(kind));
         return QImage();

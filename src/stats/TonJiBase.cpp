@@ -39,37 +39,7 @@ namespace {
 constexpr qint64 kErrTonJi = ErrNo::kStatsWindow;
 constexpr qint64 kErrClose = ErrNo::kStatsClose;
 
-TSeam<TTonJiDaYinHooks> gDaYin;
-
 } // namespace
-
-void TTonJiDaYinHooks::DaYin(QWidget* owner, const TTonJiDaYinJob& job)
-{
-    QString muBanMin, muBanFile;
-    const TMuBanXuanZeJieGuo how = XuanZeDaYinMuBan(owner, job.MuBanLeiXin, muBanMin, muBanFile);
-    if (how == MbXzQx) return;
-    std::unique_ptr<TFrmBaoBiaoDaYinBase> frm = NewBaoBiaoDaYin(job.BaoBiaoDaYinClass, owner);
-    if (!frm) {
-        XieCuoWuRiZhi(QStringLiteral("没有报表打印窗口：") + job.BaoBiaoDaYinClass, AppInfo.LogFile, kErrTonJi);
-        return;
-    }
-    frm->MuBanLeiXin = job.MuBanLeiXin;
-    frm->MuBanMin = muBanMin;
-    frm->MuBanFile = muBanFile;
-    frm->SetJieGuo(job.JieGuo, job.TiaoJian);
-    frm->SetOtherCds();
-    frm->DaYinHuoYuLan(how, owner);
-}
-
-TTonJiDaYinHooks* SetTonJiDaYinHooks(TTonJiDaYinHooks* hooks)
-{
-    return gDaYin.Set(hooks);
-}
-
-TTonJiDaYinHooks& TonJiDaYinHooks()
-{
-    return gDaYin.Get();
-}
 
 TFrmTonJiBase::TFrmTonJiBase(const TTonJiDef& def, QWidget* parent)
     : TFrmBase(parent), Def(def),

@@ -5,6 +5,7 @@
 #include "report/Cols.h"
 #include "core/QuanXian.h"
 #include "data/BaoBiaoKind.h"
+#include "print/BaoBiaoDaYinJob.h"
 #include "stats/TonJiTiaoJian.h"
 #include "ui/BaseForm.h"
 
@@ -20,27 +21,6 @@ class QVBoxLayout;
 class QHBoxLayout;
 class TClientDataSet;
 class TListGrid;
-
-// What "打印报表" hands to printing.
-struct TTonJiDaYinJob {
-    QString BaoBiaoDaYinClass;   // report print window
-    QString MuBanLeiXin;         // template kind
-    QString Caption;             // window caption (the report's title)
-    const TCols_vo* Zbzd = nullptr;
-    QString JieGuo;              // the whole result, data packet
-    QString TiaoJian;            // the conditions row, data packet
-};
-
-// Printing a statistics result: choosing the template, then printing or previewing it in the
-// window's report print window. Tests replace it.
-class TTonJiDaYinHooks {
-public:
-    virtual ~TTonJiDaYinHooks() = default;
-    virtual void DaYin(QWidget* owner, const TTonJiDaYinJob& job);
-};
-// Installs other hooks (nullptr = the default); returns the previous ones. Not owned.
-TTonJiDaYinHooks* SetTonJiDaYinHooks(TTonJiDaYinHooks* hooks);
-TTonJiDaYinHooks& TonJiDaYinHooks();
 
 // What sets one statistics window apart: its row of its family's table.
 struct TTonJiDef {

@@ -172,8 +172,8 @@ void TstColSets::everySet()
 void TstColSets::namesAndProcedures()
 {
     QStringList names = ColSetNames();
-    QCOMPARE(names.size(), 52);
-    QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), 52);
+    QCOMPARE(names.size(), 53);
+    QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), 53);
 
     // every named procedure fills the set of its own name
     const QVector<QPair<QString, TSetFunction>> procs = {

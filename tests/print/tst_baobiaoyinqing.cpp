@@ -432,6 +432,10 @@ void TstBaoBiaoYinQing::barcodesDecodeBack_data()
     QTest::newRow("UPC-A") << k(TBarcodeKind::UpcA) << QStringList{"036000291452"} << QStringList{"0036000291452"};
     QTest::newRow("Code 128") << k(TBarcodeKind::Code128) << QStringList{"AB-12/x 7"} << QStringList{"AB-12/x 7"};
     QTest::newRow("QR") << k(TBarcodeKind::Qr) << QStringList{"冰箱 BCD-215"} << QStringList{"冰箱 BCD-215"};
+    // automatic: EAN-13, EAN-8 and UPC-A where the code is one, else Code 128 (a wrong check digit too)
+    QTest::newRow("automatic") << k(TBarcodeKind::Auto)
+                               << QStringList{"6901234567892", "96385074", "036000291452", "6901234567890", "SP-001"}
+                               << QStringList{"6901234567892", "96385074", "0036000291452", "6901234567890", "SP-001"};
     // a wrong check digit, letters in an EAN, an empty code: no bars, the others print
     QTest::newRow("refused and empty") << k(TBarcodeKind::Ean13)
                                        << QStringList{"6901234567890", "69012A4567892", "", "6901234567892"}

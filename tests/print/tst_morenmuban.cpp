@@ -1,6 +1,7 @@
 // Default templates of every kind, and the command-line renderer that support and scripts use.
 #include "core/AppInfo.h"
 #include "core/Operator.h"
+#include "data/BaoBiaoKind.h"
 #include "data/ClientDataSet.h"
 #include "report/BaoBiaoHanShu.h"
 #include "report/BaoBiaoMuBan.h"
@@ -33,7 +34,7 @@ void TstMoRenMuBan::initTestCase()
     XtszInfo.SetDefaults();
     XtszInfo.GonSiMin = "前进五金";
     CurUser.QuanXian = QString(kQuanXianCount, u'1');   // cost columns in the sets, not on a template
-    QCOMPARE(MuBanKinds().size(), 12 + 24);
+    QCOMPARE(MuBanKinds().size(), 12 + 25);
 }
 
 void TstMoRenMuBan::everyKind_data()
@@ -66,6 +67,23 @@ void TstMoRenMuBan::everyKind()
     QVERIFY2(told.isEmpty(), qPrintable(told.join('\n')));
     QVERIFY(!r.Pages.isEmpty());
     const double right = t.Page.PaperWidth() - t.Page.Right + 0.01;
+    if (kind == QLatin1String(BaoBiaoKind(TBaoBiao::SpBq).MuBanName)) {
+        // labels: a page each, with the name, the price and the barcode inside the page
+        QCOMPARE(r.Pages.size(), 30);
+        for (const TPreparedPage& p : r.Pages) {
+            QStringList texts;
+            int barcodes = 0;
+            for (const TPageItem& it : p.Items) {
+                QVERIFY(it.Rect.left() >= t.Page.Left - 0.01 && it.Rect.right() <= right);
+                QVERIFY(it.Rect.bottom() <= t.Page.PaperHeight() - t.Page.Bottom + 0.01);
+                texts << it.Text;
+                barcodes += it.Kind == TObjectKind::Picture;
+            }
+            QCOMPARE(barcodes, 1);
+            QVERIFY(texts.contains("售价"));
+        }
+        return;
+    }
     QStringList texts;
     for (int p = 0; p < r.Pages.size(); ++p) {
         for (const TPageItem& it : r.Pages[p].Items) {

@@ -260,7 +260,7 @@ void TstMuBanSheJi::objects()
     const int b = d->SelectedObject();
     QCOMPARE(d->MuBan().Bands[1].Objects[b].Kind, TObjectKind::Barcode);
     QCOMPARE(d->edtText->text(), QStringLiteral("[<主表.\"条码\">]"));
-    QCOMPARE(d->cbbSymbology->currentText(), QStringLiteral("EAN-13"));
+    QCOMPARE(d->cbbSymbology->currentText(), QStringLiteral("自动"));
     QVERIFY(d->cbbSymbology->isEnabled() && d->edtText->isEnabled() && !d->chkBold->isEnabled());
     d->cbbSymbology->setCurrentIndex(int(TBarcodeKind::Qr));
     d->chkBarcodeText->setChecked(false);
