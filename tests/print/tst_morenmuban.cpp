@@ -6,6 +6,7 @@
 #include "report/BaoBiaoMuBan.h"
 #include "report/BaoBiaoShuJu.h"
 #include "report/BaoBiaoYinQing.h"
+#include "data/BaoBiaoKind.h"
 #include "report/MoRenMuBan.h"
 
 #include <QCoreApplication>
@@ -33,7 +34,7 @@ void TstMoRenMuBan::initTestCase()
     XtszInfo.SetDefaults();
     XtszInfo.GonSiMin = "前进五金";
     CurUser.QuanXian = QString(kQuanXianCount, u'1');   // cost columns in the sets, not on a template
-    QCOMPARE(MuBanKinds().size(), 12 + 24);
+    QCOMPARE(MuBanKinds().size(), 12 + 28);
 }
 
 void TstMoRenMuBan::everyKind_data()
@@ -54,7 +55,9 @@ void TstMoRenMuBan::everyKind()
     QVERIFY2(loaded.Parse(t.Serialise(), &error), qPrintable(error));
     QCOMPARE(loaded.Serialise(), t.Serialise());
     QCOMPARE(t.Title, MuBanKindTitle(kind));
-    QVERIFY(!t.Serialise().contains(QStringLiteral("成本").toUtf8()));
+    // the reports of costs print them; nothing else does
+    const TBaoBiaoKind* report = BaoBiaoKindByMuBan(kind);
+    QCOMPARE(t.Serialise().contains(QStringLiteral("成本").toUtf8()), report && report->Costs);
 
     TReportData data;
     FillSampleData(kind, data, 30);
