@@ -752,6 +752,8 @@ void TstSouZhiTonJi::profitFigures()
         fArea->resize(1280, 760);
         QTest::qWait(200);
         QVERIFY(SaveScreenshot(*fArea, "profit-by-product.png"));
+        Child<QTabWidget>(w, "pgc2")->setCurrentIndex(1);
+        QVERIFY(SaveScreenshot(*fArea, "profit-by-product-grid.png"));
     }
 }
 
