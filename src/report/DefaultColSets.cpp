@@ -32,6 +32,17 @@ struct TColSetDef {
     std::vector<TColDef> Cols;
 };
 
+// The gross profit windows: what they group by, then the same sums.
+std::vector<TColDef> MaoLiCols(const TColDef& groupedBy)
+{
+    return {groupedBy,
+            {"ZSL", u"销售数量", "nQ"},
+            {"ZJE", u"销售金额", "nA"},
+            {"CBJE", u"成本金额", "nA C"},
+            {"MLJE", u"毛利", "nA C"},
+            {"MLL", u"毛利率(%)", "%MLJE/ZJE C"}};
+}
+
 const std::vector<TColSetDef>& Sets()
 {
     static const std::vector<TColSetDef> sets = {
@@ -315,22 +326,10 @@ const std::vector<TColSetDef>& Sets()
             {"SP", u"商品", "S M"}, {"ZSL", u"采购数量", "nQ"}, {"PJJ", u"采购平均价", "nQ"}, {"ZJE", u"采购金额", "nA"},
         }},
         // gross profit of sales
-        {"XiaoSouMaoLiAnShiJianZbzdSet", nullptr, nullptr, {
-            {"RQ", u"日期", "S"}, {"ZSL", u"销售数量", "nQ"}, {"ZJE", u"销售金额", "nA"}, {"CBJE", u"成本金额", "nA C"},
-            {"MLJE", u"毛利", "nA C"}, {"MLL", u"毛利率(%)", "%MLJE/ZJE C"},
-        }},
-        {"XiaoSouMaoLiAnSangPinZbzdSet", nullptr, nullptr, {
-            {"SP", u"商品", "S M"}, {"ZSL", u"销售数量", "nQ"}, {"ZJE", u"销售金额", "nA"}, {"CBJE", u"成本金额", "nA C"},
-            {"MLJE", u"毛利", "nA C"}, {"MLL", u"毛利率(%)", "%MLJE/ZJE C"},
-        }},
-        {"XiaoSouMaoLiAnDanWeiZbzdSet", nullptr, nullptr, {
-            {"DWM", u"往来单位", "S M"}, {"ZSL", u"销售数量", "nQ"}, {"ZJE", u"销售金额", "nA"}, {"CBJE", u"成本金额", "nA C"},
-            {"MLJE", u"毛利", "nA C"}, {"MLL", u"毛利率(%)", "%MLJE/ZJE C"},
-        }},
-        {"XiaoSouMaoLiAnJinSouRenZbzdSet", nullptr, nullptr, {
-            {"JSR", u"经手人", "S"}, {"ZSL", u"销售数量", "nQ"}, {"ZJE", u"销售金额", "nA"}, {"CBJE", u"成本金额", "nA C"},
-            {"MLJE", u"毛利", "nA C"}, {"MLL", u"毛利率(%)", "%MLJE/ZJE C"},
-        }},
+        {"XiaoSouMaoLiAnShiJianZbzdSet", nullptr, nullptr, MaoLiCols({"RQ", u"日期", "S"})},
+        {"XiaoSouMaoLiAnSangPinZbzdSet", nullptr, nullptr, MaoLiCols({"SP", u"商品", "S M"})},
+        {"XiaoSouMaoLiAnDanWeiZbzdSet", nullptr, nullptr, MaoLiCols({"DWM", u"往来单位", "S M"})},
+        {"XiaoSouMaoLiAnJinSouRenZbzdSet", nullptr, nullptr, MaoLiCols({"JSR", u"经手人", "S"})},
     };
     return sets;
 }

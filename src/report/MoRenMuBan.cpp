@@ -41,8 +41,7 @@ QVector<TColInfo_vo> VisibleCols(const QString& set, bool costs = false)
 {
     TCols_vo cols;
     QVector<TColInfo_vo> out;
-    if (set.isEmpty() || !(costs ? ApplyColSetWithCosts(set, cols) : ApplyColSet(set, cols)))
-        return out;
+    if (set.isEmpty() || !(costs ? ApplyColSetWithCosts(set, cols) : ApplyColSet(set, cols))) return out;
     // a voucher goes to the partner: never its cost, whoever makes the template
     for (const TColInfo_vo& c : cols.ColInfos)
         if (c.XSFS != lxsBiYin && !c.CxXsm.isEmpty() && (costs || !IsCostField(c.DbZdm))) out.append(c);
@@ -217,8 +216,9 @@ void AddTable(TReportTemplate& t, QVector<TColInfo_vo> cols, const QString& ds, 
         } else if (FooterRatio(c.DbZdm, numerator, denominator) && firstSum >= 0 && i > firstSum) {
             // the ratio of the totals, not a sum of ratios
             TReportObject s = ValueCell(c, ds, x[i], w, 7);
-            s.Text = QStringLiteral("[IIF(SUM(<%1.\"%3\">) = 0, '', SUM(<%1.\"%2\">) * 100 / SUM(<%1.\"%3\">))]")
-                         .arg(ds, numerator, denominator);
+            s.Text =
+                QStringLiteral("[IIF(SUM(<%1.\"%3\">) = 0, '', SUM(<%1.\"%2\">) * 100 / SUM(<%1.\"%3\">))]")
+                    .arg(ds, numerator, denominator);
             s.Font.Bold = true;
             s.Stretch = false;
             footer.Objects << s;

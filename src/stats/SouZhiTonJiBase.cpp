@@ -151,8 +151,8 @@ const QVector<TSouZhiTonJiDef>& Defs()
     static const QVector<TSouZhiTonJiDef> defs = [] {
         QVector<TSouZhiTonJiDef> d;
         for (const TRow& r : kRows)
-            d.append({r.TonJi, r.FenZu, r.Sums.Sums, r.Sums.SumFields, r.Sums.Others, r.Sums.CostSums, r.Sums.Series,
-                      r.Sums.Kinds, r.ZeroText, r.SangPin});
+            d.append({r.TonJi, r.FenZu, r.Sums.Sums, r.Sums.SumFields, r.Sums.Others, r.Sums.CostSums,
+                      r.Sums.Series, r.Sums.Kinds, r.ZeroText, r.SangPin});
         return d;
     }();
     return defs;
@@ -470,12 +470,13 @@ QString TFrmSouZhiTonJiBase::Statement() const
     };
     if (SzDef.FenZu == F::SangPin) {
         if (ZeroRows())
-            return QStringLiteral("select a.id, a.spmc || ") + QuotedStr(sep) + QStringLiteral(" || a.xhgg sp") +
-                   taken(QStringLiteral("b."), true) + QStringLiteral(" from spzl a  left join (") + grouped +
+            return QStringLiteral("select a.id, a.spmc || ") + QuotedStr(sep) +
+                   QStringLiteral(" || a.xhgg sp") + taken(QStringLiteral("b."), true) +
+                   QStringLiteral(" from spzl a  left join (") + grouped +
                    QStringLiteral(") b on a.id = b.spid order by a.id");
-        return QStringLiteral("select a.spid") + taken(QStringLiteral("a."), false) + QStringLiteral(", b.spmc || ") +
-               QuotedStr(sep) + QStringLiteral(" || b.xhgg sp from (") + grouped +
-               QStringLiteral(")  a  left join spzl b on a.spid = b.id order by a.spid");
+        return QStringLiteral("select a.spid") + taken(QStringLiteral("a."), false) +
+               QStringLiteral(", b.spmc || ") + QuotedStr(sep) + QStringLiteral(" || b.xhgg sp from (") +
+               grouped + QStringLiteral(")  a  left join spzl b on a.spid = b.id order by a.spid");
     }
     if (SzDef.FenZu == F::ShiJian || !ZeroRows()) return grouped + OrderBy();
 
@@ -483,14 +484,18 @@ QString TFrmSouZhiTonJiBase::Statement() const
     const bool dw = SzDef.FenZu == F::DanWei;
     const TMinFenLeiGroup* g = dw ? Tj.pnlWangLaiDanWei : Tj.pnlJinSouRen;
     const QString name = dw ? QStringLiteral("dwmc") : QStringLiteral("ygxm");
-    QString all = QStringLiteral("select ") + name + QStringLiteral(" from ") + (dw ? QStringLiteral("wldwzl") : QStringLiteral("ygzl"));
+    QString all = QStringLiteral("select ") + name + QStringLiteral(" from ") +
+                  (dw ? QStringLiteral("wldwzl") : QStringLiteral("ygzl"));
     if (g->On() && !g->ByName())
-        all += g->ChkHanZiLei->isChecked() ? QString(QStringLiteral(" where lbbh in(") + g->EdtFenLeiQuan->text() + u')')
-                                           : QString(QStringLiteral(" where lbbh = ") + QuotedStr(g->EdtLbbh->text()));
-    const QString list = QStringLiteral("select a.") + name + u' ' + (dw ? QStringLiteral("dwm") : QStringLiteral("jsr")) +
+        all += g->ChkHanZiLei->isChecked()
+                   ? QString(QStringLiteral(" where lbbh in(") + g->EdtFenLeiQuan->text() + u')')
+                   : QString(QStringLiteral(" where lbbh = ") + QuotedStr(g->EdtLbbh->text()));
+    const QString list = QStringLiteral("select a.") + name + u' ' +
+                         (dw ? QStringLiteral("dwm") : QStringLiteral("jsr")) +
                          taken(QStringLiteral("b."), true);
-    return list + QStringLiteral(" from (") + all + QStringLiteral(") a left join (") + grouped + QStringLiteral(") b on a.") +
-           name + QStringLiteral(" = b.") + (dw ? QStringLiteral("dwm") : QStringLiteral("jsr")) + QStringLiteral(" order by a.") + name;
+    return list + QStringLiteral(" from (") + all + QStringLiteral(") a left join (") + grouped +
+           QStringLiteral(") b on a.") + name + QStringLiteral(" = b.") +
+           (dw ? QStringLiteral("dwm") : QStringLiteral("jsr")) + QStringLiteral(" order by a.") + name;
 }
 
 bool TFrmSouZhiTonJiBase::OpenDb()

@@ -247,9 +247,10 @@ void TFrmGouXiaoDanJuXinXiBase::ShowMaoLi()
             QStringList ids;
             for (const QString& id : std::as_const(missing)) ids << QuotedStr(id);
             TClientDataSet cds;
-            if (Dm1 && Dm1->dmGetSj2({QStringLiteral("select id, coalesce(cbj, 0) cbj from spzl where id in (") +
-                                      ids.join(u',') + u')'},
-                                     QVector<TClientDataSet*>{&cds}, kQxWuXu))
+            if (Dm1 &&
+                Dm1->dmGetSj2({QStringLiteral("select id, coalesce(cbj, 0) cbj from spzl where id in (") +
+                               ids.join(u',') + u')'},
+                              QVector<TClientDataSet*>{&cds}, kQxWuXu))
                 for (cds.First(); !cds.Eof(); cds.Next())
                     fCbj.insert(cds.Fields(0).AsString(), cds.Fields(1).AsFixed());
         }

@@ -68,11 +68,11 @@ private:
     QLineEdit* EdtYunDanHao = nullptr;
     QLineEdit* EdtDanJuJinE = nullptr;
     // the sales kinds' gross profit, for an operator with 查看成本与毛利
-    QLabel* lblMaoLi = nullptr;       // "毛利" audited, "预计毛利" at the current cost prices
+    QLabel* lblMaoLi = nullptr;   // "毛利" audited, "预计毛利" at the current cost prices
     QLineEdit* EdtMaoLi = nullptr;
-    bool fShenHe = false;             // the voucher shown is audited: its cost is stored
-    TFixed fChengBen;                 // its stored cost
-    QHash<QString, TFixed> fCbj;      // cost prices of the products estimated with
+    bool fShenHe = false;          // the voucher shown is audited: its cost is stored
+    TFixed fChengBen;              // its stored cost
+    QHash<QString, TFixed> fCbj;   // cost prices of the products estimated with
     // ---- lines
     TMyStringGrid2* StrGrd1 = nullptr;
     QPushButton* btn8 = nullptr;   // -
