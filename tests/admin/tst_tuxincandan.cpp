@@ -1,6 +1,7 @@
 // The graphical start page inside the main window: pages and panels in step, the buttons of
 // every page opening their windows with their rights and open modes.
 #include "DialogRecorder.h"
+#include "Screenshot.h"
 #include "TestAccountSet.h"
 
 #include "admin/TuXinCuangKou.h"
@@ -108,6 +109,11 @@ void TstTuXinCanDan::pagesAndPanelsInStep()
     QTest::mouseClick(fPage->pnlM[5], Qt::LeftButton);
     QCOMPARE(fPage->pgc1->currentIndex(), 5);
     for (int i = 0; i < 6; ++i) QCOMPARE(Highlighted(fPage->pnlM[i]), i == 5);
+    if (qEnvironmentVariableIsSet("ORAVEL_SCREENSHOTS")) {
+        fMain->resize(1280, 800);
+        QTest::qWait(100);
+        QVERIFY(SaveScreenshot(*fMain, "start-page-analysis.png"));
+    }
     QCOMPARE(fPage->lbl5->text(), QStringLiteral("V") + AppInfo.Version);
     // closing it leaves window and tab
     fPage->Close();
