@@ -1,6 +1,7 @@
 // The money-flow statistics (receipts, payments, sales and purchases, each by time, by partner and
-// by handler) and the product sales and purchase statistics (by time, by product): sums grouped by
-// SQL, shown as a grid with a footer and as a line chart, sorted in memory. One table row per window.
+// by handler), the product sales and purchase statistics (by time, by product) and the gross profit
+// of sales (by time, product, partner and handler): sums grouped by SQL, shown as a grid with a
+// footer and as a line chart, sorted in memory. One table row per window.
 #pragma once
 #include "stats/TonJiBase.h"
 #include "stats/TonJiChart.h"

@@ -1,8 +1,10 @@
 // The money-flow and product statistics: sums by month with the missing months, the period lists
 // of the granularities, the kind boxes, names compared upper-cased, every partner with zero rows,
-// averages over quantities that cancel out, the chart, the in-memory sort and the hand-over to printing.
+// averages over quantities that cancel out, the chart, the in-memory sort and the hand-over to printing;
+// the gross profit with its margins and the right it needs.
 //
-// ORAVEL_SCREENSHOTS=<folder> also saves pictures of by-month charts and a by-product grid.
+// ORAVEL_SCREENSHOTS=<folder> also saves pictures of by-month charts, a by-product grid and this
+// month's profit by product.
 #include "Child.h"
 #include "DialogRecorder.h"
 #include "Screenshot.h"
