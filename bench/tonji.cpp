@@ -1,5 +1,5 @@
-// Statistics speed on a large account set: the sales detail report for one month and the
-// receivable statement for one month, each run as "生成报表" runs it (query, result, grid, footer,
+// Statistics speed on a large account set: the sales detail report for one month, the
+// receivable statement for one month and the gross profit by product over all the lines, each run as "生成报表" runs it (query, result, grid, footer,
 // painted), against the bare read of the same statements on the same connection. Ours and the
 // bare reads alternate; medians are printed.
 //
@@ -140,6 +140,26 @@ int main(int argc, char** argv)
     Measure("sales detail", detail, db, {detailSql}, repeats);
     Measure("receivable statement", statement, db, {statementSql, openingSql}, repeats);
     std::printf("sales detail on screen once: %.1f ms\n", Ms([&] { return RunOurs(detail); }));
+
+    // gross profit by product over every line: each line's stock record carries its cost (7.00
+    // for the 5 of a line), and the bare read joins lines, vouchers and stock record itself
+    if (!Run(db, QStringLiteral("insert into spcrkjl(spid, djlsh, djbh, ywrq, djlx, bds, dj, je, jsrid, wldwid, xh, cbj, cbje) "
+                                "select a.spid, a.lsh, z.djbh, z.ywrq, z.djlx, iif(z.djlx = 5, a.sl, -a.sl), a.dj, a.je, "
+                                "z.jsrid, z.wldwid, a.xh, 1.4, iif(z.djlx = 5, 7, -7) from xsdcb a join xsdzb z on z.lsh = a.lsh")))
+        return 1;
+    TFrmTonJiBase* profit = Open("TFrmXiaoSouMaoLiTonJiAnSangPin", area);
+    if (!profit) return 1;
+    profit->findChild<QDateEdit*>("DtpQ")->setDate(QDate(2008, 1, 1));
+    profit->findChild<QDateEdit*>("DtpZ")->setDate(QDate(2012, 12, 31));
+    RunOurs(profit);
+    const QString profitSql = QStringLiteral(
+        "select g.spid, g.zsl, g.zje, g.cbje, g.zje - g.cbje mlje, (g.zje - g.cbje) * 100 / nullif(g.zje, 0) mll, "
+        "p.spmc || '\\' || p.xhgg sp from (select a.spid, sum(iif(z.djlx = 5, -a.sl, a.sl)) zsl, "
+        "sum(iif(z.djlx = 5, -a.je, a.je)) zje, sum(-r.cbje) cbje from xsdcb a join xsdzb z on z.lsh = a.lsh "
+        "left join spcrkjl r on r.djlsh = a.lsh and r.xh = a.xh and r.djlx = z.djlx "
+        "where z.yx = 1 and z.ysh = 1 and z.djlx in (4, 5) and z.ywrq >= '2008-1-1' and z.ywrq <= '2012-12-31' "
+        "group by a.spid) g left join spzl p on p.id = g.spid order by g.spid");
+    Measure("profit by product", profit, db, {profitSql}, repeats);
     area.closeAllSubWindows();
     return 0;
 }

@@ -1435,3 +1435,34 @@ SELECT a.lsh, a.xh, a.spid, a.lx, a.sl, a.bz,
        p.spmc, p.xhgg, p.dw, p.jm, a.cbj, a.cbje
 FROM spczdcb a
 LEFT JOIN spzl p ON p.id = a.spid;
+
+/* spxsqkst (above) with the cost of each line: cbje 成本金额 signed like
+   je (a return negative), mlje 毛利 = je - cbje. The cost comes from the
+   line's stock record row, joined directly; the names are looked up only
+   when a statement reads them (a sum by product reads none).
+   Read by: product sales statistics, gross profit statistics. */
+CREATE OR ALTER VIEW spxsqkst AS
+SELECT a.lsh, z.djbh, z.ywrq, z.yx, z.ysh, z.djlx,
+       CAST(CASE z.djlx WHEN 4 THEN '销售出库单'
+                        WHEN 5 THEN '销售退货入库单' END AS VARCHAR(20)) AS djlx2,
+       a.xh, a.spid,
+       (SELECT p.spmc FROM spzl p WHERE p.id = a.spid) AS spmc,
+       (SELECT p.xhgg FROM spzl p WHERE p.id = a.spid) AS xhgg,
+       (SELECT p.dw FROM spzl p WHERE p.id = a.spid) AS dw,
+       (SELECT p.lbbh FROM spzl p WHERE p.id = a.spid) AS splbbh,
+       a.dj,
+       IIF(z.djlx = 5, -a.sl, a.sl) AS sl,
+       IIF(z.djlx = 5, -a.sl, a.sl) AS bds,
+       IIF(z.djlx = 5, -a.je, a.je) AS je,
+       a.bz, z.wldwid,
+       (SELECT w.dwmc FROM wldwzl w WHERE w.id = z.wldwid) AS wldw,
+       z.jsrid,
+       (SELECT j.ygxm FROM ygzl j WHERE j.id = z.jsrid) AS jsr,
+       (SELECT w.lbbh FROM wldwzl w WHERE w.id = z.wldwid) AS wldwlbbh,
+       (SELECT j.lbbh FROM ygzl j WHERE j.id = z.jsrid) AS jsrlbbh,
+       COALESCE(-r.cbje, 0) AS cbje,
+       IIF(z.djlx = 5, -a.je, a.je) - COALESCE(-r.cbje, 0) AS mlje
+FROM xsdcb a
+JOIN xsdzb z ON z.lsh = a.lsh
+LEFT JOIN spcrkjl r ON r.djlsh = a.lsh AND r.xh = a.xh AND r.djlx = z.djlx
+WHERE z.yx = 1 AND z.ysh = 1 AND z.djlx IN (4, 5);

@@ -175,6 +175,11 @@ const TTuXinButton kButtons[] = {
      kQxCaiGouMinXiBaoBiao, "TFrmCaiGouMinXiBaoBiao", "detail"},
     {5, "btn189", u"付款单据统计报表", nullptr, 2, 2, B::Window, nullptr,
      kQxFuKuanDanJuBaoBiao, "TFrmFuKuanDanJuBaoBiao", "moneyReport"},
+    // gross profit of sales
+    {5, "btnXsMlAnSp", u"按商品统计销售毛利", nullptr, 0, 3, B::Window, nullptr,
+     kQxChaKanChengBenMaoLi, "TFrmXiaoSouMaoLiTonJiAnSangPin", "profit"},
+    {5, "btnXsMlAnSj", u"按时间统计销售毛利", nullptr, 1, 3, B::Window, nullptr,
+     kQxChaKanChengBenMaoLi, "TFrmXiaoSouMaoLiTonJiAnShiJian", "profitChart"},
 };
 // clang-format on
 

@@ -60,6 +60,15 @@ const TBaoBiaoKind kKinds[] = {
      "TFrmSangPinCaiGouQingKuangTonJiAnSangPinDaYin", u"按商品统计商品采购情况报表打印"},
     {"SpCrkTjMb", u"商品出入库统计报表", "SangPinCuRuKuTonJiZbzdSet", "PinMin XinHao QiRi ZhiRi",
      "TFrmSangPinCuRuKuTonJiDaYin", u"商品出入库统计报表打印"},
+    // gross profit of sales
+    {"XsMlTjAnSjMb", u"按时间统计销售毛利报表", "XiaoSouMaoLiAnShiJianZbzdSet", kTonJi,
+     "TFrmXiaoSouMaoLiTonJiAnShiJianDaYin", u"按时间统计销售毛利报表打印", true},
+    {"XsMlTjAnSpMb", u"按商品统计销售毛利报表", "XiaoSouMaoLiAnSangPinZbzdSet", kTonJi,
+     "TFrmXiaoSouMaoLiTonJiAnSangPinDaYin", u"按商品统计销售毛利报表打印", true},
+    {"XsMlTjAnDwMb", u"按往来单位统计销售毛利报表", "XiaoSouMaoLiAnDanWeiZbzdSet", kTonJi,
+     "TFrmXiaoSouMaoLiTonJiAnDanWeiDaYin", u"按往来单位统计销售毛利报表打印", true},
+    {"XsMlTjAnJsrMb", u"按经手人统计销售毛利报表", "XiaoSouMaoLiAnJinSouRenZbzdSet", kTonJi,
+     "TFrmXiaoSouMaoLiTonJiAnJinSouRenDaYin", u"按经手人统计销售毛利报表打印", true},
     {"SpBqMb", u"商品标签", "SangPinBiaoQianZbzdSet", "", "TFrmSangPinBiaoQianDaYin", u"商品标签打印"},
 };
 

@@ -10,6 +10,7 @@ enum class TBaoBiao : int {
     SkQkTjAnSj, SkQkTjAnDw, SkQkTjAnJsr, FkQkTjAnSj, FkQkTjAnDw, FkQkTjAnJsr,
     SrQkTjAnSj, SrQkTjAnDw, SrQkTjAnJsr, ZcQkTjAnSj, ZcQkTjAnDw, ZcQkTjAnJsr,
     SpXsQkTjAnSj, SpXsQkTjAnSp, SpCgQkTjAnSj, SpCgQkTjAnSp, SpCrkTj,
+    XsMlTjAnSj, XsMlTjAnSp, XsMlTjAnDw, XsMlTjAnJsr,
     SpBq,   // product labels, printed from the product list
 };
 
@@ -20,6 +21,7 @@ struct TBaoBiaoKind {
     const char* Conditions;          // blank-separated fields of "统计条件"
     const char* DaYinClass;          // print window class
     const char16_t* DaYinCaption;    // print window title
+    bool Costs = false;              // a report of costs: its default template prints the cost columns
 };
 
 // All of them, in the order of TBaoBiao.

@@ -175,6 +175,14 @@ bool CostViews(TFbConnection& con, QString& error)
     return RunScriptStatements(con, re, error);
 }
 
+// The product sales view with the lines' cost and profit, made again from the script.
+bool SalesProfitView(TFbConnection& con, QString& error)
+{
+    static const QRegularExpression re(QStringLiteral("^CREATE\\s+OR\\s+ALTER\\s+VIEW\\s+spxsqkst\\b"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return RunScriptStatements(con, re, error);
+}
+
 // The steps of each database, oldest first: step n brings it to version n. New steps go at the end.
 const TSchemaStep kZangTaoSteps[] = {
     {"按拼音排序的排序规则", Logged<EnsureSchemaCollations>},
@@ -185,6 +193,7 @@ const TSchemaStep kZangTaoSteps[] = {
     {"商品成本的列", CostColumns},
     {"按已审核单据计算商品成本", CostsFromHistory},
     {"单据和明细视图的成本列", CostViews},
+    {"商品销售视图的成本和毛利", SalesProfitView},
 };
 
 const TSchemaStep kZangTaoLieBiaoSteps[] = {

@@ -339,12 +339,13 @@ void TListGrid::SetFooterFields(const QStringList& fields)
     fFooter->Texts.clear();
     fFooter->setVisible(!fields.isEmpty());
     if (!fDs || fields.isEmpty()) return;
-    for (const QString& f : fields) {
+    for (const QString& f : fields + fFooterRatios.keys()) {
         const int l = LogicalOf(f);
         if (l < 0) continue;
         const int c = ColumnOfLogical(l);
         const int decimals = c >= 0 && fColumns[c].Decimals >= 0 ? fColumns[c].Decimals : 4;
-        fFooter->Texts.insert(l, fDs->Sum(f).ToString(decimals));
+        const QVariant v = FooterValue(f);
+        fFooter->Texts.insert(l, v.isValid() ? v.value<TFixed>().ToString(decimals) : QString());
     }
     fFooter->CaptionColumn = LogicalOf(fFooterCaptionField);
     if (fFooter->CaptionColumn >= 0) fFooter->Texts.insert(fFooter->CaptionColumn, fFooterCaption);
@@ -356,6 +357,24 @@ void TListGrid::SetFooterCaption(const QString& field, const QString& text)
     fFooterCaptionField = field;
     fFooterCaption = text;
     SetFooterFields(fFooterFields);
+}
+
+void TListGrid::SetFooterRatio(const QString& field, const QString& numerator, const QString& denominator)
+{
+    if (numerator.isEmpty())
+        fFooterRatios.remove(field.toUpper());
+    else
+        fFooterRatios.insert(field.toUpper(), {numerator, denominator});
+    SetFooterFields(fFooterFields);
+}
+
+QVariant TListGrid::FooterValue(const QString& field) const
+{
+    const auto ratio = fFooterRatios.constFind(field.toUpper());
+    if (ratio == fFooterRatios.constEnd()) return QVariant::fromValue(fDs->Sum(field));
+    const TFixed den = fDs->Sum(ratio->second);
+    if (den == TFixed()) return QVariant();
+    return QVariant::fromValue(TFixed::MulDiv(fDs->Sum(ratio->first), TFixed::FromInt(100), den));
 }
 
 QString TListGrid::FooterText(const QString& field) const
@@ -441,10 +460,10 @@ TSheetData TListGrid::SheetData() const
     if (!fFooterFields.isEmpty() && fDs->RecordCount() > 0) {
         QVector<QVariant> total(logicals.size());
         bool any = false, caption = false;
-        for (const QString& f : fFooterFields) {
+        for (const QString& f : fFooterFields + fFooterRatios.keys()) {
             const int i = int(logicals.indexOf(LogicalOf(f)));
             if (i < 0) continue;
-            total[i] = QVariant::fromValue(fDs->Sum(f));
+            total[i] = FooterValue(f);
             any = true;
         }
         if (const int i = int(logicals.indexOf(LogicalOf(fFooterCaptionField))); i >= 0 && !fFooterCaption.isEmpty()) {

@@ -2,6 +2,8 @@
 // view over a TClientDataSet with columns from a column list, locked columns, title clicks for
 // sorting, check marks for boolean columns and a footer strip with sums.
 #pragma once
+#include <QHash>
+#include <QPair>
 #include <QPointer>
 #include <QStringList>
 #include <QVector>
@@ -50,6 +52,9 @@ public:
     // A fixed text centred in the footer under `field` ("合计"); an empty field clears it.
     void SetFooterCaption(const QString& field, const QString& text);
     QString FooterText(const QString& field) const;
+    // A footer cell under `field` that is not a sum but numerator × 100 ÷ denominator of two
+    // summed fields (blank when the denominator's sum is 0). Cleared by an empty numerator.
+    void SetFooterRatio(const QString& field, const QString& numerator, const QString& denominator);
 
     int CurrentRow() const;           // visible row of the data set, -1 when none
     void SetCurrentRow(int row);
@@ -84,6 +89,9 @@ private:
     TFooterStrip* fFooter = nullptr;
     QVector<TGridColumn> fColumns;
     QStringList fFooterFields;
+    QHash<QString, QPair<QString, QString>> fFooterRatios;   // upper-case field → numerator, denominator
+    // What the footer shows under `field`: its sum, its ratio (invalid when blank).
+    QVariant FooterValue(const QString& field) const;
     QString fFooterCaptionField, fFooterCaption;
     int fFrozen = 0;
     QString fMarkAsc = QStringLiteral(" ▲");

@@ -17,7 +17,8 @@ namespace {
 //   H always hidden; S always shown; E always entered; X never entered; R read-only in a voucher
 //   grid; I importable; L left-aligned; N a voucher number, M a name, P a telephone number: wide
 //   enough for one (dates and times are always); C a cost column, left out for an operator without
-//   查看成本与毛利 (so he can neither see, choose, export nor print it).
+//   查看成本与毛利 (so he can neither see, choose, export nor print it); %NUM/DEN a ratio in per
+//   cent of two other columns, its footer the ratio of their sums (FooterRatio).
 struct TColDef {
     const char* DbZdm;
     const char16_t* CxXsm;
@@ -30,6 +31,17 @@ struct TColSetDef {
     const char* SortValue;
     std::vector<TColDef> Cols;
 };
+
+// The gross profit windows: what they group by, then the same sums.
+std::vector<TColDef> MaoLiCols(const TColDef& groupedBy)
+{
+    return {groupedBy,
+            {"ZSL", u"销售数量", "nQ"},
+            {"ZJE", u"销售金额", "nA"},
+            {"CBJE", u"成本金额", "nA C"},
+            {"MLJE", u"毛利", "nA C"},
+            {"MLL", u"毛利率(%)", "%MLJE/ZJE C"}};
+}
 
 const std::vector<TColSetDef>& Sets()
 {
@@ -288,7 +300,7 @@ const std::vector<TColSetDef>& Sets()
             {"JMJE1", u"减免金额", "nA"},
         }},
         {"SouRuAnShiJianZbzdSet", nullptr, nullptr, {
-            {"RQ", u"日期", "S"}, {"SRJE", u"应收金额", "nA"},
+            {"RQ", u"日期", "S"}, {"SRJE", u"应收金额", "nA"}, {"MLJE", u"毛利", "nA C"},
         }},
         {"SouRuAnDanWeiZbzdSet", nullptr, nullptr, {
             {"DWM", u"往来单位", "S M"}, {"SRJE", u"应收金额", "nA"},
@@ -317,6 +329,11 @@ const std::vector<TColSetDef>& Sets()
         {"SangPinCaiGouAnSangPinZbzdSet", nullptr, nullptr, {
             {"SP", u"商品", "S M"}, {"ZSL", u"采购数量", "nQ"}, {"PJJ", u"采购平均价", "nQ"}, {"ZJE", u"采购金额", "nA"},
         }},
+        // gross profit of sales
+        {"XiaoSouMaoLiAnShiJianZbzdSet", nullptr, nullptr, MaoLiCols({"RQ", u"日期", "S"})},
+        {"XiaoSouMaoLiAnSangPinZbzdSet", nullptr, nullptr, MaoLiCols({"SP", u"商品", "S M"})},
+        {"XiaoSouMaoLiAnDanWeiZbzdSet", nullptr, nullptr, MaoLiCols({"DWM", u"往来单位", "S M"})},
+        {"XiaoSouMaoLiAnJinSouRenZbzdSet", nullptr, nullptr, MaoLiCols({"JSR", u"经手人", "S"})},
     };
     return sets;
 }
@@ -373,6 +390,9 @@ void SetCodes(TColInfo_vo& c, const TColSetDef& set, const char* codes)
             c.TXfs = ltxBiTian;
         } else if (code == "X") {
             c.TXfs = ltxBiBuTian;
+        } else if (code.startsWith('%')) {
+            c.Sjlx = sjlxXs;   // per cent, two decimals; see FooterRatio
+            c.XSWS = 2;
         } else if (code == "C") {
             // see Apply
         } else if (code == "R") {
@@ -398,7 +418,7 @@ bool IsCostCol(const TColDef& d)
     return QByteArray(d.Codes).split(' ').contains("C");
 }
 
-void Apply(const TColSetDef& set, TCols_vo& cols)
+void Apply(const TColSetDef& set, TCols_vo& cols, bool costs)
 {
     if (set.SortField) {
         const QString field = QLatin1String(set.SortField);
@@ -411,7 +431,6 @@ void Apply(const TColSetDef& set, TCols_vo& cols)
     }
     QVector<TColInfo_vo> infos;
     infos.reserve(int(set.Cols.size()));
-    const bool costs = CurUser.GetQuanXian(kQxChaKanChengBenMaoLi);
     for (const TColDef& d : set.Cols) {
         if (!costs && IsCostCol(d)) continue;
         TColInfo_vo c;
@@ -438,7 +457,15 @@ bool ApplyColSet(const QString& name, TCols_vo& cols)
 {
     const TColSetDef* set = FindSet(name);
     if (!set) return false;
-    Apply(*set, cols);
+    Apply(*set, cols, CurUser.GetQuanXian(kQxChaKanChengBenMaoLi));
+    return true;
+}
+
+bool ApplyColSetWithCosts(const QString& name, TCols_vo& cols)
+{
+    const TColSetDef* set = FindSet(name);
+    if (!set) return false;
+    Apply(*set, cols, true);
     return true;
 }
 
@@ -446,7 +473,7 @@ TLbzdSetProcedure ColSetProcedure(const QString& name)
 {
     const TColSetDef* set = FindSet(name);
     if (!set) return {};
-    return [set](TCols_vo& cols) { Apply(*set, cols); };
+    return [set](TCols_vo& cols) { Apply(*set, cols, CurUser.GetQuanXian(kQxChaKanChengBenMaoLi)); };
 }
 
 bool IsCostField(const QString& field)
@@ -454,6 +481,22 @@ bool IsCostField(const QString& field)
     for (const TColSetDef& s : Sets())
         for (const TColDef& d : s.Cols)
             if (IsCostCol(d) && field.compare(QLatin1String(d.DbZdm), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+bool FooterRatio(const QString& field, QString& numerator, QString& denominator)
+{
+    for (const TColSetDef& s : Sets())
+        for (const TColDef& d : s.Cols) {
+            if (field.compare(QLatin1String(d.DbZdm), Qt::CaseInsensitive) != 0) continue;
+            for (const QByteArray& code : QByteArray(d.Codes).split(' ')) {
+                if (!code.startsWith('%')) continue;
+                const QList<QByteArray> parts = code.mid(1).split('/');
+                numerator = QString::fromLatin1(parts.value(0));
+                denominator = QString::fromLatin1(parts.value(1));
+                return true;
+            }
+        }
     return false;
 }
 

@@ -11,12 +11,17 @@
 // columns, replacing the old ones. Decimal columns take the decimals of XtszInfo at this moment.
 // False for an unknown name; `cols` is then left as it was.
 bool ApplyColSet(const QString& name, TCols_vo& cols);
+// The same with the cost columns whoever is logged in (default templates of the profit reports).
+bool ApplyColSetWithCosts(const QString& name, TCols_vo& cols);
 // The procedure of set `name`; empty for an unknown name.
 TLbzdSetProcedure ColSetProcedure(const QString& name);
 // Every set name, in table order.
 QStringList ColSetNames();
 // A cost column (成本价, 成本金额): in a set only for an operator with 查看成本与毛利.
 bool IsCostField(const QString& field);
+// A ratio column (毛利率): its value is numerator × 100 ÷ denominator of the row, its total the same
+// of the two columns' sums, empty where the denominator is 0. False for any other field.
+bool FooterRatio(const QString& field, QString& numerator, QString& denominator);
 
 // One procedure per set, under the set's name.
 #define ORAVEL_COL_SETS(X)                                                                      \
@@ -37,7 +42,9 @@ bool IsCostField(const QString& field);
     X(SouRuAnJinSouRenZbzdSet) X(ZhiChuAnShiJianZbzdSet) X(ZhiChuAnDanWeiZbzdSet)               \
     X(ZhiChuAnJinSouRenZbzdSet) X(SangPinXiaoSouAnShiJianZbzdSet)                               \
     X(SangPinXiaoSouAnSangPinZbzdSet) X(SangPinCaiGouAnShiJianZbzdSet)                          \
-    X(SangPinCaiGouAnSangPinZbzdSet) X(SangPinBiaoQianZbzdSet)
+    X(SangPinCaiGouAnSangPinZbzdSet)                                                            \
+    X(XiaoSouMaoLiAnShiJianZbzdSet) X(XiaoSouMaoLiAnSangPinZbzdSet)                             \
+    X(XiaoSouMaoLiAnDanWeiZbzdSet) X(XiaoSouMaoLiAnJinSouRenZbzdSet) X(SangPinBiaoQianZbzdSet)
 
 #define ORAVEL_DECLARE_COL_SET(name) void name(TCols_vo& LbzdVar);
 ORAVEL_COL_SETS(ORAVEL_DECLARE_COL_SET)

@@ -36,20 +36,25 @@ const TBaoBiaoKind* ReportKind(const QString& kind)
     return BaoBiaoKindByMuBan(kind);
 }
 
-QVector<TColInfo_vo> VisibleCols(const QString& set)
+// `costs`: a report of costs prints its cost columns, whoever makes the template.
+QVector<TColInfo_vo> VisibleCols(const QString& set, bool costs = false)
 {
     TCols_vo cols;
     QVector<TColInfo_vo> out;
-    if (set.isEmpty() || !ApplyColSet(set, cols))
-        return out;
+    if (set.isEmpty() || !(costs ? ApplyColSetWithCosts(set, cols) : ApplyColSet(set, cols))) return out;
     // a voucher goes to the partner: never its cost, whoever makes the template
     for (const TColInfo_vo& c : cols.ColInfos)
-        if (c.XSFS != lxsBiYin && !c.CxXsm.isEmpty() && !IsCostField(c.DbZdm)) out.append(c);
+        if (c.XSFS != lxsBiYin && !c.CxXsm.isEmpty() && (costs || !IsCostField(c.DbZdm))) out.append(c);
     return out;
 }
 
 bool IsPrice(const TColInfo_vo& c) { return c.CxXsm.contains(u'价'); }
-bool Summed(const TColInfo_vo& c) { return c.Sjlx == sjlxXs && !IsPrice(c); }
+bool IsRatio(const TColInfo_vo& c)
+{
+    QString numerator, denominator;
+    return FooterRatio(c.DbZdm, numerator, denominator);
+}
+bool Summed(const TColInfo_vo& c) { return c.Sjlx == sjlxXs && !IsPrice(c) && !IsRatio(c); }
 
 double Weight(const TColInfo_vo& c)
 {
@@ -201,9 +206,19 @@ void AddTable(TReportTemplate& t, QVector<TColInfo_vo> cols, const QString& ds, 
             b.HAlign = THAlign::Center;
         }
         blank.Objects << b;
+        QString numerator, denominator;
         if (Summed(c)) {
             TReportObject s = ValueCell(c, ds, x[i], w, 7);
             s.Text = QStringLiteral("[SUM(<%1.\"%2\">)]").arg(ds, c.DbZdm);
+            s.Font.Bold = true;
+            s.Stretch = false;
+            footer.Objects << s;
+        } else if (FooterRatio(c.DbZdm, numerator, denominator) && firstSum >= 0 && i > firstSum) {
+            // the ratio of the totals, not a sum of ratios
+            TReportObject s = ValueCell(c, ds, x[i], w, 7);
+            s.Text =
+                QStringLiteral("[IIF(SUM(<%1.\"%3\">) = 0, '', SUM(<%1.\"%2\">) * 100 / SUM(<%1.\"%3\">))]")
+                    .arg(ds, numerator, denominator);
             s.Font.Bold = true;
             s.Stretch = false;
             footer.Objects << s;
@@ -387,7 +402,7 @@ void VoucherTemplate(const TDanJuKind& k, TReportTemplate& t)
 
 void ReportTemplate(const TBaoBiaoKind& k, TReportTemplate& t)
 {
-    const QVector<TColInfo_vo> cols = VisibleCols(QLatin1String(k.ZbzdSet));
+    const QVector<TColInfo_vo> cols = VisibleCols(QLatin1String(k.ZbzdSet), k.Costs);
     t.Title = QString::fromUtf16(k.Title);
     t.Page.Landscape = cols.size() > 9;
     const double width = t.Page.ContentWidth();
@@ -496,7 +511,7 @@ QVariant SampleValue(const TColInfo_vo& c, int row)
 void FillSet(TReportDataSet& ds, const QString& colSet, int rows)
 {
     TCols_vo cols;
-    ApplyColSet(colSet, cols);
+    ApplyColSetWithCosts(colSet, cols);
     QVector<TFieldDef> defs;
     for (const TColInfo_vo& c : cols.ColInfos)
         defs.append({c.DbZdm, FieldTypeOf(c), FieldTypeOf(c) == TFieldType::String ? 200 : 0, QString()});

@@ -1,14 +1,17 @@
 #include "stats/SouZhiTonJiBase.h"
 
+#include "core/AppInfo.h"
 #include "core/Dialogs.h"
 #include "core/ErrorNumbers.h"
 #include "core/RiQiDuan.h"
 #include "core/SqlText.h"
+#include "core/Operator.h"
 #include "core/QuanXian.h"
 #include "data/ClientDataSet.h"
 #include "data/DanJuKind.h"
 #include "data/SuJuMuKuai.h"
 #include "grid/ListGrid.h"
+#include "report/DefaultColSets.h"
 #include "ui/UiHelpers.h"
 
 #include <QCheckBox>
@@ -34,6 +37,8 @@ struct TSums {
     const char* SumFields;
     const char16_t* Series;
     const TDjlxBox* Kinds;
+    const char* Others = "";
+    const char* CostSums = nullptr;
 };
 const TDjlxBox kSrBoxes[] = {
     {u"包含销售单", kDjlxXiaoSou}, {u"包含收入单", kDjlxSouRu}, {u"包含退货单", kDjlxXiaoSouTuiHuo}, {}};
@@ -51,8 +56,16 @@ const TSums kSouRu{"sum(djje) srje", "SRJE", u"收入金额:srje", kSrBoxes};
 const TSums kSouRuSs{"sum(djje) srje", "SRJE", u"实收金额:srje", kSrBoxes};
 const TSums kZhiChu{"sum(djje) zcje", "ZCJE", u"收入金额:zcje", kZcBoxes};
 const TSums kZhiChuSs{"sum(djje) zcje", "ZCJE", u"实收金额:zcje", kZcBoxes};
-const TSums kSpXiaoSou{kSpSql, "ZSL,ZJE", u"销售数量:zsl,平均价:pjj,销售金额:zje", kSpXsBoxes};
-const TSums kSpCaiGou{kSpSql, "ZSL,ZJE", u"采购数量:zsl,平均价:pjj,采购金额:zje", kSpCgBoxes};
+const TSums kSpXiaoSou{kSpSql, "ZSL,ZJE", u"销售数量:zsl,平均价:pjj,销售金额:zje", kSpXsBoxes, "PJJ"};
+const TSums kSpCaiGou{kSpSql, "ZSL,ZJE", u"采购数量:zsl,平均价:pjj,采购金额:zje", kSpCgBoxes, "PJJ"};
+// the sales' profit: the goods sold at their cost (a return's cost comes back); income vouchers have none
+const TSums kSouRuMaoLi{"sum(djje) srje", "SRJE,MLJE", u"收入金额:srje,毛利:mlje", kSrBoxes, "",
+                        "sum(iif(djlx = 6, 0, djje + coalesce((select sum(r.cbje) from spcrkjl r"
+                        " where r.djlsh = ysdjzbst.lsh and r.djlx = ysdjzbst.djlx), 0))) mlje"};
+// gross profit of sales: the margin in per cent of the sales, of each row and of the totals
+const TSums kMaoLi{"sum(bds) zsl, sum(je) zje, sum(cbje) cbje, sum(mlje) mlje, "
+                   "sum(mlje) * 100 / nullif(sum(je), 0) mll",
+                   "ZSL,ZJE,CBJE,MLJE", u"销售金额:zje,成本金额:cbje,毛利:mlje", kSpXsBoxes, "MLL"};
 const char16_t* const kJinE = u"显示金额为0的记录";
 const char16_t* const kWeiLin = u"显示为0的记录";
 
@@ -90,7 +103,7 @@ const TRow kRows[] = {
      F::JinSouRen, kFuKuan, kJinE, false},
     {{"TFrmSouRuQingKuangTonJiAnShiJian", u"按时间统计销售情况", "SrQkTjAnSjSName",
       kQxSouRuQingKuangTonJi, TBaoBiao::SrQkTjAnSj, "YSDJZBST"},
-     F::ShiJian, kSouRu, kWeiLin, false},
+     F::ShiJian, kSouRuMaoLi, kWeiLin, false},
     {{"TFrmSouRuQingKuangTonJiAnDanWei", u"按往来单位统计销售情况", "SrQkTjAnDwSName",
       kQxSouRuQingKuangTonJi, TBaoBiao::SrQkTjAnDw, "YSDJZBST"},
      F::DanWei, kSouRuSs, kJinE, false},
@@ -118,6 +131,19 @@ const TRow kRows[] = {
     {{"TFrmSangPinCaiGouQingKuangTonJiAnSangPin", u"按商品统计商品采购情况", "SpCgQkTjAnSpSName",
       kQxSangPinCaiGouQingKuangTonJi, TBaoBiao::SpCgQkTjAnSp, "SPCGQKST"},
      F::SangPin, kSpCaiGou, kJinE, true},
+    // gross profit of sales
+    {{"TFrmXiaoSouMaoLiTonJiAnShiJian", u"按时间统计销售毛利", "XsMlTjAnSjSName",
+      kQxChaKanChengBenMaoLi, TBaoBiao::XsMlTjAnSj, "SPXSQKST"},
+     F::ShiJian, kMaoLi, kWeiLin, true},
+    {{"TFrmXiaoSouMaoLiTonJiAnSangPin", u"按商品统计销售毛利", "XsMlTjAnSpSName",
+      kQxChaKanChengBenMaoLi, TBaoBiao::XsMlTjAnSp, "SPXSQKST"},
+     F::SangPin, kMaoLi, kJinE, true},
+    {{"TFrmXiaoSouMaoLiTonJiAnDanWei", u"按往来单位统计销售毛利", "XsMlTjAnDwSName",
+      kQxChaKanChengBenMaoLi, TBaoBiao::XsMlTjAnDw, "SPXSQKST"},
+     F::DanWei, kMaoLi, kJinE, true},
+    {{"TFrmXiaoSouMaoLiTonJiAnJinSouRen", u"按经手人统计销售毛利", "XsMlTjAnJsrSName",
+      kQxChaKanChengBenMaoLi, TBaoBiao::XsMlTjAnJsr, "SPXSQKST"},
+     F::JinSouRen, kMaoLi, kJinE, true},
 };
 
 const QVector<TSouZhiTonJiDef>& Defs()
@@ -125,8 +151,8 @@ const QVector<TSouZhiTonJiDef>& Defs()
     static const QVector<TSouZhiTonJiDef> defs = [] {
         QVector<TSouZhiTonJiDef> d;
         for (const TRow& r : kRows)
-            d.append({r.TonJi, r.FenZu, r.Sums.Sums, r.Sums.SumFields, r.Sums.Series, r.Sums.Kinds,
-                      r.ZeroText, r.SangPin});
+            d.append({r.TonJi, r.FenZu, r.Sums.Sums, r.Sums.SumFields, r.Sums.Others, r.Sums.CostSums,
+                      r.Sums.Series, r.Sums.Kinds, r.ZeroText, r.SangPin});
         return d;
     }();
     return defs;
@@ -418,20 +444,39 @@ QString TFrmSouZhiTonJiBase::OrderBy() const
     return GroupBy().replace(QStringLiteral("group"), QStringLiteral("order")) + QStringLiteral(" asc");
 }
 
+QString TFrmSouZhiTonJiBase::SumsSql() const
+{
+    QString sums = QString::fromLatin1(SzDef.Sums);
+    if (SzDef.CostSums && CurUser.GetQuanXian(kQxChaKanChengBenMaoLi))
+        sums += QStringLiteral(", ") + QString::fromLatin1(SzDef.CostSums);
+    return sums;
+}
+
 QString TFrmSouZhiTonJiBase::Statement() const
 {
-    const QString grouped = QStringLiteral("select ") + GroupSelect() + QStringLiteral(", ") + QString::fromLatin1(SzDef.Sums) +
+    const QString grouped = QStringLiteral("select ") + GroupSelect() + QStringLiteral(", ") + SumsSql() +
                             QStringLiteral(" from  ") + Zst + fSqlTiaoJian + GroupBy();
     const QString sep = QStringLiteral("\\");
+    // the grouped columns taken over from `b`: the sums 0 where nothing was booked, the others empty
+    const QStringList sums = QString::fromLatin1(SzDef.SumFields).toLower().split(u',');
+    const QStringList others = QString::fromLatin1(SzDef.Others).toLower().split(u',', Qt::SkipEmptyParts);
+    auto taken = [&](const QString& b, bool zero) {
+        QString list;
+        for (const QString& f : sums)
+            list += zero ? QString(QStringLiteral(", coalesce(") + b + f + QStringLiteral(", 0) ") + f)
+                         : QString(QStringLiteral(", ") + b + f);
+        for (const QString& f : others) list += QStringLiteral(", ") + b + f;
+        return list;
+    };
     if (SzDef.FenZu == F::SangPin) {
         if (ZeroRows())
             return QStringLiteral("select a.id, a.spmc || ") + QuotedStr(sep) +
-                   QStringLiteral(" || a.xhgg sp, coalesce(b.zsl, 0) zsl, coalesce(b.zje, 0) zje, b.pjj from spzl a "
-                                  " left join (") +
-                   grouped + QStringLiteral(") b on a.id = b.spid order by a.id");
-        return QStringLiteral("select a.spid, a.zsl, a.zje, a.pjj, b.spmc || ") + QuotedStr(sep) +
-               QStringLiteral(" || b.xhgg sp from (") + grouped +
-               QStringLiteral(")  a  left join spzl b on a.spid = b.id order by a.spid");
+                   QStringLiteral(" || a.xhgg sp") + taken(QStringLiteral("b."), true) +
+                   QStringLiteral(" from spzl a  left join (") + grouped +
+                   QStringLiteral(") b on a.id = b.spid order by a.id");
+        return QStringLiteral("select a.spid") + taken(QStringLiteral("a."), false) +
+               QStringLiteral(", b.spmc || ") + QuotedStr(sep) + QStringLiteral(" || b.xhgg sp from (") +
+               grouped + QStringLiteral(")  a  left join spzl b on a.spid = b.id order by a.spid");
     }
     if (SzDef.FenZu == F::ShiJian || !ZeroRows()) return grouped + OrderBy();
 
@@ -439,15 +484,18 @@ QString TFrmSouZhiTonJiBase::Statement() const
     const bool dw = SzDef.FenZu == F::DanWei;
     const TMinFenLeiGroup* g = dw ? Tj.pnlWangLaiDanWei : Tj.pnlJinSouRen;
     const QString name = dw ? QStringLiteral("dwmc") : QStringLiteral("ygxm");
-    QString all = QStringLiteral("select ") + name + QStringLiteral(" from ") + (dw ? QStringLiteral("wldwzl") : QStringLiteral("ygzl"));
+    QString all = QStringLiteral("select ") + name + QStringLiteral(" from ") +
+                  (dw ? QStringLiteral("wldwzl") : QStringLiteral("ygzl"));
     if (g->On() && !g->ByName())
-        all += g->ChkHanZiLei->isChecked() ? QString(QStringLiteral(" where lbbh in(") + g->EdtFenLeiQuan->text() + u')')
-                                           : QString(QStringLiteral(" where lbbh = ") + QuotedStr(g->EdtLbbh->text()));
-    QString list = QStringLiteral("select a.") + name + u' ' + (dw ? QStringLiteral("dwm") : QStringLiteral("jsr"));
-    for (const QString& f : QString::fromLatin1(SzDef.SumFields).toLower().split(u','))
-        list += QStringLiteral(", coalesce(b.") + f + QStringLiteral(", 0) ") + f;
-    return list + QStringLiteral(" from (") + all + QStringLiteral(") a left join (") + grouped + QStringLiteral(") b on a.") +
-           name + QStringLiteral(" = b.") + (dw ? QStringLiteral("dwm") : QStringLiteral("jsr")) + QStringLiteral(" order by a.") + name;
+        all += g->ChkHanZiLei->isChecked()
+                   ? QString(QStringLiteral(" where lbbh in(") + g->EdtFenLeiQuan->text() + u')')
+                   : QString(QStringLiteral(" where lbbh = ") + QuotedStr(g->EdtLbbh->text()));
+    const QString list = QStringLiteral("select a.") + name + u' ' +
+                         (dw ? QStringLiteral("dwm") : QStringLiteral("jsr")) +
+                         taken(QStringLiteral("b."), true);
+    return list + QStringLiteral(" from (") + all + QStringLiteral(") a left join (") + grouped +
+           QStringLiteral(") b on a.") + name + QStringLiteral(" = b.") +
+           (dw ? QStringLiteral("dwm") : QStringLiteral("jsr")) + QStringLiteral(" order by a.") + name;
 }
 
 bool TFrmSouZhiTonJiBase::OpenDb()
@@ -503,7 +551,9 @@ void TFrmSouZhiTonJiBase::BindChart()
     // each line is named as the grid names its column (the operator may have renamed it)
     const QVector<TGridColumn> columns = DbGrdEh1->ColumnsInViewOrder();
     QVector<TTonJiChart::TSeriesDef> series;
+    const bool costs = CurUser.GetQuanXian(kQxChaKanChengBenMaoLi);
     for (const auto& p : Pairs(SzDef.Series)) {
+        if (!costs && IsCostField(p.second)) continue;
         QString name = p.first;
         for (const TGridColumn& c : columns)
             if (c.FieldName.compare(p.second, Qt::CaseInsensitive) == 0 && !c.Title.isEmpty()) name = c.Title;
@@ -646,6 +696,12 @@ void TFrmSouZhiTonJiAnShiJianBase::AddZeroRows(TClientDataSet& cds)
     } else {
         for (int y = q.year(); y <= z.year(); ++y) labels << QVariant(QString::number(y) + QStringLiteral("年"));
     }
+    // a margin stays empty where nothing was sold
+    QVector<int> ratios;
+    for (int f = 0; f < cds.FieldCount(); ++f) {
+        QString numerator, denominator;
+        if (FooterRatio(cds.Fields(f).FieldName(), numerator, denominator)) ratios << f;
+    }
     cds.EmptyDataSet();
     for (const QVariant& label : labels) {
         const auto found = rows.constFind(key(label));
@@ -655,7 +711,7 @@ void TFrmSouZhiTonJiAnShiJianBase::AddZeroRows(TClientDataSet& cds)
                 cds.Fields(f).SetValue(found.value()[f]);
             else if (f == rq)
                 cds.Fields(f).SetValue(label);
-            else
+            else if (!ratios.contains(f))
                 cds.Fields(f).SetValue(QVariant::fromValue(TFixed()));
         }
         cds.Post();

@@ -1,6 +1,7 @@
 // The money-flow statistics (receipts, payments, sales and purchases, each by time, by partner and
-// by handler) and the product sales and purchase statistics (by time, by product): sums grouped by
-// SQL, shown as a grid with a footer and as a line chart, sorted in memory. One table row per window.
+// by handler), the product sales and purchase statistics (by time, by product) and the gross profit
+// of sales (by time, product, partner and handler): sums grouped by SQL, shown as a grid with a
+// footer and as a line chart, sorted in memory. One table row per window.
 #pragma once
 #include "stats/TonJiBase.h"
 #include "stats/TonJiChart.h"
@@ -22,13 +23,15 @@ struct TSouZhiTonJiDef {
     TSouZhiFenZu FenZu;
     const char* Sums;            // "sum(ssje) ssje1, sum(dzje) dzje1, sum(jmje) jmje1"
     const char* SumFields;       // footer sums, "SSJE1,DZJE1,JMJE1"
+    const char* Others;          // other result columns, empty where nothing was booked ("PJJ"); nullptr: none
+    const char* CostSums;        // more sums for an operator with 查看成本与毛利 only; nullptr: none
     const char16_t* Series;      // chart lines, "实收金额:ssje1,减免金额:jmje1,抵账金额:dzje1"
     const TDjlxBox* Kinds;       // kind boxes; nullptr: none
     const char16_t* ZeroText;    // caption of ChkWeiLinJiLuXianShi
     bool SangPin;                // product lines (their views hold audited vouchers only)
 };
 
-// The sixteen windows.
+// The windows, one a row.
 const TSouZhiTonJiDef* SouZhiTonJiDefs(int& count);
 
 // Granularity of the by-time windows.
@@ -83,6 +86,8 @@ private:
     // The chart's lines over the result, named by the grid's column captions.
     void BindChart();
     QString Statement() const;
+    // The grouped sums of the statement: the row's, and its cost sums for an operator allowed them.
+    QString SumsSql() const;
     QString TiaoJianText() const;
     void SetTonJiTiaoJianCds();
 };

@@ -329,9 +329,12 @@ bool TFrmTonJiBase::SetFooter(const QStringList& fields)
     QStringList sums;
     QString caption;
     for (const TGridColumn& c : DbGrdEh1->ColumnsInViewOrder()) {
+        QString numerator, denominator;
+        const bool ratio = FooterRatio(c.FieldName, numerator, denominator);
+        DbGrdEh1->SetFooterRatio(c.FieldName, ratio ? numerator : QString(), denominator);
         if (fields.contains(c.FieldName.toUpper()))
             sums << c.FieldName;
-        else if (caption.isEmpty() && c.Visible)
+        else if (caption.isEmpty() && c.Visible && !ratio)
             caption = c.FieldName;
     }
     DbGrdEh1->SetFooterFields(sums);

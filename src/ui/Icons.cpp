@@ -31,6 +31,8 @@ const QHash<QString, QString>& Files()
         {QStringLiteral("moneyReport"), QStringLiteral("apps/accessories-calculator.svg")},
         {QStringLiteral("balances"), QStringLiteral("apps/office-calendar.svg")},
         {QStringLiteral("stockReport"), QStringLiteral("places/folder.svg")},
+        {QStringLiteral("profit"), QStringLiteral("mimetypes/x-office-presentation.svg")},
+        {QStringLiteral("profitChart"), QStringLiteral("apps/utilities-system-monitor.svg")},
         {QStringLiteral("view"), QStringLiteral("actions/edit-find.svg")},
         {QStringLiteral("add"), QStringLiteral("actions/list-add.svg")},
         {QStringLiteral("edit"), QStringLiteral("actions/document-properties.svg")},

@@ -138,6 +138,13 @@ QVector<TMenuEntry> Build()
       << Mdi(sx + QStringLiteral("按商品统计"), QStringLiteral("N97Click"), QStringLiteral("TFrmSangPinXiaoSouQingKuangTonJiAnSangPin"), kQxSangPinXiaoSouQingKuangTonJi)
       << Mdi(sc + QStringLiteral("按时间统计"), QStringLiteral("N98Click"), QStringLiteral("TFrmSangPinCaiGouQingKuangTonJiAnShiJian"), kQxSangPinCaiGouQingKuangTonJi)
       << Mdi(sc + QStringLiteral("按商品统计"), QStringLiteral("N99Click"), QStringLiteral("TFrmSangPinCaiGouQingKuangTonJiAnSangPin"), kQxSangPinCaiGouQingKuangTonJi);
+    // gross profit of sales: only for an operator who may see costs
+    const QString ml = yy + QStringLiteral("|销售毛利统计|");
+    m << Sep(yy)
+      << Mdi(ml + QStringLiteral("按时间统计"), QStringLiteral("XsMlAnSjClick"), QStringLiteral("TFrmXiaoSouMaoLiTonJiAnShiJian"), kQxChaKanChengBenMaoLi)
+      << Mdi(ml + QStringLiteral("按商品统计"), QStringLiteral("XsMlAnSpClick"), QStringLiteral("TFrmXiaoSouMaoLiTonJiAnSangPin"), kQxChaKanChengBenMaoLi)
+      << Mdi(ml + QStringLiteral("按往来单位统计"), QStringLiteral("XsMlAnDwClick"), QStringLiteral("TFrmXiaoSouMaoLiTonJiAnDanWei"), kQxChaKanChengBenMaoLi)
+      << Mdi(ml + QStringLiteral("按经手人统计"), QStringLiteral("XsMlAnJsrClick"), QStringLiteral("TFrmXiaoSouMaoLiTonJiAnJinSouRen"), kQxChaKanChengBenMaoLi);
 
     m << Act(QStringLiteral("联系我们|Oravel网站"), QStringLiteral("N76Click"))
       << Act(QStringLiteral("联系我们|联系我们|在线QQ（要求本机装有QQ)"), QStringLiteral("QQQQ1Click"))

@@ -139,6 +139,15 @@ TFrmGouXiaoDanJuXinXiBase::TFrmGouXiaoDanJuXinXiBase(const TGouXiaoKind& gx, QWi
     g4->addWidget(EdtBeiZu, 3);
     g4->addWidget(new QLabel(QStringLiteral("单据金额"), grp4));
     g4->addWidget(EdtDanJuJinE, 1);
+    if (Kind.Djlx == kDjlxXiaoSou || Kind.Djlx == kDjlxXiaoSouTuiHuo) {
+        lblMaoLi = new QLabel(QStringLiteral("预计毛利"), grp4);
+        lblMaoLi->setObjectName(QStringLiteral("lblMaoLi"));
+        EdtMaoLi = NewEdit(grp4, "EdtMaoLi");
+        EdtMaoLi->setReadOnly(true);
+        EdtMaoLi->setAlignment(Qt::AlignRight);
+        g4->addWidget(lblMaoLi);
+        g4->addWidget(EdtMaoLi, 1);
+    }
     body->addWidget(grp4);
 
     // lines
@@ -159,7 +168,10 @@ TFrmGouXiaoDanJuXinXiBase::TFrmGouXiaoDanJuXinXiBase(const TGouXiaoKind& gx, QWi
     SpGrid->setObjectName(QStringLiteral("SpGrid"));
     SpGrid->FormHandle = Handle();
     SpGrid->ConnectButtons(btn8, btn9, btn10);
-    SpGrid->OnTotal = [this](const QString& total) { EdtDanJuJinE->setText(total); };
+    SpGrid->OnTotal = [this](const QString& total) {
+        EdtDanJuJinE->setText(total);
+        ShowMaoLi();
+    };
     SpGrid->GetLastJiaGe = [this](int row) { return GetLastJiaGe(row); };
     SpGrid->OnPickProduct = [this](int row) { SafeCall(kErrGouXiao, [&] { PickProduct(row); }); };
     SpGrid->OnEditButton = [this](const QString& caption, int row) {
@@ -210,6 +222,48 @@ void TFrmGouXiaoDanJuXinXiBase::ChuShiUi()
         ChkWuLiuXinXi->setEnabled(false);
         SpGrid->SetViewMode(true);
     }
+    ShowMaoLi();
+}
+
+void TFrmGouXiaoDanJuXinXiBase::ShowMaoLi()
+{
+    if (!EdtMaoLi) return;
+    const bool right = CurUser.GetQuanXian(kQxChaKanChengBenMaoLi);
+    lblMaoLi->setVisible(right);
+    EdtMaoLi->setVisible(right);
+    if (!right) {
+        EdtMaoLi->clear();
+        return;
+    }
+    TFixed cost = fChengBen;
+    if (!fShenHe) {
+        // the lines' products at their cost prices now; a line typed by hand has none yet
+        QStringList missing;
+        for (int r = 1; r < StrGrd1->RowCount(); ++r) {
+            const QString id = SpGrid->RowProductId(r);
+            if (!id.isEmpty() && !fCbj.contains(id) && !missing.contains(id)) missing << id;
+        }
+        if (!missing.isEmpty()) {
+            QStringList ids;
+            for (const QString& id : std::as_const(missing)) ids << QuotedStr(id);
+            TClientDataSet cds;
+            if (Dm1 &&
+                Dm1->dmGetSj2({QStringLiteral("select id, coalesce(cbj, 0) cbj from spzl where id in (") +
+                               ids.join(u',') + u')'},
+                              QVector<TClientDataSet*>{&cds}, kQxWuXu))
+                for (cds.First(); !cds.Eof(); cds.Next())
+                    fCbj.insert(cds.Fields(0).AsString(), cds.Fields(1).AsFixed());
+        }
+        cost = TFixed();
+        for (int r = 1; r < StrGrd1->RowCount(); ++r) {
+            const QString id = SpGrid->RowProductId(r);
+            if (!id.isEmpty()) cost += Number(SpGrid->Cell(QStringLiteral("数量"), r)) * fCbj.value(id);
+        }
+    }
+    TFixed maoLi = Number(EdtDanJuJinE->text()) - cost;
+    if (Kind.Djlx == kDjlxXiaoSouTuiHuo) maoLi = TFixed() - maoLi;
+    lblMaoLi->setText(fShenHe ? QStringLiteral("毛利") : QStringLiteral("预计毛利"));
+    EdtMaoLi->setText(Decimals(XtszInfo.JinEXiaoSu, maoLi));
 }
 
 void TFrmGouXiaoDanJuXinXiBase::ApplyChecks()
@@ -247,8 +301,22 @@ bool TFrmGouXiaoDanJuXinXiBase::FillCtrls()
 
     TClientDataSet cb;
     cb.SetXmlData(data.value(0));
+    // an audited voucher's cost is what its lines stored
+    fShenHe = zb.FieldByName(QStringLiteral("ysh")).AsInteger() == 1;
+    fChengBen = TFixed();
+    fCbj.clear();
+    if (fShenHe && EdtMaoLi && CurUser.GetQuanXian(kQxChaKanChengBenMaoLi)) {
+        TClientDataSet cost;
+        if (!Dm1->dmGetSj2({QStringLiteral("select coalesce(sum(cbje), 0) from xsdcb where lsh = ") +
+                            QuotedStr(zb.FieldByName(QStringLiteral("lsh")).AsString())},
+                           QVector<TClientDataSet*>{&cost}, kQxWuXu))
+            return false;
+        cost.First();
+        fChengBen = cost.Fields(0).AsFixed();
+    }
     FillLines(SpGrid, Cbzd, cb);
     ApplyChecks();
+    ShowMaoLi();
     return true;
 }
 
@@ -355,6 +423,10 @@ void TFrmGouXiaoDanJuXinXiBase::DelSelfText()
     EdtJinSouRen->setText(CurUser.Name);
     EdtJinSouRenID->setText(CurUser.ID);
     SpIdS.clear();
+    fShenHe = false;
+    fChengBen = TFixed();
+    fCbj.clear();
+    ShowMaoLi();
     EdtWangLaiDanWei->setFocus();
 }
 

@@ -5,6 +5,8 @@
 #include "core/Fixed.h"
 #include "vouchers/DanJuXinXiBase.h"
 
+#include <QHash>
+
 class QComboBox;
 class QDateEdit;
 class TMyStringGrid2;
@@ -65,6 +67,12 @@ private:
     QLineEdit* EdtCenYunDianHua = nullptr;
     QLineEdit* EdtYunDanHao = nullptr;
     QLineEdit* EdtDanJuJinE = nullptr;
+    // the sales kinds' gross profit, for an operator with 查看成本与毛利
+    QLabel* lblMaoLi = nullptr;   // "毛利" audited, "预计毛利" at the current cost prices
+    QLineEdit* EdtMaoLi = nullptr;
+    bool fShenHe = false;          // the voucher shown is audited: its cost is stored
+    TFixed fChengBen;              // its stored cost
+    QHash<QString, TFixed> fCbj;   // cost prices of the products estimated with
     // ---- lines
     TMyStringGrid2* StrGrd1 = nullptr;
     QPushButton* btn8 = nullptr;   // -
@@ -81,6 +89,9 @@ private:
     void PickPrice(int row);
     void PartnerEnter(QLineEdit* edit);
     void TakeProductHint();
+    // 单据金额 less the cost: stored once audited, else the lines' quantities at the products'
+    // cost prices; a return's negative. Hidden without the right.
+    void ShowMaoLi();
 };
 
 // The four windows by the names the program opens them with.

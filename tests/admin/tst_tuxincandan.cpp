@@ -1,6 +1,7 @@
 // The graphical start page inside the main window: pages and panels in step, the buttons of
 // every page opening their windows with their rights and open modes.
 #include "DialogRecorder.h"
+#include "Screenshot.h"
 #include "TestAccountSet.h"
 
 #include "admin/TuXinCuangKou.h"
@@ -108,6 +109,11 @@ void TstTuXinCanDan::pagesAndPanelsInStep()
     QTest::mouseClick(fPage->pnlM[5], Qt::LeftButton);
     QCOMPARE(fPage->pgc1->currentIndex(), 5);
     for (int i = 0; i < 6; ++i) QCOMPARE(Highlighted(fPage->pnlM[i]), i == 5);
+    if (qEnvironmentVariableIsSet("ORAVEL_SCREENSHOTS")) {
+        fMain->resize(1280, 800);
+        QTest::qWait(100);
+        QVERIFY(SaveScreenshot(*fMain, "start-page-analysis.png"));
+    }
     QCOMPARE(fPage->lbl5->text(), QStringLiteral("V") + AppInfo.Version);
     // closing it leaves window and tab
     fPage->Close();
@@ -175,6 +181,9 @@ void TstTuXinCanDan::refusals_data()
     QTest::newRow("employee record") << "btn136" << 96 << "当前用户没有“员工添加”权限！";
     QTest::newRow("operators") << "btn7" << 4 << "此操作需要：“操作员管理”权限";
     QTest::newRow("system settings") << "btn1" << 3 << "此操作需要：“系统设置”权限";
+    // the gross profit reports show costs
+    QTest::newRow("profit by product") << "btnXsMlAnSp" << 115 << "该操作需要“查看成本与毛利”权限";
+    QTest::newRow("profit by time") << "btnXsMlAnSj" << 115 << "该操作需要“查看成本与毛利”权限";
 }
 
 void TstTuXinCanDan::refusals()

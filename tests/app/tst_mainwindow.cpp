@@ -155,7 +155,9 @@ void TstMainWindow::menuIsComplete()
                           "商品出入库统计报表"}));
     QMenu* yy = TopMenu(w, "运营分析");
     QCOMPARE(MenuTexts(yy), (QStringList{"收款情况统计", "付款情况统计", "-", "销售情况统计", "采购情况统计", "-",
-                                         "商品销售情况统计", "商品采购情况统计"}));
+                                         "商品销售情况统计", "商品采购情况统计", "-", "销售毛利统计"}));
+    QCOMPARE(MenuTexts(SubMenu(yy, "销售毛利统计")),
+             (QStringList{"按时间统计", "按商品统计", "按往来单位统计", "按经手人统计"}));
     QCOMPARE(MenuTexts(SubMenu(yy, "付款情况统计")), (QStringList{"按时间统计", "按往来单位统计", "按经手人统计"}));
     QCOMPARE(MenuTexts(SubMenu(yy, "商品采购情况统计")), (QStringList{"按时间统计", "按商品统计"}));
     QMenu* lx = TopMenu(w, "联系我们");
@@ -168,7 +170,8 @@ void TstMainWindow::menuIsComplete()
                                   "N48", "N49", "N53", "N64", "N67", "N50", "N56", "N39", "N38", "N59", "N62",
                                   "N2", "N3", "N5", "N6", "N63", "N13", "N68", "N23", "N27", "N58", "N31", "N87",
                                   "N88", "N89", "N79", "N81", "N82", "N77", "N78", "N80", "N92", "N93", "N94",
-                                  "N96", "N97", "N98", "N99", "N76", "QQQQ1", "N73"};
+                                  "N96", "N97", "N98", "N99", "N76", "QQQQ1", "N73", "XsMlAnSj", "XsMlAnSp",
+                                  "XsMlAnDw", "XsMlAnJsr"};
     for (const QString& h : handlers) QVERIFY2(w.findChild<QAction*>(h), qPrintable(h));
     QCOMPARE(w.findChild<QAction*>("N62")->text(), QStringLiteral("商品拆/装单据管理"));
 }
@@ -387,14 +390,16 @@ void TstMainWindow::refusedRightsOpenNothing()
     TDialogRecorder rec;
     RegisterFormClass<TFrmTest>(QStringLiteral("TFrmYinSouJieSuanDuiZang"));
     RegisterFormClass<TFrmTest>(QStringLiteral("TFrmXiTonSeZhi"));
+    RegisterFormClass<TFrmTest>(QStringLiteral("TFrmXiaoSouMaoLiTonJiAnSangPin"));
     TFrmZuCuangKou w(false);
     w.show();
     CurUser.QuanXian = QString();
     QVERIFY(!w.DaKaiZiCuangKou("TFrmTest", 100));
     w.findChild<QAction*>("N6")->trigger();
     w.findChild<QAction*>("N69")->trigger();
+    w.findChild<QAction*>("XsMlAnSp")->trigger();   // gross profit: only who may see costs
     QCOMPARE(rec.Texts(), (QStringList{"该操作需要“应收单据结算对账”权限", "该操作需要“应收单据结算对账”权限",
-                                       "此操作需要：“系统设置”权限"}));
+                                       "此操作需要：“系统设置”权限", "该操作需要“查看成本与毛利”权限"}));
     QCOMPARE(w.ChildForms().size(), 0);
     QCOMPARE(w.Pgc1->count(), 0);
     // right 2 needs nothing, even with an empty rights string

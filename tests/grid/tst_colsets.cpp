@@ -125,7 +125,7 @@ void TstColSets::everySet_data()
     add("FuKuanAnShiJianZbzdSet", 4);
     add("FuKuanAnDanWeiZbzdSet", 4);
     add("FuKuanAnJinSouRenZbzdSet", 4);
-    add("SouRuAnShiJianZbzdSet", 2);
+    add("SouRuAnShiJianZbzdSet", 3);   // with 毛利 for the operator allowed costs
     add("SouRuAnDanWeiZbzdSet", 2);
     add("SouRuAnJinSouRenZbzdSet", 2);
     add("ZhiChuAnShiJianZbzdSet", 2);
@@ -135,6 +135,10 @@ void TstColSets::everySet_data()
     add("SangPinXiaoSouAnSangPinZbzdSet", 4);
     add("SangPinCaiGouAnShiJianZbzdSet", 4);
     add("SangPinCaiGouAnSangPinZbzdSet", 4);
+    add("XiaoSouMaoLiAnShiJianZbzdSet", 6);
+    add("XiaoSouMaoLiAnSangPinZbzdSet", 6);
+    add("XiaoSouMaoLiAnDanWeiZbzdSet", 6);
+    add("XiaoSouMaoLiAnJinSouRenZbzdSet", 6);
 }
 
 void TstColSets::everySet()
@@ -172,8 +176,8 @@ void TstColSets::everySet()
 void TstColSets::namesAndProcedures()
 {
     QStringList names = ColSetNames();
-    QCOMPARE(names.size(), 53);
-    QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), 53);
+    QCOMPARE(names.size(), 57);
+    QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), 57);
 
     // every named procedure fills the set of its own name
     const QVector<QPair<QString, TSetFunction>> procs = {

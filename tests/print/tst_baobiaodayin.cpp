@@ -299,6 +299,10 @@ void TstBaoBiaoDaYin::everyWindow_data()
         {"TFrmSangPinXiaoSouQingKuangTonJiAnSangPin", "按商品统计商品销售情况报表打印"},
         {"TFrmSangPinCaiGouQingKuangTonJiAnShiJian", "按时间统计商品采购情况报表打印"},
         {"TFrmSangPinCaiGouQingKuangTonJiAnSangPin", "按商品统计商品采购情况报表打印"},
+        {"TFrmXiaoSouMaoLiTonJiAnShiJian", "按时间统计销售毛利报表打印"},
+        {"TFrmXiaoSouMaoLiTonJiAnSangPin", "按商品统计销售毛利报表打印"},
+        {"TFrmXiaoSouMaoLiTonJiAnDanWei", "按往来单位统计销售毛利报表打印"},
+        {"TFrmXiaoSouMaoLiTonJiAnJinSouRen", "按经手人统计销售毛利报表打印"},
     };
     for (const auto& r : rows) QTest::newRow(r[0]) << QString::fromLatin1(r[0]) << QString::fromUtf8(r[1]);
 }
@@ -342,6 +346,12 @@ void TstBaoBiaoDaYin::everyWindow()
         declared.sort();
         QCOMPARE(fields, declared);
         QVERIFY2(PageTexts(p).join(u'|').contains(count), qPrintable(PageTexts(p).join(u'|')));
+        // the profit reports print the margin of the totals as the window shows it (91 of 103)
+        if (cls.startsWith(QLatin1String("TFrmXiaoSouMaoLi"))) {
+            QCOMPARE(Grid(w)->FooterText(QStringLiteral("MLL")), QStringLiteral("88.35"));
+            QVERIFY2(PageTexts(p).contains(QStringLiteral("88.35")), qPrintable(PageTexts(p).join(u'|')));
+            QVERIFY(PageTexts(p).contains(QStringLiteral("毛利率(%)")));
+        }
     });
     Print(w, false, {});
     const QString text = NoSpace(PdfText(fPrinters->PdfOf(kPdf)));

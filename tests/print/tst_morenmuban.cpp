@@ -7,6 +7,7 @@
 #include "report/BaoBiaoMuBan.h"
 #include "report/BaoBiaoShuJu.h"
 #include "report/BaoBiaoYinQing.h"
+#include "data/BaoBiaoKind.h"
 #include "report/MoRenMuBan.h"
 
 #include <QCoreApplication>
@@ -34,7 +35,7 @@ void TstMoRenMuBan::initTestCase()
     XtszInfo.SetDefaults();
     XtszInfo.GonSiMin = "前进五金";
     CurUser.QuanXian = QString(kQuanXianCount, u'1');   // cost columns in the sets, not on a template
-    QCOMPARE(MuBanKinds().size(), 12 + 25);
+    QCOMPARE(MuBanKinds().size(), 12 + 29);
 }
 
 void TstMoRenMuBan::everyKind_data()
@@ -55,7 +56,9 @@ void TstMoRenMuBan::everyKind()
     QVERIFY2(loaded.Parse(t.Serialise(), &error), qPrintable(error));
     QCOMPARE(loaded.Serialise(), t.Serialise());
     QCOMPARE(t.Title, MuBanKindTitle(kind));
-    QVERIFY(!t.Serialise().contains(QStringLiteral("成本").toUtf8()));
+    // the reports of costs print them; nothing else does
+    const TBaoBiaoKind* report = BaoBiaoKindByMuBan(kind);
+    QCOMPARE(t.Serialise().contains(QStringLiteral("成本").toUtf8()), report && report->Costs);
 
     TReportData data;
     FillSampleData(kind, data, 30);

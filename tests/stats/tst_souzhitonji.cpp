@@ -1,8 +1,10 @@
 // The money-flow and product statistics: sums by month with the missing months, the period lists
 // of the granularities, the kind boxes, names compared upper-cased, every partner with zero rows,
-// averages over quantities that cancel out, the chart, the in-memory sort and the hand-over to printing.
+// averages over quantities that cancel out, the chart, the in-memory sort and the hand-over to printing;
+// the gross profit with its margins and the right it needs.
 //
-// ORAVEL_SCREENSHOTS=<folder> also saves pictures of by-month charts and a by-product grid.
+// ORAVEL_SCREENSHOTS=<folder> also saves pictures of by-month charts, a by-product grid and this
+// month's profit by product.
 #include "Child.h"
 #include "DialogRecorder.h"
 #include "Screenshot.h"
@@ -10,9 +12,12 @@
 
 #include "basicdata/FenLeiShu.h"
 #include "basicdata/FenLeiXuanZe.h"
+#include "core/Operator.h"
 #include "core/RiQiDuan.h"
 #include "data/ClientDataSet.h"
 #include "grid/ListGrid.h"
+#include "report/DefaultColSets.h"
+#include "report/SheetData.h"
 #include "stats/SouZhiTonJiBase.h"
 #include "ui/MainMenu.h"
 
@@ -91,6 +96,9 @@ private Q_SLOTS:
     void menuOpensAndRunsEveryWindow();
     void zeroRowsOfLongPeriod_data();
     void zeroRowsOfLongPeriod();
+    void profitFigures_data();
+    void profitFigures();
+    void profitNeedsTheRight();
 
 private:
     TFrmSouZhiTonJiBase* OpenSz(const char* cls) { return Open<TFrmSouZhiTonJiBase>(cls); }
@@ -125,6 +133,30 @@ void TstSouZhiTonJi::initTestCase()
     for (const char* sql : setup) QVERIFY2(fZt->Exec(QString::fromUtf8(sql)), sql);
     QVERIFY(!Post(*fZt, 4, "C2", {{"P4", Fx("10"), Fx("2.5")}, {"P5", Fx("5"), Fx("3")}}, "S100", {2024, 5, 6}).isEmpty());
     QVERIFY(!Post(*fZt, 5, "C2", {{"P4", Fx("4"), Fx("2.5")}, {"P5", Fx("5"), Fx("3")}}, "T100", {2024, 5, 20}).isEmpty());
+    // the gross profit, June and July 2025: 牛奶 bought at 4 and at 6 (cost 5 after), sold, one
+    // returned at the cost price; 面包 bought at 2, one lost in a stock-take, one given away
+    const char* products[] = {
+        "insert into spzl(id, spmc, xhgg, dw, jj, sj, kcs) values ('P6', '牛奶', '1L', '盒', 4, 8, 0)",
+        "insert into spzl(id, spmc, xhgg, dw, jj, sj, kcs) values ('P7', '面包', '400g', '个', 2, 3, 0)",
+    };
+    for (const char* sql : products) QVERIFY2(fZt->Exec(QString::fromUtf8(sql)), sql);
+    const struct {
+        int Kind;
+        const char* Wldw;
+        QVector<TVLine> Lines;
+        const char* Djbh;
+        QDate Ywrq;
+    } profit[] = {
+        {1, "C2", {{"P6", Fx("10"), Fx("4")}, {"P7", Fx("10"), Fx("2")}}, "G600", {2025, 6, 2}},
+        {1, "C2", {{"P6", Fx("10"), Fx("6")}}, "G601", {2025, 6, 10}},
+        {4, "C1", {{"P6", Fx("4"), Fx("8")}, {"P7", Fx("5"), Fx("3")}}, "S600", {2025, 6, 15}},
+        {4, "C2", {{"P6", Fx("6"), Fx("7")}}, "S700", {2025, 7, 5}},
+        {5, "C1", {{"P6", Fx("1"), Fx("8")}}, "T700", {2025, 7, 8}},
+        {9, "", {{"P7", Fx("-1"), TFixed()}}, "K700", {2025, 7, 20}},
+        {4, "C3", {{"P7", Fx("1"), TFixed()}}, "S701", {2025, 7, 25}},
+    };
+    for (const auto& v : profit)
+        QVERIFY2(!Post(*fZt, v.Kind, QString::fromLatin1(v.Wldw), v.Lines, v.Djbh, v.Ywrq).isEmpty(), v.Djbh);
 }
 
 void TstSouZhiTonJi::init()
@@ -394,7 +426,7 @@ void TstSouZhiTonJi::productByProduct()
     Child<QCheckBox>(w, "ChkWeiLinJiLuXianShi")->setChecked(true);
     Run(w);
     QStringList rows = Rows(Result(w), {"SP", "ZSL", "ZJE", "PJJ"});
-    QCOMPARE(rows.size(), 5);
+    QCOMPARE(rows.size(), 7);   // with 牛奶 and 面包 of the profit figures
     QVERIFY(rows.contains(QStringLiteral("可乐\\500ml|0.00|0.00|")));
     QVERIFY(rows.contains(QStringLiteral("橙汁\\b|6.00|15.00|2.50")));
     QCOMPARE(Grid(w)->FooterText("ZJE"), QStringLiteral("15.00"));
@@ -527,7 +559,9 @@ void TstSouZhiTonJi::chartOfOnePeriod()
     Run(w);
     QCOMPARE(Rows(Result(w), {"RQ", "SRJE"}), QStringList{"2024年05月|15.00"});
     TTonJiChart* chart = Child<TTonJiChart>(w, "DbChart1");
-    QCOMPARE(chart->SeriesNames(), QStringList{"应收金额"});
+    // the profit line: 40 sold at a cost of 30, 25 of it returned at a cost of 18
+    QCOMPARE(chart->SeriesNames(), QStringList({"应收金额", "毛利"}));
+    QCOMPARE(chart->Value(1, 0), 3.0);
     QCOMPARE(chart->PointCount(0), 1);
     const QLineSeries* line = chart->Line(0);
     QVERIFY(!line->lightMarker().isNull());
@@ -574,10 +608,11 @@ void TstSouZhiTonJi::printCopyInGridOrder()
 
 void TstSouZhiTonJi::menuOpensAndRunsEveryWindow()
 {
-    // every window of rights 108 to 113 opens from the menu and runs each of its statements
+    // every window of rights 108 to 113 and the profit windows open from the menu and run each of
+    // their statements
     QStringList opened;
     for (const TMenuEntry& e : MainMenuEntries()) {
-        if (e.Right < 108 || e.Right > 113) continue;
+        if ((e.Right < 108 || e.Right > 113) && e.Right != kQxChaKanChengBenMaoLi) continue;
         auto* w = OpenSz(e.ClassName.toLatin1().constData());
         QVERIFY2(w, qPrintable(e.ClassName));
         QCOMPARE(w->TonJiQx, e.Right);
@@ -603,7 +638,7 @@ void TstSouZhiTonJi::menuOpensAndRunsEveryWindow()
         opened << e.ClassName;
         w->parentWidget()->close();
     }
-    QCOMPARE(opened.size(), 16);
+    QCOMPARE(opened.size(), 20);
 }
 
 void TstSouZhiTonJi::zeroRowsOfLongPeriod_data()
@@ -654,6 +689,110 @@ void TstSouZhiTonJi::zeroRowsOfLongPeriod()
     QVERIFY2(fRec->Shown.isEmpty(), qPrintable(fRec->LastText()));
     QVERIFY(w->HasResult());
     if (rows > 0) QCOMPARE(Result(w).RecordCount(), rows);
+}
+
+void TstSouZhiTonJi::profitFigures_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<bool>("zero");
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QStringList>("rows");   // sorted
+    const QStringList sums{"ZSL", "ZJE", "CBJE", "MLJE", "MLL"};
+    // 牛奶 9 sold for 66 at a cost of 45 (4 × 5 + 6 × 5 - 1 × 5); 面包 6 for 15 at 12 (one given away
+    // at its cost of 2); the totals' margin is 24 of 81, not a sum of margins
+    QTest::newRow("by product") << "TFrmXiaoSouMaoLiTonJiAnSangPin" << QDate(2025, 6, 1) << false
+                                << QStringList{"SP"} + sums
+                                << QStringList{"牛奶\\1L|9.00|66.00|45.00|21.00|31.82",
+                                               "面包\\400g|6.00|15.00|12.00|3.00|20.00"};
+    // the return is netted with the partner's sales; no sales: no margin
+    QTest::newRow("by partner") << "TFrmXiaoSouMaoLiTonJiAnDanWei" << QDate(2025, 6, 1) << false
+                                << QStringList{"DWM"} + sums
+                                << QStringList{"O'Neil商行|8.00|39.00|25.00|14.00|35.90",
+                                               "小李店|1.00|0.00|2.00|-2.00|", "老王店|6.00|42.00|30.00|12.00|28.57"};
+    QTest::newRow("by month, May without sales") << "TFrmXiaoSouMaoLiTonJiAnShiJian" << QDate(2025, 5, 1) << true
+                                                 << QStringList{"RQ"} + sums
+                                                 << QStringList{"2025年05月|0.00|0.00|0.00|0.00|",
+                                                                "2025年06月|9.00|47.00|30.00|17.00|36.17",
+                                                                "2025年07月|6.00|34.00|27.00|7.00|20.59"};
+    QTest::newRow("by handler") << "TFrmXiaoSouMaoLiTonJiAnJinSouRen" << QDate(2025, 6, 1) << false << sums
+                                << QStringList{"15.00|81.00|57.00|24.00|29.63"};
+}
+
+// Gross profit on the fixture of June and July 2025, rows and totals.
+void TstSouZhiTonJi::profitFigures()
+{
+    QFETCH(QString, window);
+    QFETCH(QDate, from);
+    QFETCH(bool, zero);
+    QFETCH(QStringList, fields);
+    QFETCH(QStringList, rows);
+    auto* w = OpenSz(window.toLatin1().constData());
+    QVERIFY(w);
+    SetPeriod(w, from, {2025, 7, 31});
+    Child<QCheckBox>(w, "ChkWeiLinJiLuXianShi")->setChecked(zero);
+    Run(w);
+    QStringList shown = Rows(Result(w), fields);
+    shown.sort();
+    QCOMPARE(shown, rows);
+    const QStringList totals{"15.00", "81.00", "57.00", "24.00", "29.63"};
+    const QStringList sums{"ZSL", "ZJE", "CBJE", "MLJE", "MLL"};
+    for (int i = 0; i < sums.size(); ++i) QCOMPARE(Grid(w)->FooterText(sums[i]), totals[i]);
+    QCOMPARE(Grid(w)->FooterText(fields.first() == "ZSL" ? "JSR" : fields.first()), QStringLiteral("合计"));
+    // the spreadsheet's total row: the margin of the totals too
+    const TSheetData sheet = Grid(w)->SheetData();
+    const int mll = int(sheet.Captions.indexOf(QStringLiteral("毛利率(%)")));
+    QVERIFY(mll >= 0);
+    QCOMPARE(sheet.Rows.last().at(mll).value<TFixed>().ToString(2), QStringLiteral("29.63"));
+    QCOMPARE(Child<TTonJiChart>(w, "DbChart1")->SeriesNames(), QStringList({"销售金额", "成本金额", "毛利"}));
+    if (window.endsWith(QStringLiteral("AnSangPin")) && qEnvironmentVariableIsSet("ORAVEL_SCREENSHOTS")) {
+        // this month's profit by product, on its chart
+        TClock::Set(QDateTime(QDate(2025, 7, 28), QTime(10, 0)));
+        Child<QComboBox>(w, "Cbb3")->setCurrentText(QStringLiteral("本月"));
+        Run(w);
+        Child<QTabWidget>(w, "pgc2")->setCurrentIndex(0);
+        fArea->resize(1280, 760);
+        QTest::qWait(200);
+        QVERIFY(SaveScreenshot(*fArea, "profit-by-product.png"));
+        Child<QTabWidget>(w, "pgc2")->setCurrentIndex(1);
+        QVERIFY(SaveScreenshot(*fArea, "profit-by-product-grid.png"));
+    }
+}
+
+// Without 查看成本与毛利 the profit windows are refused by the menu and do not run, and the sales
+// by time show no profit anywhere: no column, no chart line, not in the statement.
+void TstSouZhiTonJi::profitNeedsTheRight()
+{
+    const QString rights = CurUser.QuanXian;
+    struct TBack {
+        QString r;
+        ~TBack() { CurUser.QuanXian = r; }
+    } back{rights};
+    QVERIFY(CurUser.GetQuanXian(kQxChaKanChengBenMaoLi));
+    CurUser.QuanXian[kQxChaKanChengBenMaoLi - 1] = u'0';
+    int profitEntries = 0;
+    for (const TMenuEntry& e : MainMenuEntries())
+        if (e.ClassName.startsWith(QStringLiteral("TFrmXiaoSouMaoLi"))) {
+            QCOMPARE(e.Right, int(kQxChaKanChengBenMaoLi));
+            ++profitEntries;
+        }
+    QCOMPARE(profitEntries, 4);
+    auto* p = OpenSz("TFrmXiaoSouMaoLiTonJiAnSangPin");
+    QVERIFY(p);
+    Child<QPushButton>(p, "btn5")->click();
+    QCOMPARE(fRec->Texts(), QStringList{"当前用户没有“查看成本与毛利”的权限"});
+    QVERIFY(!p->HasResult());
+    for (const TGridColumn& c : Grid(p)->ColumnsInViewOrder()) QVERIFY2(!IsCostField(c.FieldName), qPrintable(c.FieldName));
+    fRec->Shown.clear();
+
+    auto* w = OpenSz("TFrmSouRuQingKuangTonJiAnShiJian");
+    QVERIFY(w);
+    SetPeriod(w, {2024, 5, 1}, {2024, 5, 31});
+    Run(w);
+    QCOMPARE(Rows(Result(w), {"RQ", "SRJE"}), QStringList{"2024年05月|15.00"});
+    QCOMPARE(Result(w).FieldIndex(QStringLiteral("MLJE")), -1);
+    for (const TGridColumn& c : Grid(w)->ColumnsInViewOrder()) QVERIFY(c.FieldName.compare("MLJE", Qt::CaseInsensitive) != 0);
+    QCOMPARE(Child<TTonJiChart>(w, "DbChart1")->SeriesNames(), QStringList{"应收金额"});
 }
 
 QTEST_MAIN(TstSouZhiTonJi)

@@ -28,6 +28,7 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QPushButton>
@@ -488,9 +489,17 @@ void TstGouXiaoDanJu::storedCostShownWithTheRight_data()
     QTest::addColumn<bool>("right");
     QTest::addColumn<bool>("audited");
     QTest::addColumn<QStringList>("cost");   // 成本价, 成本金额 of the line; empty: no such columns
-    QTest::newRow("audited") << true << true << QStringList{QStringLiteral("5.50"), QStringLiteral("27.50")};
-    QTest::newRow("unaudited") << true << false << QStringList{QString(), QString()};
-    QTest::newRow("without the right") << false << true << QStringList();
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("profit");     // caption|value beside 单据金额; empty: not shown
+    QTest::newRow("audited") << true << true << QStringList{QStringLiteral("5.50"), QStringLiteral("27.50")} << 4
+                             << "毛利|17.50";
+    // estimated at the cost price now (6.00, not the 5.50 it would store)
+    QTest::newRow("unaudited") << true << false << QStringList{QString(), QString()} << 4 << "预计毛利|15.00";
+    QTest::newRow("without the right") << false << true << QStringList() << 4 << "";
+    // a return of 2 at 9.00 takes back 18.00 of sales and 11.00 of cost
+    QTest::newRow("return audited") << true << true << QStringList{QStringLiteral("5.50"), QStringLiteral("11.00")} << 5
+                                    << "毛利|-7.00";
+    QTest::newRow("return without the right") << false << true << QStringList() << 5 << "";
 }
 
 // A sale of 5 after purchases of 10 at 5.00 and 10 at 6.00 shows its stored cost, read only;
@@ -500,19 +509,27 @@ void TstGouXiaoDanJu::storedCostShownWithTheRight()
     QFETCH(bool, right);
     QFETCH(bool, audited);
     QFETCH(QStringList, cost);
+    QFETCH(int, kind);
+    QFETCH(QString, profit);
     QVERIFY(fZt->Exec("insert into spzl(id, spmc, dw, jj, kcs) values ('P4', '红茶', '瓶', 0, 0)"));
     TVoucherDesk desk(fZt->Dm());
     for (const char* dj : {"5", "6"})
         QVERIFY(desk.Audit(1, desk.Save(1, QStringLiteral("C1"), {{"P4", Fx("10"), Fx(dj)}})));
-    const QString sale = desk.Save(4, QStringLiteral("C1"), {{"P4", Fx("5"), Fx("9")}});
+    const QString sale = desk.Save(kind, QStringLiteral("C1"), {{"P4", Fx(kind == 4 ? "5" : "2"), Fx("9")}});
     QVERIFY(!sale.isEmpty());
-    if (audited) QVERIFY(desk.Audit(4, sale));
+    if (audited) QVERIFY(desk.Audit(kind, sale));
+    else QVERIFY(fZt->Exec("update spzl set cbj = 6 where id = 'P4'"));
     if (!right) CurUser.QuanXian[kQxChaKanChengBenMaoLi - 1] = u'0';
     Open(
-        QStringLiteral("TFrmXiaoSouDanXinXi"), kFangShiChaKan,
+        kind == 4 ? QStringLiteral("TFrmXiaoSouDanXinXi") : QStringLiteral("TFrmXiaoSouTuiHuoDanXinXi"), kFangShiChaKan,
         [&](TFrmGouXiaoDanJuXinXiBase& w) {
             TSangPinGrid& g = *Child<TSangPinGrid>(&w, "SpGrid");
-            QCOMPARE(g.Cell(QStringLiteral("数量"), 1), QStringLiteral("5.00"));
+            QCOMPARE(g.Cell(QStringLiteral("数量"), 1), kind == 4 ? QStringLiteral("5.00") : QStringLiteral("2.00"));
+            auto* lbl = Child<QLabel>(&w, "lblMaoLi");
+            auto* edt = Child<QLineEdit>(&w, "EdtMaoLi");
+            QCOMPARE(!lbl->isHidden() && !edt->isHidden(), !profit.isEmpty());
+            if (!profit.isEmpty()) QCOMPARE(lbl->text() + u'|' + edt->text(), profit);
+            else QVERIFY(edt->text().isEmpty());
             const QStringList captions{QStringLiteral("成本价"), QStringLiteral("成本金额")};
             for (int i = 0; i < captions.size(); ++i) {
                 QCOMPARE(g.ColOf(captions[i]) >= 0, !cost.isEmpty());
