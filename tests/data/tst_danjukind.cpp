@@ -106,7 +106,7 @@ void TstDanJuKind::reportKinds()
 {
     int n = 0;
     const TBaoBiaoKind* reports = BaoBiaoKinds(n);
-    QCOMPARE(n, 28);
+    QCOMPARE(n, 29);
     const QStringList all = MuBanKinds();
     for (int i = 0; i < n; ++i) {
         const TBaoBiaoKind& r = reports[i];
@@ -116,7 +116,8 @@ void TstDanJuKind::reportKinds()
         QVERIFY2(MakeDefaultTemplate(kind, t), r.MuBanName);
         QCOMPARE(MuBanKindTitle(kind), QString::fromUtf16(r.Title));
         QCOMPARE(MuBanKindZbzdSet(kind), QString::fromLatin1(r.ZbzdSet));
-        QVERIFY2(!MuBanKindConditionFields(kind).isEmpty(), r.MuBanName);
+        // a label prints a product, no statistics conditions
+        QCOMPARE(MuBanKindConditionFields(kind).isEmpty(), &r == &BaoBiaoKind(TBaoBiao::SpBq));
         TCols_vo cols;
         QVERIFY2(ApplyColSet(QString::fromLatin1(r.ZbzdSet), cols), r.ZbzdSet);
         QCOMPARE(BaoBiaoKindByMuBan(kind.toUpper()), &r);
