@@ -94,7 +94,7 @@ TFrmJiBenZiLiaoGuanLiBase::TFrmJiBenZiLiaoGuanLiBase(const TJiBenZiLiaoKind& kin
 
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(2, 2, 2, 2);
-    auto* bar = new QHBoxLayout;
+    auto* bar = fBar = new QHBoxLayout;
     bar->setSpacing(2);
     btnFlcz = AddButton(this, bar, "btnFlcz", QStringLiteral("分类操作"));
     btnCk = AddButton(this, bar, "btnCk", QStringLiteral("查看"));
@@ -647,6 +647,14 @@ void TFrmJiBenZiLiaoGuanLiBase::FormClose()
     XieIniInt(QStringLiteral("fRecordInAPage"), sName, List->fRecordInAPage, fIniFile);
     XieIniStr(QStringLiteral("Cbb1Text"), sName, ChaZhao->FieldCaption(), fIniFile);
     TFrmBase::FormClose();
+}
+
+QPushButton* TFrmJiBenZiLiaoGuanLiBase::AddBarButton(const char* name, const QString& text)
+{
+    QPushButton* b = AddButton(this, fBar, name, text);
+    fBar->removeWidget(b);
+    fBar->insertWidget(fBar->indexOf(btnDr) + 1, b);
+    return b;
 }
 
 bool TFrmJiBenZiLiaoGuanLiBase::Choose(QWidget* owner, QVariantMap& row)

@@ -17,6 +17,7 @@ class QSplitter;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QHBoxLayout;
 class TChaZhaoBar;
 class TPagedList;
 class TFrmJiBenZiLiaoXinXiBase;
@@ -108,10 +109,13 @@ public:
 protected:
     void FormShow() override;
     void FormClose() override;
+    // A button of the kind's own on the bar, after "Excel导入".
+    QPushButton* AddBarButton(const char* name, const QString& text);
     // Enter in the list chooses the row in picker mode.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QHBoxLayout* fBar = nullptr;
     void ReadSettings();
     void TreeNodeChanged();
     bool ListEmpty(const QString& message) const;

@@ -10,8 +10,21 @@
 #include "core/Clock.h"
 #include "core/Operator.h"
 #include "core/QuanXian.h"
+#include "core/ErrorNumbers.h"
+#include "core/SafeCall.h"
+#include "data/BaoBiaoKind.h"
+#include "data/SuJuMuKuai.h"
+#include "grid/ListGrid.h"
+#include "grid/PagedList.h"
+#include "print/BaoBiaoDaYinJob.h"
+#include "report/Cols.h"
+#include "report/DefaultColSets.h"
 
+#include <QHash>
 #include <QLineEdit>
+#include <QPushButton>
+
+#include <vector>
 
 namespace {
 
@@ -50,6 +63,80 @@ TFrmSangPinZiLiaoGuanLi::TFrmSangPinZiLiaoGuanLi(QWidget* parent) : TFrmJiBenZiL
 {
     setObjectName(QStringLiteral("FrmSangPinZiLiaoGuanLi"));
     XinXiFrmClass = [](QWidget* p) { return new TFrmSangPinZiLiaoXinXi(p); };
+    btnDyBq = AddBarButton("btnDyBq", QStringLiteral("打印标签"));
+    connect(btnDyBq, &QPushButton::clicked, this,
+            SafeSlot(ErrNo::kRecordList, this, &TFrmSangPinZiLiaoGuanLi::DaYinBiaoQian));
+}
+
+void TFrmSangPinZiLiaoGuanLi::DaYinBiaoQian()
+{
+    // the products in the order they were picked
+    QVector<int> picked = List->DbGrd1->SelectedRows();
+    if (picked.isEmpty() && List->DbGrd1->CurrentRow() >= 0) picked << List->DbGrd1->CurrentRow();
+    const int idField = List->Cds1->FieldIndex(QStringLiteral("ID"));
+    QStringList ids;
+    for (const int r : std::as_const(picked)) {
+        const QString id = List->Cds1->RowValue(r, idField).toString();
+        if (!id.isEmpty() && !ids.contains(id)) ids << id;
+    }
+    if (ids.isEmpty()) {
+        TiShiKuang(QStringLiteral("请先选择要打印标签的商品！"));
+        return;
+    }
+    QString typed = QStringLiteral("1");
+    if (!ShuRuKuang(QStringLiteral("每种商品打印几张标签？"), typed)) return;
+    bool number = false;
+    const int count = typed.trimmed().toInt(&number);
+    constexpr int kMost = 999;
+    if (!number || count < 1 || count > kMost) {
+        TiShiKuang(QStringLiteral("标签张数应为1到%1之间的整数！").arg(kMost));
+        return;
+    }
+    // read as they are now, a few hundred to a statement
+    const QString columns = QStringLiteral("select id, spmc, xhgg, dw, sj, tm from spzl where id in (");
+    QStringList sqls;
+    for (int first = 0; first < ids.size(); first += 500) {
+        QStringList quoted;
+        for (const QString& id : ids.mid(first, 500)) quoted << QuotedStr(id);
+        sqls << columns + quoted.join(u',') + u')';
+    }
+    std::vector<TClientDataSet> parts(sqls.size());
+    QVector<TClientDataSet*> into;
+    for (TClientDataSet& p : parts) into << &p;
+    if (!Dm1 || !Dm1->dmGetSj2(sqls, into, kQxWuXu)) {
+        CuoWuKuang(QStringLiteral("数据读取错误!"), sqls.value(0), AppInfo.LogFile, ErrNo::kRecordRead);
+        return;
+    }
+    TClientDataSet labels;
+    labels.AddField(QStringLiteral("ID"), TFieldType::String, 30);
+    labels.AddField(QStringLiteral("SPMC"), TFieldType::String, 100);
+    labels.AddField(QStringLiteral("XHGG"), TFieldType::String, 100);
+    labels.AddField(QStringLiteral("DW"), TFieldType::String, 20);
+    labels.AddField(QStringLiteral("SJ"), TFieldType::Fixed);
+    labels.AddField(QStringLiteral("TM"), TFieldType::String, 50);
+    labels.CreateDataSet();
+    QHash<QString, QPair<const TClientDataSet*, int>> found;
+    for (const TClientDataSet& p : parts)
+        for (int r = 0; r < p.RecordCount(); ++r) found.insert(p.RowValue(r, 0).toString(), {&p, r});
+    for (const QString& id : std::as_const(ids)) {
+        const auto f = found.constFind(id);
+        if (f == found.cend()) continue;   // deleted meanwhile
+        for (int i = 0; i < count; ++i) {
+            labels.Append();
+            for (int c = 0; c < 6; ++c) labels.Fields(c).SetValue(f->first->RowValue(f->second, c));
+            labels.Post();
+        }
+    }
+    const TBaoBiaoKind& kind = BaoBiaoKind(TBaoBiao::SpBq);
+    TCols_vo cols;
+    ApplyColSet(QString::fromLatin1(kind.ZbzdSet), cols);
+    TTonJiDaYinJob job;
+    job.BaoBiaoDaYinClass = QString::fromLatin1(kind.DaYinClass);
+    job.MuBanLeiXin = QString::fromLatin1(kind.MuBanName);
+    job.Caption = QString::fromUtf16(kind.Title);
+    job.Zbzd = &cols;
+    job.JieGuo = labels.XmlData();
+    TonJiDaYinHooks().DaYin(this, job);
 }
 
 TFrmSangPinZiLiaoXinXi::TFrmSangPinZiLiaoXinXi(QWidget* parent) : TFrmJiBenZiLiaoXinXiBase(kSangPinZiLiao, parent)

@@ -7,6 +7,12 @@ class TFrmSangPinZiLiaoGuanLi : public TFrmJiBenZiLiaoGuanLiBase {
     Q_OBJECT
 public:
     explicit TFrmSangPinZiLiaoGuanLi(QWidget* parent = nullptr);
+
+    QPushButton* btnDyBq = nullptr;   // 打印标签
+
+    // Labels of the selected products (the current one when none is selected), as many of each
+    // as the operator asks for, through the print window of the label kind.
+    void DaYinBiaoQian();
 };
 
 class TFrmSangPinZiLiaoXinXi : public TFrmJiBenZiLiaoXinXiBase {
