@@ -1435,3 +1435,13 @@ SELECT a.lsh, a.xh, a.spid, a.lx, a.sl, a.bz,
        p.spmc, p.xhgg, p.dw, p.jm, a.cbj, a.cbje
 FROM spczdcb a
 LEFT JOIN spzl p ON p.id = a.spid;
+
+
+/* ---------------------------------------------------------------------
+   Barcodes: spzl.tm (条码), unique among the products that have one (an
+   empty text counts as none). A scan looks a product up by the same
+   expression, so it reads the index.
+   --------------------------------------------------------------------- */
+
+ALTER TABLE spzl ADD tm VARCHAR(50);
+CREATE UNIQUE INDEX UNQ_SPZL_TM ON spzl COMPUTED BY (NULLIF(tm, ''));

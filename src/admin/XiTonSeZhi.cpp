@@ -208,6 +208,16 @@ TFrmPuTonSeZhi::TFrmPuTonSeZhi(QWidget* parent) : TFrmBase(parent)
     stockLay->addWidget(stockNote);
     stockLay->addStretch(1);
     tabs->addTab(stock, QStringLiteral("库存"));
+    auto* scan = new QWidget(tabs);
+    auto* scanLay = new QVBoxLayout(scan);
+    ChkSaoMaLeiJia = new QCheckBox(QStringLiteral("扫码时同一商品数量累加"), scan);
+    ChkSaoMaLeiJia->setObjectName(QStringLiteral("ChkSaoMaLeiJia"));
+    auto* scanNote = new QLabel(QStringLiteral("不勾选时，每扫一次条码都新增一行。"), scan);
+    scanNote->setWordWrap(true);
+    scanLay->addWidget(ChkSaoMaLeiJia);
+    scanLay->addWidget(scanNote);
+    scanLay->addStretch(1);
+    tabs->addTab(scan, QStringLiteral("条码"));
     root->addWidget(tabs, 1);
     SaveCancel(this, root, btnBaoCun, btnQuXiao);
     connect(ChkShiShiTiShi, &QCheckBox::toggled, SpnHangSu, &QSpinBox::setEnabled);
@@ -223,6 +233,7 @@ void TFrmPuTonSeZhi::FormShow()
     SpnHangSu->setValue(XtszInfo.ShiShiTiShiHs);
     SpnHangSu->setEnabled(ChkShiShiTiShi->isChecked());
     ChkFuKuCun->setChecked(XtszInfo.YunXuFuKuCun);
+    ChkSaoMaLeiJia->setChecked(XtszInfo.SaoMaLeiJia);
 }
 
 void TFrmPuTonSeZhi::BaoCun()
@@ -230,12 +241,14 @@ void TFrmPuTonSeZhi::BaoCun()
     const QString sys = QStringLiteral("sys");
     if (!XieIniBool(QStringLiteral("QiYonShiShiTiShi"), sys, ChkShiShiTiShi->isChecked(), ZtInfo.IniFile) ||
         !XieIniInt(QStringLiteral("ShiShiTiShiHangSu"), sys, SpnHangSu->value(), ZtInfo.IniFile) ||
-        !XieIniBool(QStringLiteral("YunXuFuKuCun"), sys, ChkFuKuCun->isChecked(), ZtInfo.IniFile)) {
+        !XieIniBool(QStringLiteral("YunXuFuKuCun"), sys, ChkFuKuCun->isChecked(), ZtInfo.IniFile) ||
+        !XieIniBool(QStringLiteral("SaoMaLeiJia"), sys, ChkSaoMaLeiJia->isChecked(), ZtInfo.IniFile)) {
         TiShiKuang(QStringLiteral("杂项设置保存失败！"));
         return;
     }
     XtszInfo.QiYonShiShiTiShi = ChkShiShiTiShi->isChecked();
     XtszInfo.ShiShiTiShiHs = SpnHangSu->value();
     XtszInfo.YunXuFuKuCun = ChkFuKuCun->isChecked();
+    XtszInfo.SaoMaLeiJia = ChkSaoMaLeiJia->isChecked();
     Close();
 }

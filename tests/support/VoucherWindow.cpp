@@ -7,6 +7,7 @@
 #include "ui/FormRegistry.h"
 #include "vouchers/DanJuXinXiBase.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -76,6 +77,12 @@ bool PlayHosted(TFrmDanJuXinXiBase* frm, TVoucherHost host, const std::function<
     run();
     if (p && p->MdiWindow()) delete p->MdiWindow();   // the form goes with it
     return played;
+}
+
+void ScanCode(const QString& code)
+{
+    QTest::keyClicks(QApplication::focusWidget(), code);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
 }
 
 bool TypeInCell(TMyStringGrid2* grid, int col, int row, const QString& text)

@@ -29,3 +29,6 @@ bool HostShown(const TFrmBase* frm);
 // Opens the editor of cell (col, row) of `grid`, focused, and types `text` into it; false when the
 // cell could not be reached or has no editor.
 bool TypeInCell(TMyStringGrid2* grid, int col, int row, const QString& text);
+
+// Types `code` and Enter into whatever has the focus, as a barcode scanner does.
+void ScanCode(const QString& code);
