@@ -1119,14 +1119,15 @@ bool TFrmDanJuXinXiBase::eventFilter(QObject* watched, QEvent* event)
     return true;
 }
 
-int TFrmDanJuXinXiBase::ProductByBarcode(const QString& code, TClientDataSet& product)
+int TFrmDanJuXinXiBase::ProductByBarcode(const QString& code, TClientDataSet& product, bool byIndex)
 {
     if (!Dm1) return -1;
     // the hint index knows the barcodes without asking the database
     QString where = QStringLiteral("nullif(tm, '') = ") + QuotedStr(code);
-    if (THintIndexes* hints = Dm1->Hints(); hints && hints->FindKey(QStringLiteral("spzl"), code, where)) {
-        if (where.isEmpty()) return 0;
-        where = QStringLiteral("id = ") + QuotedStr(where);
+    QString id;
+    if (THintIndexes* hints = byIndex ? Dm1->Hints() : nullptr; hints && hints->FindKey(QStringLiteral("spzl"), code, id)) {
+        if (id.isEmpty()) return 0;
+        where = QStringLiteral("id = ") + QuotedStr(id);
     }
     QStringList data;
     if (!Dm1->dmGetSj2({SpZd.GetSql() + QStringLiteral(" from spzl where ") + where}, data, kQxWuXu)) return -1;
@@ -1161,7 +1162,7 @@ bool TFrmDanJuXinXiBase::SaoMaEnter()
             TiShiKuang(none + QStringLiteral("！"));
         } else if (QueRenKuang(none + QStringLiteral("，要增加该条码的商品吗？")) &&
                    FormRegistry::RunChooser(QStringLiteral("TFrmSangPinZiLiaoXinXi"), this, row0)) {
-            found = ProductByBarcode(code, product);
+            found = ProductByBarcode(code, product, false);   // before the index hears of it
         }
         if (found == 0) {
             // the code goes, ready for the next scan

@@ -257,8 +257,8 @@ private:
     // may be added. True when taken.
     bool SaoMaEnter();
     // The product whose barcode is `code` into `product` (the product columns): 1 found, 0 none,
-    // -1 when the database could not be asked.
-    int ProductByBarcode(const QString& code, TClientDataSet& product);
+    // -1 when the database could not be asked. `byIndex`: the hint index may answer.
+    int ProductByBarcode(const QString& code, TClientDataSet& product, bool byIndex = true);
     // Esc: closes a visible hint; nothing else (a dialog-hosted voucher must not close on it).
     void EscapeKey();
     // What the operator can change, numbers compared by value.

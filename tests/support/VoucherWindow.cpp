@@ -81,7 +81,8 @@ bool PlayHosted(TFrmDanJuXinXiBase* frm, TVoucherHost host, const std::function<
 
 void ScanCode(const QString& code)
 {
-    QTest::keyClicks(QApplication::focusWidget(), code);
+    // each key to the widget that has the focus then (the first opens the grid's editor)
+    for (QChar c : code) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
 }
 

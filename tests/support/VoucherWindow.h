@@ -30,5 +30,5 @@ bool HostShown(const TFrmBase* frm);
 // cell could not be reached or has no editor.
 bool TypeInCell(TMyStringGrid2* grid, int col, int row, const QString& text);
 
-// Types `code` and Enter into whatever has the focus, as a barcode scanner does.
+// Types `code` (Latin-1) and Enter into whatever has the focus, as a barcode scanner does.
 void ScanCode(const QString& code);

@@ -16,6 +16,7 @@
 #include "core/IniFile.h"
 #include "data/ClientDataSet.h"
 #include "data/LedgerCheck.h"
+#include "data/HintIndexes.h"
 #include "data/SuJuMuKuai.h"
 #include "grid/MyStringGrid2.h"
 #include "ui/FormRegistry.h"
@@ -187,6 +188,7 @@ void TstCangKuDanJu::stockTakeCountsScans()
 {
     QVERIFY(fZt->Exec("update spzl set tm = '6901234567892' where id = 'P1'"));
     QVERIFY(fZt->Exec("update spzl set tm = '96385074' where id = 'P3'"));
+    fZt->Dm().Hints()->Invalidate();   // written around the program
     Open<TFrmCangKuDanJuXinXiBase>(kPanDian, 2, [&](TFrmCangKuDanJuXinXiBase& w) {
         w.show();
         w.activateWindow();

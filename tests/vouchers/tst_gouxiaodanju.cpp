@@ -3,6 +3,7 @@
 // start page's buttons.
 #include "Child.h"
 #include "DialogRecorder.h"
+#include "Screenshot.h"
 #include "TestAccountSet.h"
 #include "VoucherDesk.h"
 #include "VoucherWindow.h"
@@ -17,6 +18,7 @@
 #include "core/Clock.h"
 #include "core/Fixed.h"
 #include "core/SqlText.h"
+#include "data/HintIndexes.h"
 #include "data/SuJuMuKuai.h"
 #include "grid/MyStringGrid2.h"
 #include "ui/FormRegistry.h"
@@ -542,6 +544,7 @@ void TstGouXiaoDanJu::scanning()
     QVERIFY(fZt->Exec("update spzl set tm = '6901234567892' where id = 'P1'"));
     QVERIFY(fZt->Exec("update spzl set tm = 'XB-1L' where id = 'P2'"));   // a Code 128 text
     QVERIFY(fZt->Exec("update spzl set tm = '96385074' where id = 'P3'"));
+    fZt->Dm().Hints()->Invalidate();   // written around the program
     XtszInfo.SaoMaLeiJia = addUp;
     struct TRestore {
         ~TRestore() { XtszInfo.SaoMaLeiJia = true; }
@@ -562,6 +565,8 @@ void TstGouXiaoDanJu::scanning()
         QCOMPARE(sp->Grid()->Row(), int(lines.size()) + 1);
         QCOMPARE(sp->Grid()->Col(), sp->ColOf(TSangPinGrid::kSpmc));
         QCOMPARE(Child<QLineEdit>(&w, "EdtDanJuJinE")->text(), total.ToString(2));
+        if (QLatin1String(QTest::currentDataTag()) == QLatin1String("the same product adds up"))
+            QVERIFY(SaveScreenshot(w, "sales-voucher-scanned.png"));
         Child<QCheckBox>(&w, "chkAfterSaveAdd")->setChecked(false);
         Child<QLineEdit>(&w, "EdtWangLaiDanWei")->setText(QStringLiteral("老王's店"));
         Child<QPushButton>(&w, "btn1")->click();
@@ -617,9 +622,10 @@ void TstGouXiaoDanJu::scanningUnknownCode()
         QVERIFY(sp->Cell(TSangPinGrid::kSpmc, 2).isEmpty());
 
         fRec->Clear();
-        ScanCode(QStringLiteral("雪碧"));   // a name: on to the next cell, the hint's or the check's to find
+        ScanCode(QStringLiteral("xb"));   // a short code typed: on to the next cell as always
         QVERIFY(fRec->Shown.isEmpty());
-        QCOMPARE(sp->Cell(TSangPinGrid::kSpmc, 2), QStringLiteral("雪碧"));
+        QCOMPARE(sp->Cell(TSangPinGrid::kSpmc, 2), QStringLiteral("xb"));
+        QCOMPARE(sp->Grid()->Col(), sp->ColOf(TSangPinGrid::kSpmc) + 1);
         w.hide();
     });
     QCOMPARE(fZt->Scalar("select count(*) from spzl where tm = '96385074' and spmc = '橙汁'").toInt(), 1);
