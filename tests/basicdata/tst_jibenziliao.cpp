@@ -487,6 +487,16 @@ void TstJiBenZiLiao::quickSearch()
     QVERIFY(bar->btnGbcz->isHidden());
     QCOMPARE(Column(w->List->Cds1, "SPMC").size(), 4);
     QCOMPARE(rec.Texts().size(), 1);
+
+    // by barcode, a column of the list
+    QVERIFY(fZt->Exec("update spzl set tm = '6901234567892' where id = 'P3'"));
+    bar->cbbZd->setCurrentText("条码");
+    QCOMPARE(bar->FieldCaption(), QStringLiteral("条码"));
+    bar->cbbYsf->setCurrentText("包含");
+    bar->edtZ->setText("4567892");
+    bar->btnCz->click();
+    QCOMPARE(Column(w->List->Cds1, "SPMC"), QStringList{"苹果"});
+    QCOMPARE(Column(w->List->Cds1, "TM"), QStringList{"6901234567892"});
 }
 
 void TstJiBenZiLiao::dialogModes_data()

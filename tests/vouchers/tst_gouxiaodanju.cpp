@@ -565,10 +565,10 @@ void TstGouXiaoDanJu::scanning()
         QCOMPARE(sp->Grid()->Row(), int(lines.size()) + 1);
         QCOMPARE(sp->Grid()->Col(), sp->ColOf(TSangPinGrid::kSpmc));
         QCOMPARE(Child<QLineEdit>(&w, "EdtDanJuJinE")->text(), total.ToString(2));
+        Child<QLineEdit>(&w, "EdtWangLaiDanWei")->setText(QStringLiteral("老王's店"));
         if (QLatin1String(QTest::currentDataTag()) == QLatin1String("the same product adds up"))
             QVERIFY(SaveScreenshot(w, "sales-voucher-scanned.png"));
         Child<QCheckBox>(&w, "chkAfterSaveAdd")->setChecked(false);
-        Child<QLineEdit>(&w, "EdtWangLaiDanWei")->setText(QStringLiteral("老王's店"));
         Child<QPushButton>(&w, "btn1")->click();
         QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("保存成功！")});
     });
