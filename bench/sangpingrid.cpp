@@ -109,7 +109,9 @@ int main(int argc, char** argv)
         QElapsedTimer t;
         t.start();
         QStringList data;
-        if (!Dm1->dmGetSj2({spzd.GetSql() + QStringLiteral(" from spzl where nullif(tm, '') = ") + QuotedStr(code)}, data, 2)) {
+        if (!Dm1->dmGetSj2(
+                {spzd.GetSql() + QStringLiteral(" from spzl where nullif(tm, '') = ") + QuotedStr(code)},
+                data, 2)) {
             std::fprintf(stderr, "barcode query failed\n");
             return 1;
         }
@@ -158,7 +160,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "voucher window failed\n");
         return 1;
     }
-    std::printf("%d scans into a sales voucher (%d lines): %.2f ms a scan (median), %.2f ms the slowest\n", scans,
-                lines, Median(perScan), worst);
+    std::printf("%d scans into a sales voucher (%d lines): %.2f ms a scan (median), %.2f ms the slowest\n",
+                scans, lines, Median(perScan), worst);
     return 0;
 }

@@ -48,8 +48,8 @@ QString TiaoMaCuoWu(const QString& code, const QString& id, bool* askFailed)
     if (code.isEmpty()) return QString();
     if (QString wrong = TiaoMa::JianCa(code); !wrong.isEmpty()) return wrong;
     QStringList data;
-    if (!Dm1 || !Dm1->dmGetSj2({QStringLiteral("select first 1 spmc from spzl where nullif(tm, '') = ") + QuotedStr(code) +
-                                QStringLiteral(" and id <> ") + QuotedStr(id)},
+    if (!Dm1 || !Dm1->dmGetSj2({QStringLiteral("select first 1 spmc from spzl where nullif(tm, '') = ") +
+                                QuotedStr(code) + QStringLiteral(" and id <> ") + QuotedStr(id)},
                                data, kQxWuXu)) {
         if (askFailed) *askFailed = true;
         return QString();
@@ -58,8 +58,8 @@ QString TiaoMaCuoWu(const QString& code, const QString& id, bool* askFailed)
     cds.SetXmlData(data.value(0));
     if (cds.IsEmpty()) return QString();
     cds.First();
-    return QStringLiteral("条码“") + code + QStringLiteral("”已被商品“") + cds.FieldByName(QStringLiteral("spmc")).AsString() +
-           QStringLiteral("”使用！");
+    return QStringLiteral("条码“") + code + QStringLiteral("”已被商品“") +
+           cds.FieldByName(QStringLiteral("spmc")).AsString() + QStringLiteral("”使用！");
 }
 
 QString GeShiHuaDanJia(const QString& text)
@@ -146,7 +146,8 @@ bool TFrmSangPinZiLiaoXinXi::FillCtrls()
 
 bool TFrmSangPinZiLiaoXinXi::BeforeSaveCheck()
 {
-    for (QLineEdit* e : {edtJm, edtSpmc, edtXhgg, edtTm, edtDw, edtJj, edtSj, edtBz}) e->setText(e->text().trimmed());
+    for (QLineEdit* e : {edtJm, edtSpmc, edtXhgg, edtTm, edtDw, edtJj, edtSj, edtBz})
+        e->setText(e->text().trimmed());
     for (QLineEdit* e : {edtJj, edtSj}) e->setText(GeShiHuaDanJia(e->text()));
     edtQccbj->setText(edtQccbj->text().trimmed());
     if (!edtQccbj->text().isEmpty()) edtQccbj->setText(GeShiHuaDanJia(edtQccbj->text()));
@@ -162,7 +163,8 @@ bool TFrmSangPinZiLiaoXinXi::BeforeSaveCheck()
     }
     const bool modify = DanJuXianShiFangShi == kFangShiXiuGai;
     bool askFailed = false;
-    if (const QString wrong = TiaoMaCuoWu(edtTm->text(), modify ? IDValue : QString(), &askFailed); !wrong.isEmpty() || askFailed) {
+    if (const QString wrong = TiaoMaCuoWu(edtTm->text(), modify ? IDValue : QString(), &askFailed);
+        !wrong.isEmpty() || askFailed) {
         TiShiKuang(askFailed ? QStringLiteral("检查条码时失败！") : wrong);
         edtTm->setFocus();
         return false;
@@ -176,11 +178,12 @@ QStringList TFrmSangPinZiLiaoXinXi::SetSaveSql()
     const QString q = QStringLiteral(", ");
     if (DanJuXianShiFangShi == kFangShiTianJia || DanJuXianShiFangShi == kFangShiFuZhiTianJia) {
         SavedID = XinLsh(TClock::Now());
-        return {QStringLiteral("insert into spzl(Id, spmc, xhgg, dw, jj, sj, bz, lbbh, jm, qccbj, tm) values (") +
-                QuotedStr(SavedID) + q + QuotedStr(edtSpmc->text()) + q + QuotedStr(edtXhgg->text()) + q +
-                QuotedStr(edtDw->text()) + q + SqlNum(Price(edtJj)) + q + SqlNum(Price(edtSj)) + q +
-                QuotedStr(edtBz->text()) + q + NullIfEmpty(FenLei->Lbbh) + q + QuotedStr(edtJm->text()) + q +
-                OpeningPrice(edtQccbj) + q + NullIfEmpty(edtTm->text()) + u')'};
+        return {
+            QStringLiteral("insert into spzl(Id, spmc, xhgg, dw, jj, sj, bz, lbbh, jm, qccbj, tm) values (") +
+            QuotedStr(SavedID) + q + QuotedStr(edtSpmc->text()) + q + QuotedStr(edtXhgg->text()) + q +
+            QuotedStr(edtDw->text()) + q + SqlNum(Price(edtJj)) + q + SqlNum(Price(edtSj)) + q +
+            QuotedStr(edtBz->text()) + q + NullIfEmpty(FenLei->Lbbh) + q + QuotedStr(edtJm->text()) + q +
+            OpeningPrice(edtQccbj) + q + NullIfEmpty(edtTm->text()) + u')'};
     }
     if (DanJuXianShiFangShi == kFangShiXiuGai) {
         SavedID = IDValue;
@@ -192,9 +195,8 @@ QStringList TFrmSangPinZiLiaoXinXi::SetSaveSql()
                          SqlNum(Price(edtJj)) + QStringLiteral(", sj = ") + SqlNum(Price(edtSj)) +
                          QStringLiteral(", bz = ") + QuotedStr(edtBz->text()) + QStringLiteral(", lbbh = ") +
                          NullIfEmpty(FenLei->Lbbh) + QStringLiteral(", jm = ") + QuotedStr(edtJm->text()) +
-                         QStringLiteral(", qccbj = ") + qccbj + QStringLiteral(", tm = ") + NullIfEmpty(edtTm->text()) +
-                         QStringLiteral(" where id = ") +
-                         QuotedStr(SavedID)};
+                         QStringLiteral(", qccbj = ") + qccbj + QStringLiteral(", tm = ") +
+                         NullIfEmpty(edtTm->text()) + QStringLiteral(" where id = ") + QuotedStr(SavedID)};
         // the costs follow a new opening cost price, in the same transaction
         if (qccbj != fQccbj) sqls << RepostProductCostsSql(SavedID);
         return sqls;

@@ -124,6 +124,7 @@ qsizetype THintIndex::MemoryBytes() const
 {
     qsizetype bytes = fText.capacity() * 2 + fStart.capacity() * 4 + qsizetype(fCount.capacity()) * 4 + fIds.capacity() * qsizetype(sizeof(QString));
     for (const QString& id : fIds) bytes += id.capacity() * 2 + 24;   // text and its header
-    for (auto it = fIdOfKey.cbegin(); it != fIdOfKey.cend(); ++it) bytes += it.key().capacity() * 2 + 24 + 2 * qsizetype(sizeof(QString)) + 16;
+    for (auto it = fIdOfKey.cbegin(); it != fIdOfKey.cend(); ++it)
+        bytes += it.key().capacity() * 2 + 24 + 2 * qsizetype(sizeof(QString)) + 16;
     return bytes + fRowOfId.size() * (qsizetype(sizeof(QString)) + 4 + 16);
 }

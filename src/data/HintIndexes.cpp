@@ -27,7 +27,8 @@ struct TKind {
     const char* Key;   // a field whose whole text finds its row at once (nullptr: none)
 };
 // the tables the lookup hints search, and the fields compared with the typed text
-const TKind kKinds[] = {{"spzl", "spmc,xhgg,jm,tm", "tm"}, {"wldwzl", "dwmc,jm", nullptr}, {"ygzl", "ygxm,jm", nullptr}};
+const TKind kKinds[] = {
+    {"spzl", "spmc,xhgg,jm,tm", "tm"}, {"wldwzl", "dwmc,jm", nullptr}, {"ygzl", "ygxm,jm", nullptr}};
 
 QStringList Texts(const QVector<QVariant>& row)
 {

@@ -179,7 +179,8 @@ bool CostViews(TFbConnection& con, QString& error)
 bool BarcodeColumn(TFbConnection& con, QString& error)
 {
     static const QRegularExpression re(
-        QStringLiteral("^(?:ALTER\\s+TABLE\\s+spzl\\s+ADD\\s+tm\\s|CREATE\\s+UNIQUE\\s+INDEX\\s+UNQ_SPZL_TM\\s)"),
+        QStringLiteral(
+            "^(?:ALTER\\s+TABLE\\s+spzl\\s+ADD\\s+tm\\s|CREATE\\s+UNIQUE\\s+INDEX\\s+UNQ_SPZL_TM\\s)"),
         QRegularExpression::CaseInsensitiveOption);
     return RunScriptStatements(con, re, error);
 }

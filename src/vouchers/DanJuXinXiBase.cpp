@@ -1125,12 +1125,14 @@ int TFrmDanJuXinXiBase::ProductByBarcode(const QString& code, TClientDataSet& pr
     // the hint index knows the barcodes without asking the database
     QString where = QStringLiteral("nullif(tm, '') = ") + QuotedStr(code);
     QString id;
-    if (THintIndexes* hints = byIndex ? Dm1->Hints() : nullptr; hints && hints->FindKey(QStringLiteral("spzl"), code, id)) {
+    if (THintIndexes* hints = byIndex ? Dm1->Hints() : nullptr;
+        hints && hints->FindKey(QStringLiteral("spzl"), code, id)) {
         if (id.isEmpty()) return 0;
         where = QStringLiteral("id = ") + QuotedStr(id);
     }
     QStringList data;
-    if (!Dm1->dmGetSj2({SpZd.GetSql() + QStringLiteral(" from spzl where ") + where}, data, kQxWuXu)) return -1;
+    if (!Dm1->dmGetSj2({SpZd.GetSql() + QStringLiteral(" from spzl where ") + where}, data, kQxWuXu))
+        return -1;
     product.SetXmlData(data.value(0));
     product.First();
     return product.IsEmpty() ? 0 : 1;

@@ -524,8 +524,8 @@ void TSangPinGrid::FillFromProduct(int row, TClientDataSet& product, const TCols
     fGrid->setFocus();
 }
 
-void TSangPinGrid::SaoMa(int row, TClientDataSet& product, const TCols_vo& productCols, const QString& presetPriceField,
-                        bool accumulate)
+void TSangPinGrid::SaoMa(int row, TClientDataSet& product, const TCols_vo& productCols,
+                         const QString& presetPriceField, bool accumulate)
 {
     if (row < 1 || row >= fGrid->RowCount()) return;
     fGrid->HideEditor();   // the code typed must not come back over the product
@@ -539,7 +539,8 @@ void TSangPinGrid::SaoMa(int row, TClientDataSet& product, const TCols_vo& produ
     if (line > 0) {
         ClearRow(row);
         const auto sl = CellNum(Cell(fOptions.QtyCaption, line), XtszInfo.SuLiangXiaoSu);
-        if (qtyCol > 0 && sl) fGrid->SetCells(qtyCol, line, Fmt(XtszInfo.SuLiangXiaoSu, *sl + TFixed::FromInt(1)));
+        if (qtyCol > 0 && sl)
+            fGrid->SetCells(qtyCol, line, Fmt(XtszInfo.SuLiangXiaoSu, *sl + TFixed::FromInt(1)));
         Recompute(line);
     } else {
         FillFromProduct(row, product, productCols, presetPriceField);
