@@ -89,6 +89,7 @@ int main(int argc, char** argv)
     }
     std::printf("products %d, rows %d: product check %.1f ms, every row recomputed with the total %.1f ms (total %s)\n",
                 products, rows, Median(check), Median(amounts), qPrintable(sp.ZongJinE()));
+    std::fflush(stdout);
 
     // barcodes: product Pi has Ti
     if (!zt.Exec(QStringLiteral("update spzl set tm = 'T' || substring(id from 2)"))) {
@@ -130,6 +131,7 @@ int main(int argc, char** argv)
     std::printf("barcode look-up among %d products: the product's row by the database's index %.3f ms, "
                 "the hint index %.4f ms\n",
                 products, Median(byDb), Median(byIndex));
+    std::fflush(stdout);
 
     // scans into a sales voucher: 50 products in turn, each line counted up
     RegisterProgramForms();
@@ -137,12 +139,9 @@ int main(int argc, char** argv)
     double worst = 0;
     int lines = 0;
     const bool played = PlayDanJu(QStringLiteral("TFrmXiaoSouDanXinXi"), 2, QString(), [&](TFrmBase& f) {
-        f.show();
-        f.activateWindow();
+        if (!ReadyToScan(f)) return;
         auto* grid = f.findChild<TMyStringGrid2*>(QStringLiteral("StrGrd1"));
         auto* spGrid = f.findChild<TSangPinGrid*>(QStringLiteral("SpGrid"));
-        grid->FocusCell(spGrid->ColOf(TSangPinGrid::kSpmc), 1);
-        grid->setFocus();
         for (int k = 0; k < scans; ++k) {
             QElapsedTimer t;
             t.start();
@@ -156,7 +155,7 @@ int main(int argc, char** argv)
             if (!spGrid->Cell(TSangPinGrid::kSpmc, r).isEmpty()) ++lines;
         f.hide();
     });
-    if (!played) {
+    if (!played || perScan.size() != scans) {
         std::fprintf(stderr, "voucher window failed\n");
         return 1;
     }

@@ -6,6 +6,7 @@
 #include "ui/BaseForm.h"
 #include "ui/FormRegistry.h"
 #include "vouchers/DanJuXinXiBase.h"
+#include "vouchers/SangPinGrid.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -77,6 +78,17 @@ bool PlayHosted(TFrmDanJuXinXiBase* frm, TVoucherHost host, const std::function<
     run();
     if (p && p->MdiWindow()) delete p->MdiWindow();   // the form goes with it
     return played;
+}
+
+bool ReadyToScan(QWidget& w)
+{
+    w.show();
+    w.activateWindow();
+    if (!QTest::qWaitForWindowActive(&w)) return false;
+    auto* sp = Child<TSangPinGrid>(&w, "SpGrid");
+    if (!sp->Grid()->FocusCell(sp->ColOf(TSangPinGrid::kSpmc), 1)) return false;
+    sp->Grid()->setFocus();
+    return true;
 }
 
 void ScanCode(const QString& code)

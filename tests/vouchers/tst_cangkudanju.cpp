@@ -190,12 +190,8 @@ void TstCangKuDanJu::stockTakeCountsScans()
     QVERIFY(fZt->Exec("update spzl set tm = '96385074' where id = 'P3'"));
     fZt->Dm().Hints()->Invalidate();   // written around the program
     Open<TFrmCangKuDanJuXinXiBase>(kPanDian, 2, [&](TFrmCangKuDanJuXinXiBase& w) {
-        w.show();
-        w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QVERIFY(ReadyToScan(w));
         auto* sp = Child<TSangPinGrid>(&w, "SpGrid");
-        QVERIFY(sp->Grid()->FocusCell(sp->ColOf(TSangPinGrid::kSpmc), 1));
-        sp->Grid()->setFocus();
         for (const char* code : {"6901234567892", "96385074", "6901234567892"}) ScanCode(QString::fromLatin1(code));
         const QString sysl = QStringLiteral("损溢数量");
         QCOMPARE((QStringList{sp->Cell(TSangPinGrid::kSpmc, 1), sp->Cell(sysl, 1), sp->Cell(QStringLiteral("库存"), 1)}),

@@ -127,17 +127,6 @@ QStringList ScannedLines(TFrmGouXiaoDanJuXinXiBase& w)
     return lines;
 }
 
-// The window shown and active, the focus on the first 商品名称 cell.
-void ReadyToScan(TFrmGouXiaoDanJuXinXiBase& w)
-{
-    w.show();
-    w.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
-    auto* sp = Child<TSangPinGrid>(&w, "SpGrid");
-    QVERIFY(sp->Grid()->FocusCell(sp->ColOf(TSangPinGrid::kSpmc), 1));
-    sp->Grid()->setFocus();
-}
-
 } // namespace
 
 void TstGouXiaoDanJu::Open(const QString& cls, int mode, const std::function<void(TFrmGouXiaoDanJuXinXiBase&)>& play,
@@ -554,7 +543,7 @@ void TstGouXiaoDanJu::scanning()
     TFixed total;
     for (const QString& code : codes) total = total + price.value(product.value(code));
     Open(QStringLiteral("TFrmXiaoSouDanXinXi"), 2, [&](TFrmGouXiaoDanJuXinXiBase& w) {
-        ReadyToScan(w);
+        QVERIFY(ReadyToScan(w));
         auto* sp = Child<TSangPinGrid>(&w, "SpGrid");
         for (const QString& code : codes) ScanCode(code);
         QCOMPARE(ScannedLines(w), lines);
@@ -591,7 +580,7 @@ void TstGouXiaoDanJu::scanningUnknownCode()
         ~TRestore() { CurUser.QuanXian = rights; }
     } restore{rights};
     Open(QStringLiteral("TFrmXiaoSouDanXinXi"), 2, [&](TFrmGouXiaoDanJuXinXiBase& w) {
-        ReadyToScan(w);
+        QVERIFY(ReadyToScan(w));
         auto* sp = Child<TSangPinGrid>(&w, "SpGrid");
         QString preset;
         TFrmBase::ModalHook = [&](TFrmBase& f) {
