@@ -98,7 +98,9 @@ int main(int argc, char** argv)
     }
     TCols_vo spzd;
     ApplyColSet(QStringLiteral("SangPinLbzdSet"), spzd);
-    QVector<double> byDb, byIndex;
+    // the old versions the update left are swept once, as a day's work would
+    zt.Scalar(QStringLiteral("select count(*) from spzl"));
+    QVector<double> byDb, idOnly, byKey, byIndex;
     THintIndexes* hints = zt.Dm().Hints();
     hints->Invalidate();
     if (!hints->WaitReady(120000)) {
@@ -117,6 +119,14 @@ int main(int argc, char** argv)
             return 1;
         }
         byDb << double(t.nsecsElapsed()) / 1e6;
+        t.restart();
+        QStringList other;
+        Dm1->dmGetSj2({QStringLiteral("select id from spzl where nullif(tm, '') = ") + QuotedStr(code)}, other, 2);
+        idOnly << double(t.nsecsElapsed()) / 1e6;
+        t.restart();
+        Dm1->dmGetSj2({spzd.GetSql() + QStringLiteral(" from spzl where id = ") + QuotedStr(u'P' + code.mid(1))}, other,
+                      2);
+        byKey << double(t.nsecsElapsed()) / 1e6;
         TClientDataSet found;
         found.SetXmlData(data.value(0));
         t.restart();
@@ -128,9 +138,9 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    std::printf("barcode look-up among %d products: the product's row by the database's index %.3f ms, "
-                "the hint index %.4f ms\n",
-                products, Median(byDb), Median(byIndex));
+    std::printf("barcode look-up among %d products: the product's row by the barcode's index %.3f ms (its id "
+                "alone %.3f ms), the row by its key %.3f ms, the hint index %.4f ms\n",
+                products, Median(byDb), Median(idOnly), Median(byKey), Median(byIndex));
     std::fflush(stdout);
 
     // scans into a sales voucher: 50 products in turn, each line counted up
