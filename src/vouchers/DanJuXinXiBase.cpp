@@ -1159,11 +1159,11 @@ bool TFrmDanJuXinXiBase::SaoMaEnter()
         if (!TiaoMa::IsEanUpc(code)) return false;
         if (SpSsTs) SpSsTs->hide();
         const QString none = QStringLiteral("条码“") + code + QStringLiteral("”没有对应的商品");
-        QVariantMap row0{{QStringLiteral("TM"), code}};
+        QVariantMap asked{{QStringLiteral("TM"), code}};
         if (!CurUser.GetQuanXian(kQxSangPinTj)) {
             TiShiKuang(none + QStringLiteral("！"));
         } else if (QueRenKuang(none + QStringLiteral("，要增加该条码的商品吗？")) &&
-                   FormRegistry::RunChooser(QStringLiteral("TFrmSangPinZiLiaoXinXi"), this, row0)) {
+                   FormRegistry::RunChooser(QStringLiteral("TFrmSangPinZiLiaoXinXi"), this, asked)) {
             found = ProductByBarcode(code, product, false);   // before the index hears of it
         }
         if (found == 0) {
