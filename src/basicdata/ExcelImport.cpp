@@ -9,6 +9,7 @@
 #include "core/PinYin.h"
 #include "core/SafeCall.h"
 #include "core/SqlText.h"
+#include "core/TiaoMa.h"
 #include "data/SuJuMuKuai.h"
 #include "grid/MyStringGrid2.h"
 #include "ui/UiHelpers.h"
@@ -97,6 +98,25 @@ bool OpeningCostCell(const TSheetValue& cell, QString& sql)
         return true;
     }
     return !sql.startsWith(u'-');
+}
+
+// 条码: empty is none (null: many products have none); a wrong check digit fails the row, and so
+// does a barcode another product has (the database refuses it).
+const QLatin1String kBarcode("tm");
+
+bool BarcodeCell(const TSheetValue& cell, QString& sql)
+{
+    const QString code = CellText(cell);
+    if (code.isEmpty()) sql = QStringLiteral("null");
+    return TiaoMa::JianCa(code).isEmpty();
+}
+
+// The position of `field` among the mapped fields, -1 when not mapped.
+int FieldAt(const QStringList& fields, const QString& field)
+{
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields[i].compare(field, Qt::CaseInsensitive) == 0) return i;
+    return -1;
 }
 
 } // namespace
@@ -335,9 +355,11 @@ bool TFrmExcelImport::BuildMapping()
         if (i < 0) continue;
         const TColInfo_vo& c = Lbzd.ColInfos[i];
         const QString xlsFd = StrGrd1->Cells(2, r);
-        // sheets made before the opening cost price existed lack it: left empty, the products
-        // take their 预设进价 as when the cell is empty
-        if (xlsFd.isEmpty() && c.DbZdm.compare(kOpeningCost, Qt::CaseInsensitive) == 0) continue;
+        // sheets made before the opening cost price or the barcode existed lack them: left empty,
+        // the products take their 预设进价 and have no barcode, as when the cell is empty
+        if (xlsFd.isEmpty() && (c.DbZdm.compare(kOpeningCost, Qt::CaseInsensitive) == 0 ||
+                                c.DbZdm.compare(kBarcode, Qt::CaseInsensitive) == 0))
+            continue;
         if (fTable.ColumnOf(xlsFd) < 0) {
             TiShiKuang(QStringLiteral("第") + QString::number(r) + QStringLiteral("个映射字段在Excel文件中不存在！"));
             return false;
@@ -402,12 +424,12 @@ void TFrmExcelImport::Import()
         fields << m.TbFd;
         columns << fTable.ColumnOf(m.XlsFd);
     }
-    const int qccbjAt = fields.indexOf(QRegularExpression(QStringLiteral("^") + kOpeningCost + QStringLiteral("$"),
-                                                          QRegularExpression::CaseInsensitiveOption));
+    const int qccbjAt = FieldAt(fields, kOpeningCost);
+    const int tmAt = FieldAt(fields, kBarcode);
     // an empty or unmapped 助记码 is made from the name's pinyin initials
     const int nameAt = fields.indexOf(QRegularExpression(QStringLiteral("^(spmc|dwmc|ygxm)$"),
                                                          QRegularExpression::CaseInsensitiveOption));
-    int jmAt = fields.indexOf(QRegularExpression(QStringLiteral("^jm$"), QRegularExpression::CaseInsensitiveOption));
+    int jmAt = FieldAt(fields, QStringLiteral("jm"));
     const bool addJm = nameAt >= 0 && jmAt < 0;
     if (addJm) {
         jmAt = int(fields.size());
@@ -437,6 +459,7 @@ void TFrmExcelImport::Import()
             QString value;
             ok = CellToSql(row[columns[i]], YinSeArr[i].Sjlx, YinSeArr[i].XSWS, value);
             if (ok && i == qccbjAt) ok = OpeningCostCell(row[columns[i]], value);
+            if (ok && i == tmAt) ok = BarcodeCell(row[columns[i]], value);
             values << value;
         }
         if (!ok) continue;   // a cell that is no value of its column: the row is not written

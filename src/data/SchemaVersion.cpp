@@ -183,6 +183,16 @@ bool SalesProfitView(TFbConnection& con, QString& error)
     return RunScriptStatements(con, re, error);
 }
 
+// Barcodes: the script's column and its unique index.
+bool BarcodeColumn(TFbConnection& con, QString& error)
+{
+    static const QRegularExpression re(
+        QStringLiteral(
+            "^(?:ALTER\\s+TABLE\\s+spzl\\s+ADD\\s+tm\\s|CREATE\\s+UNIQUE\\s+INDEX\\s+UNQ_SPZL_TM\\s)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return RunScriptStatements(con, re, error);
+}
+
 // The steps of each database, oldest first: step n brings it to version n. New steps go at the end.
 const TSchemaStep kZangTaoSteps[] = {
     {"按拼音排序的排序规则", Logged<EnsureSchemaCollations>},
@@ -194,6 +204,7 @@ const TSchemaStep kZangTaoSteps[] = {
     {"按已审核单据计算商品成本", CostsFromHistory},
     {"单据和明细视图的成本列", CostViews},
     {"商品销售视图的成本和毛利", SalesProfitView},
+    {"商品条码", BarcodeColumn},
 };
 
 const TSchemaStep kZangTaoLieBiaoSteps[] = {

@@ -84,7 +84,7 @@ void TstColSets::everySet_data()
         QTest::newRow(name) << n << QString::fromLatin1(field) << QString::fromLatin1(value);
     };
     add("ZangTaoLbzdSet", 5, "ZTM", "DESC");
-    add("SangPinLbzdSet", 11, "SPMC", "DESC");
+    add("SangPinLbzdSet", 12, "SPMC", "DESC");
     add("WangLaiDanWeiLbzdSet", 15, "DWMC", "DESC");
     add("YuanGonLbzdSet", 14, "YGXM", "DESC");
     add("XiaoSouDanZbzdSet", 31, "DJBH", "DESC");
@@ -199,7 +199,7 @@ void TstColSets::namesAndProcedures()
     TCols_vo cols = Applied(QStringLiteral("SangPinLbzdSet"));
     QVERIFY(!ApplyColSet(QStringLiteral("NoSuchZbzdSet"), cols));
     QVERIFY(!ApplyColSet(QString(), cols));
-    QCOMPARE(cols.ColCount(), 11);
+    QCOMPARE(cols.ColCount(), 12);
     QCOMPARE(cols.SortField, QStringLiteral("SPMC"));
     QVERIFY(!ColSetProcedure(QStringLiteral("NoSuchZbzdSet")));
 }
