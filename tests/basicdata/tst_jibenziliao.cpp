@@ -3,6 +3,7 @@
 // other open windows following every change through the notifications.
 //
 // ORAVEL_SCREENSHOTS=<folder> also saves pictures of both lists and of the product dialog.
+#include "BarcodeReader.h"
 #include "DialogRecorder.h"
 #include "Screenshot.h"
 #include "SheetReader.h"
@@ -24,6 +25,12 @@
 #include "grid/MyStringGrid2.h"
 #include "grid/PagedList.h"
 #include "grid/PaiXuSeZhi.h"
+#include "print/BaoBiaoDaYinJob.h"
+#include "report/BaoBiaoDaoChu.h"
+#include "report/BaoBiaoHanShu.h"
+#include "report/BaoBiaoShuJu.h"
+#include "report/BaoBiaoYinQing.h"
+#include "report/MoRenMuBan.h"
 #include "report/SheetData.h"
 
 #include <QCheckBox>
@@ -218,6 +225,7 @@ private Q_SLOTS:
     void listEnds_data();
     void listEnds();
     void screenshots();
+    void printLabels();
 
 private:
     void AddCategory(const char* table, const QString& code, const QString& name, const QString& parent, int level);
@@ -1367,4 +1375,84 @@ void TstJiBenZiLiao::screenshots()
 }
 
 QTEST_MAIN(TstJiBenZiLiao)
+// 打印标签: the picked products, as many of each as asked, go to the label kind's print window;
+// the default label template prints each product's barcode so that a reader gets the code back.
+void TstJiBenZiLiao::printLabels()
+{
+    struct TJobs : TTonJiDaYinHooks {
+        QVector<TTonJiDaYinJob> Jobs;
+        void DaYin(QWidget*, const TTonJiDaYinJob& job) override { Jobs << job; }
+    } jobs;
+    TTonJiDaYinHooks* before = SetTonJiDaYinHooks(&jobs);
+    struct TRestore {
+        TTonJiDaYinHooks* Hooks;
+        ~TRestore() { SetTonJiDaYinHooks(Hooks); }
+    } restore{before};
+    AddProduct("P1", "冰箱", QString(), "2.5");
+    AddProduct("P2", "彩电", QString(), "3");
+    AddProduct("P3", "空调", QString(), "4");
+    QVERIFY(fZt->Exec("update spzl set tm = '6901234567892', sj = 1999, xhgg = 'BCD-215', dw = '台' where id = 'P1'"));
+    QVERIFY(fZt->Exec("update spzl set tm = 'SP-0002', sj = 2599.5 where id = 'P2'"));
+    TDialogRecorder rec;
+    TWindows ws;
+    auto* w = ws.Open<TFrmSangPinZiLiaoGuanLi>();
+    QVERIFY(w->btnDyBq->isVisible());
+    // picked in this order: 彩电, then 冰箱
+    QItemSelectionModel* sel = w->List->DbGrd1->View()->selectionModel();
+    const auto pick = [&](const QString& id, QItemSelectionModel::SelectionFlags how) {
+        const int row = int(Column(w->List->Cds1, "ID").indexOf(id));
+        QVERIFY(row >= 0);
+        sel->select(w->List->DbGrd1->View()->model()->index(row, 0), how | QItemSelectionModel::Rows);
+    };
+    pick("P2", QItemSelectionModel::ClearAndSelect);
+    pick("P1", QItemSelectionModel::Select);
+
+    // cancelled, or a count that is no count: nothing printed
+    rec.TextAnswers = {std::nullopt, QStringLiteral("0"), QStringLiteral("两张"), QStringLiteral("1000")};
+    for (int i = 0; i < 4; ++i) w->btnDyBq->click();
+    QVERIFY(jobs.Jobs.isEmpty());
+    QCOMPARE(rec.Texts().count(QStringLiteral("标签张数应为1到999之间的整数！")), 3);
+
+    rec.TextAnswers = {QStringLiteral(" 2 ")};
+    w->btnDyBq->click();
+    QCOMPARE(jobs.Jobs.size(), 1);
+    const TTonJiDaYinJob& job = jobs.Jobs[0];
+    QCOMPARE(job.BaoBiaoDaYinClass, QStringLiteral("TFrmSangPinBiaoQianDaYin"));
+    QCOMPARE(job.MuBanLeiXin, QStringLiteral("SpBqMb"));
+    TClientDataSet labels;
+    labels.SetXmlData(job.JieGuo);
+    QCOMPARE(Column(&labels, "ID"), (QStringList{"P2", "P2", "P1", "P1"}));
+    QCOMPARE(Column(&labels, "TM"), (QStringList{"SP-0002", "SP-0002", "6901234567892", "6901234567892"}));
+    QCOMPARE(Column(&labels, "SPMC"), (QStringList{"彩电", "彩电", "冰箱", "冰箱"}));
+
+    // printed with the default label template: a page a label, its barcode read back
+    TReportData data;
+    TReportDataSet& zhu = data.Add("主表");
+    zhu.LoadXml(job.JieGuo);
+    zhu.AddAliases(ColSetAliases(QStringLiteral("SangPinBiaoQianZbzdSet")));   // the job's set lives during the call only
+    TReportTemplate t;
+    QVERIFY(MakeDefaultTemplate(job.MuBanLeiXin, t));
+    TReportFunctions f;
+    TReportEngine e(t, data, f);
+    const TPreparedReport r = e.Prepare();
+    QCOMPARE(r.Pages.size(), 4);
+    QVERIFY2(e.Problems().isEmpty(), qPrintable(e.Problems().join(u'|')));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("labels.pdf");
+    QVERIFY(ExportReportPdf(r, pdf));
+    const QStringList expected{"SP-0002", "SP-0002", "6901234567892", "6901234567892"};
+    for (int page = 1; page <= 4; page += 2) {
+        const QString png = dir.filePath(QStringLiteral("p%1.png").arg(page));
+        bool ran = false;
+        QCOMPARE(ReadPdfBarcodes(pdf, page, png, ran), expected[page - 1]);
+        QVERIFY2(ran, "pdftoppm (poppler-utils) and zbarimg (zbar-tools) must be installed");
+        // the documentation's picture of a label, as printed at 300 dpi
+        const QString pictures = qEnvironmentVariable("ORAVEL_SCREENSHOTS");
+        if (page == 3 && !pictures.isEmpty()) {
+            QFile::remove(pictures + "/product-label.png");
+            QVERIFY(QFile::copy(png, pictures + "/product-label.png"));
+        }
+    }
+}
+
 #include "tst_jibenziliao.moc"

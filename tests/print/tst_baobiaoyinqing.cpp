@@ -17,6 +17,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include "report/TiaoMaTu.h"
+#include "BarcodeReader.h"
 #include <QRawFont>
 #include <QStringDecoder>
 #include <QTemporaryDir>
@@ -485,16 +486,9 @@ void TstBaoBiaoYinQing::barcodesDecodeBack()
     QString error;
     QVERIFY2(ExportReportPdf(r, pdf, &error), qPrintable(error));
     for (int i = 0; i < codes.size(); ++i) {
-        const QString png = dir.filePath(QStringLiteral("label%1").arg(i));
-        QProcess draw;
-        draw.start("pdftoppm", {"-r", "300", "-png", "-singlefile", "-f", QString::number(i + 1), "-l",
-                                QString::number(i + 1), pdf, png});
-        QVERIFY2(draw.waitForFinished(30000) && draw.exitCode() == 0, "pdftoppm (poppler-utils) must be installed");
-        QProcess reader;
-        reader.start("zbarimg", {"--quiet", "--raw", png + ".png"});
-        QVERIFY2(reader.waitForStarted(10000), "zbarimg (zbar-tools) must be installed");
-        QVERIFY(reader.waitForFinished(30000));
-        const QString got = QString::fromUtf8(reader.readAllStandardOutput()).trimmed();
+        bool ran = false;
+        const QString got = ReadPdfBarcodes(pdf, i + 1, dir.filePath(QStringLiteral("label%1.png").arg(i)), ran);
+        QVERIFY2(ran, "pdftoppm (poppler-utils) and zbarimg (zbar-tools) must be installed");
         QCOMPARE(got, read[i]);
     }
     for (int i = 0; i < codes.size(); ++i)
