@@ -354,6 +354,8 @@ void TstBaoBiaoDaYin::everyWindow()
         }
     });
     Print(w, false, {});
+    if (cls == QLatin1String("TFrmXiaoSouMaoLiTonJiAnSangPin"))
+        QVERIFY(SavePdfScreenshot(fPrinters->PdfOf(kPdf), "profit-by-product-printed.png"));
     const QString text = NoSpace(PdfText(fPrinters->PdfOf(kPdf)));
     QVERIFY2(text.contains(NoSpace(count)), qPrintable(text));
     QVERIFY2(text.contains(NoSpace(MuBanKindTitle(w->DanJuMuBanName))), qPrintable(text));
