@@ -175,6 +175,8 @@ const TTuXinButton kButtons[] = {
      kQxCaiGouMinXiBaoBiao, "TFrmCaiGouMinXiBaoBiao", "detail"},
     {5, "btn189", u"付款单据统计报表", nullptr, 2, 2, B::Window, nullptr,
      kQxFuKuanDanJuBaoBiao, "TFrmFuKuanDanJuBaoBiao", "moneyReport"},
+    {5, "btnKcJe", u"库存金额", nullptr, 1, 2, B::Window, nullptr,
+     kQxChaKanChengBenMaoLi, "TFrmKuCunJinEAnSangPin", "stockValue"},
 };
 // clang-format on
 

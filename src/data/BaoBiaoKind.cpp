@@ -60,9 +60,13 @@ const TBaoBiaoKind kKinds[] = {
      "TFrmSangPinCaiGouQingKuangTonJiAnSangPinDaYin", u"按商品统计商品采购情况报表打印"},
     {"SpCrkTjMb", u"商品出入库统计报表", "SangPinCuRuKuTonJiZbzdSet", "PinMin XinHao QiRi ZhiRi",
      "TFrmSangPinCuRuKuTonJiDaYin", u"商品出入库统计报表打印"},
+    {"KcJeAnSpMb", u"按商品统计库存金额报表", "KuCunJinEAnSangPinZbzdSet", "Jzrq PinMin XinHao",
+     "TFrmKuCunJinEAnSangPinDaYin", u"按商品统计库存金额报表打印"},
+    {"KcJeAnFlMb", u"按分类统计库存金额报表", "KuCunJinEAnFenLeiZbzdSet", "Jzrq PinMin XinHao",
+     "TFrmKuCunJinEAnFenLeiDaYin", u"按分类统计库存金额报表打印"},
 };
 
-static_assert(std::size(kKinds) == int(TBaoBiao::SpCrkTj) + 1);
+static_assert(std::size(kKinds) == int(TBaoBiao::KcJeAnFl) + 1);
 
 } // namespace
 

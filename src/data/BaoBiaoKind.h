@@ -10,6 +10,7 @@ enum class TBaoBiao : int {
     SkQkTjAnSj, SkQkTjAnDw, SkQkTjAnJsr, FkQkTjAnSj, FkQkTjAnDw, FkQkTjAnJsr,
     SrQkTjAnSj, SrQkTjAnDw, SrQkTjAnJsr, ZcQkTjAnSj, ZcQkTjAnDw, ZcQkTjAnJsr,
     SpXsQkTjAnSj, SpXsQkTjAnSp, SpCgQkTjAnSj, SpCgQkTjAnSp, SpCrkTj,
+    KcJeAnSp, KcJeAnFl,
 };
 
 struct TBaoBiaoKind {
@@ -21,7 +22,7 @@ struct TBaoBiaoKind {
     const char16_t* DaYinCaption;    // print window title
 };
 
-// All twenty-four, in the order of TBaoBiao.
+// All of them, in the order of TBaoBiao.
 const TBaoBiaoKind* BaoBiaoKinds(int& count);
 const TBaoBiaoKind& BaoBiaoKind(TBaoBiao kind);
 // By template kind or print window class (ignoring case); nullptr when unknown.

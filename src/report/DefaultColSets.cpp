@@ -42,6 +42,7 @@ const std::vector<TColSetDef>& Sets()
             {"SPMC", u"商品名称", "S I M"}, {"XHGG", u"型号规格", "S I"}, {"DW", u"单位", "I"}, {"JJ", u"进价", "nP I"},
             {"SJ", u"售价", "nP I"}, {"BZ", u"备注", "I"}, {"LBBH", u"类别编号", "H"}, {"JM", u"助记码", "I"},
             {"ID", nullptr, "H"}, {"KCS", u"库存", "nQ"}, {"QCCBJ", u"期初成本价", "nP H I C"},
+            {"CBJ", u"成本价", "nP C"}, {"KCJE", u"库存金额", "nA C"},
         }},
         {"WangLaiDanWeiLbzdSet", "DWMC", "DESC", {
             {"DWMC", u"单位名称", "I M"}, {"LXR", u"联系人", "I"}, {"LXDH", u"联系电话", "I P"},
@@ -313,6 +314,15 @@ const std::vector<TColSetDef>& Sets()
         {"SangPinCaiGouAnSangPinZbzdSet", nullptr, nullptr, {
             {"SP", u"商品", "S M"}, {"ZSL", u"采购数量", "nQ"}, {"PJJ", u"采购平均价", "nQ"}, {"ZJE", u"采购金额", "nA"},
         }},
+        // the stock value windows need 查看成本与毛利 as a whole: their cost columns are plain
+        {"KuCunJinEAnSangPinZbzdSet", "SPMC", "ASC", {
+            {"SPID", nullptr, "H X"}, {"SPMC", u"商品名称", "S M"}, {"XHGG", u"型号规格", ""}, {"DW", u"单位", ""},
+            {"KCS", u"库存", "nQ"}, {"CBJ", u"成本价", "nP"}, {"KCJE", u"库存金额", "nA"},
+        }},
+        {"KuCunJinEAnFenLeiZbzdSet", "FLMC", "ASC", {
+            {"LBBH", nullptr, "H X"}, {"FLMC", u"商品分类", "S M"}, {"KCS", u"库存", "nQ"},
+            {"BLJE", u"本类库存金额", "nA"}, {"KCJE", u"库存金额(含子分类)", "nA"},
+        }},
     };
     return sets;
 }
@@ -443,6 +453,14 @@ TLbzdSetProcedure ColSetProcedure(const QString& name)
     const TColSetDef* set = FindSet(name);
     if (!set) return {};
     return [set](TCols_vo& cols) { Apply(*set, cols); };
+}
+
+bool IsCostColumn(const QString& set, const QString& field)
+{
+    if (const TColSetDef* s = FindSet(set))
+        for (const TColDef& d : s->Cols)
+            if (IsCostCol(d) && field.compare(QLatin1String(d.DbZdm), Qt::CaseInsensitive) == 0) return true;
+    return false;
 }
 
 bool IsCostField(const QString& field)

@@ -17,6 +17,9 @@ TLbzdSetProcedure ColSetProcedure(const QString& name);
 QStringList ColSetNames();
 // A cost column (成本价, 成本金额): in a set only for an operator with 查看成本与毛利.
 bool IsCostField(const QString& field);
+// The same for the column `field` of set `set` only (a report that needs the right as a whole shows
+// 成本价 as a plain column).
+bool IsCostColumn(const QString& set, const QString& field);
 
 // One procedure per set, under the set's name.
 #define ORAVEL_COL_SETS(X)                                                                      \
@@ -37,7 +40,7 @@ bool IsCostField(const QString& field);
     X(SouRuAnJinSouRenZbzdSet) X(ZhiChuAnShiJianZbzdSet) X(ZhiChuAnDanWeiZbzdSet)               \
     X(ZhiChuAnJinSouRenZbzdSet) X(SangPinXiaoSouAnShiJianZbzdSet)                               \
     X(SangPinXiaoSouAnSangPinZbzdSet) X(SangPinCaiGouAnShiJianZbzdSet)                          \
-    X(SangPinCaiGouAnSangPinZbzdSet)
+    X(SangPinCaiGouAnSangPinZbzdSet) X(KuCunJinEAnSangPinZbzdSet) X(KuCunJinEAnFenLeiZbzdSet)
 
 #define ORAVEL_DECLARE_COL_SET(name) void name(TCols_vo& LbzdVar);
 ORAVEL_COL_SETS(ORAVEL_DECLARE_COL_SET)

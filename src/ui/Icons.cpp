@@ -31,6 +31,7 @@ const QHash<QString, QString>& Files()
         {QStringLiteral("moneyReport"), QStringLiteral("apps/accessories-calculator.svg")},
         {QStringLiteral("balances"), QStringLiteral("apps/office-calendar.svg")},
         {QStringLiteral("stockReport"), QStringLiteral("places/folder.svg")},
+        {QStringLiteral("stockValue"), QStringLiteral("apps/system-installer.svg")},
         {QStringLiteral("view"), QStringLiteral("actions/edit-find.svg")},
         {QStringLiteral("add"), QStringLiteral("actions/list-add.svg")},
         {QStringLiteral("edit"), QStringLiteral("actions/document-properties.svg")},

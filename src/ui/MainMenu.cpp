@@ -138,6 +138,10 @@ QVector<TMenuEntry> Build()
       << Mdi(sx + QStringLiteral("按商品统计"), QStringLiteral("N97Click"), QStringLiteral("TFrmSangPinXiaoSouQingKuangTonJiAnSangPin"), kQxSangPinXiaoSouQingKuangTonJi)
       << Mdi(sc + QStringLiteral("按时间统计"), QStringLiteral("N98Click"), QStringLiteral("TFrmSangPinCaiGouQingKuangTonJiAnShiJian"), kQxSangPinCaiGouQingKuangTonJi)
       << Mdi(sc + QStringLiteral("按商品统计"), QStringLiteral("N99Click"), QStringLiteral("TFrmSangPinCaiGouQingKuangTonJiAnSangPin"), kQxSangPinCaiGouQingKuangTonJi);
+    const QString kc = yy + QStringLiteral("|库存金额|");
+    m << Sep(yy)
+      << Mdi(kc + QStringLiteral("按商品统计"), QStringLiteral("KcJeAnSpClick"), QStringLiteral("TFrmKuCunJinEAnSangPin"), kQxChaKanChengBenMaoLi)
+      << Mdi(kc + QStringLiteral("按分类统计"), QStringLiteral("KcJeAnFlClick"), QStringLiteral("TFrmKuCunJinEAnFenLei"), kQxChaKanChengBenMaoLi);
 
     m << Act(QStringLiteral("联系我们|Oravel网站"), QStringLiteral("N76Click"))
       << Act(QStringLiteral("联系我们|联系我们|在线QQ（要求本机装有QQ)"), QStringLiteral("QQQQ1Click"))

@@ -175,6 +175,7 @@ void TstTuXinCanDan::refusals_data()
     QTest::newRow("employee record") << "btn136" << 96 << "当前用户没有“员工添加”权限！";
     QTest::newRow("operators") << "btn7" << 4 << "此操作需要：“操作员管理”权限";
     QTest::newRow("system settings") << "btn1" << 3 << "此操作需要：“系统设置”权限";
+    QTest::newRow("stock value") << "btnKcJe" << 115 << "该操作需要“查看成本与毛利”权限";
 }
 
 void TstTuXinCanDan::refusals()

@@ -10,6 +10,7 @@
 
 #include "core/AppInfo.h"
 #include "core/Operator.h"
+#include "core/QuanXian.h"
 #include "core/CommandIds.h"
 #include "core/CommandList.h"
 #include "core/IniFile.h"
@@ -197,6 +198,8 @@ private Q_SLOTS:
     void addCopyModify();
     void openingCostPrice_data();
     void openingCostPrice();
+    void costColumns_data();
+    void costColumns();
     void savedFieldsLoadBack();
     void jianMaFromName_data();
     void jianMaFromName();
@@ -710,6 +713,34 @@ void TstJiBenZiLiao::openingCostPrice()
     QCOMPARE(rows[0][0].value<TFixed>(), *TFixed::Parse(qccbj));
     QCOMPARE(rows[0][1].value<TFixed>(), *TFixed::Parse(kcje));
     QCOMPARE(rows[0][2].value<TFixed>(), *TFixed::Parse(cbj));
+}
+
+void TstJiBenZiLiao::costColumns_data()
+{
+    QTest::addColumn<bool>("right");
+    QTest::newRow("with 查看成本与毛利") << true;
+    QTest::newRow("without") << false;
+}
+
+// 成本价 and 库存金额 in the product list, for an operator with the right only.
+void TstJiBenZiLiao::costColumns()
+{
+    QFETCH(bool, right);
+    AddProduct("P1", "冰箱", QString(), "2.5");
+    QVERIFY(fZt->Exec("update spzl set qcs = 8, kcs = 8, kcje = 21, cbj = 2.625 where id = 'P1'"));
+    if (!right) CurUser.QuanXian[kQxChaKanChengBenMaoLi - 1] = u'0';
+    TWindows ws;
+    auto* w = ws.Open<TFrmSangPinZiLiaoGuanLi>();
+    TClientDataSet* cds = w->List->Cds1;
+    QCOMPARE(cds->FieldIndex("CBJ") >= 0, right);
+    QCOMPARE(cds->FieldIndex("KCJE") >= 0, right);
+    QStringList captions;
+    for (const TColInfo_vo& c : w->Lbzd.ColInfos) captions << c.CxXsm;
+    QCOMPARE(captions.contains(QStringLiteral("成本价")), right);
+    QCOMPARE(captions.contains(QStringLiteral("库存金额")), right);
+    if (!right) return;
+    QCOMPARE(cds->DisplayText(0, cds->FieldIndex("CBJ")), QStringLiteral("2.63"));
+    QCOMPARE(cds->DisplayText(0, cds->FieldIndex("KCJE")), QStringLiteral("21.00"));
 }
 
 // Every box a product's save writes shows the same text when the record is opened again.
