@@ -84,7 +84,7 @@ void TstColSets::everySet_data()
         QTest::newRow(name) << n << QString::fromLatin1(field) << QString::fromLatin1(value);
     };
     add("ZangTaoLbzdSet", 5, "ZTM", "DESC");
-    add("SangPinLbzdSet", 11, "SPMC", "DESC");
+    add("SangPinLbzdSet", 13, "SPMC", "DESC");
     add("WangLaiDanWeiLbzdSet", 15, "DWMC", "DESC");
     add("YuanGonLbzdSet", 14, "YGXM", "DESC");
     add("XiaoSouDanZbzdSet", 31, "DJBH", "DESC");
@@ -135,6 +135,8 @@ void TstColSets::everySet_data()
     add("SangPinXiaoSouAnSangPinZbzdSet", 4);
     add("SangPinCaiGouAnShiJianZbzdSet", 4);
     add("SangPinCaiGouAnSangPinZbzdSet", 4);
+    add("KuCunJinEAnSangPinZbzdSet", 7, "SPMC", "ASC");
+    add("KuCunJinEAnFenLeiZbzdSet", 5, "FLMC", "ASC");
 }
 
 void TstColSets::everySet()
@@ -172,7 +174,7 @@ void TstColSets::everySet()
 void TstColSets::namesAndProcedures()
 {
     QStringList names = ColSetNames();
-    QCOMPARE(names.size(), 52);
+    QCOMPARE(names.size(), 54);
     QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), 52);
 
     // every named procedure fills the set of its own name
@@ -195,7 +197,7 @@ void TstColSets::namesAndProcedures()
     TCols_vo cols = Applied(QStringLiteral("SangPinLbzdSet"));
     QVERIFY(!ApplyColSet(QStringLiteral("NoSuchZbzdSet"), cols));
     QVERIFY(!ApplyColSet(QString(), cols));
-    QCOMPARE(cols.ColCount(), 11);
+    QCOMPARE(cols.ColCount(), 13);
     QCOMPARE(cols.SortField, QStringLiteral("SPMC"));
     QVERIFY(!ColSetProcedure(QStringLiteral("NoSuchZbzdSet")));
 }
