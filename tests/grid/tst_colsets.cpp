@@ -175,7 +175,7 @@ void TstColSets::namesAndProcedures()
 {
     QStringList names = ColSetNames();
     QCOMPARE(names.size(), 54);
-    QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), 52);
+    QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), 54);
 
     // every named procedure fills the set of its own name
     const QVector<QPair<QString, TSetFunction>> procs = {

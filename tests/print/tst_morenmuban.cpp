@@ -54,7 +54,8 @@ void TstMoRenMuBan::everyKind()
     QVERIFY2(loaded.Parse(t.Serialise(), &error), qPrintable(error));
     QCOMPARE(loaded.Serialise(), t.Serialise());
     QCOMPARE(t.Title, MuBanKindTitle(kind));
-    QVERIFY(!t.Serialise().contains(QStringLiteral("成本").toUtf8()));
+    // no cost on a template, but on the stock value's, which is nothing else
+    QCOMPARE(t.Serialise().contains(QStringLiteral("成本价").toUtf8()), kind == QLatin1String("KcJeAnSpMb"));
 
     TReportData data;
     FillSampleData(kind, data, 30);
