@@ -320,8 +320,7 @@ const std::vector<TColSetDef>& Sets()
             {"KCS", u"库存", "nQ"}, {"CBJ", u"成本价", "nP"}, {"KCJE", u"库存金额", "nA"},
         }},
         {"KuCunJinEAnFenLeiZbzdSet", "FLMC", "ASC", {
-            {"LBBH", nullptr, "H X"}, {"FLMC", u"商品分类", "S M"}, {"KCS", u"库存", "nQ"},
-            {"BLJE", u"本类库存金额", "nA"}, {"KCJE", u"库存金额(含子分类)", "nA"},
+            {"LBBH", nullptr, "H X"}, {"FLMC", u"商品分类", "S M"}, {"KCS", u"库存", "nQ"}, {"KCJE", u"库存金额", "nA"},
         }},
     };
     return sets;

@@ -5,6 +5,7 @@
 #include "core/QuanXian.h"
 #include "core/SqlText.h"
 #include "data/ClientDataSet.h"
+#include "grid/ListGrid.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 #include <iterator>
 
@@ -20,29 +22,34 @@ namespace {
 // class, title, settings name; right, report kind; by category, footer sums, total
 const TKuCunJinEDef kDefs[] = {
     {{"TFrmKuCunJinEAnSangPin", u"按商品统计库存金额", "KcJeAnSpSName", kQxChaKanChengBenMaoLi, TBaoBiao::KcJeAnSp, ""},
-     false, "KCS,KCJE", "KCJE"},
+     false},
     {{"TFrmKuCunJinEAnFenLei", u"按分类统计库存金额", "KcJeAnFlSName", kQxChaKanChengBenMaoLi, TBaoBiao::KcJeAnFl, ""},
-     true, "BLJE", "BLJE"},
+     true},
 };
 
-// Each category with its path ("饮料 / 碳酸饮料"), each category with itself and every category
-// below it, and the products' sums per category; then one row per category over all below it
-// (BLJE its own products only, so that BLJE adds up to the total) and one for products without one.
-QString FenLeiSql(const QString& products)
+// One row per category right below `lbbh` (the top when empty) over all below it, one for the
+// products of `lbbh` itself, or for those without a category at the top: the rows do not overlap,
+// so their sums are the total. Each category with its path ("饮品 / 果汁"), each with itself and
+// every category below it, and the products' sums per category first.
+QString FenLeiSql(const QString& products, const QString& lbbh)
 {
-    return QStringLiteral(
-               "with recursive t (lbbh, flmc) as (select lbbh, cast(lbmc as varchar(1000)) from spfl where flbh is null "
-               "union all select f.lbbh, t.flmc || ' / ' || f.lbmc from spfl f join t on f.flbh = t.lbbh), "
-               "a (zx, lbbh) as (select lbbh, lbbh from spfl union all select a.zx, f.lbbh from spfl f join a on f.flbh = a.lbbh), "
-               "s as (select splbbh, sum(kcs) kcs, sum(kcje) kcje from (") +
-           products +
-           QStringLiteral(
-               ") group by splbbh) "
-               "select %1 from (select t.lbbh, t.flmc, sum(s.kcs) kcs, sum(iif(s.splbbh = t.lbbh, s.kcje, 0)) blje, "
-               "sum(s.kcje) kcje from t join a on a.zx = t.lbbh join s on s.splbbh = a.lbbh group by t.lbbh, t.flmc "
-               "union all select cast('' as varchar(30)), cast(") +
-           QuotedStr(QStringLiteral("（未分类）")) +
-           QStringLiteral(" as varchar(1000)), kcs, kcje, kcje from s where splbbh is null) x");
+    const bool top = lbbh.isEmpty();
+    QString sql = QStringLiteral(
+                      "with recursive t (lbbh, flmc) as (select lbbh, cast(lbmc as varchar(1000)) from spfl where flbh is null "
+                      "union all select f.lbbh, t.flmc || ' / ' || f.lbmc from spfl f join t on f.flbh = t.lbbh), "
+                      "a (zx, lbbh) as (select lbbh, lbbh from spfl union all select a.zx, f.lbbh from spfl f join a on f.flbh = a.lbbh), "
+                      "s as (select splbbh, sum(kcs) kcs, sum(kcje) kcje from (") +
+                  products +
+                  QStringLiteral(") group by splbbh) select %1 from (select g.lbbh, t.flmc, sum(s.kcs) kcs, sum(s.kcje) kcje "
+                                 "from s join a on a.lbbh = s.splbbh join spfl g on g.lbbh = a.zx join t on t.lbbh = g.lbbh "
+                                 "where g.flbh ") +
+                  (top ? QStringLiteral("is null") : QStringLiteral("= ") + QuotedStr(lbbh)) +
+                  QStringLiteral(" group by g.lbbh, t.flmc union all ");
+    if (top)
+        return sql + QStringLiteral("select cast('' as varchar(30)), cast(") + QuotedStr(QStringLiteral("（未分类）")) +
+               QStringLiteral(" as varchar(1000)), kcs, kcje from s where splbbh is null) x");
+    return sql + QStringLiteral("select t.lbbh, t.flmc, s.kcs, s.kcje from s join t on t.lbbh = s.splbbh where s.splbbh = ") +
+           QuotedStr(lbbh) + QStringLiteral(") x");
 }
 
 } // namespace
@@ -103,15 +110,27 @@ TFrmKuCunJinE::TFrmKuCunJinE(const TKuCunJinEDef& def, QWidget* parent) : TFrmTo
     Tj.pnlSangPinZiLiao->AddFenLei();
     AddTiaoJian(Tj.pnlSangPinZiLiao);
 
-    // the total value above the result, beside its tab
-    LblZongJinE = new QLabel(pgc2);
+    // the total value above the result
+    auto* page = new QWidget(pgc2);
+    page->setObjectName(QStringLiteral("tsBaoBiao"));
+    auto* lay = new QVBoxLayout(page);
+    lay->setContentsMargins(0, 4, 0, 0);
+    lay->setSpacing(4);
+    LblZongJinE = new QLabel(page);
     LblZongJinE->setObjectName(QStringLiteral("LblZongJinE"));
     QFont f = LblZongJinE->font();
     f.setBold(true);
     f.setPointSize(12);
     LblZongJinE->setFont(f);
-    LblZongJinE->setContentsMargins(0, 0, 8, 0);
-    pgc2->setCornerWidget(LblZongJinE, Qt::TopRightCorner);
+    LblZongJinE->setContentsMargins(6, 0, 0, 0);
+    const int i = pgc2->indexOf(DbGrdEh1);
+    const QString caption = pgc2->tabText(i);
+    pgc2->removeTab(i);
+    lay->addWidget(LblZongJinE);
+    lay->addWidget(DbGrdEh1, 1);
+    DbGrdEh1->show();   // the tab hid it on leaving
+    pgc2->insertTab(i, page, caption);
+    pgc2->setCurrentIndex(i);
 }
 
 void TFrmKuCunJinE::FormShow()
@@ -129,6 +148,8 @@ bool TFrmKuCunJinE::SetSqlTiaoJian()
                              QStringLiteral(") p where 1 = 1") + Tj.Clause() +
                              (ChkYinCangLin->isChecked() ? QStringLiteral(" and kcs <> 0") : QString());
     fSqlTiaoJian = products;
+    const TSangPinGroup* g = Tj.pnlSangPinZiLiao;
+    fFenLei = g->On() && g->ByFenLei() ? g->EdtSangPinLbbh->text() : QString();
     QVector<TTiaoJianField> fields{{QStringLiteral("Jzrq"), TFieldType::Date, 0, jzrq.isValid() ? jzrq : TClock::Today()}};
     fields += Tj.Fields();
     FillTiaoJianCds(*CdsTonJiTiaoJian, fields);
@@ -139,7 +160,7 @@ bool TFrmKuCunJinE::OpenDb()
 {
     // the columns and the sort as they are now
     const QString order = Zbzd.OrderByText();
-    fSql = KcDef.FenLei ? FenLeiSql(fSqlTiaoJian).arg(Zbzd.GetSql().mid(7))
+    fSql = KcDef.FenLei ? FenLeiSql(fSqlTiaoJian, fFenLei).arg(Zbzd.GetSql().mid(7))
                         : Zbzd.GetSql() + QStringLiteral(" from (") + fSqlTiaoJian + QStringLiteral(") a");
     if (!order.isEmpty()) fSql += QStringLiteral(" order by ") + order;
     return RunStatement({fSql});
@@ -147,7 +168,7 @@ bool TFrmKuCunJinE::OpenDb()
 
 bool TFrmKuCunJinE::SetJieGuoCap()
 {
-    fZongJinE = ClientDataSetZb->Sum(QString::fromLatin1(KcDef.TotalField));
+    fZongJinE = ClientDataSetZb->Sum(QStringLiteral("KCJE"));
     LblZongJinE->setText(QStringLiteral("库存总金额：") + fZongJinE.ToString(XtszInfo.JinEXiaoSu));
-    return SetFooter(QString::fromLatin1(KcDef.SumFields).split(u','));
+    return SetFooter({QStringLiteral("KCS"), QStringLiteral("KCJE")});
 }

@@ -1,7 +1,8 @@
-// "库存金额": the stock, cost price and value of every product (按商品) or every product category
-// with its sub-categories (按分类), now (spzl) or at the end of a chosen day (the product's last
-// stock record row up to then, else its opening stock at its opening cost price). The total value
-// stands above the result and in its footer. One table row per window.
+// "库存金额": the stock, cost price and value of every product (按商品) or of the product categories
+// with their sub-categories (按分类: the top ones, or those right below the category chosen), now
+// (spzl) or at the end of a chosen day (the product's last stock record row up to then, else its
+// opening stock at its opening cost price). The total value stands above the result and in its
+// footer. One table row per window.
 #pragma once
 #include "stats/TonJiBase.h"
 
@@ -12,8 +13,6 @@ class QRadioButton;
 struct TKuCunJinEDef {
     TTonJiDef TonJi;
     bool FenLei;                 // by category
-    const char* SumFields;       // footer sums
-    const char* TotalField;      // the field whose sum is the total value
 };
 
 // The two windows.
@@ -48,6 +47,7 @@ private:
     QCheckBox* ChkYinCangLin = nullptr;     // 不显示库存为0的商品
     QLabel* LblZongJinE = nullptr;          // the total above the result
     QString fSql;
+    QString fFenLei;   // by category: the rows are the categories right below this one
     TFixed fZongJinE;
     bool fDateSet = false;
 };

@@ -136,7 +136,7 @@ void TstColSets::everySet_data()
     add("SangPinCaiGouAnShiJianZbzdSet", 4);
     add("SangPinCaiGouAnSangPinZbzdSet", 4);
     add("KuCunJinEAnSangPinZbzdSet", 7, "SPMC", "ASC");
-    add("KuCunJinEAnFenLeiZbzdSet", 5, "FLMC", "ASC");
+    add("KuCunJinEAnFenLeiZbzdSet", 4, "FLMC", "ASC");
 }
 
 void TstColSets::everySet()

@@ -94,6 +94,7 @@ void TstTonJiBaoBiao::initTestCase()
     //  20 Nov      sale       矿泉水 4,      橙汁 3        矿泉水  6 / 24.00,  橙汁 12 / 52.00
     //  10 Dec      purchase   矿泉水 10 × 6                矿泉水 16 / 84.00
     //  20 Dec      stock-take 矿泉水 -1,     橙汁 +2       矿泉水 15 / 78.75,  橙汁 14 / 60.6666
+    //   5 Mar 2012 purchase   矿泉水 5 × 7                 矿泉水 20 / 113.75
     for (const char* sql : {
              "insert into spfl(lbbh, lbmc, flbh, cc) values ('G1', '饮品', null, 1)",
              "insert into spfl(lbbh, lbmc, flbh, cc) values ('G2', '果汁', 'G1', 2)",
@@ -106,6 +107,7 @@ void TstTonJiBaoBiao::initTestCase()
     QVERIFY(!Post(*fZt, 4, QString(), {{"P4", Fx("4"), Fx("9")}, {"P5", Fx("3"), Fx("8")}}, "VS1", {2011, 11, 20}).isEmpty());
     QVERIFY(!Post(*fZt, 1, QString(), {{"P4", Fx("10"), Fx("6")}}, "VG2", {2011, 12, 10}).isEmpty());
     QVERIFY(!Post(*fZt, 9, QString(), {{"P4", Fx("-1"), TFixed()}, {"P5", Fx("2"), TFixed()}}, "VP1", {2011, 12, 20}).isEmpty());
+    QVERIFY(!Post(*fZt, 1, QString(), {{"P4", Fx("5"), Fx("7")}}, "VG3", {2012, 3, 5}).isEmpty());
     QCOMPARE(fZt->Scalar("select kcje from spzl where id = 'P5'").value<TFixed>(), Fx("60.6666"));
 }
 
@@ -464,35 +466,40 @@ void TstTonJiBaoBiao::stockRecordFixedSort()
 void TstTonJiBaoBiao::stockValue_data()
 {
     QTest::addColumn<QString>("cls");
-    QTest::addColumn<QDate>("jzrq");   // invalid: now
+    QTest::addColumn<QDate>("jzrq");     // invalid: now
     QTest::addColumn<bool>("hideZero");
+    QTest::addColumn<bool>("yinPin");    // 饮品 with its sub-categories chosen, else everything
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<QString>("total");
     const QString sp = QStringLiteral("TFrmKuCunJinEAnSangPin"), fl = QStringLiteral("TFrmKuCunJinEAnFenLei");
-    // product: name, stock, cost price, value; category: path, stock, own value, value with the sub-categories
-    QTest::newRow("now") << sp << QDate() << false
-                         << QStringList{"橙汁|14.00|4.33|60.67", "矿泉水|15.00|5.25|78.75", "柠檬水|0.00|2.00|0.00"}
-                         << "139.42";
-    QTest::newRow("now, zero stock hidden") << sp << QDate() << true
-                                            << QStringList{"橙汁|14.00|4.33|60.67", "矿泉水|15.00|5.25|78.75"} << "139.42";
-    QTest::newRow("the last day's rows count") << sp << QDate(2011, 12, 20) << true
+    // product: name, stock, cost price, value; category: path, stock, value
+    QTest::newRow("now") << sp << QDate() << false << true
+                         << QStringList{"橙汁|14.00|4.33|60.67", "矿泉水|20.00|5.69|113.75", "柠檬水|0.00|2.00|0.00"}
+                         << "174.42";
+    QTest::newRow("now, zero stock hidden") << sp << QDate() << true << true
+                                            << QStringList{"橙汁|14.00|4.33|60.67", "矿泉水|20.00|5.69|113.75"} << "174.42";
+    QTest::newRow("end of last month") << sp << QDate(2012, 2, 29) << true << true
+                                       << QStringList{"橙汁|14.00|4.33|60.67", "矿泉水|15.00|5.25|78.75"} << "139.42";
+    QTest::newRow("the last day's rows count") << sp << QDate(2011, 12, 20) << true << true
                                                << QStringList{"橙汁|14.00|4.33|60.67", "矿泉水|15.00|5.25|78.75"} << "139.42";
     QTest::newRow("before the last purchase")
-        << sp << QDate(2011, 12, 9) << false
+        << sp << QDate(2011, 12, 9) << false << true
         << QStringList{"橙汁|12.00|4.33|52.00", "矿泉水|6.00|4.00|24.00", "柠檬水|0.00|2.00|0.00"} << "76.00";
     QTest::newRow("before any row: the opening stock")
-        << sp << QDate(2011, 11, 4) << false
+        << sp << QDate(2011, 11, 4) << false << true
         << QStringList{"橙汁|5.00|3.00|15.00", "矿泉水|0.00|1.00|0.00", "柠檬水|0.00|2.00|0.00"} << "15.00";
-    QTest::newRow("before any row, zero stock hidden") << sp << QDate(2011, 11, 4) << true
+    QTest::newRow("before any row, zero stock hidden") << sp << QDate(2011, 11, 4) << true << true
                                                        << QStringList{"橙汁|5.00|3.00|15.00"} << "15.00";
-    QTest::newRow("categories now") << fl << QDate() << false
-                                    << QStringList{"饮品|29.00|78.75|139.42", "饮品 / 果汁|14.00|60.67|60.67"} << "139.42";
-    QTest::newRow("categories before the last purchase")
-        << fl << QDate(2011, 12, 9) << false << QStringList{"饮品|18.00|24.00|76.00", "饮品 / 果汁|12.00|52.00|52.00"}
-        << "76.00";
-    QTest::newRow("categories before any row, zero stock hidden")
-        << fl << QDate(2011, 11, 4) << true << QStringList{"饮品|5.00|0.00|15.00", "饮品 / 果汁|5.00|15.00|15.00"}
-        << "15.00";
+    // the top categories over all below them; the others (可乐 98 at -4.00, 雪碧 96 at -8.00, 芬达 6 at 6.00) together
+    QTest::newRow("top categories now") << fl << QDate() << false << false
+                                        << QStringList{"饮品|34.00|174.42", "（未分类）|200.00|-6.00"} << "168.42";
+    QTest::newRow("top categories before the last purchase")
+        << fl << QDate(2011, 12, 9) << false << false << QStringList{"饮品|18.00|76.00", "（未分类）|0.00|0.00"} << "76.00";
+    // below a category chosen: its own products, then each category right below it
+    QTest::newRow("categories of 饮品 now") << fl << QDate() << false << true
+                                          << QStringList{"饮品|20.00|113.75", "饮品 / 果汁|14.00|60.67"} << "174.42";
+    QTest::newRow("categories of 饮品 before any row, zero stock hidden")
+        << fl << QDate(2011, 11, 4) << true << true << QStringList{"饮品 / 果汁|5.00|15.00"} << "15.00";
 }
 
 void TstTonJiBaoBiao::stockValue()
@@ -500,6 +507,7 @@ void TstTonJiBaoBiao::stockValue()
     QFETCH(QString, cls);
     QFETCH(QDate, jzrq);
     QFETCH(bool, hideZero);
+    QFETCH(bool, yinPin);
     QFETCH(QStringList, rows);
     QFETCH(QString, total);
     auto* w = Open<TFrmKuCunJinE>(cls.toLatin1().constData());
@@ -511,7 +519,7 @@ void TstTonJiBaoBiao::stockValue()
     }
     Child<QCheckBox>(w, "ChkYinCangLin")->setChecked(hideZero);
     // 饮品 with its sub-categories, as the category chooser leaves it
-    Child<QCheckBox>(w, "ChkSangPinZiLiao")->setChecked(true);
+    Child<QCheckBox>(w, "ChkSangPinZiLiao")->setChecked(yinPin);
     Child<QRadioButton>(w, "RBtnSangPinFenLei")->click();
     Child<QLineEdit>(w, "EdtSangPinFenLei")->setText(QStringLiteral("饮品"));
     Child<QLineEdit>(w, "EdtSangPinLbbh")->setText(QStringLiteral("G1"));
@@ -519,14 +527,22 @@ void TstTonJiBaoBiao::stockValue()
     Child<QPushButton>(w, "btn5")->click();
     QVERIFY2(fRec->Shown.isEmpty(), qPrintable(fRec->LastText()));
     const bool byProduct = cls.endsWith(QLatin1String("SangPin"));
-    QCOMPARE(Rows(w, byProduct ? QStringList{"SPMC", "KCS", "CBJ", "KCJE"} : QStringList{"FLMC", "KCS", "BLJE", "KCJE"}),
-             rows);
+    QCOMPARE(Rows(w, byProduct ? QStringList{"SPMC", "KCS", "CBJ", "KCJE"} : QStringList{"FLMC", "KCS", "KCJE"}), rows);
     // the total above the result and in the footer
     QCOMPARE(Child<QLabel>(w, "LblZongJinE")->text(), QStringLiteral("库存总金额：") + total);
-    QCOMPARE(Grid(w)->FooterText(byProduct ? "KCJE" : "BLJE"), total);
+    QCOMPARE(Grid(w)->FooterText("KCJE"), total);
     QCOMPARE(Child<TClientDataSet>(w, "CdsTonJiTiaoJian")->FieldByName(QStringLiteral("Jzrq")).AsDate(),
              jzrq.isValid() ? jzrq : QDate(2012, 3, 15));
     if (jzrq.isValid() || hideZero) return;
+    if (qEnvironmentVariableIsSet("ORAVEL_SCREENSHOTS") && byProduct) {
+        fArea->resize(1280, 760);
+        QVERIFY(SaveScreenshot(*fArea, "stock-value-today.png"));
+        Child<QRadioButton>(w, "RBtnJzrq")->setChecked(true);
+        Child<QDateEdit>(w, "DtpJzrq")->setDate(QDate(2012, 2, 29));
+        Child<QPushButton>(w, "btn5")->click();
+        QVERIFY(SaveScreenshot(*fArea, "stock-value-end-of-last-month.png"));
+        Child<QRadioButton>(w, "RBtnDangQian")->setChecked(true);
+    }
 
     // now and without conditions the total is the products' stored value
     Child<QCheckBox>(w, "ChkSangPinZiLiao")->setChecked(false);
@@ -541,13 +557,6 @@ void TstTonJiBaoBiao::stockValue()
     QVERIFY(Result(w).Locate(QStringLiteral("SPMC"), {QStringLiteral("芬达")}));
     QCOMPARE(Result(w).FieldByName(QStringLiteral("KCS")).AsFixed(), Fx("6"));
     QCOMPARE(Result(w).FieldByName(QStringLiteral("KCJE")).AsFixed(), Fx("6"));
-    if (qEnvironmentVariableIsSet("ORAVEL_SCREENSHOTS")) {
-        fArea->resize(1280, 760);
-        QVERIFY(SaveScreenshot(*fArea, "stock-value-end-of-last-month.png"));
-        Child<QRadioButton>(w, "RBtnDangQian")->setChecked(true);
-        Child<QPushButton>(w, "btn5")->click();
-        QVERIFY(SaveScreenshot(*fArea, "stock-value-today.png"));
-    }
 }
 
 QTEST_MAIN(TstTonJiBaoBiao)
