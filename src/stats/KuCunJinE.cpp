@@ -21,9 +21,11 @@ namespace {
 
 // class, title, settings name; right, report kind; by category, footer sums, total
 const TKuCunJinEDef kDefs[] = {
-    {{"TFrmKuCunJinEAnSangPin", u"按商品统计库存金额", "KcJeAnSpSName", kQxChaKanChengBenMaoLi, TBaoBiao::KcJeAnSp, ""},
+    {{"TFrmKuCunJinEAnSangPin", u"按商品统计库存金额", "KcJeAnSpSName", kQxChaKanChengBenMaoLi,
+      TBaoBiao::KcJeAnSp, ""},
      false},
-    {{"TFrmKuCunJinEAnFenLei", u"按分类统计库存金额", "KcJeAnFlSName", kQxChaKanChengBenMaoLi, TBaoBiao::KcJeAnFl, ""},
+    {{"TFrmKuCunJinEAnFenLei", u"按分类统计库存金额", "KcJeAnFlSName", kQxChaKanChengBenMaoLi,
+      TBaoBiao::KcJeAnFl, ""},
      true},
 };
 
@@ -34,25 +36,32 @@ const TKuCunJinEDef kDefs[] = {
 QString FenLeiSql(const QString& products, const QString& lbbh)
 {
     const bool top = lbbh.isEmpty();
-    QString sql = QStringLiteral(
-                      "with recursive t (lbbh, flmc) as (select lbbh, cast(lbmc as varchar(1000)) from spfl where flbh is null "
-                      "union all select f.lbbh, t.flmc || ' / ' || f.lbmc from spfl f join t on f.flbh = t.lbbh), "
-                      "a (zx, lbbh) as (select lbbh, lbbh from spfl union all select a.zx, f.lbbh from spfl f join a on f.flbh = a.lbbh), "
-                      "s as (select splbbh, sum(kcs) kcs, sum(kcje) kcje from (") +
-                  products +
-                  QStringLiteral(") group by splbbh) select %1 from (select g.lbbh, t.flmc, sum(s.kcs) kcs, sum(s.kcje) kcje "
-                                 "from s join a on a.lbbh = s.splbbh join spfl g on g.lbbh = a.zx join t on t.lbbh = g.lbbh "
-                                 "where g.flbh ") +
-                  (top ? QStringLiteral("is null") : QStringLiteral("= ") + QuotedStr(lbbh)) +
-                  QStringLiteral(" group by g.lbbh, t.flmc union all ");
+    QString sql =
+        QStringLiteral(
+            "with recursive t (lbbh, flmc) as (select lbbh, cast(lbmc as varchar(1000)) from spfl "
+            "where flbh is null union all select f.lbbh, t.flmc || ' / ' || f.lbmc from spfl f "
+            "join t on f.flbh = t.lbbh), "
+            "a (zx, lbbh) as (select lbbh, lbbh from spfl union all select a.zx, f.lbbh from spfl f "
+            "join a on f.flbh = a.lbbh), "
+            "s as (select splbbh, sum(kcs) kcs, sum(kcje) kcje from (") +
+        products +
+        QStringLiteral(
+            ") group by splbbh) select %1 from (select g.lbbh, t.flmc, sum(s.kcs) kcs, sum(s.kcje) kcje "
+            "from s join a on a.lbbh = s.splbbh join spfl g on g.lbbh = a.zx join t on t.lbbh = g.lbbh "
+            "where g.flbh ") +
+        (top ? QStringLiteral("is null") : QStringLiteral("= ") + QuotedStr(lbbh)) +
+        QStringLiteral(" group by g.lbbh, t.flmc union all ");
     if (top)
-        return sql + QStringLiteral("select cast('' as varchar(30)), cast(") + QuotedStr(QStringLiteral("（未分类）")) +
+        return sql + QStringLiteral("select cast('' as varchar(30)), cast(") +
+               QuotedStr(QStringLiteral("（未分类）")) +
                QStringLiteral(" as varchar(1000)), kcs, kcje from s where splbbh is null) x");
-    return sql + QStringLiteral("select t.lbbh, t.flmc, s.kcs, s.kcje from s join t on t.lbbh = s.splbbh where s.splbbh = ") +
+    return sql +
+           QStringLiteral(
+               "select t.lbbh, t.flmc, s.kcs, s.kcje from s join t on t.lbbh = s.splbbh where s.splbbh = ") +
            QuotedStr(lbbh) + QStringLiteral(") x");
 }
 
-} // namespace
+}   // namespace
 
 const TKuCunJinEDef* KuCunJinEDefs(int& count)
 {
@@ -63,20 +72,26 @@ const TKuCunJinEDef* KuCunJinEDefs(int& count)
 QString KuCunJinESql(const QDate& jzrq)
 {
     if (!jzrq.isValid())
-        return QStringLiteral("select p.id spid, p.spmc, p.xhgg, p.dw, p.lbbh splbbh, p.kcs, coalesce(p.cbj, 0) cbj, "
-                              "coalesce(p.kcje, 0) kcje from spzl p");
+        return QStringLiteral(
+            "select p.id spid, p.spmc, p.xhgg, p.dw, p.lbbh splbbh, p.kcs, coalesce(p.cbj, 0) cbj, "
+            "coalesce(p.kcje, 0) kcje from spzl p");
     // the place of the last row up to the day, then the last row of that voucher (its lines in order)
-    const QString last = QStringLiteral("(select first 1 y.%1 from spcrkjl y where y.spid = p.id and y.ywrq <= ") +
-                         SqlRiQi(jzrq) + QStringLiteral(" order by y.spid desc, y.ywrq desc, y.shxh desc)");
-    return QStringLiteral("select p.id spid, p.spmc, p.xhgg, p.dw, p.lbbh splbbh, coalesce(r.jcsl, p.qcs, 0) kcs, "
-                          "coalesce(r.jccbj, p.qccbj, p.jj, 0) cbj, coalesce(r.jcje, cast(coalesce(p.qcs, 0) * "
-                          "coalesce(p.qccbj, p.jj, 0) as numeric(18,4))) kcje from spzl p left join spcrkjl r on "
-                          "r.rdb$db_key = (select first 1 x.rdb$db_key from spcrkjl x where x.spid = p.id and x.ywrq = ") +
-           last.arg(QLatin1String("ywrq")) + QStringLiteral(" and x.shxh = ") + last.arg(QLatin1String("shxh")) +
+    const QString last =
+        QStringLiteral("(select first 1 y.%1 from spcrkjl y where y.spid = p.id and y.ywrq <= ") +
+        SqlRiQi(jzrq) + QStringLiteral(" order by y.spid desc, y.ywrq desc, y.shxh desc)");
+    return QStringLiteral(
+               "select p.id spid, p.spmc, p.xhgg, p.dw, p.lbbh splbbh, coalesce(r.jcsl, p.qcs, 0) kcs, "
+               "coalesce(r.jccbj, p.qccbj, p.jj, 0) cbj, coalesce(r.jcje, cast(coalesce(p.qcs, 0) * "
+               "coalesce(p.qccbj, p.jj, 0) as numeric(18,4))) kcje from spzl p left join spcrkjl r on "
+               "r.rdb$db_key = (select first 1 x.rdb$db_key from spcrkjl x where x.spid = p.id "
+               "and x.ywrq = ") +
+           last.arg(QLatin1String("ywrq")) + QStringLiteral(" and x.shxh = ") +
+           last.arg(QLatin1String("shxh")) +
            QStringLiteral(" order by x.djlsh desc, x.djlx desc, x.lx, x.xh desc)");
 }
 
-TFrmKuCunJinE::TFrmKuCunJinE(const TKuCunJinEDef& def, QWidget* parent) : TFrmTonJiBase(def.TonJi, parent), KcDef(def)
+TFrmKuCunJinE::TFrmKuCunJinE(const TKuCunJinEDef& def, QWidget* parent)
+    : TFrmTonJiBase(def.TonJi, parent), KcDef(def)
 {
     fCanSort = true;
     btn1->show();
@@ -150,7 +165,8 @@ bool TFrmKuCunJinE::SetSqlTiaoJian()
     fSqlTiaoJian = products;
     const TSangPinGroup* g = Tj.pnlSangPinZiLiao;
     fFenLei = g->On() && g->ByFenLei() ? g->EdtSangPinLbbh->text() : QString();
-    QVector<TTiaoJianField> fields{{QStringLiteral("Jzrq"), TFieldType::Date, 0, jzrq.isValid() ? jzrq : TClock::Today()}};
+    QVector<TTiaoJianField> fields{
+        {QStringLiteral("Jzrq"), TFieldType::Date, 0, jzrq.isValid() ? jzrq : TClock::Today()}};
     fields += Tj.Fields();
     FillTiaoJianCds(*CdsTonJiTiaoJian, fields);
     return true;

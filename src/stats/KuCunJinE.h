@@ -12,7 +12,7 @@ class QRadioButton;
 
 struct TKuCunJinEDef {
     TTonJiDef TonJi;
-    bool FenLei;                 // by category
+    bool FenLei;   // by category
 };
 
 // The two windows.
@@ -44,8 +44,8 @@ private:
     QRadioButton* RBtnDangQian = nullptr;   // 当前库存
     QRadioButton* RBtnJzrq = nullptr;       // 截止日期
     QDateEdit* DtpJzrq = nullptr;
-    QCheckBox* ChkYinCangLin = nullptr;     // 不显示库存为0的商品
-    QLabel* LblZongJinE = nullptr;          // the total above the result
+    QCheckBox* ChkYinCangLin = nullptr;   // 不显示库存为0的商品
+    QLabel* LblZongJinE = nullptr;        // the total above the result
     QString fSql;
     QString fFenLei;   // by category: the rows are the categories right below this one
     TFixed fZongJinE;
