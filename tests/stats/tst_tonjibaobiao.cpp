@@ -98,16 +98,26 @@ void TstTonJiBaoBiao::initTestCase()
     for (const char* sql : {
              "insert into spfl(lbbh, lbmc, flbh, cc) values ('G1', '饮品', null, 1)",
              "insert into spfl(lbbh, lbmc, flbh, cc) values ('G2', '果汁', 'G1', 2)",
-             "insert into spzl(id, spmc, xhgg, dw, jj, sj, lbbh) values ('P4', '矿泉水', '550ml', '瓶', 1, 2, 'G1')",
-             "insert into spzl(id, spmc, xhgg, dw, jj, sj, lbbh, kcs, qcs, qccbj) values ('P5', '橙汁', '1L', '瓶', 4, 8, 'G2', 5, 5, 3)",
+             "insert into spzl(id, spmc, xhgg, dw, jj, sj, lbbh) values ('P4', '矿泉水', '550ml', '瓶', 1, 2, "
+             "'G1')",
+             "insert into spzl(id, spmc, xhgg, dw, jj, sj, lbbh, kcs, qcs, qccbj) values ('P5', '橙汁', '1L', '瓶', "
+             "4, 8, 'G2', 5, 5, 3)",
              "insert into spzl(id, spmc, xhgg, dw, jj, sj, lbbh) values ('P6', '柠檬水', '1L', '瓶', 2, 4, 'G2')",
          })
         QVERIFY(fZt->Exec(QString::fromUtf8(sql)));
-    QVERIFY(!Post(*fZt, 1, QString(), {{"P4", Fx("10"), Fx("4")}, {"P5", Fx("10"), Fx("5")}}, "VG1", {2011, 11, 5}).isEmpty());
-    QVERIFY(!Post(*fZt, 4, QString(), {{"P4", Fx("4"), Fx("9")}, {"P5", Fx("3"), Fx("8")}}, "VS1", {2011, 11, 20}).isEmpty());
-    QVERIFY(!Post(*fZt, 1, QString(), {{"P4", Fx("10"), Fx("6")}}, "VG2", {2011, 12, 10}).isEmpty());
-    QVERIFY(!Post(*fZt, 9, QString(), {{"P4", Fx("-1"), TFixed()}, {"P5", Fx("2"), TFixed()}}, "VP1", {2011, 12, 20}).isEmpty());
-    QVERIFY(!Post(*fZt, 1, QString(), {{"P4", Fx("5"), Fx("7")}}, "VG3", {2012, 3, 5}).isEmpty());
+    const struct {
+        int Kind;
+        QVector<TVLine> Lines;
+        const char* Djbh;
+        QDate Ywrq;
+    } vouchers[] = {
+        {1, {{"P4", Fx("10"), Fx("4")}, {"P5", Fx("10"), Fx("5")}}, "VG1", {2011, 11, 5}},
+        {4, {{"P4", Fx("4"), Fx("9")}, {"P5", Fx("3"), Fx("8")}}, "VS1", {2011, 11, 20}},
+        {1, {{"P4", Fx("10"), Fx("6")}}, "VG2", {2011, 12, 10}},
+        {9, {{"P4", Fx("-1"), TFixed()}, {"P5", Fx("2"), TFixed()}}, "VP1", {2011, 12, 20}},
+        {1, {{"P4", Fx("5"), Fx("7")}}, "VG3", {2012, 3, 5}},
+    };
+    for (const auto& v : vouchers) QVERIFY(!Post(*fZt, v.Kind, QString(), v.Lines, v.Djbh, v.Ywrq).isEmpty());
     QCOMPARE(fZt->Scalar("select kcje from spzl where id = 'P5'").value<TFixed>(), Fx("60.6666"));
 }
 
@@ -466,38 +476,45 @@ void TstTonJiBaoBiao::stockRecordFixedSort()
 void TstTonJiBaoBiao::stockValue_data()
 {
     QTest::addColumn<QString>("cls");
-    QTest::addColumn<QDate>("jzrq");     // invalid: now
+    QTest::addColumn<QDate>("jzrq");   // invalid: now
     QTest::addColumn<bool>("hideZero");
-    QTest::addColumn<bool>("yinPin");    // 饮品 with its sub-categories chosen, else everything
+    QTest::addColumn<bool>("yinPin");   // 饮品 with its sub-categories chosen, else everything
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<QString>("total");
     const QString sp = QStringLiteral("TFrmKuCunJinEAnSangPin"), fl = QStringLiteral("TFrmKuCunJinEAnFenLei");
     // product: name, stock, cost price, value; category: path, stock, value
     QTest::newRow("now") << sp << QDate() << false << true
-                         << QStringList{"橙汁|14.00|4.33|60.67", "矿泉水|20.00|5.69|113.75", "柠檬水|0.00|2.00|0.00"}
+                         << QStringList{"橙汁|14.00|4.33|60.67", "矿泉水|20.00|5.69|113.75",
+                                        "柠檬水|0.00|2.00|0.00"}
                          << "174.42";
-    QTest::newRow("now, zero stock hidden") << sp << QDate() << true << true
-                                            << QStringList{"橙汁|14.00|4.33|60.67", "矿泉水|20.00|5.69|113.75"} << "174.42";
-    QTest::newRow("end of last month") << sp << QDate(2012, 2, 29) << true << true
-                                       << QStringList{"橙汁|14.00|4.33|60.67", "矿泉水|15.00|5.25|78.75"} << "139.42";
-    QTest::newRow("the last day's rows count") << sp << QDate(2011, 12, 20) << true << true
-                                               << QStringList{"橙汁|14.00|4.33|60.67", "矿泉水|15.00|5.25|78.75"} << "139.42";
+    QTest::newRow("now, zero stock hidden")
+        << sp << QDate() << true << true << QStringList{"橙汁|14.00|4.33|60.67", "矿泉水|20.00|5.69|113.75"}
+        << "174.42";
+    QTest::newRow("end of last month")
+        << sp << QDate(2012, 2, 29) << true << true
+        << QStringList{"橙汁|14.00|4.33|60.67", "矿泉水|15.00|5.25|78.75"} << "139.42";
+    QTest::newRow("the last day's rows count")
+        << sp << QDate(2011, 12, 20) << true << true
+        << QStringList{"橙汁|14.00|4.33|60.67", "矿泉水|15.00|5.25|78.75"} << "139.42";
     QTest::newRow("before the last purchase")
         << sp << QDate(2011, 12, 9) << false << true
         << QStringList{"橙汁|12.00|4.33|52.00", "矿泉水|6.00|4.00|24.00", "柠檬水|0.00|2.00|0.00"} << "76.00";
     QTest::newRow("before any row: the opening stock")
         << sp << QDate(2011, 11, 4) << false << true
         << QStringList{"橙汁|5.00|3.00|15.00", "矿泉水|0.00|1.00|0.00", "柠檬水|0.00|2.00|0.00"} << "15.00";
-    QTest::newRow("before any row, zero stock hidden") << sp << QDate(2011, 11, 4) << true << true
-                                                       << QStringList{"橙汁|5.00|3.00|15.00"} << "15.00";
+    QTest::newRow("before any row, zero stock hidden")
+        << sp << QDate(2011, 11, 4) << true << true << QStringList{"橙汁|5.00|3.00|15.00"} << "15.00";
     // the top categories over all below them; the others (可乐 98 at -4.00, 雪碧 96 at -8.00, 芬达 6 at 6.00) together
-    QTest::newRow("top categories now") << fl << QDate() << false << false
-                                        << QStringList{"饮品|34.00|174.42", "（未分类）|200.00|-6.00"} << "168.42";
+    QTest::newRow("top categories now")
+        << fl << QDate() << false << false << QStringList{"饮品|34.00|174.42", "（未分类）|200.00|-6.00"}
+        << "168.42";
     QTest::newRow("top categories before the last purchase")
-        << fl << QDate(2011, 12, 9) << false << false << QStringList{"饮品|18.00|76.00", "（未分类）|0.00|0.00"} << "76.00";
+        << fl << QDate(2011, 12, 9) << false << false
+        << QStringList{"饮品|18.00|76.00", "（未分类）|0.00|0.00"} << "76.00";
     // below a category chosen: its own products, then each category right below it
-    QTest::newRow("categories of 饮品 now") << fl << QDate() << false << true
-                                          << QStringList{"饮品|20.00|113.75", "饮品 / 果汁|14.00|60.67"} << "174.42";
+    QTest::newRow("categories of 饮品 now")
+        << fl << QDate() << false << true << QStringList{"饮品|20.00|113.75", "饮品 / 果汁|14.00|60.67"}
+        << "174.42";
     QTest::newRow("categories of 饮品 before any row, zero stock hidden")
         << fl << QDate(2011, 11, 4) << true << true << QStringList{"饮品 / 果汁|5.00|15.00"} << "15.00";
 }
@@ -527,7 +544,9 @@ void TstTonJiBaoBiao::stockValue()
     Child<QPushButton>(w, "btn5")->click();
     QVERIFY2(fRec->Shown.isEmpty(), qPrintable(fRec->LastText()));
     const bool byProduct = cls.endsWith(QLatin1String("SangPin"));
-    QCOMPARE(Rows(w, byProduct ? QStringList{"SPMC", "KCS", "CBJ", "KCJE"} : QStringList{"FLMC", "KCS", "KCJE"}), rows);
+    QCOMPARE(
+        Rows(w, byProduct ? QStringList{"SPMC", "KCS", "CBJ", "KCJE"} : QStringList{"FLMC", "KCS", "KCJE"}),
+        rows);
     // the total above the result and in the footer
     QCOMPARE(Child<QLabel>(w, "LblZongJinE")->text(), QStringLiteral("库存总金额：") + total);
     QCOMPARE(Grid(w)->FooterText("KCJE"), total);
