@@ -422,7 +422,8 @@ void Apply(const TColSetDef& set, TCols_vo& cols)
         TColInfo_vo c;
         c.DbZdm = QLatin1String(d.DbZdm);
         c.CxXsm = d.CxXsm ? QString::fromUtf16(d.CxXsm) : c.DbZdm;
-        c.Xh = 0;
+        // the set's order: a column added since comes after those a saved layout places
+        c.Xh = int(infos.size());
         c.Lk = 80;
         c.Dqfs = 2;
         c.Sjlx = sjlxWb;

@@ -361,7 +361,7 @@ void TstColSets::columnAttributes()
     QTEST(c.CanInport, "canInport");
     QTEST(int(c.Dqfs), "dqfs");
     QVERIFY(c.Lk >= 80);   // the usual width, or wider for numbers, dates and names
-    QCOMPARE(c.Xh, 0);
+    QCOMPARE(c.Xh, index);   // the set's order, under any saved layout's
 }
 
 void TstColSets::whatAClerkLooksForFirst_data()
