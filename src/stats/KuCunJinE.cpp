@@ -148,14 +148,6 @@ TFrmKuCunJinE::TFrmKuCunJinE(const TKuCunJinEDef& def, QWidget* parent)
     pgc2->setCurrentIndex(i);
 }
 
-void TFrmKuCunJinE::FormShow()
-{
-    TFrmTonJiBase::FormShow();
-    if (fDateSet) return;
-    fDateSet = true;
-    DtpJzrq->setDate(TClock::Today());
-}
-
 bool TFrmKuCunJinE::SetSqlTiaoJian()
 {
     const QDate jzrq = RBtnJzrq->isChecked() ? DtpJzrq->date() : QDate();

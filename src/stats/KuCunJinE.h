@@ -38,7 +38,6 @@ protected:
     bool SetSqlTiaoJian() override;
     bool SetJieGuoCap() override;
     bool OpenDb() override;
-    void FormShow() override;
 
 private:
     QRadioButton* RBtnDangQian = nullptr;   // 当前库存
@@ -49,5 +48,4 @@ private:
     QString fSql;
     QString fFenLei;   // by category: the rows are the categories right below this one
     TFixed fZongJinE;
-    bool fDateSet = false;
 };
