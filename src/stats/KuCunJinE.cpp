@@ -32,8 +32,8 @@ const TKuCunJinEDef kDefs[] = {
 // One row per category right below `lbbh` (the top when empty) over all below it, one for the
 // products of `lbbh` itself, or for those without a category at the top: the rows do not overlap,
 // so their sums are the total. Each category with its path ("饮品 / 果汁"), each with itself and
-// every category below it, and the products' sums per category first.
-QString FenLeiSql(const QString& products, const QString& lbbh)
+// every category below it, and the products' sums per category first; `select` the select list.
+QString FenLeiSql(const QString& products, const QString& lbbh, const QString& select)
 {
     const bool top = lbbh.isEmpty();
     QString sql =
@@ -44,9 +44,9 @@ QString FenLeiSql(const QString& products, const QString& lbbh)
             "a (zx, lbbh) as (select lbbh, lbbh from spfl union all select a.zx, f.lbbh from spfl f "
             "join a on f.flbh = a.lbbh), "
             "s as (select splbbh, sum(kcs) kcs, sum(kcje) kcje from (") +
-        products +
+        products + QStringLiteral(") group by splbbh) ") + select +
         QStringLiteral(
-            ") group by splbbh) select %1 from (select g.lbbh, t.flmc, sum(s.kcs) kcs, sum(s.kcje) kcje "
+            " from (select g.lbbh, t.flmc, sum(s.kcs) kcs, sum(s.kcje) kcje "
             "from s join a on a.lbbh = s.splbbh join spfl g on g.lbbh = a.zx join t on t.lbbh = g.lbbh "
             "where g.flbh ") +
         (top ? QStringLiteral("is null") : QStringLiteral("= ") + QuotedStr(lbbh)) +
@@ -168,7 +168,7 @@ bool TFrmKuCunJinE::OpenDb()
 {
     // the columns and the sort as they are now
     const QString order = Zbzd.OrderByText();
-    fSql = KcDef.FenLei ? FenLeiSql(fSqlTiaoJian, fFenLei).arg(Zbzd.GetSql().mid(7))
+    fSql = KcDef.FenLei ? FenLeiSql(fSqlTiaoJian, fFenLei, Zbzd.GetSql())
                         : Zbzd.GetSql() + QStringLiteral(" from (") + fSqlTiaoJian + QStringLiteral(") a");
     if (!order.isEmpty()) fSql += QStringLiteral(" order by ") + order;
     return RunStatement({fSql});

@@ -572,7 +572,18 @@ void TstTonJiBaoBiao::stockValue()
     Child<QDateEdit>(w, "DtpJzrq")->setDate(QDate(2012, 2, 29));
     Child<QPushButton>(w, "btn5")->click();
     QVERIFY2(fRec->Shown.isEmpty(), qPrintable(fRec->LastText()));
-    if (!byProduct) return;
+    if (!byProduct) {
+        // a name typed as "1", compared with like '%1%', stays the operator's text
+        Child<QCheckBox>(w, "ChkSangPinZiLiao")->setChecked(true);
+        Child<QRadioButton>(w, "RBtnSangPinMin")->click();
+        Child<QCheckBox>(w, "ChkPinMin")->setChecked(true);
+        Child<QComboBox>(w, "CbbSangPinMinGx")->setCurrentText(QStringLiteral("包含"));
+        Child<QLineEdit>(w, "EdtSangPinMin")->setText(QStringLiteral("1"));
+        Child<QPushButton>(w, "btn5")->click();
+        QVERIFY2(fRec->Shown.isEmpty(), qPrintable(fRec->LastText()));
+        QCOMPARE(Result(w).RecordCount(), 0);
+        return;
+    }
     QVERIFY(Result(w).Locate(QStringLiteral("SPMC"), {QStringLiteral("芬达")}));
     QCOMPARE(Result(w).FieldByName(QStringLiteral("KCS")).AsFixed(), Fx("6"));
     QCOMPARE(Result(w).FieldByName(QStringLiteral("KCJE")).AsFixed(), Fx("6"));
