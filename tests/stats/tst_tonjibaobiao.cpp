@@ -573,15 +573,17 @@ void TstTonJiBaoBiao::stockValue()
     Child<QPushButton>(w, "btn5")->click();
     QVERIFY2(fRec->Shown.isEmpty(), qPrintable(fRec->LastText()));
     if (!byProduct) {
-        // a name typed as "1", compared with like '%1%', stays the operator's text
+        // the models holding "1" (compared with like '%1%', the operator's text as typed): 橙汁, 柠檬水, 雪碧
+        Child<QRadioButton>(w, "RBtnJzrq")->setChecked(false);
+        Child<QRadioButton>(w, "RBtnDangQian")->setChecked(true);
         Child<QCheckBox>(w, "ChkSangPinZiLiao")->setChecked(true);
         Child<QRadioButton>(w, "RBtnSangPinMin")->click();
-        Child<QCheckBox>(w, "ChkPinMin")->setChecked(true);
-        Child<QComboBox>(w, "CbbSangPinMinGx")->setCurrentText(QStringLiteral("包含"));
-        Child<QLineEdit>(w, "EdtSangPinMin")->setText(QStringLiteral("1"));
+        Child<QCheckBox>(w, "ChkXinHao")->setChecked(true);
+        Child<QComboBox>(w, "CbbSangPinXinHaoGx")->setCurrentText(QStringLiteral("包含"));
+        Child<QLineEdit>(w, "EdtSangPinXinHao")->setText(QStringLiteral("1"));
         Child<QPushButton>(w, "btn5")->click();
         QVERIFY2(fRec->Shown.isEmpty(), qPrintable(fRec->LastText()));
-        QCOMPARE(Result(w).RecordCount(), 0);
+        QCOMPARE(Rows(w, {"FLMC", "KCS", "KCJE"}), (QStringList{"饮品|14.00|60.67", "（未分类）|96.00|-8.00"}));
         return;
     }
     QVERIFY(Result(w).Locate(QStringLiteral("SPMC"), {QStringLiteral("芬达")}));
