@@ -154,8 +154,8 @@ void TstMainWindow::menuIsComplete()
                           "-", "收款单据统计报表", "付款单据统计报表", "-", "应收应付统计报表", "-",
                           "商品出入库统计报表"}));
     QMenu* yy = TopMenu(w, "运营分析");
-    QCOMPARE(MenuTexts(yy), (QStringList{"收款情况统计", "付款情况统计", "-", "销售情况统计", "采购情况统计", "-",
-                                         "商品销售情况统计", "商品采购情况统计", "-", "库存金额"}));
+    QCOMPARE(MenuTexts(yy), (QStringList{"收款情况统计", "付款情况统计", "-", "销售情况统计", "采购情况统计",
+                                         "-", "商品销售情况统计", "商品采购情况统计", "-", "库存金额"}));
     QCOMPARE(MenuTexts(SubMenu(yy, "付款情况统计")), (QStringList{"按时间统计", "按往来单位统计", "按经手人统计"}));
     QCOMPARE(MenuTexts(SubMenu(yy, "商品采购情况统计")), (QStringList{"按时间统计", "按商品统计"}));
     QCOMPARE(MenuTexts(SubMenu(yy, "库存金额")), (QStringList{"按商品统计", "按分类统计"}));
@@ -169,7 +169,8 @@ void TstMainWindow::menuIsComplete()
                                   "N48", "N49", "N53", "N64", "N67", "N50", "N56", "N39", "N38", "N59", "N62",
                                   "N2", "N3", "N5", "N6", "N63", "N13", "N68", "N23", "N27", "N58", "N31", "N87",
                                   "N88", "N89", "N79", "N81", "N82", "N77", "N78", "N80", "N92", "N93", "N94",
-                                  "N96", "N97", "N98", "N99", "KcJeAnSp", "KcJeAnFl", "N76", "QQQQ1", "N73"};
+                                  "N96", "N97", "N98", "N99", "KcJeAnSp", "KcJeAnFl", "N76", "QQQQ1",
+                                  "N73"};
     for (const QString& h : handlers) QVERIFY2(w.findChild<QAction*>(h), qPrintable(h));
     QCOMPARE(w.findChild<QAction*>("N62")->text(), QStringLiteral("商品拆/装单据管理"));
 }

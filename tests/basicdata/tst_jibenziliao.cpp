@@ -1181,8 +1181,8 @@ void TstJiBenZiLiao::sortSettingsExport()
         QString why;
         QVERIFY2(ReadXls(out.filePath("商品.xls"), got, why), qPrintable(why));
         const TGrid want{
-            {S("进价"), S("商品名称"), S("型号规格"), S("单位"), S("售价"), S("备注"), S("助记码"), S("库存"), S("成本价"),
-             S("库存金额")},
+            {S("进价"), S("商品名称"), S("型号规格"), S("单位"), S("售价"), S("备注"), S("助记码"), S("库存"),
+             S("成本价"), S("库存金额")},
             {N(1), S("乙"), "", S("个"), N(0), "", "", N(0), N(1), N(0)},
             {N(2), S("丙"), "", S("个"), N(0), "", "", N(0), N(2), N(0)},
         };

@@ -98,11 +98,12 @@ void TstTonJiBaoBiao::initTestCase()
     for (const char* sql : {
              "insert into spfl(lbbh, lbmc, flbh, cc) values ('G1', '饮品', null, 1)",
              "insert into spfl(lbbh, lbmc, flbh, cc) values ('G2', '果汁', 'G1', 2)",
-             "insert into spzl(id, spmc, xhgg, dw, jj, sj, lbbh) values ('P4', '矿泉水', '550ml', '瓶', 1, 2, "
-             "'G1')",
-             "insert into spzl(id, spmc, xhgg, dw, jj, sj, lbbh, kcs, qcs, qccbj) values ('P5', '橙汁', '1L', '瓶', "
-             "4, 8, 'G2', 5, 5, 3)",
-             "insert into spzl(id, spmc, xhgg, dw, jj, sj, lbbh) values ('P6', '柠檬水', '1L', '瓶', 2, 4, 'G2')",
+             "insert into spzl(id, spmc, xhgg, dw, jj, sj, lbbh) "
+             "values ('P4', '矿泉水', '550ml', '瓶', 1, 2, 'G1')",
+             "insert into spzl(id, spmc, xhgg, dw, jj, sj, lbbh, kcs, qcs, qccbj) "
+             "values ('P5', '橙汁', '1L', '瓶', 4, 8, 'G2', 5, 5, 3)",
+             "insert into spzl(id, spmc, xhgg, dw, jj, sj, lbbh) "
+             "values ('P6', '柠檬水', '1L', '瓶', 2, 4, 'G2')",
          })
         QVERIFY(fZt->Exec(QString::fromUtf8(sql)));
     const struct {
@@ -583,7 +584,8 @@ void TstTonJiBaoBiao::stockValue()
         Child<QLineEdit>(w, "EdtSangPinXinHao")->setText(QStringLiteral("1"));
         Child<QPushButton>(w, "btn5")->click();
         QVERIFY2(fRec->Shown.isEmpty(), qPrintable(fRec->LastText()));
-        QCOMPARE(Rows(w, {"FLMC", "KCS", "KCJE"}), (QStringList{"饮品|14.00|60.67", "（未分类）|96.00|-8.00"}));
+        QCOMPARE(Rows(w, {"FLMC", "KCS", "KCJE"}),
+                 (QStringList{"饮品|14.00|60.67", "（未分类）|96.00|-8.00"}));
         return;
     }
     QVERIFY(Result(w).Locate(QStringLiteral("SPMC"), {QStringLiteral("芬达")}));
