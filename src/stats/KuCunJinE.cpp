@@ -75,19 +75,19 @@ QString KuCunJinESql(const QDate& jzrq)
         return QStringLiteral(
             "select p.id spid, p.spmc, p.xhgg, p.dw, p.lbbh splbbh, p.kcs, coalesce(p.cbj, 0) cbj, "
             "coalesce(p.kcje, 0) kcje from spzl p");
-    // the place of the last row up to the day, then the last row of that voucher (its lines in order)
-    const QString last =
-        QStringLiteral("(select first 1 y.%1 from spcrkjl y where y.spid = p.id and y.ywrq <= ") +
-        SqlRiQi(jzrq) + QStringLiteral(" order by y.spid desc, y.ywrq desc, y.shxh desc)");
+    // a row of the last voucher up to the day (the index walked backwards), then the last row of
+    // that voucher and product (its lines in order)
     return QStringLiteral(
                "select p.id spid, p.spmc, p.xhgg, p.dw, p.lbbh splbbh, coalesce(r.jcsl, p.qcs, 0) kcs, "
                "coalesce(r.jccbj, p.qccbj, p.jj, 0) cbj, coalesce(r.jcje, cast(coalesce(p.qcs, 0) * "
-               "coalesce(p.qccbj, p.jj, 0) as numeric(18,4))) kcje from spzl p left join spcrkjl r on "
-               "r.rdb$db_key = (select first 1 x.rdb$db_key from spcrkjl x where x.spid = p.id "
-               "and x.ywrq = ") +
-           last.arg(QLatin1String("ywrq")) + QStringLiteral(" and x.shxh = ") +
-           last.arg(QLatin1String("shxh")) +
-           QStringLiteral(" order by x.djlsh desc, x.djlx desc, x.lx, x.xh desc)");
+               "coalesce(p.qccbj, p.jj, 0) as numeric(18,4))) kcje from spzl p "
+               "left join spcrkjl v on v.rdb$db_key = (select first 1 y.rdb$db_key from spcrkjl y "
+               "where y.spid = p.id and y.ywrq <= ") +
+           SqlRiQi(jzrq) +
+           QStringLiteral(" order by y.spid desc, y.ywrq desc, y.shxh desc) "
+                          "left join spcrkjl r on r.rdb$db_key = (select first 1 x.rdb$db_key from spcrkjl x "
+                          "where x.spid = v.spid and x.ywrq = v.ywrq and x.shxh = v.shxh "
+                          "order by x.djlsh desc, x.djlx desc, x.lx, x.xh desc)");
 }
 
 TFrmKuCunJinE::TFrmKuCunJinE(const TKuCunJinEDef& def, QWidget* parent)

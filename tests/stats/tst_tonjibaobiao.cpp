@@ -91,7 +91,7 @@ void TstTonJiBaoBiao::initTestCase()
     // The stock value's products, apart from the others (no partner, before 2012): 饮品 > 果汁;
     // 矿泉水 in 饮品 from nothing, 橙汁 in 果汁 from 5 at 3, 柠檬水 in 果汁 never moved.
     //   5 Nov 2011 purchase   矿泉水 10 × 4, 橙汁 10 × 5   矿泉水 10 / 40.00,  橙汁 15 / 65.00
-    //  20 Nov      sale       矿泉水 4,      橙汁 3        矿泉水  6 / 24.00,  橙汁 12 / 52.00
+    //  20 Nov      sale       矿泉水 3 + 1,  橙汁 3        矿泉水  6 / 24.00,  橙汁 12 / 52.00
     //  10 Dec      purchase   矿泉水 10 × 6                矿泉水 16 / 84.00
     //  20 Dec      stock-take 矿泉水 -1,     橙汁 +2       矿泉水 15 / 78.75,  橙汁 14 / 60.6666
     //   5 Mar 2012 purchase   矿泉水 5 × 7                 矿泉水 20 / 113.75
@@ -113,7 +113,7 @@ void TstTonJiBaoBiao::initTestCase()
         QDate Ywrq;
     } vouchers[] = {
         {1, {{"P4", Fx("10"), Fx("4")}, {"P5", Fx("10"), Fx("5")}}, "VG1", {2011, 11, 5}},
-        {4, {{"P4", Fx("4"), Fx("9")}, {"P5", Fx("3"), Fx("8")}}, "VS1", {2011, 11, 20}},
+        {4, {{"P4", Fx("3"), Fx("9")}, {"P5", Fx("3"), Fx("8")}, {"P4", Fx("1"), Fx("9")}}, "VS1", {2011, 11, 20}},
         {1, {{"P4", Fx("10"), Fx("6")}}, "VG2", {2011, 12, 10}},
         {9, {{"P4", Fx("-1"), TFixed()}, {"P5", Fx("2"), TFixed()}}, "VP1", {2011, 12, 20}},
         {1, {{"P4", Fx("5"), Fx("7")}}, "VG3", {2012, 3, 5}},
