@@ -1,7 +1,9 @@
 // Statistics speed on a large account set: the sales detail report for one month, the
-// receivable statement for one month and the gross profit by product over all the lines, each run as "生成报表" runs it (query, result, grid, footer,
-// painted), against the bare read of the same statements on the same connection. Ours and the
-// bare reads alternate; medians are printed.
+// receivable statement for one month and the gross profit by product over all the lines, each run
+// as "生成报表" runs it (query, result, grid, footer, painted), against the bare read of the same
+// statements on the same connection; then the stock value of 100,000 products now and at a day in
+// the middle of their history (a stock record row for every line). Ours and the bare reads
+// alternate; medians are printed.
 //
 //   cmake --build build --target bench_tonji
 //   build/bench_tonji [vouchers=100000] [repeats=9]
@@ -14,6 +16,7 @@
 #include "data/FbConnection.h"
 #include "grid/ListGrid.h"
 #include "stats/DanJuTonJiBase.h"
+#include "stats/KuCunJinE.h"
 #include "stats/YinSouYinFuDuiZangBase.h"
 #include "ui/FormRegistry.h"
 
@@ -22,6 +25,7 @@
 #include <QElapsedTimer>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 
 #include <cstdio>
@@ -161,5 +165,33 @@ int main(int argc, char** argv)
         "group by a.spid) g left join spzl p on p.id = g.spid order by g.spid");
     Measure("profit by product", profit, db, {profitSql}, repeats);
     area.closeAllSubWindows();
+
+    // the stock value: 100,000 products, a stock record row for every line (the figures after
+    // each row made up, the order as posting gives it)
+    fill.restart();
+    if (!Run(db, QStringLiteral("execute block as declare i integer = 100; begin while (i < 100000) do begin "
+                                "insert into spzl(id, spmc, xhgg, dw, jj, kcs, qcs) values ('P' || :i, '商品' || :i, "
+                                "'X' || :i, '个', 2, mod(:i, 7), mod(:i, 7)); i = i + 1; end end")) ||
+        !Run(db, QStringLiteral("insert into spcrkjl(spid, djlsh, djbh, ywrq, djlx, bds, xh, shxh, cbj, cbje, jcsl, "
+                                "jcje, jccbj) select c.spid, c.lsh, z.djbh, z.ywrq, z.djlx, -c.sl, c.xh, "
+                                "cast(substring(c.lsh from 2) as bigint), 2, -10, c.xh, c.xh * 2, 2 "
+                                "from xsdcb c join xsdzb z on z.lsh = c.lsh")))
+        return 1;
+    std::printf("100000 products, %d stock record rows (filled in %.1f s)\n", vouchers * kLinesPerVoucher,
+                double(fill.elapsed()) / 1000);
+    for (const bool jzrq : {false, true}) {
+        auto* w = dynamic_cast<TFrmKuCunJinE*>(
+            FormRegistry::CreateForm(QStringLiteral("TFrmKuCunJinEAnSangPin"), nullptr));
+        if (!w) return 1;
+        w->ChuShiZhi();
+        w->ShowAsMdiChild(&area);
+        if (jzrq) {
+            Child<QRadioButton>(w, "RBtnJzrq")->setChecked(true);
+            Child<QDateEdit>(w, "DtpJzrq")->setDate(QDate(2010, 3, 31));
+        }
+        RunOurs(w);
+        Measure(jzrq ? "stock value 2010-03-31" : "stock value now", w, db, {w->SqlText()}, repeats);
+        area.closeAllSubWindows();
+    }
     return 0;
 }

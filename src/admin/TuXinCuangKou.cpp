@@ -180,6 +180,9 @@ const TTuXinButton kButtons[] = {
      kQxChaKanChengBenMaoLi, "TFrmXiaoSouMaoLiTonJiAnSangPin", "profit"},
     {5, "btnXsMlAnSj", u"按时间统计销售毛利", nullptr, 1, 3, B::Window, nullptr,
      kQxChaKanChengBenMaoLi, "TFrmXiaoSouMaoLiTonJiAnShiJian", "profitChart"},
+    // stock value
+    {5, "btnKcJe", u"库存金额", nullptr, 1, 2, B::Window, nullptr,
+     kQxChaKanChengBenMaoLi, "TFrmKuCunJinEAnSangPin", "stockValue"},
 };
 // clang-format on
 

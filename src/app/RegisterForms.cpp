@@ -23,6 +23,7 @@
 #include "report/MoRenMuBan.h"
 #include "vouchers/CangKuDanJuXinXiBase.h"
 #include "stats/DanJuTonJiBase.h"
+#include "stats/KuCunJinE.h"
 #include "stats/SangPinCuRuKuTonJi.h"
 #include "stats/SouZhiTonJiBase.h"
 #include "stats/YinSouYinFuDuiZangBase.h"
@@ -109,6 +110,13 @@ void RegisterTonJi()
         FormRegistry::RegisterForm(QString::fromLatin1(def.TonJi.ClassName), [&def](QWidget* owner, const QStringList&) -> TFrmBase* {
             if (def.FenZu == TSouZhiFenZu::ShiJian) return new TFrmSouZhiTonJiAnShiJianBase(def, owner);
             return new TFrmSouZhiTonJiBase(def, owner);
+        });
+    }
+    const TKuCunJinEDef* kc = KuCunJinEDefs(n);
+    for (int i = 0; i < n; ++i) {
+        const TKuCunJinEDef& def = kc[i];
+        FormRegistry::RegisterForm(QString::fromLatin1(def.TonJi.ClassName), [&def](QWidget* owner, const QStringList&) -> TFrmBase* {
+            return new TFrmKuCunJinE(def, owner);
         });
     }
     for (const char* t : {"spfl", "wldwfl", "ygfl"}) RegisterFenLeiChooser(t);

@@ -70,9 +70,14 @@ const TBaoBiaoKind kKinds[] = {
     {"XsMlTjAnJsrMb", u"按经手人统计销售毛利报表", "XiaoSouMaoLiAnJinSouRenZbzdSet", kTonJi,
      "TFrmXiaoSouMaoLiTonJiAnJinSouRenDaYin", u"按经手人统计销售毛利报表打印", true},
     {"SpBqMb", u"商品标签", "SangPinBiaoQianZbzdSet", "", "TFrmSangPinBiaoQianDaYin", u"商品标签打印"},
+    // stock value
+    {"KcJeAnSpMb", u"按商品统计库存金额报表", "KuCunJinEAnSangPinZbzdSet", "Jzrq PinMin XinHao",
+     "TFrmKuCunJinEAnSangPinDaYin", u"按商品统计库存金额报表打印"},
+    {"KcJeAnFlMb", u"按分类统计库存金额报表", "KuCunJinEAnFenLeiZbzdSet", "Jzrq PinMin XinHao",
+     "TFrmKuCunJinEAnFenLeiDaYin", u"按分类统计库存金额报表打印"},
 };
 
-static_assert(std::size(kKinds) == int(TBaoBiao::SpBq) + 1);
+static_assert(std::size(kKinds) == int(TBaoBiao::KcJeAnFl) + 1);
 
 } // namespace
 

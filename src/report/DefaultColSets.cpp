@@ -54,7 +54,7 @@ const std::vector<TColSetDef>& Sets()
             {"SPMC", u"商品名称", "S I M"}, {"XHGG", u"型号规格", "S I"}, {"DW", u"单位", "I"}, {"JJ", u"进价", "nP I"},
             {"SJ", u"售价", "nP I"}, {"BZ", u"备注", "I"}, {"LBBH", u"类别编号", "H"}, {"JM", u"助记码", "I"},
             {"ID", nullptr, "H"}, {"KCS", u"库存", "nQ"}, {"QCCBJ", u"期初成本价", "nP H I C"},
-            {"TM", u"条码", "I"},
+            {"CBJ", u"成本价", "nP C"}, {"KCJE", u"库存金额", "nA C"}, {"TM", u"条码", "I"},
         }},
         {"WangLaiDanWeiLbzdSet", "DWMC", "DESC", {
             {"DWMC", u"单位名称", "I M"}, {"LXR", u"联系人", "I"}, {"LXDH", u"联系电话", "I P"},
@@ -335,6 +335,14 @@ const std::vector<TColSetDef>& Sets()
         {"XiaoSouMaoLiAnSangPinZbzdSet", nullptr, nullptr, MaoLiCols({"SP", u"商品", "S M"})},
         {"XiaoSouMaoLiAnDanWeiZbzdSet", nullptr, nullptr, MaoLiCols({"DWM", u"往来单位", "S M"})},
         {"XiaoSouMaoLiAnJinSouRenZbzdSet", nullptr, nullptr, MaoLiCols({"JSR", u"经手人", "S"})},
+        // the stock value windows need 查看成本与毛利 as a whole: their cost columns are plain
+        {"KuCunJinEAnSangPinZbzdSet", "SPMC", "ASC", {
+            {"SPID", nullptr, "H X"}, {"SPMC", u"商品名称", "S M"}, {"XHGG", u"型号规格", ""}, {"DW", u"单位", ""},
+            {"KCS", u"库存", "nQ"}, {"CBJ", u"成本价", "nP"}, {"KCJE", u"库存金额", "nA"},
+        }},
+        {"KuCunJinEAnFenLeiZbzdSet", "FLMC", "ASC", {
+            {"LBBH", nullptr, "H X"}, {"FLMC", u"商品分类", "S M"}, {"KCS", u"库存", "nQ"}, {"KCJE", u"库存金额", "nA"},
+        }},
     };
     return sets;
 }
@@ -437,7 +445,8 @@ void Apply(const TColSetDef& set, TCols_vo& cols, bool costs)
         TColInfo_vo c;
         c.DbZdm = QLatin1String(d.DbZdm);
         c.CxXsm = d.CxXsm ? QString::fromUtf16(d.CxXsm) : c.DbZdm;
-        c.Xh = 0;
+        // the set's order: a column added since comes after those a saved layout places
+        c.Xh = int(infos.size());
         c.Lk = 80;
         c.Dqfs = 2;
         c.Sjlx = sjlxWb;
@@ -475,6 +484,14 @@ TLbzdSetProcedure ColSetProcedure(const QString& name)
     const TColSetDef* set = FindSet(name);
     if (!set) return {};
     return [set](TCols_vo& cols) { Apply(*set, cols, CurUser.GetQuanXian(kQxChaKanChengBenMaoLi)); };
+}
+
+bool IsCostColumn(const QString& set, const QString& field)
+{
+    if (const TColSetDef* s = FindSet(set))
+        for (const TColDef& d : s->Cols)
+            if (IsCostCol(d) && field.compare(QLatin1String(d.DbZdm), Qt::CaseInsensitive) == 0) return true;
+    return false;
 }
 
 bool IsCostField(const QString& field)

@@ -22,6 +22,9 @@ bool IsCostField(const QString& field);
 // A ratio column (毛利率): its value is numerator × 100 ÷ denominator of the row, its total the same
 // of the two columns' sums, empty where the denominator is 0. False for any other field.
 bool FooterRatio(const QString& field, QString& numerator, QString& denominator);
+// The same for the column `field` of set `set` only (a report that needs the right as a whole shows
+// 成本价 as a plain column).
+bool IsCostColumn(const QString& set, const QString& field);
 
 // One procedure per set, under the set's name.
 #define ORAVEL_COL_SETS(X)                                                                      \
@@ -44,7 +47,8 @@ bool FooterRatio(const QString& field, QString& numerator, QString& denominator)
     X(SangPinXiaoSouAnSangPinZbzdSet) X(SangPinCaiGouAnShiJianZbzdSet)                          \
     X(SangPinCaiGouAnSangPinZbzdSet)                                                            \
     X(XiaoSouMaoLiAnShiJianZbzdSet) X(XiaoSouMaoLiAnSangPinZbzdSet)                             \
-    X(XiaoSouMaoLiAnDanWeiZbzdSet) X(XiaoSouMaoLiAnJinSouRenZbzdSet) X(SangPinBiaoQianZbzdSet)
+    X(XiaoSouMaoLiAnDanWeiZbzdSet) X(XiaoSouMaoLiAnJinSouRenZbzdSet) X(SangPinBiaoQianZbzdSet)  \
+    X(KuCunJinEAnSangPinZbzdSet) X(KuCunJinEAnFenLeiZbzdSet)
 
 #define ORAVEL_DECLARE_COL_SET(name) void name(TCols_vo& LbzdVar);
 ORAVEL_COL_SETS(ORAVEL_DECLARE_COL_SET)

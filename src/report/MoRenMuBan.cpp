@@ -44,7 +44,7 @@ QVector<TColInfo_vo> VisibleCols(const QString& set, bool costs = false)
     if (set.isEmpty() || !(costs ? ApplyColSetWithCosts(set, cols) : ApplyColSet(set, cols))) return out;
     // a voucher goes to the partner: never its cost, whoever makes the template
     for (const TColInfo_vo& c : cols.ColInfos)
-        if (c.XSFS != lxsBiYin && !c.CxXsm.isEmpty() && (costs || !IsCostField(c.DbZdm))) out.append(c);
+        if (c.XSFS != lxsBiYin && !c.CxXsm.isEmpty() && (costs || !IsCostColumn(set, c.DbZdm))) out.append(c);
     return out;
 }
 

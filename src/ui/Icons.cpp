@@ -33,6 +33,7 @@ const QHash<QString, QString>& Files()
         {QStringLiteral("stockReport"), QStringLiteral("places/folder.svg")},
         {QStringLiteral("profit"), QStringLiteral("mimetypes/x-office-presentation.svg")},
         {QStringLiteral("profitChart"), QStringLiteral("apps/utilities-system-monitor.svg")},
+        {QStringLiteral("stockValue"), QStringLiteral("apps/system-installer.svg")},
         {QStringLiteral("view"), QStringLiteral("actions/edit-find.svg")},
         {QStringLiteral("add"), QStringLiteral("actions/list-add.svg")},
         {QStringLiteral("edit"), QStringLiteral("actions/document-properties.svg")},

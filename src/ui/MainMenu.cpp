@@ -145,6 +145,9 @@ QVector<TMenuEntry> Build()
       << Mdi(ml + QStringLiteral("按商品统计"), QStringLiteral("XsMlAnSpClick"), QStringLiteral("TFrmXiaoSouMaoLiTonJiAnSangPin"), kQxChaKanChengBenMaoLi)
       << Mdi(ml + QStringLiteral("按往来单位统计"), QStringLiteral("XsMlAnDwClick"), QStringLiteral("TFrmXiaoSouMaoLiTonJiAnDanWei"), kQxChaKanChengBenMaoLi)
       << Mdi(ml + QStringLiteral("按经手人统计"), QStringLiteral("XsMlAnJsrClick"), QStringLiteral("TFrmXiaoSouMaoLiTonJiAnJinSouRen"), kQxChaKanChengBenMaoLi);
+    const QString kc = yy + QStringLiteral("|库存金额|");
+    m << Mdi(kc + QStringLiteral("按商品统计"), QStringLiteral("KcJeAnSpClick"), QStringLiteral("TFrmKuCunJinEAnSangPin"), kQxChaKanChengBenMaoLi)
+      << Mdi(kc + QStringLiteral("按分类统计"), QStringLiteral("KcJeAnFlClick"), QStringLiteral("TFrmKuCunJinEAnFenLei"), kQxChaKanChengBenMaoLi);
 
     m << Act(QStringLiteral("联系我们|Oravel网站"), QStringLiteral("N76Click"))
       << Act(QStringLiteral("联系我们|联系我们|在线QQ（要求本机装有QQ)"), QStringLiteral("QQQQ1Click"))

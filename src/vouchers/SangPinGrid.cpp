@@ -504,7 +504,8 @@ void TSangPinGrid::FillFromProduct(int row, TClientDataSet& product, const TCols
     if (row < 1 || row >= fGrid->RowCount()) return;
     for (const TColInfo_vo& ci : productCols.ColInfos) {
         const int c = ColOf(ci.CxXsm);
-        if (c < 1) continue;
+        // a line's cost comes from its audit, never from the product's 成本价 now
+        if (c < 1 || IsCostField(ci.DbZdm)) continue;
         TField f = product.FindField(ci.DbZdm);
         if (!f.IsValid()) continue;
         const bool decimal = ci.Sjlx == sjlxXs && ci.XSWS >= 0;

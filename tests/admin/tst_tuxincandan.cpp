@@ -184,6 +184,7 @@ void TstTuXinCanDan::refusals_data()
     // the gross profit reports show costs
     QTest::newRow("profit by product") << "btnXsMlAnSp" << 115 << "该操作需要“查看成本与毛利”权限";
     QTest::newRow("profit by time") << "btnXsMlAnSj" << 115 << "该操作需要“查看成本与毛利”权限";
+    QTest::newRow("stock value") << "btnKcJe" << 115 << "该操作需要“查看成本与毛利”权限";
 }
 
 void TstTuXinCanDan::refusals()

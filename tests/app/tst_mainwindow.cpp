@@ -155,11 +155,12 @@ void TstMainWindow::menuIsComplete()
                           "商品出入库统计报表"}));
     QMenu* yy = TopMenu(w, "运营分析");
     QCOMPARE(MenuTexts(yy), (QStringList{"收款情况统计", "付款情况统计", "-", "销售情况统计", "采购情况统计", "-",
-                                         "商品销售情况统计", "商品采购情况统计", "-", "销售毛利统计"}));
+                                         "商品销售情况统计", "商品采购情况统计", "-", "销售毛利统计", "库存金额"}));
     QCOMPARE(MenuTexts(SubMenu(yy, "销售毛利统计")),
              (QStringList{"按时间统计", "按商品统计", "按往来单位统计", "按经手人统计"}));
     QCOMPARE(MenuTexts(SubMenu(yy, "付款情况统计")), (QStringList{"按时间统计", "按往来单位统计", "按经手人统计"}));
     QCOMPARE(MenuTexts(SubMenu(yy, "商品采购情况统计")), (QStringList{"按时间统计", "按商品统计"}));
+    QCOMPARE(MenuTexts(SubMenu(yy, "库存金额")), (QStringList{"按商品统计", "按分类统计"}));
     QMenu* lx = TopMenu(w, "联系我们");
     QCOMPARE(MenuTexts(lx), (QStringList{"Oravel网站", "联系我们"}));
     QCOMPARE(MenuTexts(SubMenu(lx, "联系我们")), (QStringList{"在线QQ（要求本机装有QQ)", "其他联系方式"}));
@@ -171,7 +172,7 @@ void TstMainWindow::menuIsComplete()
                                   "N2", "N3", "N5", "N6", "N63", "N13", "N68", "N23", "N27", "N58", "N31", "N87",
                                   "N88", "N89", "N79", "N81", "N82", "N77", "N78", "N80", "N92", "N93", "N94",
                                   "N96", "N97", "N98", "N99", "N76", "QQQQ1", "N73", "XsMlAnSj", "XsMlAnSp",
-                                  "XsMlAnDw", "XsMlAnJsr"};
+                                  "XsMlAnDw", "XsMlAnJsr", "KcJeAnSp", "KcJeAnFl"};
     for (const QString& h : handlers) QVERIFY2(w.findChild<QAction*>(h), qPrintable(h));
     QCOMPARE(w.findChild<QAction*>("N62")->text(), QStringLiteral("商品拆/装单据管理"));
 }

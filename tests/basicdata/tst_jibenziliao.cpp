@@ -11,6 +11,7 @@
 
 #include "core/AppInfo.h"
 #include "core/Operator.h"
+#include "core/QuanXian.h"
 #include "core/CommandIds.h"
 #include "core/CommandList.h"
 #include "core/IniFile.h"
@@ -204,6 +205,8 @@ private Q_SLOTS:
     void addCopyModify();
     void openingCostPrice_data();
     void openingCostPrice();
+    void costColumns_data();
+    void costColumns();
     void savedFieldsLoadBack();
     void jianMaFromName_data();
     void jianMaFromName();
@@ -742,6 +745,34 @@ void TstJiBenZiLiao::openingCostPrice()
     QCOMPARE(rows[0][2].value<TFixed>(), *TFixed::Parse(cbj));
 }
 
+void TstJiBenZiLiao::costColumns_data()
+{
+    QTest::addColumn<bool>("right");
+    QTest::newRow("with 查看成本与毛利") << true;
+    QTest::newRow("without") << false;
+}
+
+// 成本价 and 库存金额 in the product list, for an operator with the right only.
+void TstJiBenZiLiao::costColumns()
+{
+    QFETCH(bool, right);
+    AddProduct("P1", "冰箱", QString(), "2.5");
+    QVERIFY(fZt->Exec("update spzl set qcs = 8, kcs = 8, kcje = 21, cbj = 2.625 where id = 'P1'"));
+    if (!right) CurUser.QuanXian[kQxChaKanChengBenMaoLi - 1] = u'0';
+    TWindows ws;
+    auto* w = ws.Open<TFrmSangPinZiLiaoGuanLi>();
+    TClientDataSet* cds = w->List->Cds1;
+    QCOMPARE(cds->FieldIndex("CBJ") >= 0, right);
+    QCOMPARE(cds->FieldIndex("KCJE") >= 0, right);
+    QStringList captions;
+    for (const TColInfo_vo& c : w->Lbzd.ColInfos) captions << c.CxXsm;
+    QCOMPARE(captions.contains(QStringLiteral("成本价")), right);
+    QCOMPARE(captions.contains(QStringLiteral("库存金额")), right);
+    if (!right) return;
+    QCOMPARE(cds->DisplayText(0, cds->FieldIndex("CBJ")), QStringLiteral("2.63"));
+    QCOMPARE(cds->DisplayText(0, cds->FieldIndex("KCJE")), QStringLiteral("21.00"));
+}
+
 // Every box a product's save writes shows the same text when the record is opened again.
 void TstJiBenZiLiao::savedFieldsLoadBack()
 {
@@ -1188,9 +1219,10 @@ void TstJiBenZiLiao::sortSettingsExport()
         QString why;
         QVERIFY2(ReadXls(out.filePath("商品.xls"), got, why), qPrintable(why));
         const TGrid want{
-            {S("进价"), S("商品名称"), S("型号规格"), S("单位"), S("售价"), S("备注"), S("助记码"), S("库存"), S("条码")},
-            {N(1), S("乙"), "", S("个"), N(0), "", "", N(0), ""},
-            {N(2), S("丙"), "", S("个"), N(0), "", "", N(0), ""},
+            {S("进价"), S("商品名称"), S("型号规格"), S("单位"), S("售价"), S("备注"), S("助记码"), S("库存"),
+             S("成本价"), S("库存金额"), S("条码")},
+            {N(1), S("乙"), "", S("个"), N(0), "", "", N(0), N(1), N(0), ""},
+            {N(2), S("丙"), "", S("个"), N(0), "", "", N(0), N(2), N(0), ""},
         };
         QCOMPARE(FirstDifference(got, want), QString());
         QCOMPARE(QDir::currentPath() + u'/', AppInfo.SetPath);

@@ -84,7 +84,7 @@ void TstColSets::everySet_data()
         QTest::newRow(name) << n << QString::fromLatin1(field) << QString::fromLatin1(value);
     };
     add("ZangTaoLbzdSet", 5, "ZTM", "DESC");
-    add("SangPinLbzdSet", 12, "SPMC", "DESC");
+    add("SangPinLbzdSet", 14, "SPMC", "DESC");
     add("WangLaiDanWeiLbzdSet", 15, "DWMC", "DESC");
     add("YuanGonLbzdSet", 14, "YGXM", "DESC");
     add("XiaoSouDanZbzdSet", 31, "DJBH", "DESC");
@@ -139,6 +139,8 @@ void TstColSets::everySet_data()
     add("XiaoSouMaoLiAnSangPinZbzdSet", 6);
     add("XiaoSouMaoLiAnDanWeiZbzdSet", 6);
     add("XiaoSouMaoLiAnJinSouRenZbzdSet", 6);
+    add("KuCunJinEAnSangPinZbzdSet", 7, "SPMC", "ASC");
+    add("KuCunJinEAnFenLeiZbzdSet", 4, "FLMC", "ASC");
 }
 
 void TstColSets::everySet()
@@ -176,8 +178,8 @@ void TstColSets::everySet()
 void TstColSets::namesAndProcedures()
 {
     QStringList names = ColSetNames();
-    QCOMPARE(names.size(), 57);
-    QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), 57);
+    QCOMPARE(names.size(), 59);
+    QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), 59);
 
     // every named procedure fills the set of its own name
     const QVector<QPair<QString, TSetFunction>> procs = {
@@ -199,7 +201,7 @@ void TstColSets::namesAndProcedures()
     TCols_vo cols = Applied(QStringLiteral("SangPinLbzdSet"));
     QVERIFY(!ApplyColSet(QStringLiteral("NoSuchZbzdSet"), cols));
     QVERIFY(!ApplyColSet(QString(), cols));
-    QCOMPARE(cols.ColCount(), 12);
+    QCOMPARE(cols.ColCount(), 14);
     QCOMPARE(cols.SortField, QStringLiteral("SPMC"));
     QVERIFY(!ColSetProcedure(QStringLiteral("NoSuchZbzdSet")));
 }
@@ -363,7 +365,7 @@ void TstColSets::columnAttributes()
     QTEST(c.CanInport, "canInport");
     QTEST(int(c.Dqfs), "dqfs");
     QVERIFY(c.Lk >= 80);   // the usual width, or wider for numbers, dates and names
-    QCOMPARE(c.Xh, 0);
+    QCOMPARE(c.Xh, index);   // the set's order, under any saved layout's
 }
 
 void TstColSets::whatAClerkLooksForFirst_data()

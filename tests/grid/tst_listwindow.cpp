@@ -199,7 +199,9 @@ void TstListWindow::listWindowRoundTrip()
           << "SortFields=DW,nosuch,DW," << "SortValues=desc,asc,asc,";
     WriteLines(file, lines);
 
-    const QStringList visible{"助记码", "商品名称", "单位", "进价", "售价", "库存", "型号规格"};
+    // 成本价 and 库存金额 came after the file: they go last
+    const QStringList visible{"助记码", "商品名称", "单位", "进价", "售价", "库存", "型号规格", "成本价",
+                              "库存金额"};
     {
         TTestListWindow w(zt.Dm(), file);
         w.show();
@@ -253,7 +255,8 @@ void TstListWindow::listWindowRoundTrip()
             d.btnSave->click();
         };
         w.ZhiLieXianShi();
-        QCOMPARE(w.Captions(), (QStringList{"助记码", "商品名称", "单位", "售价", "进价", "库存", "型号规格", "备注"}));
+        QCOMPARE(w.Captions(), (QStringList{"助记码", "商品名称", "单位", "售价", "进价", "库存", "型号规格",
+                                            "备注", "成本价", "库存金额"}));
         QCOMPARE(w.DbGrd1->FrozenCols(), 2);
         QCOMPARE(w.Width("SPMC"), 450);
 
@@ -261,7 +264,8 @@ void TstListWindow::listWindowRoundTrip()
         QHeaderView* h = w.DbGrd1->View()->horizontalHeader();
         h->resizeSection(w.Cds1->FieldIndex("DW"), 150);
         h->moveSection(h->visualIndex(w.Cds1->FieldIndex("KCS")), h->visualIndex(w.Cds1->FieldIndex("SPMC")));
-        const QStringList dragged{"助记码", "库存", "商品名称", "单位", "售价", "进价", "型号规格", "备注"};
+        const QStringList dragged{"助记码", "库存", "商品名称", "单位", "售价", "进价", "型号规格", "备注",
+                                  "成本价", "库存金额"};
         QCOMPARE(w.Captions(), dragged);
         w.ClickTitle("DW");
         QCOMPARE(w.Column("JM"), (QStringList{"pg", "li", "cz", "xj"}));
@@ -271,10 +275,13 @@ void TstListWindow::listWindowRoundTrip()
         // 导出Excel: the rows as shown
         TGrid want{{}};
         for (const QString& c : dragged) want[0] << S(c);
-        want << QStringList{S("pg"), N(10), S("苹果"), S("个"), N(3.8), N(2.5), S("红富士"), ""}
-             << QStringList{S("li"), N(0), S("梨"), S("个"), N(2.6), N(1.8), "", ""}
-             << QStringList{S("cz"), N(7), S("橙子"), S("斤"), N(4.5), N(3), S("脐橙"), ""}
-             << QStringList{S("xj"), N(5.5), S("香蕉"), S("斤"), N(2), N(1.2), S("进口"), S("熟")};
+        // a new product is valued at its 进价
+        want << QStringList{S("pg"), N(10), S("苹果"), S("个"), N(3.8), N(2.5), S("红富士"), "", N(2.5),
+                            N(25)}
+             << QStringList{S("li"), N(0), S("梨"), S("个"), N(2.6), N(1.8), "", "", N(1.8), N(0)}
+             << QStringList{S("cz"), N(7), S("橙子"), S("斤"), N(4.5), N(3), S("脐橙"), "", N(3), N(21)}
+             << QStringList{S("xj"), N(5.5), S("香蕉"), S("斤"), N(2), N(1.2), S("进口"), S("熟"), N(1.2),
+                            N(6.6)};
         QTemporaryDir out;
         for (const QString name : {"商品列表.xls", "商品列表.xlsx"}) {
             const QString path = out.filePath(name);
@@ -314,7 +321,8 @@ void TstListWindow::listWindowRoundTrip()
     // the next window finds everything as it was left
     TTestListWindow again(zt.Dm(), file);
     again.show();
-    QCOMPARE(again.Captions(), (QStringList{"助记码", "库存", "商品名称", "单位", "售价", "进价", "型号规格", "备注"}));
+    QCOMPARE(again.Captions(), (QStringList{"助记码", "库存", "商品名称", "单位", "售价", "进价", "型号规格",
+                                            "备注", "成本价", "库存金额"}));
     QCOMPARE(again.Width("DW"), 150);
     QCOMPARE(again.DbGrd1->FrozenCols(), 2);
     QCOMPARE(again.Column("JM"), (QStringList{"pg", "li", "cz", "xj"}));

@@ -303,6 +303,8 @@ void TstBaoBiaoDaYin::everyWindow_data()
         {"TFrmXiaoSouMaoLiTonJiAnSangPin", "按商品统计销售毛利报表打印"},
         {"TFrmXiaoSouMaoLiTonJiAnDanWei", "按往来单位统计销售毛利报表打印"},
         {"TFrmXiaoSouMaoLiTonJiAnJinSouRen", "按经手人统计销售毛利报表打印"},
+        {"TFrmKuCunJinEAnSangPin", "按商品统计库存金额报表打印"},
+        {"TFrmKuCunJinEAnFenLei", "按分类统计库存金额报表打印"},
     };
     for (const auto& r : rows) QTest::newRow(r[0]) << QString::fromLatin1(r[0]) << QString::fromUtf8(r[1]);
 }
@@ -359,6 +361,9 @@ void TstBaoBiaoDaYin::everyWindow()
     const QString text = NoSpace(PdfText(fPrinters->PdfOf(kPdf)));
     QVERIFY2(text.contains(NoSpace(count)), qPrintable(text));
     QVERIFY2(text.contains(NoSpace(MuBanKindTitle(w->DanJuMuBanName))), qPrintable(text));
+    // the stock value prints its cost price and value: 芬达 6 at 1.00, 6.00
+    if (cls == QLatin1String("TFrmKuCunJinEAnSangPin"))
+        QVERIFY2(text.contains(NoSpace(QStringLiteral("芬达2L瓶6.001.006.00"))), qPrintable(text));
 }
 
 QTEST_MAIN(TstBaoBiaoDaYin)

@@ -35,7 +35,7 @@ void TstMoRenMuBan::initTestCase()
     XtszInfo.SetDefaults();
     XtszInfo.GonSiMin = "前进五金";
     CurUser.QuanXian = QString(kQuanXianCount, u'1');   // cost columns in the sets, not on a template
-    QCOMPARE(MuBanKinds().size(), 12 + 29);
+    QCOMPARE(MuBanKinds().size(), 12 + 31);
 }
 
 void TstMoRenMuBan::everyKind_data()
@@ -56,9 +56,10 @@ void TstMoRenMuBan::everyKind()
     QVERIFY2(loaded.Parse(t.Serialise(), &error), qPrintable(error));
     QCOMPARE(loaded.Serialise(), t.Serialise());
     QCOMPARE(t.Title, MuBanKindTitle(kind));
-    // the reports of costs print them; nothing else does
+    // the reports of costs print them (and the stock value by product its 成本价); nothing else does
     const TBaoBiaoKind* report = BaoBiaoKindByMuBan(kind);
-    QCOMPARE(t.Serialise().contains(QStringLiteral("成本").toUtf8()), report && report->Costs);
+    QCOMPARE(t.Serialise().contains(QStringLiteral("成本").toUtf8()),
+             report && (report->Costs || kind == QLatin1String("KcJeAnSpMb")));
 
     TReportData data;
     FillSampleData(kind, data, 30);

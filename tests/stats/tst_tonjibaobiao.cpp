@@ -1,8 +1,9 @@
 // The statistics windows on posted vouchers: the voucher reports, the receivable/payable report,
 // the receivable statement and the stock record report, their rows, footers and the balances and
-// stock they must agree with.
+// stock they must agree with; the stock value by product and by category.
 //
-// ORAVEL_SCREENSHOTS=<folder> also saves pictures of the receivable statement and the sales detail report.
+// ORAVEL_SCREENSHOTS=<folder> also saves pictures of the receivable statement, the sales detail report
+// and the stock value today and at the end of last month.
 #include "Child.h"
 #include "DialogRecorder.h"
 #include "Screenshot.h"
@@ -18,6 +19,7 @@
 #include "grid/PaiXuSeZhi.h"
 #include "grid/ListGrid.h"
 #include "stats/DanJuTonJiBase.h"
+#include "stats/KuCunJinE.h"
 #include "stats/SangPinCuRuKuTonJi.h"
 #include "stats/YinSouYinFuDuiZangBase.h"
 #include "ui/FormRegistry.h"
@@ -26,6 +28,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QHeaderView>
@@ -74,6 +77,8 @@ private Q_SLOTS:
     void receivableStatementBoundaries();
     void stockRecord();
     void stockRecordFixedSort();
+    void stockValue_data();
+    void stockValue();
 
 private:
     void SetPartner(TFrmTonJiBase* w, const QString& name, const QString& guanXi = QStringLiteral("等于"));
@@ -83,6 +88,38 @@ private:
 void TstTonJiBaoBiao::initTestCase()
 {
     QVERIFY(SetUpAccountSet());
+    // The stock value's products, apart from the others (no partner, before 2012): 饮品 > 果汁;
+    // 矿泉水 in 饮品 from nothing, 橙汁 in 果汁 from 5 at 3, 柠檬水 in 果汁 never moved.
+    //   5 Nov 2011 purchase   矿泉水 10 × 4, 橙汁 10 × 5   矿泉水 10 / 40.00,  橙汁 15 / 65.00
+    //  20 Nov      sale       矿泉水 3 + 1,  橙汁 3        矿泉水  6 / 24.00,  橙汁 12 / 52.00
+    //  10 Dec      purchase   矿泉水 10 × 6                矿泉水 16 / 84.00
+    //  20 Dec      stock-take 矿泉水 -1,     橙汁 +2       矿泉水 15 / 78.75,  橙汁 14 / 60.6666
+    //   5 Mar 2012 purchase   矿泉水 5 × 7                 矿泉水 20 / 113.75
+    for (const char* sql : {
+             "insert into spfl(lbbh, lbmc, flbh, cc) values ('G1', '饮品', null, 1)",
+             "insert into spfl(lbbh, lbmc, flbh, cc) values ('G2', '果汁', 'G1', 2)",
+             "insert into spzl(id, spmc, xhgg, dw, jj, sj, lbbh) "
+             "values ('P4', '矿泉水', '550ml', '瓶', 1, 2, 'G1')",
+             "insert into spzl(id, spmc, xhgg, dw, jj, sj, lbbh, kcs, qcs, qccbj) "
+             "values ('P5', '橙汁', '1L', '瓶', 4, 8, 'G2', 5, 5, 3)",
+             "insert into spzl(id, spmc, xhgg, dw, jj, sj, lbbh) "
+             "values ('P6', '柠檬水', '1L', '瓶', 2, 4, 'G2')",
+         })
+        QVERIFY(fZt->Exec(QString::fromUtf8(sql)));
+    const struct {
+        int Kind;
+        QVector<TVLine> Lines;
+        const char* Djbh;
+        QDate Ywrq;
+    } vouchers[] = {
+        {1, {{"P4", Fx("10"), Fx("4")}, {"P5", Fx("10"), Fx("5")}}, "VG1", {2011, 11, 5}},
+        {4, {{"P4", Fx("3"), Fx("9")}, {"P5", Fx("3"), Fx("8")}, {"P4", Fx("1"), Fx("9")}}, "VS1", {2011, 11, 20}},
+        {1, {{"P4", Fx("10"), Fx("6")}}, "VG2", {2011, 12, 10}},
+        {9, {{"P4", Fx("-1"), TFixed()}, {"P5", Fx("2"), TFixed()}}, "VP1", {2011, 12, 20}},
+        {1, {{"P4", Fx("5"), Fx("7")}}, "VG3", {2012, 3, 5}},
+    };
+    for (const auto& v : vouchers) QVERIFY(!Post(*fZt, v.Kind, QString(), v.Lines, v.Djbh, v.Ywrq).isEmpty());
+    QCOMPARE(fZt->Scalar("select kcje from spzl where id = 'P5'").value<TFixed>(), Fx("60.6666"));
 }
 
 void TstTonJiBaoBiao::init()
@@ -435,6 +472,125 @@ void TstTonJiBaoBiao::stockRecordFixedSort()
     });
     QCOMPARE(kinds.mid(1), sorted);
     QCOMPARE(kinds.first(), QStringLiteral("2012-02-01|0"));
+}
+
+void TstTonJiBaoBiao::stockValue_data()
+{
+    QTest::addColumn<QString>("cls");
+    QTest::addColumn<QDate>("jzrq");   // invalid: now
+    QTest::addColumn<bool>("hideZero");
+    QTest::addColumn<bool>("yinPin");   // 饮品 with its sub-categories chosen, else everything
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("total");
+    const QString sp = QStringLiteral("TFrmKuCunJinEAnSangPin"), fl = QStringLiteral("TFrmKuCunJinEAnFenLei");
+    // product: name, stock, cost price, value; category: path, stock, value
+    QTest::newRow("now") << sp << QDate() << false << true
+                         << QStringList{"橙汁|14.00|4.33|60.67", "矿泉水|20.00|5.69|113.75",
+                                        "柠檬水|0.00|2.00|0.00"}
+                         << "174.42";
+    QTest::newRow("now, zero stock hidden")
+        << sp << QDate() << true << true << QStringList{"橙汁|14.00|4.33|60.67", "矿泉水|20.00|5.69|113.75"}
+        << "174.42";
+    QTest::newRow("end of last month")
+        << sp << QDate(2012, 2, 29) << true << true
+        << QStringList{"橙汁|14.00|4.33|60.67", "矿泉水|15.00|5.25|78.75"} << "139.42";
+    QTest::newRow("the last day's rows count")
+        << sp << QDate(2011, 12, 20) << true << true
+        << QStringList{"橙汁|14.00|4.33|60.67", "矿泉水|15.00|5.25|78.75"} << "139.42";
+    QTest::newRow("before the last purchase")
+        << sp << QDate(2011, 12, 9) << false << true
+        << QStringList{"橙汁|12.00|4.33|52.00", "矿泉水|6.00|4.00|24.00", "柠檬水|0.00|2.00|0.00"} << "76.00";
+    QTest::newRow("before any row: the opening stock")
+        << sp << QDate(2011, 11, 4) << false << true
+        << QStringList{"橙汁|5.00|3.00|15.00", "矿泉水|0.00|1.00|0.00", "柠檬水|0.00|2.00|0.00"} << "15.00";
+    QTest::newRow("before any row, zero stock hidden")
+        << sp << QDate(2011, 11, 4) << true << true << QStringList{"橙汁|5.00|3.00|15.00"} << "15.00";
+    // the top categories over all below them; the others (可乐 98 at -4.00, 雪碧 96 at -8.00, 芬达 6 at 6.00) together
+    QTest::newRow("top categories now")
+        << fl << QDate() << false << false << QStringList{"饮品|34.00|174.42", "（未分类）|200.00|-6.00"}
+        << "168.42";
+    QTest::newRow("top categories before the last purchase")
+        << fl << QDate(2011, 12, 9) << false << false
+        << QStringList{"饮品|18.00|76.00", "（未分类）|0.00|0.00"} << "76.00";
+    // below a category chosen: its own products, then each category right below it
+    QTest::newRow("categories of 饮品 now")
+        << fl << QDate() << false << true << QStringList{"饮品|20.00|113.75", "饮品 / 果汁|14.00|60.67"}
+        << "174.42";
+    QTest::newRow("categories of 饮品 before any row, zero stock hidden")
+        << fl << QDate(2011, 11, 4) << true << true << QStringList{"饮品 / 果汁|5.00|15.00"} << "15.00";
+}
+
+void TstTonJiBaoBiao::stockValue()
+{
+    QFETCH(QString, cls);
+    QFETCH(QDate, jzrq);
+    QFETCH(bool, hideZero);
+    QFETCH(bool, yinPin);
+    QFETCH(QStringList, rows);
+    QFETCH(QString, total);
+    auto* w = Open<TFrmKuCunJinE>(cls.toLatin1().constData());
+    QVERIFY(w);
+    QCOMPARE(Child<QDateEdit>(w, "DtpJzrq")->date(), QDate(2012, 3, 15));
+    if (jzrq.isValid()) {
+        Child<QRadioButton>(w, "RBtnJzrq")->setChecked(true);
+        Child<QDateEdit>(w, "DtpJzrq")->setDate(jzrq);
+    }
+    Child<QCheckBox>(w, "ChkYinCangLin")->setChecked(hideZero);
+    // 饮品 with its sub-categories, as the category chooser leaves it
+    Child<QCheckBox>(w, "ChkSangPinZiLiao")->setChecked(yinPin);
+    Child<QRadioButton>(w, "RBtnSangPinFenLei")->click();
+    Child<QLineEdit>(w, "EdtSangPinFenLei")->setText(QStringLiteral("饮品"));
+    Child<QLineEdit>(w, "EdtSangPinLbbh")->setText(QStringLiteral("G1"));
+    Child<QLineEdit>(w, "EdtSangPinFenLeiQuan")->setText(QStringLiteral("'G1','G2'"));
+    Child<QPushButton>(w, "btn5")->click();
+    QVERIFY2(fRec->Shown.isEmpty(), qPrintable(fRec->LastText()));
+    const bool byProduct = cls.endsWith(QLatin1String("SangPin"));
+    QCOMPARE(
+        Rows(w, byProduct ? QStringList{"SPMC", "KCS", "CBJ", "KCJE"} : QStringList{"FLMC", "KCS", "KCJE"}),
+        rows);
+    // the total above the result and in the footer
+    QCOMPARE(Child<QLabel>(w, "LblZongJinE")->text(), QStringLiteral("库存总金额：") + total);
+    QCOMPARE(Grid(w)->FooterText("KCJE"), total);
+    QCOMPARE(Child<TClientDataSet>(w, "CdsTonJiTiaoJian")->FieldByName(QStringLiteral("Jzrq")).AsDate(),
+             jzrq.isValid() ? jzrq : QDate(2012, 3, 15));
+    if (jzrq.isValid() || hideZero) return;
+    if (qEnvironmentVariableIsSet("ORAVEL_SCREENSHOTS") && byProduct) {
+        fArea->resize(1280, 760);
+        QVERIFY(SaveScreenshot(*fArea, "stock-value-today.png"));
+        Child<QRadioButton>(w, "RBtnJzrq")->setChecked(true);
+        Child<QDateEdit>(w, "DtpJzrq")->setDate(QDate(2012, 2, 29));
+        Child<QPushButton>(w, "btn5")->click();
+        QVERIFY(SaveScreenshot(*fArea, "stock-value-end-of-last-month.png"));
+        Child<QRadioButton>(w, "RBtnDangQian")->setChecked(true);
+    }
+
+    // now and without conditions the total is the products' stored value
+    Child<QCheckBox>(w, "ChkSangPinZiLiao")->setChecked(false);
+    Child<QPushButton>(w, "btn5")->click();
+    QCOMPARE(w->ZongJinE(), fZt->Scalar("select sum(kcje) from spzl").value<TFixed>());
+    // at the end of last month: 芬达 at its last row up to then
+    Child<QRadioButton>(w, "RBtnJzrq")->setChecked(true);
+    Child<QDateEdit>(w, "DtpJzrq")->setDate(QDate(2012, 2, 29));
+    Child<QPushButton>(w, "btn5")->click();
+    QVERIFY2(fRec->Shown.isEmpty(), qPrintable(fRec->LastText()));
+    if (!byProduct) {
+        // the models holding "1" (compared with like '%1%', the operator's text as typed): 橙汁, 柠檬水, 雪碧
+        Child<QRadioButton>(w, "RBtnJzrq")->setChecked(false);
+        Child<QRadioButton>(w, "RBtnDangQian")->setChecked(true);
+        Child<QCheckBox>(w, "ChkSangPinZiLiao")->setChecked(true);
+        Child<QRadioButton>(w, "RBtnSangPinMin")->click();
+        Child<QCheckBox>(w, "ChkXinHao")->setChecked(true);
+        Child<QComboBox>(w, "CbbSangPinXinHaoGx")->setCurrentText(QStringLiteral("包含"));
+        Child<QLineEdit>(w, "EdtSangPinXinHao")->setText(QStringLiteral("1"));
+        Child<QPushButton>(w, "btn5")->click();
+        QVERIFY2(fRec->Shown.isEmpty(), qPrintable(fRec->LastText()));
+        QCOMPARE(Rows(w, {"FLMC", "KCS", "KCJE"}),
+                 (QStringList{"饮品|14.00|60.67", "（未分类）|96.00|-8.00"}));
+        return;
+    }
+    QVERIFY(Result(w).Locate(QStringLiteral("SPMC"), {QStringLiteral("芬达")}));
+    QCOMPARE(Result(w).FieldByName(QStringLiteral("KCS")).AsFixed(), Fx("6"));
+    QCOMPARE(Result(w).FieldByName(QStringLiteral("KCJE")).AsFixed(), Fx("6"));
 }
 
 QTEST_MAIN(TstTonJiBaoBiao)
