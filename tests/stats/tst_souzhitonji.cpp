@@ -609,10 +609,11 @@ void TstSouZhiTonJi::printCopyInGridOrder()
 void TstSouZhiTonJi::menuOpensAndRunsEveryWindow()
 {
     // every window of rights 108 to 113 and the profit windows open from the menu and run each of
-    // their statements
+    // their statements (the stock value windows, of the same right, are of another family)
     QStringList opened;
     for (const TMenuEntry& e : MainMenuEntries()) {
         if ((e.Right < 108 || e.Right > 113) && e.Right != kQxChaKanChengBenMaoLi) continue;
+        if (e.ClassName.startsWith(QLatin1String("TFrmKuCunJinE"))) continue;
         auto* w = OpenSz(e.ClassName.toLatin1().constData());
         QVERIFY2(w, qPrintable(e.ClassName));
         QCOMPARE(w->TonJiQx, e.Right);
