@@ -9,6 +9,7 @@
 #include "core/PinYin.h"
 #include "core/SafeCall.h"
 #include "core/SqlText.h"
+#include "basicdata/SangPinZiLiao.h"
 #include "data/SuJuMuKuai.h"
 #include "grid/MyStringGrid2.h"
 #include "ui/UiHelpers.h"
@@ -87,16 +88,44 @@ QString CellText(const TSheetValue& cell)
 }
 
 // 期初成本价: an empty cell leaves it to the table, which takes the product's 进价; a price
-// below zero fails the row.
+// below zero fails the row. The stock limits likewise.
 const QLatin1String kOpeningCost("qccbj");
 
-bool OpeningCostCell(const TSheetValue& cell, QString& sql)
+bool NullOrNotNegativeCell(const TSheetValue& cell, QString& sql)
 {
     if (CellText(cell).isEmpty()) {
         sql = QStringLiteral("null");
         return true;
     }
     return !sql.startsWith(u'-');
+}
+
+// 库存下限, 库存上限: an empty cell is no limit; a limit below zero, or an upper one below the
+// lower one, fails the row. Sheets made before the limits existed lack them.
+const QLatin1String kLowerLimit("kcxx");
+const QLatin1String kUpperLimit("kcsx");
+
+bool OptionalColumn(const QString& field)
+{
+    for (const QLatin1String f : {kOpeningCost, kLowerLimit, kUpperLimit})
+        if (field.compare(f, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+int FieldAt(const QStringList& fields, QLatin1String name)
+{
+    return fields.indexOf(QRegularExpression(QStringLiteral("^") + name + QStringLiteral("$"),
+                                             QRegularExpression::CaseInsensitiveOption));
+}
+
+bool LimitsCells(const QStringList& values, int lowerAt, int upperAt)
+{
+    // values[0] is the key
+    const auto limit = [&](int at) {
+        return at < 0 || values[at + 1] == QLatin1String("null") ? std::optional<TFixed>()
+                                                                 : TFixed::Parse(values[at + 1]);
+    };
+    return KuCunXianError(limit(lowerAt), limit(upperAt)).isEmpty();
 }
 
 } // namespace
@@ -337,7 +366,7 @@ bool TFrmExcelImport::BuildMapping()
         const QString xlsFd = StrGrd1->Cells(2, r);
         // sheets made before the opening cost price existed lack it: left empty, the products
         // take their 预设进价 as when the cell is empty
-        if (xlsFd.isEmpty() && c.DbZdm.compare(kOpeningCost, Qt::CaseInsensitive) == 0) continue;
+        if (xlsFd.isEmpty() && OptionalColumn(c.DbZdm)) continue;
         if (fTable.ColumnOf(xlsFd) < 0) {
             TiShiKuang(QStringLiteral("第") + QString::number(r) + QStringLiteral("个映射字段在Excel文件中不存在！"));
             return false;
@@ -402,8 +431,8 @@ void TFrmExcelImport::Import()
         fields << m.TbFd;
         columns << fTable.ColumnOf(m.XlsFd);
     }
-    const int qccbjAt = fields.indexOf(QRegularExpression(QStringLiteral("^") + kOpeningCost + QStringLiteral("$"),
-                                                          QRegularExpression::CaseInsensitiveOption));
+    const int qccbjAt = FieldAt(fields, kOpeningCost);
+    const int lowerAt = FieldAt(fields, kLowerLimit), upperAt = FieldAt(fields, kUpperLimit);
     // an empty or unmapped 助记码 is made from the name's pinyin initials
     const int nameAt = fields.indexOf(QRegularExpression(QStringLiteral("^(spmc|dwmc|ygxm)$"),
                                                          QRegularExpression::CaseInsensitiveOption));
@@ -436,9 +465,10 @@ void TFrmExcelImport::Import()
         for (int i = 0; i < YinSeArr.size() && ok; ++i) {
             QString value;
             ok = CellToSql(row[columns[i]], YinSeArr[i].Sjlx, YinSeArr[i].XSWS, value);
-            if (ok && i == qccbjAt) ok = OpeningCostCell(row[columns[i]], value);
+            if (ok && (i == qccbjAt || i == lowerAt || i == upperAt)) ok = NullOrNotNegativeCell(row[columns[i]], value);
             values << value;
         }
+        if (ok) ok = LimitsCells(values, lowerAt, upperAt);
         if (!ok) continue;   // a cell that is no value of its column: the row is not written
         if (nameAt >= 0 && (addJm || CellText(row[columns[jmAt]]).trimmed().isEmpty())) {
             const QString jm = QuotedStr(PinYinJianMa(CellText(row[columns[nameAt]])).left(kJmLength));

@@ -348,7 +348,7 @@ void TstExcelImport::mappingChecks()
     QVERIFY(WriteSheet(path, data));
     TDialogRecorder rec;
     RunImport("product", [&](TFrmExcelImport& f) {
-        QCOMPARE(f.StrGrd1->RowCount(), 9);   // eight importable columns
+        QCOMPARE(f.StrGrd1->RowCount(), 11);   // ten importable columns
         QCOMPARE(f.StrGrd1->Cells(1, 3), QStringLiteral("单位"));
         f.btnImport->click();
         QCOMPARE(Messages(rec), QStringList{"请打开一个Excel文件！"});
@@ -365,10 +365,11 @@ void TstExcelImport::mappingChecks()
     });
     QCOMPARE(fZt->Scalar("select count(*) from spzl").toInt(), 0);
 
-    // a sheet made before 期初成本价 existed: its row stays empty, the product takes its 进价
+    // a sheet made before 期初成本价 and the stock limits existed: their rows stay empty, the
+    // product takes its 进价 and has no limits
     TSheetData older;
     older.Captions = ImportCaptions(SangPinLbzdSet);
-    QVERIFY(older.Captions.removeAll(QStringLiteral("期初成本价")) == 1);
+    for (const char* c : {"期初成本价", "库存下限", "库存上限"}) QVERIFY(older.Captions.removeAll(QString::fromUtf8(c)) == 1);
     older.Rows = {{QStringLiteral("冰箱"), QString(), QStringLiteral("台"), QStringLiteral("2.5")}};
     const QString olderPath = fDir.filePath("older.xlsx");
     QVERIFY(WriteSheet(olderPath, older));
@@ -378,8 +379,8 @@ void TstExcelImport::mappingChecks()
         QCOMPARE(f.StrGrd1->Cells(2, 8), QString());
     });
     QCOMPARE(Messages(rec), QStringList{Summary(1, 0)});
-    QCOMPARE(fZt->Rows("select spmc, cast(jj as varchar(20)), cast(qccbj as varchar(20)) from spzl"),
-             (QList<QVariantList>{{"冰箱", "2.5000", "2.5000"}}));
+    QCOMPARE(fZt->Rows("select spmc, cast(jj as varchar(20)), cast(qccbj as varchar(20)), kcxx, kcsx from spzl"),
+             (QList<QVariantList>{{"冰箱", "2.5000", "2.5000", QVariant(), QVariant()}}));
 }
 
 void TstExcelImport::roundTrip_data()
@@ -508,6 +509,7 @@ void TstExcelImport::cells_data()
     QTest::addColumn<QVariant>("cell");
     QTest::addColumn<QString>("stored");   // cast to text; "<fail>" when the row fails, "<null>"
     QTest::addColumn<QVariant>("jj");        // the 进价 cell of the row (products)
+    QTest::addColumn<QVariant>("kcxx");      // the 库存下限 cell of the row (products)
     const QVariant empty;
     const struct {
         const char* name;
@@ -516,6 +518,7 @@ void TstExcelImport::cells_data()
         QVariant cell;
         const char* stored;
         QVariant jj;
+        QVariant kcxx;
     } cases[] = {
         {"phone number", "employee", "手机号码", 13800138000.0, "13800138000"},
         {"quote", "employee", "员工姓名", QStringLiteral("O'Brien"), "O'Brien"},
@@ -539,12 +542,22 @@ void TstExcelImport::cells_data()
         {"zero opening cost price", "product", "期初成本价", 0.0, "0.0000", 12.5},
         {"negative opening cost price", "product", "期初成本价", -1.0, "<fail>", 12.5},
         {"opening cost price word", "product", "期初成本价", QStringLiteral("abc"), "<fail>", 12.5},
+        {"lower limit", "product", "库存下限", 5.0, "5.0000"},
+        {"lower limit rounded", "product", "库存下限", 5.126, "5.1300"},
+        {"empty lower limit is none", "product", "库存下限", empty, "<null>"},
+        {"negative lower limit", "product", "库存下限", -1.0, "<fail>"},
+        {"lower limit word", "product", "库存下限", QStringLiteral("abc"), "<fail>"},
+        {"empty upper limit is none", "product", "库存上限", empty, "<null>", empty, 5.0},
+        {"negative upper limit", "product", "库存上限", -0.01, "<fail>"},
+        {"upper limit above lower", "product", "库存上限", 10.0, "10.0000", empty, 5.0},
+        {"upper limit at lower", "product", "库存上限", 5.0, "5.0000", empty, 5.0},
+        {"upper limit below lower", "product", "库存上限", 4.99, "<fail>", empty, 5.0},
     };
     for (const auto& c : cases)
         for (const char* ext : {"xls", "xlsx"})
             QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(c.name), QLatin1String(ext))))
                 << QString::fromUtf8(c.kind) << QString::fromUtf8(c.caption) << c.cell
-                << QString::fromUtf8(c.stored) << c.jj;
+                << QString::fromUtf8(c.stored) << c.jj << c.kcxx;
 }
 
 // Every cell converted to its column's type; a cell that is no such value fails its row.
@@ -555,6 +568,7 @@ void TstExcelImport::cells()
     QFETCH(QVariant, cell);
     QFETCH(QString, stored);
     QFETCH(QVariant, jj);
+    QFETCH(QVariant, kcxx);
     const TKindDef k = Kind(kind);
     TSheetData data;
     data.Captions = ImportCaptions(k.Cols);
@@ -564,6 +578,7 @@ void TstExcelImport::cells()
     QVERIFY(col >= 0);
     row[col] = cell;
     if (jj.isValid()) row[data.Captions.indexOf(QStringLiteral("进价"))] = jj;
+    if (kcxx.isValid()) row[data.Captions.indexOf(QStringLiteral("库存下限"))] = kcxx;
     data.Rows = {row};
     const QString path = fDir.filePath(QStringLiteral("cells.") + QString::fromLatin1(QTest::currentDataTag()).section(' ', -1));
     QVERIFY(WriteSheet(path, data));

@@ -197,6 +197,8 @@ private Q_SLOTS:
     void addCopyModify();
     void openingCostPrice_data();
     void openingCostPrice();
+    void stockLimits_data();
+    void stockLimits();
     void savedFieldsLoadBack();
     void jianMaFromName_data();
     void jianMaFromName();
@@ -719,6 +721,83 @@ void TstJiBenZiLiao::openingCostPrice()
     QCOMPARE(rows[0][2].value<TFixed>(), *TFixed::Parse(cbj));
 }
 
+void TstJiBenZiLiao::stockLimits_data()
+{
+    QTest::addColumn<bool>("modify");
+    QTest::addColumn<QString>("lower");
+    QTest::addColumn<QString>("upper");
+    QTest::addColumn<QString>("message");   // empty: saved
+    QTest::addColumn<QString>("kcxx");      // stored afterwards, "null" for none
+    QTest::addColumn<QString>("kcsx");
+    // P1 is stored with 下限 2 and 上限 8
+    QTest::newRow("new, none") << false << "" << "" << "" << "null" << "null";
+    QTest::newRow("new, both, rounded") << false << "5" << "20.126" << "" << "5" << "20.13";
+    QTest::newRow("new, lower only") << false << "5" << "" << "" << "5" << "null";
+    QTest::newRow("new, upper only") << false << "" << "0" << "" << "null" << "0";
+    QTest::newRow("new, equal") << false << "7" << "7" << "" << "7" << "7";
+    QTest::newRow("new, negative lower") << false << "-1" << "" << "库存下限不能为负数！" << "" << "";
+    QTest::newRow("new, negative upper") << false << "" << "-0.01" << "库存上限不能为负数！" << "" << "";
+    QTest::newRow("new, crossed") << false << "5" << "4.99" << "库存上限不能小于库存下限！" << "" << "";
+    QTest::newRow("new, word") << false << "abc" << "" << "库存下限必须是数字！" << "" << "";
+    QTest::newRow("modify, changed") << true << "3" << "9" << "" << "3" << "9";
+    QTest::newRow("modify, emptied") << true << "" << "" << "" << "null" << "null";
+    QTest::newRow("modify, crossed keeps them") << true << "9" << "8" << "库存上限不能小于库存下限！" << "2" << "8";
+}
+
+// 库存下限 and 库存上限: loaded, checked and saved; empty is no limit.
+void TstJiBenZiLiao::stockLimits()
+{
+    QFETCH(bool, modify);
+    QFETCH(QString, lower);
+    QFETCH(QString, upper);
+    QFETCH(QString, message);
+    QFETCH(QString, kcxx);
+    QFETCH(QString, kcsx);
+    AddProduct("P1", "冰箱", QString(), "2.5");
+    QVERIFY(fZt->Exec("update spzl set kcxx = 2, kcsx = 8 where id = 'P1'"));
+    TDialogRecorder rec;
+    TWindows ws;
+    auto* w = ws.Open<TFrmSangPinZiLiaoGuanLi>();
+    OnDialog([&](TFrmJiBenZiLiaoXinXiBase& f) {
+        auto& d = dynamic_cast<TFrmSangPinZiLiaoXinXi&>(f);
+        QCOMPARE(d.edtKcxx->text(), modify ? QStringLiteral("2.00") : QString());
+        QCOMPARE(d.edtKcsx->text(), modify ? QStringLiteral("8.00") : QString());
+        if (!modify) d.edtSpmc->setText("新品");
+        d.chkAfterSaveAdd->setChecked(false);
+        d.edtKcxx->setText(lower);
+        d.edtKcsx->setText(upper);
+        d.btnBc->click();
+        if (message.isEmpty()) {
+            QCOMPARE(rec.Texts(), QStringList{"保存成功！"});
+            QVERIFY(DialogClosed(d));
+            return;
+        }
+        QCOMPARE(rec.Texts(), QStringList{message});
+        QVERIFY(!DialogClosed(d));
+        d.btnQx->click();
+    });
+    if (modify) {
+        SelectRow(w, "ID", "P1");
+        w->XiuGai();
+    } else {
+        w->btnTj->click();
+    }
+    const QString id = modify ? QStringLiteral("'P1'") : QStringLiteral("(select id from spzl where spmc = '新品')");
+    const QList<QVariantList> rows = fZt->Rows("select kcxx, kcsx from spzl where id = " + id);
+    if (kcxx.isEmpty()) {
+        QCOMPARE(rows.size(), 0);
+        return;
+    }
+    QCOMPARE(rows.size(), 1);
+    for (int i = 0; i < 2; ++i) {
+        const QString want = i == 0 ? kcxx : kcsx;
+        if (want == QLatin1String("null"))
+            QVERIFY(rows[0][i].isNull());
+        else
+            QCOMPARE(rows[0][i].value<TFixed>(), *TFixed::Parse(want));
+    }
+}
+
 // Every box a product's save writes shows the same text when the record is opened again.
 void TstJiBenZiLiao::savedFieldsLoadBack()
 {
@@ -736,8 +815,9 @@ void TstJiBenZiLiao::savedFieldsLoadBack()
     OnDialog([&](TFrmJiBenZiLiaoXinXiBase& f) {
         auto& d = dynamic_cast<TFrmSangPinZiLiaoXinXi&>(f);
         d.chkAfterSaveAdd->setChecked(false);
-        const QStringList typed{"bx01", "冰箱", "BCD-1", "台", "12.346", "20", "8.5", "O'Neil"};
-        const QList<QLineEdit*> edits{d.edtJm, d.edtSpmc, d.edtXhgg, d.edtDw, d.edtJj, d.edtSj, d.edtQccbj, d.edtBz};
+        const QStringList typed{"bx01", "冰箱", "BCD-1", "台", "12.346", "20", "8.5", "O'Neil", "5", ""};
+        const QList<QLineEdit*> edits{d.edtJm, d.edtSpmc, d.edtXhgg, d.edtDw, d.edtJj,
+                                      d.edtSj, d.edtQccbj, d.edtBz, d.edtKcxx, d.edtKcsx};
         for (int i = 0; i < edits.size(); ++i) edits[i]->setText(typed[i]);
         d.btnBc->click();
         saved = boxes(d);   // as the save wrote them (prices rewritten)
@@ -746,6 +826,8 @@ void TstJiBenZiLiao::savedFieldsLoadBack()
     w->btnTj->click();
     QCOMPARE(rec.Texts(), QStringList{"保存成功！"});
     QCOMPARE(saved.value("edtQccbj"), QStringLiteral("8.50"));
+    QCOMPARE(saved.value("edtKcxx"), QStringLiteral("5.00"));
+    QCOMPARE(saved.value("edtKcsx"), QString());
     DeliverNotifications();
     OnDialog([&](TFrmJiBenZiLiaoXinXiBase& f) {
         auto& d = dynamic_cast<TFrmSangPinZiLiaoXinXi&>(f);
@@ -984,7 +1066,7 @@ void TstJiBenZiLiao::tabOrder_data()
     QTest::addColumn<bool>("partner");
     QTest::addColumn<QStringList>("order");
     QTest::newRow("product") << false
-                             << QStringList{"edtJm", "edtSpmc", "edtXhgg", "edtLb", "btnLb", "edtDw", "edtJj", "edtSj", "edtQccbj", "edtBz"};
+                             << QStringList{"edtJm", "edtSpmc", "edtXhgg", "edtLb", "btnLb", "edtDw", "edtJj", "edtSj", "edtQccbj", "edtKcxx", "edtKcsx", "edtBz"};
     QTest::newRow("partner") << true
                              << QStringList{"edtJm", "edtDwmc", "edtLb", "btnLb", "edtLxr", "edtLxdh", "edtCz", "edtLxdz",
                                             "edtDzyx", "edtKhh", "edtZh", "edtSh", "edtBz"};
@@ -1157,9 +1239,10 @@ void TstJiBenZiLiao::sortSettingsExport()
         QString why;
         QVERIFY2(ReadXls(out.filePath("商品.xls"), got, why), qPrintable(why));
         const TGrid want{
-            {S("进价"), S("商品名称"), S("型号规格"), S("单位"), S("售价"), S("备注"), S("助记码"), S("库存")},
-            {N(1), S("乙"), "", S("个"), N(0), "", "", N(0)},
-            {N(2), S("丙"), "", S("个"), N(0), "", "", N(0)},
+            {S("进价"), S("商品名称"), S("型号规格"), S("单位"), S("售价"), S("备注"), S("助记码"), S("库存"),
+             S("库存下限"), S("库存上限")},
+            {N(1), S("乙"), "", S("个"), N(0), "", "", N(0), "", ""},
+            {N(2), S("丙"), "", S("个"), N(0), "", "", N(0), "", ""},
         };
         QCOMPARE(FirstDifference(got, want), QString());
         QCOMPARE(QDir::currentPath() + u'/', AppInfo.SetPath);

@@ -300,6 +300,13 @@ void TstSchema::errorTexts_data()
     QTest::newRow("product in use") << QStringList{"insert into sprkdzb(lsh, djbh, ywrq) values ('r', 'R1', '2026-12-1')",
                                                    "insert into sprkdcb(lsh, xh, spid, sl) values ('r', 1, 'p1', 1)"}
                                     << "delete from spzl where id = 'p1'" << "foreign key" << "";
+    // stock limits: none below zero, the upper one not below the lower one
+    QTest::newRow("negative lower limit") << QStringList{} << "update spzl set kcxx = -1 where id = 'p1'"
+                                          << "chk_spzl_kcxsx" << "";
+    QTest::newRow("negative upper limit") << QStringList{} << "update spzl set kcsx = -0.0001 where id = 'p1'"
+                                          << "chk_spzl_kcxsx" << "";
+    QTest::newRow("crossed limits") << QStringList{} << "update spzl set kcxx = 5, kcsx = 4.9999 where id = 'p1'"
+                                    << "chk_spzl_kcxsx" << "";
 }
 
 void TstSchema::errorTexts()
