@@ -70,9 +70,10 @@ const TBaoBiaoKind kKinds[] = {
     {"XsMlTjAnJsrMb", u"按经手人统计销售毛利报表", "XiaoSouMaoLiAnJinSouRenZbzdSet", kTonJi,
      "TFrmXiaoSouMaoLiTonJiAnJinSouRenDaYin", u"按经手人统计销售毛利报表打印", true},
     {"SpBqMb", u"商品标签", "SangPinBiaoQianZbzdSet", "", "TFrmSangPinBiaoQianDaYin", u"商品标签打印"},
+    {"KcYjMb", u"库存预警", "KuCunYuJingZbzdSet", kTonJi, "TFrmKuCunYuJingDaYin", u"库存预警打印"},
 };
 
-static_assert(std::size(kKinds) == int(TBaoBiao::SpBq) + 1);
+static_assert(std::size(kKinds) == int(TBaoBiao::KcYj) + 1);
 
 } // namespace
 

@@ -12,6 +12,7 @@ enum class TBaoBiao : int {
     SpXsQkTjAnSj, SpXsQkTjAnSp, SpCgQkTjAnSj, SpCgQkTjAnSp, SpCrkTj,
     XsMlTjAnSj, XsMlTjAnSp, XsMlTjAnDw, XsMlTjAnJsr,
     SpBq,   // product labels, printed from the product list
+    KcYj,   // stock alert
 };
 
 struct TBaoBiaoKind {

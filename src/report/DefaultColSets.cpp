@@ -335,6 +335,11 @@ const std::vector<TColSetDef>& Sets()
         {"XiaoSouMaoLiAnSangPinZbzdSet", nullptr, nullptr, MaoLiCols({"SP", u"商品", "S M"})},
         {"XiaoSouMaoLiAnDanWeiZbzdSet", nullptr, nullptr, MaoLiCols({"DWM", u"往来单位", "S M"})},
         {"XiaoSouMaoLiAnJinSouRenZbzdSet", nullptr, nullptr, MaoLiCols({"JSR", u"经手人", "S"})},
+        {"KuCunYuJingZbzdSet", "SPMC", "ASC", {
+            {"SPID", nullptr, "H X"}, {"SPMC", u"商品名称", "M"}, {"XHGG", u"型号规格", ""}, {"DW", u"单位", ""},
+            {"LBMC", u"类别", ""}, {"KCS", u"库存", "nQ"}, {"KCXX", u"库存下限", "nQ"}, {"KCSX", u"库存上限", "nQ"},
+            {"ZT", u"状态", ""}, {"JYCGL", u"建议采购量", "nQ"},
+        }},
     };
     return sets;
 }

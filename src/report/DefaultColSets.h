@@ -44,7 +44,8 @@ bool FooterRatio(const QString& field, QString& numerator, QString& denominator)
     X(SangPinXiaoSouAnSangPinZbzdSet) X(SangPinCaiGouAnShiJianZbzdSet)                          \
     X(SangPinCaiGouAnSangPinZbzdSet)                                                            \
     X(XiaoSouMaoLiAnShiJianZbzdSet) X(XiaoSouMaoLiAnSangPinZbzdSet)                             \
-    X(XiaoSouMaoLiAnDanWeiZbzdSet) X(XiaoSouMaoLiAnJinSouRenZbzdSet) X(SangPinBiaoQianZbzdSet)
+    X(XiaoSouMaoLiAnDanWeiZbzdSet) X(XiaoSouMaoLiAnJinSouRenZbzdSet) X(SangPinBiaoQianZbzdSet) \
+    X(KuCunYuJingZbzdSet)
 
 #define ORAVEL_DECLARE_COL_SET(name) void name(TCols_vo& LbzdVar);
 ORAVEL_COL_SETS(ORAVEL_DECLARE_COL_SET)

@@ -45,6 +45,7 @@ protected:
     bool GetGrpWangLaiDanWeiNeedTiShi(QString& text, QRect& anchor, int& width) override;
     bool FormEnter() override;
     void FormClose() override;
+    void FillNewLines() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
