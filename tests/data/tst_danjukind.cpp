@@ -106,7 +106,7 @@ void TstDanJuKind::reportKinds()
 {
     int n = 0;
     const TBaoBiaoKind* reports = BaoBiaoKinds(n);
-    QCOMPARE(n, 29);
+    QCOMPARE(n, 30);
     const QStringList all = MuBanKinds();
     for (int i = 0; i < n; ++i) {
         const TBaoBiaoKind& r = reports[i];

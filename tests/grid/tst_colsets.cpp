@@ -4,6 +4,7 @@
 
 #include "core/AppInfo.h"
 #include "data/FbConnection.h"
+#include "data/KuCunYuJing.h"
 #include "data/ZangTaoLieBiao.h"
 #include "report/DefaultColSets.h"
 
@@ -139,6 +140,7 @@ void TstColSets::everySet_data()
     add("XiaoSouMaoLiAnSangPinZbzdSet", 6);
     add("XiaoSouMaoLiAnDanWeiZbzdSet", 6);
     add("XiaoSouMaoLiAnJinSouRenZbzdSet", 6);
+    add("KuCunYuJingZbzdSet", 10, "SPMC", "ASC");
 }
 
 void TstColSets::everySet()
@@ -176,8 +178,8 @@ void TstColSets::everySet()
 void TstColSets::namesAndProcedures()
 {
     QStringList names = ColSetNames();
-    QCOMPARE(names.size(), 57);
-    QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), 57);
+    QCOMPARE(names.size(), 58);
+    QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), 58);
 
     // every named procedure fills the set of its own name
     const QVector<QPair<QString, TSetFunction>> procs = {
@@ -199,7 +201,7 @@ void TstColSets::namesAndProcedures()
     TCols_vo cols = Applied(QStringLiteral("SangPinLbzdSet"));
     QVERIFY(!ApplyColSet(QStringLiteral("NoSuchZbzdSet"), cols));
     QVERIFY(!ApplyColSet(QString(), cols));
-    QCOMPARE(cols.ColCount(), 11);
+    QCOMPARE(cols.ColCount(), 13);
     QCOMPARE(cols.SortField, QStringLiteral("SPMC"));
     QVERIFY(!ColSetProcedure(QStringLiteral("NoSuchZbzdSet")));
 }
@@ -255,6 +257,7 @@ void TstColSets::fieldsExist_data()
     add("SouKuanDanJuBaoBiaoZbzdSet", "SKDZBST");
     add("FuKuanDanJuBaoBiaoZbzdSet", "FKDZBST");
     add("SangPinCuRuKuTonJiZbzdSet", "SPCRKJLST");
+    add("KuCunYuJingZbzdSet", KuCunYuJingTable());
 }
 
 void TstColSets::fieldsExist()
