@@ -253,6 +253,11 @@ void TstTuXinCanDan::stockAlertCount()
     QVERIFY(b);
     fPage->ActivePage(3);
     QTRY_COMPARE(b->text(), QStringLiteral("库存预警(3)"));
+    if (qEnvironmentVariableIsSet("ORAVEL_SCREENSHOTS")) {
+        fMain->resize(1280, 800);
+        QTest::qWait(100);
+        QVERIFY(SaveScreenshot(*fMain, "start-page-warehouse.png"));
+    }
     // stock changed by a write that tells the windows
     TCommandInfo cmd;
     cmd.MessageID = kCmdRecordChanged;

@@ -2,7 +2,8 @@
 // the receivable statement and the stock record report, their rows, footers and the balances and
 // stock they must agree with.
 //
-// ORAVEL_SCREENSHOTS=<folder> also saves pictures of the receivable statement and the sales detail report.
+// ORAVEL_SCREENSHOTS=<folder> also saves pictures of the receivable statement, the sales detail report,
+// the stock alert and the purchase voucher it fills.
 #include "Child.h"
 #include "DialogRecorder.h"
 #include "Screenshot.h"
@@ -151,7 +152,7 @@ private Q_SLOTS:
 
 private:
     // What "生成采购入库单" of `w` filled: "商品名称|数量|单价|金额" per line; "<none>" when no voucher opened.
-    QStringList PurchaseLines(TFrmKuCunYuJing* w);
+    QStringList PurchaseLines(TFrmKuCunYuJing* w, const char* picture = nullptr);
     void SetPartner(TFrmTonJiBase* w, const QString& name, const QString& guanXi = QStringLiteral("等于"));
 
 };
@@ -534,6 +535,10 @@ void TstTonJiBaoBiao::stockAlert()
     QCOMPARE(Grid(w)->FooterText("JYCGL"), QStringLiteral("24.75"));
     QCOMPARE(Text(w, 0, "KCXX"), QStringLiteral("5.00"));
     QCOMPARE(Text(w, 1, "KCSX"), QString());   // no upper limit
+    if (qEnvironmentVariableIsSet("ORAVEL_SCREENSHOTS")) {
+        fArea->resize(1280, 760);
+        QVERIFY(SaveScreenshot(*fArea, "stock-alert.png"));
+    }
 
     // a category with its sub-categories, then alone
     SetCategory(w, QStringLiteral("饮品"), QStringLiteral("Y1"), QStringLiteral("'Y1','Y2'"), true);
@@ -552,7 +557,7 @@ void TstTonJiBaoBiao::stockAlert()
     QVERIFY(QFile::exists(dir.filePath("预警.xls")));
 }
 
-QStringList TstTonJiBaoBiao::PurchaseLines(TFrmKuCunYuJing* w)
+QStringList TstTonJiBaoBiao::PurchaseLines(TFrmKuCunYuJing* w, const char* picture)
 {
     QStringList lines{QStringLiteral("<none>")};
     TFrmBase::ModalHook = [&](TFrmBase& f) {
@@ -570,6 +575,10 @@ QStringList TstTonJiBaoBiao::PurchaseLines(TFrmKuCunYuJing* w)
                 lines << QStringList{g->Cells(col("商品名称"), r), g->Cells(col("数量"), r), g->Cells(col("单价"), r),
                                      g->Cells(col("金额"), r)}
                              .join(u'|');
+        if (picture) {
+            f.resize(1008, 614);
+            QVERIFY(SaveScreenshot(f, picture));
+        }
     };
     Child<QPushButton>(w, "btnCgRk")->click();
     TFrmBase::ModalHook = nullptr;
@@ -589,7 +598,7 @@ void TstTonJiBaoBiao::stockAlertPurchaseVoucher()
     fRec->Clear();
     Child<QPushButton>(w, "btn5")->click();
     // nothing picked: every row below its lower limit, in the window's order, at 进价
-    QCOMPARE(PurchaseLines(w), QStringList({"A低于下限|18.00|4.50|81.00", "B低于下限无上限|3.00|0.00|0.00",
+    QCOMPARE(PurchaseLines(w, "stock-alert-purchase.png"), QStringList({"A低于下限|18.00|4.50|81.00", "B低于下限无上限|3.00|0.00|0.00",
                                             "I负库存|2.00|1.20|2.40", "J小数|1.75|10.00|17.50"}));
     // picked rows: those with something to buy
     const auto pick = [&](const QStringList& names) {
