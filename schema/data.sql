@@ -1467,6 +1467,15 @@ JOIN xsdzb z ON z.lsh = a.lsh
 LEFT JOIN spcrkjl r ON r.djlsh = a.lsh AND r.xh = a.xh AND r.djlx = z.djlx
 WHERE z.yx = 1 AND z.ysh = 1 AND z.djlx IN (4, 5);
 
+/* ---------------------------------------------------------------------
+   Barcodes: spzl.tm (条码), unique among the products that have one (an
+   empty text counts as none). A scan looks a product up by the same
+   expression, so it reads the index.
+   --------------------------------------------------------------------- */
+
+ALTER TABLE spzl ADD tm VARCHAR(50);
+CREATE UNIQUE INDEX UNQ_SPZL_TM ON spzl COMPUTED BY (NULLIF(tm, ''));
+
 /* Stock limits per product: kcxx 库存下限, kcsx 库存上限 (null: no limit).
    Read by: the product list and dialog, the stock alert window. */
 ALTER TABLE spzl ADD kcxx NUMERIC(18,4);

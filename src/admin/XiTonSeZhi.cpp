@@ -45,6 +45,22 @@ QSpinBox* Spin(QWidget* parent, const char* name, int min, int max)
     return s;
 }
 
+// A page `title` of `tabs` with one check box and a note under it.
+QCheckBox* CheckPage(QTabWidget* tabs, const QString& title, const char* name, const QString& text, const QString& note)
+{
+    auto* page = new QWidget(tabs);
+    auto* lay = new QVBoxLayout(page);
+    auto* box = new QCheckBox(text, page);
+    box->setObjectName(QLatin1String(name));
+    auto* label = new QLabel(note, page);
+    label->setWordWrap(true);
+    lay->addWidget(box);
+    lay->addWidget(label);
+    lay->addStretch(1);
+    tabs->addTab(page, title);
+    return box;
+}
+
 // "保存" and "取消" at the bottom right of `root`.
 void SaveCancel(QWidget* w, QVBoxLayout* root, QPushButton*& save, QPushButton*& cancel)
 {
@@ -198,16 +214,10 @@ TFrmPuTonSeZhi::TFrmPuTonSeZhi(QWidget* parent) : TFrmBase(parent)
     lay->addLayout(rows);
     lay->addStretch(1);
     tabs->addTab(page, QStringLiteral("实时提示"));
-    auto* stock = new QWidget(tabs);
-    auto* stockLay = new QVBoxLayout(stock);
-    ChkFuKuCun = new QCheckBox(QStringLiteral("允许负库存"), stock);
-    ChkFuKuCun->setObjectName(QStringLiteral("ChkFuKuCun"));
-    auto* stockNote = new QLabel(QStringLiteral("不勾选时，审核后会使商品库存小于0的单据将被拒绝审核。"), stock);
-    stockNote->setWordWrap(true);
-    stockLay->addWidget(ChkFuKuCun);
-    stockLay->addWidget(stockNote);
-    stockLay->addStretch(1);
-    tabs->addTab(stock, QStringLiteral("库存"));
+    ChkFuKuCun = CheckPage(tabs, QStringLiteral("库存"), "ChkFuKuCun", QStringLiteral("允许负库存"),
+                           QStringLiteral("不勾选时，审核后会使商品库存小于0的单据将被拒绝审核。"));
+    ChkSaoMaLeiJia = CheckPage(tabs, QStringLiteral("条码"), "ChkSaoMaLeiJia", QStringLiteral("扫码时同一商品数量累加"),
+                               QStringLiteral("不勾选时，每扫一次条码都新增一行。"));
     root->addWidget(tabs, 1);
     SaveCancel(this, root, btnBaoCun, btnQuXiao);
     connect(ChkShiShiTiShi, &QCheckBox::toggled, SpnHangSu, &QSpinBox::setEnabled);
@@ -223,6 +233,7 @@ void TFrmPuTonSeZhi::FormShow()
     SpnHangSu->setValue(XtszInfo.ShiShiTiShiHs);
     SpnHangSu->setEnabled(ChkShiShiTiShi->isChecked());
     ChkFuKuCun->setChecked(XtszInfo.YunXuFuKuCun);
+    ChkSaoMaLeiJia->setChecked(XtszInfo.SaoMaLeiJia);
 }
 
 void TFrmPuTonSeZhi::BaoCun()
@@ -230,12 +241,14 @@ void TFrmPuTonSeZhi::BaoCun()
     const QString sys = QStringLiteral("sys");
     if (!XieIniBool(QStringLiteral("QiYonShiShiTiShi"), sys, ChkShiShiTiShi->isChecked(), ZtInfo.IniFile) ||
         !XieIniInt(QStringLiteral("ShiShiTiShiHangSu"), sys, SpnHangSu->value(), ZtInfo.IniFile) ||
-        !XieIniBool(QStringLiteral("YunXuFuKuCun"), sys, ChkFuKuCun->isChecked(), ZtInfo.IniFile)) {
+        !XieIniBool(QStringLiteral("YunXuFuKuCun"), sys, ChkFuKuCun->isChecked(), ZtInfo.IniFile) ||
+        !XieIniBool(QStringLiteral("SaoMaLeiJia"), sys, ChkSaoMaLeiJia->isChecked(), ZtInfo.IniFile)) {
         TiShiKuang(QStringLiteral("杂项设置保存失败！"));
         return;
     }
     XtszInfo.QiYonShiShiTiShi = ChkShiShiTiShi->isChecked();
     XtszInfo.ShiShiTiShiHs = SpnHangSu->value();
     XtszInfo.YunXuFuKuCun = ChkFuKuCun->isChecked();
+    XtszInfo.SaoMaLeiJia = ChkSaoMaLeiJia->isChecked();
     Close();
 }

@@ -1,6 +1,7 @@
 // TFrmXiTonSeZhi ("系统设置"): the company data and the decimals of prices, quantities and
 // amounts (table xtsz and XtszInfo). TFrmPuTonSeZhi ("杂项设置"): the lookup hints of the voucher
-// windows and whether stock may go below zero (the account set's ini file, section "sys").
+// windows, whether stock may go below zero and how scanned products are counted (the account set's
+// ini file, section "sys").
 #pragma once
 #include "ui/BaseForm.h"
 
@@ -44,6 +45,7 @@ public:
     QCheckBox* ChkShiShiTiShi = nullptr;   // 启用实时提示
     QSpinBox* SpnHangSu = nullptr;         // 实时提示时显示的行数
     QCheckBox* ChkFuKuCun = nullptr;       // 允许负库存
+    QCheckBox* ChkSaoMaLeiJia = nullptr;   // 扫码时同一商品数量累加
     QPushButton* btnBaoCun = nullptr;
     QPushButton* btnQuXiao = nullptr;
 

@@ -182,6 +182,16 @@ void RegisterProgramForms()
                                   TFrmJiBenZiLiaoGuanLiBase::ChooseWith<TFrmYuanGonZiLiaoGuanLi>);
     RegisterFormClass<TFrmCaoZuoYuanGuanLi>(QStringLiteral("TFrmCaoZuoYuanGuanLi"));
     RegisterXinXi<TFrmSangPinZiLiaoXinXi>("TFrmSangPinZiLiaoXinXi");
+    // a new product with the barcode row["TM"] (a code scanned that no product has)
+    FormRegistry::RegisterChooser(QStringLiteral("TFrmSangPinZiLiaoXinXi"),
+                                  [](QWidget* owner, QVariantMap& row) {
+                                      TFrmSangPinZiLiaoXinXi d(owner);
+                                      d.DanJuXianShiFangShi = kFangShiTianJia;
+                                      d.CurentLbPath = QStringLiteral("所有\\");
+                                      d.YuSheTiaoMa = row.value(QStringLiteral("TM")).toString();
+                                      d.ShowModal(owner);
+                                      return !d.SavedID.isEmpty();
+                                  });
     RegisterXinXi<TFrmWangLaiDanWeiXinXi>("TFrmWangLaiDanWeiXinXi");
     RegisterXinXi<TFrmYuanGonZiLiaoXinXi>("TFrmYuanGonZiLiaoXinXi");
     RegisterFormClass<TFrmXiTonSeZhi>(QStringLiteral("TFrmXiTonSeZhi"));

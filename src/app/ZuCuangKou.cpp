@@ -372,6 +372,7 @@ bool TFrmZuCuangKou::GetXtSz()
         XtszInfo.QiYonShiShiTiShi = DuIniBool(QStringLiteral("QiYonShiShiTiShi"), QStringLiteral("sys"), ZtInfo.IniFile, true);
         XtszInfo.ShiShiTiShiHs = DuIniInt(QStringLiteral("ShiShiTiShiHangSu"), QStringLiteral("sys"), ZtInfo.IniFile, 10);
         XtszInfo.YunXuFuKuCun = DuIniBool(QStringLiteral("YunXuFuKuCun"), QStringLiteral("sys"), ZtInfo.IniFile, true);
+        XtszInfo.SaoMaLeiJia = DuIniBool(QStringLiteral("SaoMaLeiJia"), QStringLiteral("sys"), ZtInfo.IniFile, true);
     }
     HideBusy();
     return ok;

@@ -9,6 +9,7 @@
 #include "core/PinYin.h"
 #include "core/SafeCall.h"
 #include "core/SqlText.h"
+#include "core/TiaoMa.h"
 #include "basicdata/SangPinZiLiao.h"
 #include "data/SuJuMuKuai.h"
 #include "grid/MyStringGrid2.h"
@@ -100,22 +101,36 @@ bool NullOrNotNegativeCell(const TSheetValue& cell, QString& sql)
     return !sql.startsWith(u'-');
 }
 
+// 条码: empty is none (null: many products have none); a wrong check digit fails the row, and so
+// does a barcode another product has (the database refuses it).
+const QLatin1String kBarcode("tm");
+
+bool BarcodeCell(const TSheetValue& cell, QString& sql)
+{
+    const QString code = CellText(cell);
+    if (code.isEmpty()) sql = QStringLiteral("null");
+    return TiaoMa::JianCa(code).isEmpty();
+}
+
+// The position of `field` among the mapped fields, -1 when not mapped.
+int FieldAt(const QStringList& fields, const QString& field)
+{
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields[i].compare(field, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
 // 库存下限, 库存上限: an empty cell is no limit; a limit below zero, or an upper one below the
-// lower one, fails the row. Sheets made before the limits existed lack them.
+// lower one, fails the row.
 const QLatin1String kLowerLimit("kcxx");
 const QLatin1String kUpperLimit("kcsx");
 
+// Sheets made before the opening cost price, the barcode or the stock limits existed lack them.
 bool OptionalColumn(const QString& field)
 {
-    for (const QLatin1String f : {kOpeningCost, kLowerLimit, kUpperLimit})
+    for (const QLatin1String f : {kOpeningCost, kBarcode, kLowerLimit, kUpperLimit})
         if (field.compare(f, Qt::CaseInsensitive) == 0) return true;
     return false;
-}
-
-int FieldAt(const QStringList& fields, QLatin1String name)
-{
-    return fields.indexOf(QRegularExpression(QStringLiteral("^") + name + QStringLiteral("$"),
-                                             QRegularExpression::CaseInsensitiveOption));
 }
 
 bool LimitsCells(const QStringList& values, int lowerAt, int upperAt)
@@ -364,8 +379,8 @@ bool TFrmExcelImport::BuildMapping()
         if (i < 0) continue;
         const TColInfo_vo& c = Lbzd.ColInfos[i];
         const QString xlsFd = StrGrd1->Cells(2, r);
-        // sheets made before the opening cost price existed lack it: left empty, the products
-        // take their 预设进价 as when the cell is empty
+        // sheets made before a column existed lack it: left empty, as when the cell is empty (the
+        // products take their 预设进价, have no barcode and no stock limits)
         if (xlsFd.isEmpty() && OptionalColumn(c.DbZdm)) continue;
         if (fTable.ColumnOf(xlsFd) < 0) {
             TiShiKuang(QStringLiteral("第") + QString::number(r) + QStringLiteral("个映射字段在Excel文件中不存在！"));
@@ -432,11 +447,12 @@ void TFrmExcelImport::Import()
         columns << fTable.ColumnOf(m.XlsFd);
     }
     const int qccbjAt = FieldAt(fields, kOpeningCost);
+    const int tmAt = FieldAt(fields, kBarcode);
     const int lowerAt = FieldAt(fields, kLowerLimit), upperAt = FieldAt(fields, kUpperLimit);
     // an empty or unmapped 助记码 is made from the name's pinyin initials
     const int nameAt = fields.indexOf(QRegularExpression(QStringLiteral("^(spmc|dwmc|ygxm)$"),
                                                          QRegularExpression::CaseInsensitiveOption));
-    int jmAt = fields.indexOf(QRegularExpression(QStringLiteral("^jm$"), QRegularExpression::CaseInsensitiveOption));
+    int jmAt = FieldAt(fields, QStringLiteral("jm"));
     const bool addJm = nameAt >= 0 && jmAt < 0;
     if (addJm) {
         jmAt = int(fields.size());
@@ -466,6 +482,7 @@ void TFrmExcelImport::Import()
             QString value;
             ok = CellToSql(row[columns[i]], YinSeArr[i].Sjlx, YinSeArr[i].XSWS, value);
             if (ok && (i == qccbjAt || i == lowerAt || i == upperAt)) ok = NullOrNotNegativeCell(row[columns[i]], value);
+            if (ok && i == tmAt) ok = BarcodeCell(row[columns[i]], value);
             values << value;
         }
         if (ok) ok = LimitsCells(values, lowerAt, upperAt);

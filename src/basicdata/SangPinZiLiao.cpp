@@ -10,6 +10,7 @@
 #include "core/Clock.h"
 #include "core/Operator.h"
 #include "core/QuanXian.h"
+#include "core/TiaoMa.h"
 #include "core/ErrorNumbers.h"
 #include "core/SafeCall.h"
 #include "data/BaoBiaoKind.h"
@@ -53,6 +54,26 @@ QString NullIfEmpty(const QString& code)
 }
 
 } // namespace
+
+QString TiaoMaCuoWu(const QString& code, const QString& id, bool* askFailed)
+{
+    if (askFailed) *askFailed = false;
+    if (code.isEmpty()) return QString();
+    if (QString wrong = TiaoMa::JianCa(code); !wrong.isEmpty()) return wrong;
+    QStringList data;
+    if (!Dm1 || !Dm1->dmGetSj2({QStringLiteral("select first 1 spmc from spzl where nullif(tm, '') = ") +
+                                QuotedStr(code) + QStringLiteral(" and id <> ") + QuotedStr(id)},
+                               data, kQxWuXu)) {
+        if (askFailed) *askFailed = true;
+        return QString();
+    }
+    TClientDataSet cds;
+    cds.SetXmlData(data.value(0));
+    if (cds.IsEmpty()) return QString();
+    cds.First();
+    return QStringLiteral("条码“") + code + QStringLiteral("”已被商品“") +
+           cds.FieldByName(QStringLiteral("spmc")).AsString() + QStringLiteral("”使用！");
+}
 
 QString GeShiHuaDanJia(const QString& text)
 {
@@ -145,6 +166,7 @@ TFrmSangPinZiLiaoXinXi::TFrmSangPinZiLiaoXinXi(QWidget* parent) : TFrmJiBenZiLia
     edtJm = Edit(Body, "edtJm", 50);
     edtSpmc = Edit(Body, "edtSpmc", 50);
     edtXhgg = Edit(Body, "edtXhgg", 50);
+    edtTm = Edit(Body, "edtTm", 50);
     FenLei = NewFenLeiEdit();
     edtDw = Edit(Body, "edtDw", 10);
     edtJj = Edit(Body, "edtJj", 0);
@@ -155,6 +177,7 @@ TFrmSangPinZiLiaoXinXi::TFrmSangPinZiLiaoXinXi(QWidget* parent) : TFrmJiBenZiLia
     SetJianMaFrom(edtJm, edtSpmc);
     AddRow(QStringLiteral("商品名称"), edtSpmc);
     AddRow(QStringLiteral("型号规格"), edtXhgg);
+    AddRow(QStringLiteral("条码"), edtTm);
     AddRow(QStringLiteral("类别"), FenLei);
     AddRow(QStringLiteral("单位"), edtDw);
     AddRow(QStringLiteral("进价"), edtJj);
@@ -184,13 +207,14 @@ void TFrmSangPinZiLiaoXinXi::FormShow()
     edtSj->setText(GeShiHuaDanJia(QString()));
     FenLei->Set(CurentLbbh, CurentLbPath);
     TFrmJiBenZiLiaoXinXiBase::FormShow();
+    if (!YuSheTiaoMa.isEmpty() && DanJuXianShiFangShi == kFangShiTianJia) edtTm->setText(YuSheTiaoMa);
     edtJm->setFocus();
 }
 
 bool TFrmSangPinZiLiaoXinXi::FillCtrls()
 {
     TClientDataSet cds;
-    if (!DuJiLu(QStringLiteral("select s.*, p.qccbj, p.kcxx, p.kcsx from fun_spxq(") + QuotedStr(IDValue) + u',' +
+    if (!DuJiLu(QStringLiteral("select s.*, p.qccbj, p.tm, p.kcxx, p.kcsx from fun_spxq(") + QuotedStr(IDValue) + u',' +
                     QuotedStr(QStringLiteral("(所有)")) + QStringLiteral(") s join spzl p on p.id = s.id"),
                 cds))
         return false;
@@ -198,6 +222,8 @@ bool TFrmSangPinZiLiaoXinXi::FillCtrls()
     edtJm->setText(text("jm"));
     edtSpmc->setText(text("spmc"));
     edtXhgg->setText(text("xhgg"));
+    // a copy gets no barcode: it is the other product's
+    edtTm->setText(DanJuXianShiFangShi == kFangShiFuZhiTianJia ? QString() : text("tm"));
     FenLei->Set(text("lbbh"), text("lbpath"));
     edtDw->setText(text("dw"));
     edtJj->setText(cds.FieldByName(QStringLiteral("jj")).AsFixed().ToString(XtszInfo.DanJiaXiaoSu));
@@ -216,7 +242,8 @@ bool TFrmSangPinZiLiaoXinXi::FillCtrls()
 
 bool TFrmSangPinZiLiaoXinXi::BeforeSaveCheck()
 {
-    for (QLineEdit* e : {edtJm, edtSpmc, edtXhgg, edtDw, edtJj, edtSj, edtBz}) e->setText(e->text().trimmed());
+    for (QLineEdit* e : {edtJm, edtSpmc, edtXhgg, edtTm, edtDw, edtJj, edtSj, edtBz})
+        e->setText(e->text().trimmed());
     for (QLineEdit* e : {edtJj, edtSj}) e->setText(GeShiHuaDanJia(e->text()));
     edtQccbj->setText(edtQccbj->text().trimmed());
     if (!edtQccbj->text().isEmpty()) edtQccbj->setText(GeShiHuaDanJia(edtQccbj->text()));
@@ -230,6 +257,14 @@ bool TFrmSangPinZiLiaoXinXi::BeforeSaveCheck()
         edtQccbj->setFocus();
         return false;
     }
+    const bool modify = DanJuXianShiFangShi == kFangShiXiuGai;
+    bool askFailed = false;
+    if (const QString wrong = TiaoMaCuoWu(edtTm->text(), modify ? IDValue : QString(), &askFailed);
+        !wrong.isEmpty() || askFailed) {
+        TiShiKuang(askFailed ? QStringLiteral("检查条码时失败！") : wrong);
+        edtTm->setFocus();
+        return false;
+    }
     if (!KuCunXianCheck()) return false;
     edtJm->setFocus();
     return true;
@@ -240,12 +275,13 @@ QStringList TFrmSangPinZiLiaoXinXi::SetSaveSql()
     const QString q = QStringLiteral(", ");
     if (DanJuXianShiFangShi == kFangShiTianJia || DanJuXianShiFangShi == kFangShiFuZhiTianJia) {
         SavedID = XinLsh(TClock::Now());
-        return {QStringLiteral("insert into spzl(Id, spmc, xhgg, dw, jj, sj, bz, lbbh, jm, qccbj) values (") +
-                QuotedStr(SavedID) + q + QuotedStr(edtSpmc->text()) + q + QuotedStr(edtXhgg->text()) + q +
-                QuotedStr(edtDw->text()) + q + SqlNum(Price(edtJj)) + q + SqlNum(Price(edtSj)) + q +
-                QuotedStr(edtBz->text()) + q + NullIfEmpty(FenLei->Lbbh) + q + QuotedStr(edtJm->text()) + q +
-                (fCosts ? OpeningPrice(edtQccbj) : QStringLiteral("null")) + u')',
-                KuCunXianSql()};
+        return {
+            QStringLiteral("insert into spzl(Id, spmc, xhgg, dw, jj, sj, bz, lbbh, jm, qccbj, tm) values (") +
+            QuotedStr(SavedID) + q + QuotedStr(edtSpmc->text()) + q + QuotedStr(edtXhgg->text()) + q +
+            QuotedStr(edtDw->text()) + q + SqlNum(Price(edtJj)) + q + SqlNum(Price(edtSj)) + q +
+            QuotedStr(edtBz->text()) + q + NullIfEmpty(FenLei->Lbbh) + q + QuotedStr(edtJm->text()) + q +
+            (fCosts ? OpeningPrice(edtQccbj) : QStringLiteral("null")) + q + NullIfEmpty(edtTm->text()) + u')',
+            KuCunXianSql()};
     }
     if (DanJuXianShiFangShi == kFangShiXiuGai) {
         SavedID = IDValue;
@@ -257,8 +293,8 @@ QStringList TFrmSangPinZiLiaoXinXi::SetSaveSql()
                          SqlNum(Price(edtJj)) + QStringLiteral(", sj = ") + SqlNum(Price(edtSj)) +
                          QStringLiteral(", bz = ") + QuotedStr(edtBz->text()) + QStringLiteral(", lbbh = ") +
                          NullIfEmpty(FenLei->Lbbh) + QStringLiteral(", jm = ") + QuotedStr(edtJm->text()) +
-                         (fCosts ? QStringLiteral(", qccbj = ") + qccbj : QString()) +
-                         QStringLiteral(" where id = ") + QuotedStr(SavedID),
+                         (fCosts ? QStringLiteral(", qccbj = ") + qccbj : QString()) + QStringLiteral(", tm = ") +
+                         NullIfEmpty(edtTm->text()) + QStringLiteral(" where id = ") + QuotedStr(SavedID),
                          KuCunXianSql()};
         // the costs follow a new opening cost price, in the same transaction
         if (fCosts && qccbj != fQccbj) sqls << RepostProductCostsSql(SavedID);

@@ -23,6 +23,7 @@ public:
     QLineEdit* edtJm = nullptr;     // 助记码
     QLineEdit* edtSpmc = nullptr;   // 商品名称
     QLineEdit* edtXhgg = nullptr;   // 型号规格
+    QLineEdit* edtTm = nullptr;     // 条码
     TFenLeiEdit* FenLei = nullptr;  // 类别
     QLineEdit* edtDw = nullptr;     // 单位
     QLineEdit* edtJj = nullptr;     // 进价
@@ -31,6 +32,7 @@ public:
     QLineEdit* edtBz = nullptr;     // 备注
     QLineEdit* edtKcxx = nullptr;   // 库存下限 (empty: none)
     QLineEdit* edtKcsx = nullptr;   // 库存上限 (empty: none)
+    QString YuSheTiaoMa;            // a new product's barcode to start with (a code scanned)
 
     bool FillCtrls() override;
     bool BeforeSaveCheck() override;
@@ -50,6 +52,11 @@ private:
     QString fQccbj;   // the stored opening cost price as SQL text ("null" for none)
     bool fCosts = true;   // the operator may see costs
 };
+
+// Why `code` cannot be the barcode of product `id` (empty for a new one): a wrong check digit, or
+// another product's barcode ("条码“…”已被商品“…”使用！"); empty when it can. `askFailed` is set
+// when the database could not be asked.
+QString TiaoMaCuoWu(const QString& code, const QString& id, bool* askFailed = nullptr);
 
 #include "core/Fixed.h"
 

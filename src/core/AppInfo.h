@@ -44,6 +44,7 @@ struct TXtszInfo {
     bool QiYonShiShiTiShi = true;
     int ShiShiTiShiHs = 10;
     bool YunXuFuKuCun = true;   // stock may go below zero (Set.Ini [sys] "YunXuFuKuCun")
+    bool SaoMaLeiJia = true;    // a product scanned again adds 1 to its line ([sys] "SaoMaLeiJia")
 
     // Values used when table xtsz has no row.
     void SetDefaults();

@@ -11,6 +11,7 @@ void THintIndex::Clear()
     fRowOfId.clear();
     fDeadChars = 0;
     fCount.clear();
+    fIdOfKey.clear();
 }
 
 void THintIndex::Count(QStringView text, int by)
@@ -31,6 +32,20 @@ void THintIndex::Put(const QString& id, const QStringList& fields)
     fRowOfId.insert(id, qint32(fIds.size()));
     fIds.append(id);
     fStart.append(qint32(fText.size()));
+    if (fKeyField >= 0 && !fields.value(fKeyField).isEmpty()) fIdOfKey.insert(fields.at(fKeyField), id);
+}
+
+QStringView THintIndex::KeyOfRow(qint32 row) const
+{
+    const QStringView fields = QStringView(fText).mid(fStart[row], fStart[row + 1] - fStart[row]);
+    qsizetype from = 0;
+    for (int f = 0; f < fKeyField; ++f) {
+        from = fields.indexOf(QChar(0), from);
+        if (from < 0) return {};
+        ++from;
+    }
+    const qsizetype end = fields.indexOf(QChar(0), from);
+    return end < 0 ? QStringView() : fields.mid(from, end - from);
 }
 
 void THintIndex::Remove(const QString& id)
@@ -39,6 +54,10 @@ void THintIndex::Remove(const QString& id)
     if (it == fRowOfId.cend()) return;
     const qint32 row = it.value();
     fRowOfId.erase(it);
+    if (fKeyField >= 0) {
+        const QString key = KeyOfRow(row).toString();
+        if (!key.isEmpty() && fIdOfKey.value(key) == id) fIdOfKey.remove(key);
+    }
     fIds[row].clear();
     fDeadChars += fStart[row + 1] - fStart[row];
     Count(QStringView(fText).mid(fStart[row], fStart[row + 1] - fStart[row]), -1);
@@ -49,6 +68,8 @@ void THintIndex::Remove(const QString& id)
 void THintIndex::Compact()
 {
     THintIndex live;
+    live.fKeyField = fKeyField;
+    live.fIdOfKey = std::move(fIdOfKey);   // by id: the same
     live.fText.reserve(fText.size() - fDeadChars);
     for (qint32 row = 0; row < fIds.size(); ++row) {
         if (fIds[row].isEmpty()) continue;
@@ -66,6 +87,8 @@ QStringList THintIndex::Search(QStringView text, int limit) const
 {
     QStringList ids;
     if (text.isEmpty() || limit <= 0 || text.contains(QChar(0)) || fIds.isEmpty()) return ids;
+    const QString keyed = fIdOfKey.isEmpty() ? QString() : fIdOfKey.value(text.toString());
+    if (!keyed.isEmpty()) ids.append(keyed);
     // the text's rarest unit is looked for (a vectorised scan) and the text checked around it
     qsizetype anchor = 0;
     qint32 fewest = std::numeric_limits<qint32>::max();
@@ -91,7 +114,7 @@ QStringList THintIndex::Search(QStringView text, int limit) const
         // the row whose fields hold the match
         const auto next = std::upper_bound(fStart.cbegin(), fStart.cend(), qint32(start));
         const qint32 row = qint32(next - fStart.cbegin()) - 1;
-        if (!fIds[row].isEmpty()) ids.append(fIds[row]);
+        if (!fIds[row].isEmpty() && fIds[row] != keyed) ids.append(fIds[row]);
         from = *next + anchor;   // one hit per row
     }
     return ids;
@@ -101,5 +124,7 @@ qsizetype THintIndex::MemoryBytes() const
 {
     qsizetype bytes = fText.capacity() * 2 + fStart.capacity() * 4 + qsizetype(fCount.capacity()) * 4 + fIds.capacity() * qsizetype(sizeof(QString));
     for (const QString& id : fIds) bytes += id.capacity() * 2 + 24;   // text and its header
+    for (auto it = fIdOfKey.cbegin(); it != fIdOfKey.cend(); ++it)
+        bytes += it.key().capacity() * 2 + 24 + 2 * qsizetype(sizeof(QString)) + 16;
     return bytes + fRowOfId.size() * (qsizetype(sizeof(QString)) + 4 + 16);
 }

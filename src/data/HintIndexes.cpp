@@ -24,9 +24,11 @@ constexpr qint64 kStopWaitMs = 3000;
 struct TKind {
     const char* Table;
     const char* Fields;
+    const char* Key;   // a field whose whole text finds its row at once (nullptr: none)
 };
 // the tables the lookup hints search, and the fields compared with the typed text
-const TKind kKinds[] = {{"spzl", "spmc,xhgg,jm"}, {"wldwzl", "dwmc,jm"}, {"ygzl", "ygxm,jm"}};
+const TKind kKinds[] = {
+    {"spzl", "spmc,xhgg,jm,tm", "tm"}, {"wldwzl", "dwmc,jm", nullptr}, {"ygzl", "ygxm,jm", nullptr}};
 
 QStringList Texts(const QVector<QVariant>& row)
 {
@@ -48,6 +50,8 @@ THintIndexes::THintIndexes(TFbConnection& con, QObject* parent) : QObject(parent
         auto e = std::make_unique<TEntry>();
         e->Table = QLatin1String(k.Table);
         e->Fields = Fields(e->Table);
+        e->KeyField = k.Key ? int(e->Fields.indexOf(QLatin1String(k.Key))) : -1;
+        e->Index.SetKeyField(e->KeyField);
         fEntries.push_back(std::move(e));
     }
 }
@@ -68,6 +72,13 @@ QStringList THintIndexes::Fields(const QString& table)
 {
     for (const TKind& k : kKinds)
         if (SameName(table, QLatin1String(k.Table))) return QString::fromLatin1(k.Fields).split(u',');
+    return {};
+}
+
+QString THintIndexes::KeyField(const QString& table)
+{
+    for (const TKind& k : kKinds)
+        if (SameName(table, QLatin1String(k.Table))) return QLatin1String(k.Key);
     return {};
 }
 
@@ -94,6 +105,7 @@ void THintIndexes::Build(TEntry& e)
     if (!fCon.IsOpen()) return;
     e.BuildAgain = false;
     e.Build = std::make_shared<TBuild>();
+    e.Build->Index.SetKeyField(e.KeyField);
     std::thread([build = e.Build, site = fCon.Site(), sql = Select(e)] {
         QString error;
         {
@@ -180,6 +192,20 @@ bool THintIndexes::Search(const QString& table, QStringView text, int limit, QSt
     // changed rows not read again yet (the attachment is busy): the database answers
     if (!Refresh(*e)) return false;
     ids = e->Index.Search(text, limit);
+    return true;
+}
+
+bool THintIndexes::FindKey(const QString& table, const QString& key, QString& id)
+{
+    id.clear();
+    TEntry* e = Entry(table);
+    if (!e || e->KeyField < 0) return false;
+    if (!e->Ready) {
+        if (!e->Build && (e->FailedAt < 0 || fClock.elapsed() - e->FailedAt > kRetryMs)) Build(*e);
+        return false;
+    }
+    if (!Refresh(*e)) return false;
+    id = e->Index.FindKey(key);
     return true;
 }
 

@@ -28,11 +28,16 @@ public:
 
     // The fields of `table` that a hint compares with the text.
     static QStringList Fields(const QString& table);
+    // The field of `table` whose whole text finds one row (a product's barcode "tm"); empty when none.
+    static QString KeyField(const QString& table);
     // Starts making every index not made or being made yet.
     void Start();
     // Ids of the first `limit` rows of `table` with a field containing `text`; false while its
     // index is not made (the caller asks the database).
     bool Search(const QString& table, QStringView text, int limit, QStringList& ids);
+    // The id of the row of `table` whose key field equals `key` (empty: none); false while the
+    // index is not made (the caller asks the database).
+    bool FindKey(const QString& table, const QString& key, QString& id);
     // After writes that sent no notification (`sql`, or anything when empty): the indexes of the
     // tables it names are made again, and the database answers meanwhile.
     void Invalidate(const QString& sql = QString());
@@ -54,6 +59,7 @@ private:
     struct TEntry {
         QString Table;
         QStringList Fields;
+        int KeyField = -1;
         THintIndex Index;
         bool Ready = false;
         bool BuildAgain = false;     // a change without ids came while it was being made

@@ -183,6 +183,16 @@ bool SalesProfitView(TFbConnection& con, QString& error)
     return RunScriptStatements(con, re, error);
 }
 
+// Barcodes: the script's column and its unique index.
+bool BarcodeColumn(TFbConnection& con, QString& error)
+{
+    static const QRegularExpression re(
+        QStringLiteral(
+            "^(?:ALTER\\s+TABLE\\s+spzl\\s+ADD\\s+tm\\s|CREATE\\s+UNIQUE\\s+INDEX\\s+UNQ_SPZL_TM\\s)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return RunScriptStatements(con, re, error);
+}
+
 // The stock limits of the products with their check, as the script makes them.
 bool StockLimits(TFbConnection& con, QString& error)
 {
@@ -203,6 +213,7 @@ const TSchemaStep kZangTaoSteps[] = {
     {"按已审核单据计算商品成本", CostsFromHistory},
     {"单据和明细视图的成本列", CostViews},
     {"商品销售视图的成本和毛利", SalesProfitView},
+    {"商品条码", BarcodeColumn},
     {"商品的库存下限和库存上限", StockLimits},
 };
 

@@ -54,6 +54,7 @@ const std::vector<TColSetDef>& Sets()
             {"SPMC", u"商品名称", "S I M"}, {"XHGG", u"型号规格", "S I"}, {"DW", u"单位", "I"}, {"JJ", u"进价", "nP I"},
             {"SJ", u"售价", "nP I"}, {"BZ", u"备注", "I"}, {"LBBH", u"类别编号", "H"}, {"JM", u"助记码", "I"},
             {"ID", nullptr, "H"}, {"KCS", u"库存", "nQ"}, {"QCCBJ", u"期初成本价", "nP H I C"},
+            {"TM", u"条码", "I"},
             {"KCXX", u"库存下限", "nQ I"}, {"KCSX", u"库存上限", "nQ I"},
         }},
         {"WangLaiDanWeiLbzdSet", "DWMC", "DESC", {

@@ -12,6 +12,8 @@
 #include "core/SafeCall.h"
 #include "core/Seam.h"
 #include "core/SqlText.h"
+#include "core/TiaoMa.h"
+#include "data/HintIndexes.h"
 #include "data/ClientDataSet.h"
 #include "data/SuJuMuKuai.h"
 #include "report/DefaultColSets.h"
@@ -1137,11 +1139,78 @@ bool TFrmDanJuXinXiBase::eventFilter(QObject* watched, QEvent* event)
         if (taken) return true;
         JsrSsTs->hide();
     }
+    SafeCall(kErrDanJu, [&] { taken = SaoMaEnter(); });
+    if (taken) return true;
     SafeCall(kErrDanJu, [&] { taken = FormEnter(); });
     if (taken) return true;
     for (QWidget* p = w; p && p != this; p = p->parentWidget())
         if (p->property(kTag).toInt() == kTagOwnEnter) return TFrmBase::eventFilter(watched, event);
     SafeCall(kErrDanJu, [this] { EnterNext(); });
+    return true;
+}
+
+int TFrmDanJuXinXiBase::ProductByBarcode(const QString& code, TClientDataSet& product, bool byIndex)
+{
+    if (!Dm1) return -1;
+    // the hint index knows the barcodes without asking the database
+    QString where = QStringLiteral("nullif(tm, '') = ") + QuotedStr(code);
+    QString id;
+    if (THintIndexes* hints = byIndex ? Dm1->Hints() : nullptr;
+        hints && hints->FindKey(QStringLiteral("spzl"), code, id)) {
+        if (id.isEmpty()) return 0;
+        where = QStringLiteral("id = ") + QuotedStr(id);
+    }
+    QStringList data;
+    if (!Dm1->dmGetSj2({SpZd.GetSql() + QStringLiteral(" from spzl where ") + where}, data, kQxWuXu))
+        return -1;
+    product.SetXmlData(data.value(0));
+    product.First();
+    return product.IsEmpty() ? 0 : 1;
+}
+
+bool TFrmDanJuXinXiBase::SaoMaEnter()
+{
+    if (DanJuXianShiFangShi == kFangShiChaKan) return false;
+    QWidget* focus = QApplication::focusWidget();
+    TSangPinGrid* sp = nullptr;
+    for (TSangPinGrid* g : std::as_const(fSpGrids))
+        if (focus == g->Grid() || g->Grid()->isAncestorOf(focus)) sp = g;
+    if (!sp || sp->ViewMode()) return false;
+    TMyStringGrid2* grid = sp->Grid();
+    const int row = grid->Row();
+    if (row < 1 || grid->Col() != sp->ColOf(TSangPinGrid::kSpmc)) return false;
+    const QString code = grid->Cells(grid->Col(), row).trimmed();
+    // a product filled in shows its name, which no barcode is looked up for
+    if (code.isEmpty() || !sp->RowProductId(row).isEmpty()) return false;
+    TClientDataSet product;
+    int found = ProductByBarcode(code, product);
+    if (found == 0) {
+        // any other text is a name typed, as before
+        if (!TiaoMa::IsEanUpc(code)) return false;
+        if (SpSsTs) SpSsTs->hide();
+        const QString none = QStringLiteral("条码“") + code + QStringLiteral("”没有对应的商品");
+        QVariantMap asked{{QStringLiteral("TM"), code}};
+        if (!CurUser.GetQuanXian(kQxSangPinTj)) {
+            TiShiKuang(none + QStringLiteral("！"));
+        } else if (QueRenKuang(none + QStringLiteral("，要增加该条码的商品吗？")) &&
+                   FormRegistry::RunChooser(QStringLiteral("TFrmSangPinZiLiaoXinXi"), this, asked)) {
+            found = ProductByBarcode(code, product, false);   // before the index hears of it
+        }
+        if (found == 0) {
+            // the code goes, ready for the next scan
+            grid->HideEditor();
+            grid->SetCells(grid->Col(), row, QString());
+            grid->FocusCell(grid->Col(), row);
+            grid->setFocus();
+            return true;
+        }
+    }
+    if (found < 0) {
+        TiShiKuang(QStringLiteral("查找条码对应的商品时失败！"));
+        return true;
+    }
+    if (SpSsTs) SpSsTs->hide();
+    sp->SaoMa(row, product, SpZd, PresetPriceField(), XtszInfo.SaoMaLeiJia);
     return true;
 }
 

@@ -129,6 +129,8 @@ protected:
     virtual bool GetGrpWangLaiDanWeiNeedTiShi(QString&, QRect&, int&) { return false; }
     // Enter before any control sees it; true when the window took it.
     virtual bool FormEnter() { return false; }
+    // The product field a row's "单价" starts from when a product fills it (empty: none).
+    virtual QString PresetPriceField() const { return {}; }
     // Enter's move: the next edit, date or grid of the voucher in screen order (buttons, check
     // boxes, hidden and read-only edits are passed over).
     void EnterNext();
@@ -261,6 +263,13 @@ private:
     bool CheckBeforeSave();
     // "第N行数量为负数…" once for the first row with a negative quantity; false when refused.
     bool NegativeQtyConfirmed();
+    // Enter in a product grid's "商品名称" cell holding a product's barcode: the product is put in
+    // as scanned (TSangPinGrid::SaoMa). An EAN or UPC no product has is told, and a product with it
+    // may be added. True when taken.
+    bool SaoMaEnter();
+    // The product whose barcode is `code` into `product` (the product columns): 1 found, 0 none,
+    // -1 when the database could not be asked. `byIndex`: the hint index may answer.
+    int ProductByBarcode(const QString& code, TClientDataSet& product, bool byIndex = true);
     // Esc: closes a visible hint; nothing else (a dialog-hosted voucher must not close on it).
     void EscapeKey();
     // What the operator can change, numbers compared by value.

@@ -493,7 +493,7 @@ void TFrmGouXiaoDanJuXinXiBase::PickPartner(bool carrier)
 
 void TFrmGouXiaoDanJuXinXiBase::PickProduct(int row)
 {
-    PickProductInto(SpGrid, row, QString::fromLatin1(GouXiao.YuSheJiaGe));
+    PickProductInto(SpGrid, row, PresetPriceField());
 }
 
 void TFrmGouXiaoDanJuXinXiBase::FillNewLines()
@@ -505,7 +505,7 @@ void TFrmGouXiaoDanJuXinXiBase::SangPinZiDonSangPin(TClientDataSet& product)
 {
     const int row = StrGrd1->Row();
     if (row < 1) return;
-    SpGrid->FillFromProduct(row, product, SpZd, QString::fromLatin1(GouXiao.YuSheJiaGe));
+    SpGrid->FillFromProduct(row, product, SpZd, PresetPriceField());
 }
 
 // ---- hints and Enter
@@ -553,7 +553,7 @@ void TFrmGouXiaoDanJuXinXiBase::PartnerEnter(QLineEdit* edit)
 
 void TFrmGouXiaoDanJuXinXiBase::TakeProductHint()
 {
-    TakeProductHintInto(SpGrid, QString::fromLatin1(GouXiao.YuSheJiaGe));
+    TakeProductHintInto(SpGrid, PresetPriceField());
 }
 
 bool TFrmGouXiaoDanJuXinXiBase::FormEnter()

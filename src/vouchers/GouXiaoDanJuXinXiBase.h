@@ -44,6 +44,7 @@ protected:
     bool GetGrpSangPinNeedTiShi(QString& text, QRect& anchor, int& width) override;
     bool GetGrpWangLaiDanWeiNeedTiShi(QString& text, QRect& anchor, int& width) override;
     bool FormEnter() override;
+    QString PresetPriceField() const override { return QString::fromLatin1(GouXiao.YuSheJiaGe); }
     void FormClose() override;
     void FillNewLines() override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -524,6 +524,39 @@ void TSangPinGrid::FillFromProduct(int row, TClientDataSet& product, const TCols
     fGrid->setFocus();
 }
 
+void TSangPinGrid::SaoMa(int row, TClientDataSet& product, const TCols_vo& productCols,
+                         const QString& presetPriceField, bool accumulate)
+{
+    if (row < 1 || row >= fGrid->RowCount()) return;
+    fGrid->HideEditor();   // the code typed must not come back over the product
+    const TField idField = product.FindField(QStringLiteral("ID"));
+    const QString id = idField.IsValid() ? idField.AsString() : QString();
+    const int qtyCol = ColOf(fOptions.QtyCaption);
+    int line = 0;
+    if (accumulate && !id.isEmpty())
+        for (int r = 1; r < fGrid->RowCount() && line == 0; ++r)
+            if (r != row && RowProductId(r) == id && !Cell(kSpmc, r).trimmed().isEmpty()) line = r;
+    if (line > 0) {
+        ClearRow(row);
+        const auto sl = CellNum(Cell(fOptions.QtyCaption, line), XtszInfo.SuLiangXiaoSu);
+        if (qtyCol > 0 && sl)
+            fGrid->SetCells(qtyCol, line, Fmt(XtszInfo.SuLiangXiaoSu, *sl + TFixed::FromInt(1)));
+        Recompute(line);
+    } else {
+        FillFromProduct(row, product, productCols, presetPriceField);
+        if (qtyCol > 0) fGrid->SetCells(qtyCol, row, Fmt(XtszInfo.SuLiangXiaoSu, TFixed::FromInt(1)));
+        Recompute(row);
+        line = row;
+    }
+    EmitTotal();
+    // the next scan goes into the first empty row below the products
+    int next = line == row ? row + 1 : row;
+    while (next < fGrid->RowCount() && !Cell(kSpmc, next).trimmed().isEmpty()) ++next;
+    if (next >= fGrid->RowCount()) fGrid->SetRowCount(next + 1);
+    fGrid->FocusCell(ColOf(kSpmc), next);
+    fGrid->setFocus();
+}
+
 bool TSangPinGrid::JianCaSangPin(QStringList& ids)
 {
     ids.clear();

@@ -140,6 +140,13 @@ public:
     void FillFromProduct(int row, TClientDataSet& product, const TCols_vo& productCols,
                          const QString& presetPriceField);
 
+    // A scanned product for `row` (whose name cell holds the code): with `accumulate`, a line of
+    // the same product gets 1 more and `row` is emptied; otherwise `row` is filled as by
+    // FillFromProduct with quantity 1. The name cell of the next empty row is focused for the
+    // next scan (a row is added past the last).
+    void SaoMa(int row, TClientDataSet& product, const TCols_vo& productCols, const QString& presetPriceField,
+               bool accumulate);
+
     // The first row with a product and a negative quantity, 0 when none (or not asked about).
     int FirstNegativeRow() const;
 

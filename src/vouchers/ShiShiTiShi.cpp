@@ -133,6 +133,10 @@ QString TFraShiShiTiShiBase::ShiShiTiShiSql(const QString& text) const
     const QString pattern = QuotedStr(u'%' + text + u'%');
     for (const QString& f : fdNames) sql += f + QStringLiteral(" like ") + pattern + QStringLiteral(" or ");
     sql.chop(3);
+    // a text equal to a barcode: that product first
+    if (const QString key = THintIndexes::KeyField(Stm); !key.isEmpty())
+        sql += QStringLiteral(" order by iif(nullif(") + key + QStringLiteral(", '') = ") + QuotedStr(text) +
+               QStringLiteral(", 0, 1)");
     return sql + QStringLiteral(" rows 1 to ") + QString::number(XtszInfo.ShiShiTiShiHs);
 }
 
@@ -216,6 +220,10 @@ bool TFraShiShiTiShiBase::ZaiJieGuoZhongZhao(const QString& text)
         if (i < 0) return false;
         fields << i;
     }
+    // a row whose barcode is the text comes first: read again
+    if (const QString key = THintIndexes::KeyField(Stm); !key.isEmpty())
+        for (int row = 0, k = Cds1->FieldIndex(key); k >= 0 && row < Cds1->RecordCount(); ++row)
+            if (Cds1->CellValue(row, k).toString() == text) return false;
     for (int row = Cds1->RecordCount() - 1; row >= 0; --row) {
         bool match = false;
         for (int f : fields) match = match || Cds1->CellValue(row, f).toString().contains(text);

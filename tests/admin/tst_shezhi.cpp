@@ -268,7 +268,11 @@ void TstSheZhi::systemSettingsFailureKeepsMemory()
 void TstSheZhi::miscSettings()
 {
     struct TRestore {
-        ~TRestore() { XtszInfo.YunXuFuKuCun = true; }
+        ~TRestore()
+        {
+            XtszInfo.YunXuFuKuCun = true;
+            XtszInfo.SaoMaLeiJia = true;
+        }
     } restore;
     XtszInfo.QiYonShiShiTiShi = true;
     XtszInfo.ShiShiTiShiHs = 10;
@@ -279,6 +283,8 @@ void TstSheZhi::miscSettings()
         QCOMPARE(d.SpnHangSu->maximum(), 100);
         QVERIFY(d.ChkFuKuCun->isChecked());   // negative stock allowed, as always before
         d.ChkFuKuCun->setChecked(false);
+        QVERIFY(d.ChkSaoMaLeiJia->isChecked());   // scans add up unless told otherwise
+        d.ChkSaoMaLeiJia->setChecked(false);
         d.SpnHangSu->setValue(25);
         d.ChkShiShiTiShi->setChecked(false);
         QVERIFY(!d.SpnHangSu->isEnabled());
@@ -288,6 +294,8 @@ void TstSheZhi::miscSettings()
     QCOMPARE(XtszInfo.ShiShiTiShiHs, 25);
     QVERIFY(!XtszInfo.YunXuFuKuCun);
     QVERIFY(!DuIniBool(QStringLiteral("YunXuFuKuCun"), QStringLiteral("sys"), ZtInfo.IniFile, true));
+    QVERIFY(!XtszInfo.SaoMaLeiJia);
+    QVERIFY(!DuIniBool(QStringLiteral("SaoMaLeiJia"), QStringLiteral("sys"), ZtInfo.IniFile, true));
     QVERIFY(!DuIniBool(QStringLiteral("QiYonShiShiTiShi"), QStringLiteral("sys"), ZtInfo.IniFile, true));
     QCOMPARE(DuIniInt(QStringLiteral("ShiShiTiShiHangSu"), QStringLiteral("sys"), ZtInfo.IniFile, 0), 25);
     Play<TFrmPuTonSeZhi>(QStringLiteral("TFrmPuTonSeZhi"), {}, [&](TFrmPuTonSeZhi& d) {
@@ -295,6 +303,7 @@ void TstSheZhi::miscSettings()
         QVERIFY(!d.SpnHangSu->isEnabled());
         QCOMPARE(d.SpnHangSu->value(), 25);
         QVERIFY(!d.ChkFuKuCun->isChecked());
+        QVERIFY(!d.ChkSaoMaLeiJia->isChecked());
         d.btnQuXiao->click();
     });
 }

@@ -222,6 +222,7 @@ private Q_SLOTS:
     void roundTrip_data();
     void roundTrip();
     void failingRowAlone();
+    void duplicateBarcodes();
     void keysNeverRepeat();
     void jianMaFromName_data();
     void jianMaFromName();
@@ -348,7 +349,7 @@ void TstExcelImport::mappingChecks()
     QVERIFY(WriteSheet(path, data));
     TDialogRecorder rec;
     RunImport("product", [&](TFrmExcelImport& f) {
-        QCOMPARE(f.StrGrd1->RowCount(), 11);   // ten importable columns
+        QCOMPARE(f.StrGrd1->RowCount(), 12);   // eleven importable columns
         QCOMPARE(f.StrGrd1->Cells(1, 3), QStringLiteral("单位"));
         f.btnImport->click();
         QCOMPARE(Messages(rec), QStringList{"请打开一个Excel文件！"});
@@ -365,11 +366,12 @@ void TstExcelImport::mappingChecks()
     });
     QCOMPARE(fZt->Scalar("select count(*) from spzl").toInt(), 0);
 
-    // a sheet made before 期初成本价 and the stock limits existed: their rows stay empty, the
-    // product takes its 进价 and has no limits
+    // a sheet made before 期初成本价, 条码 and the stock limits existed: their rows stay empty, the
+    // product takes its 进价 and has no barcode and no limits
     TSheetData older;
     older.Captions = ImportCaptions(SangPinLbzdSet);
-    for (const char* c : {"期初成本价", "库存下限", "库存上限"}) QVERIFY(older.Captions.removeAll(QString::fromUtf8(c)) == 1);
+    for (const char* c : {"期初成本价", "条码", "库存下限", "库存上限"})
+        QVERIFY(older.Captions.removeAll(QString::fromUtf8(c)) == 1);
     older.Rows = {{QStringLiteral("冰箱"), QString(), QStringLiteral("台"), QStringLiteral("2.5")}};
     const QString olderPath = fDir.filePath("older.xlsx");
     QVERIFY(WriteSheet(olderPath, older));
@@ -377,10 +379,11 @@ void TstExcelImport::mappingChecks()
     RunImport("product", [&](TFrmExcelImport& f) {
         OpenAndImport(f, rec, olderPath);
         QCOMPARE(f.StrGrd1->Cells(2, 8), QString());
+        QCOMPARE(f.StrGrd1->Cells(2, 9), QString());
     });
     QCOMPARE(Messages(rec), QStringList{Summary(1, 0)});
-    QCOMPARE(fZt->Rows("select spmc, cast(jj as varchar(20)), cast(qccbj as varchar(20)), kcxx, kcsx from spzl"),
-             (QList<QVariantList>{{"冰箱", "2.5000", "2.5000", QVariant(), QVariant()}}));
+    QCOMPARE(fZt->Rows("select spmc, cast(jj as varchar(20)), cast(qccbj as varchar(20)), tm, kcxx, kcsx from spzl"),
+             (QList<QVariantList>{{"冰箱", "2.5000", "2.5000", QVariant(), QVariant(), QVariant()}}));
 }
 
 void TstExcelImport::roundTrip_data()
@@ -445,6 +448,31 @@ void TstExcelImport::failingRowAlone()
     QCOMPARE(Messages(rec), QStringList{Summary(3, 1)});
     QCOMPARE(fZt->Rows("select ygxm from ygzl where kdl = 0 order by ygxm"),
              (QList<QVariantList>{{"张三"}, {"李四"}}));
+}
+
+// A barcode another product has, or an earlier row of the sheet, fails its row; rows without one
+// are many.
+void TstExcelImport::duplicateBarcodes()
+{
+    QVERIFY(fZt->Exec("insert into spzl(id, spmc, tm) values ('P1', '旧品', '96385074')"));
+    TSheetData data;
+    data.Captions = ImportCaptions(SangPinLbzdSet);
+    const int tm = int(data.Captions.indexOf(QStringLiteral("条码")));
+    QVERIFY(tm > 0);
+    const QStringList codes{"96385074", "12345670", "12345670", "", ""};
+    for (int i = 0; i < codes.size(); ++i) {
+        QVector<QVariant> row(data.Captions.size());
+        row[0] = QStringLiteral("新品%1").arg(i);
+        row[tm] = codes[i];
+        data.Rows.push_back(row);
+    }
+    const QString path = fDir.filePath("barcodes.xlsx");
+    QVERIFY(WriteSheet(path, data));
+    TDialogRecorder rec;
+    RunImport("product", [&](TFrmExcelImport& f) { OpenAndImport(f, rec, path); });
+    QCOMPARE(Messages(rec), QStringList{Summary(5, 2)});
+    QCOMPARE(fZt->Rows("select spmc, tm from spzl where id <> 'P1' order by spmc"),
+             (QList<QVariantList>{{"新品1", "12345670"}, {"新品3", QVariant()}, {"新品4", QVariant()}}));
 }
 
 // Keys are the date and the time of day counted on per row: an import right after another
@@ -542,6 +570,11 @@ void TstExcelImport::cells_data()
         {"zero opening cost price", "product", "期初成本价", 0.0, "0.0000", 12.5},
         {"negative opening cost price", "product", "期初成本价", -1.0, "<fail>", 12.5},
         {"opening cost price word", "product", "期初成本价", QStringLiteral("abc"), "<fail>", 12.5},
+        {"barcode", "product", "条码", QStringLiteral(" 6901234567892 "), "6901234567892"},
+        {"barcode in a number cell", "product", "条码", 6901234567892.0, "6901234567892"},
+        {"barcode's check digit", "product", "条码", QStringLiteral("6901234567891"), "<fail>"},
+        {"Code 128 barcode as typed", "product", "条码", QStringLiteral("AB-12/x"), "AB-12/x"},
+        {"no barcode", "product", "条码", empty, "<null>"},
         {"lower limit", "product", "库存下限", 5.0, "5.0000"},
         {"lower limit rounded", "product", "库存下限", 5.126, "5.1300"},
         {"empty lower limit is none", "product", "库存下限", empty, "<null>"},

@@ -489,6 +489,16 @@ void TstJiBenZiLiao::quickSearch()
     QVERIFY(bar->btnGbcz->isHidden());
     QCOMPARE(Column(w->List->Cds1, "SPMC").size(), 4);
     QCOMPARE(rec.Texts().size(), 1);
+
+    // by barcode, a column of the list
+    QVERIFY(fZt->Exec("update spzl set tm = '6901234567892' where id = 'P3'"));
+    bar->cbbZd->setCurrentText("条码");
+    QCOMPARE(bar->FieldCaption(), QStringLiteral("条码"));
+    bar->cbbYsf->setCurrentText("包含");
+    bar->edtZ->setText("4567892");
+    bar->btnCz->click();
+    QCOMPARE(Column(w->List->Cds1, "SPMC"), QStringList{"苹果"});
+    QCOMPARE(Column(w->List->Cds1, "TM"), QStringList{"6901234567892"});
 }
 
 void TstJiBenZiLiao::dialogModes_data()
@@ -569,6 +579,7 @@ void TstJiBenZiLiao::addCopyModify()
         d.edtJj->setText("12.346");
         d.edtSj->setText("abc");
         d.edtBz->setText("O'Neil");
+        d.edtTm->setText("96385074");
         d.btnBc->click();
         QCOMPARE(rec.LastText(), QStringLiteral("保存成功！"));
         QVERIFY(!DialogClosed(d));
@@ -577,7 +588,9 @@ void TstJiBenZiLiao::addCopyModify()
         QCOMPARE(d.edtBz->text(), QString());
         QCOMPARE(d.edtJj->text(), QStringLiteral("0.00"));
         QCOMPARE(d.FenLei->edtLb->text(), QStringLiteral("(所有)\\电器"));
+        QCOMPARE(d.edtTm->text(), QString());
         d.edtSpmc->setText("音响");
+        d.edtTm->setText("12345670");
         d.chkAfterSaveAdd->setChecked(false);
         QTest::keyClick(d.edtBz, Qt::Key_Return);   // Enter in the remark saves
         QVERIFY(DialogClosed(d));
@@ -613,6 +626,7 @@ void TstJiBenZiLiao::addCopyModify()
         QVERIFY(!d.chkAfterSaveAdd->isChecked());   // as it was left
         QCOMPARE(d.edtSpmc->text(), QStringLiteral("电视"));
         QCOMPARE(d.edtJj->text(), QStringLiteral("12.35"));
+        QCOMPARE(d.edtTm->text(), QString());   // the barcode stays the copied product's
         d.btnBc->click();
         QVERIFY(DialogClosed(d));
     });
@@ -626,6 +640,7 @@ void TstJiBenZiLiao::addCopyModify()
     OnDialog([&](TFrmJiBenZiLiaoXinXiBase& f) {
         auto& d = dynamic_cast<TFrmSangPinZiLiaoXinXi&>(f);
         QCOMPARE(d.edtSpmc->text(), QStringLiteral("音响"));
+        QCOMPARE(d.edtTm->text(), QStringLiteral("12345670"));   // its own barcode is no duplicate
         d.edtSpmc->setText("音箱");
         d.edtSj->setText("88.888");
         d.FenLei->Set(QString(), QString());
@@ -633,8 +648,8 @@ void TstJiBenZiLiao::addCopyModify()
         QVERIFY(DialogClosed(d));
     });
     b->XiuGai();
-    QCOMPARE(fZt->Rows("select spmc, cast(sj as varchar(20)), lbbh from spzl where id = '" + hifi + "'").value(0),
-             (QVariantList{"音箱", QStringLiteral("88.8900"), QVariant()}));
+    QCOMPARE(fZt->Rows("select spmc, cast(sj as varchar(20)), lbbh, tm from spzl where id = '" + hifi + "'").value(0),
+             (QVariantList{"音箱", QStringLiteral("88.8900"), QVariant(), QStringLiteral("12345670")}));
     SelectRow(b, "ID", "P0");
     DeliverNotifications();
     for (auto* w : {a, b}) {
@@ -815,9 +830,9 @@ void TstJiBenZiLiao::savedFieldsLoadBack()
     OnDialog([&](TFrmJiBenZiLiaoXinXiBase& f) {
         auto& d = dynamic_cast<TFrmSangPinZiLiaoXinXi&>(f);
         d.chkAfterSaveAdd->setChecked(false);
-        const QStringList typed{"bx01", "冰箱", "BCD-1", "台", "12.346", "20", "8.5", "O'Neil", "5", ""};
-        const QList<QLineEdit*> edits{d.edtJm, d.edtSpmc, d.edtXhgg, d.edtDw, d.edtJj,
-                                      d.edtSj, d.edtQccbj, d.edtBz, d.edtKcxx, d.edtKcsx};
+        const QStringList typed{"bx01", "冰箱", "BCD-1", "台", "12.346", "20", "8.5", "O'Neil", " 6901234567892 ", "5", ""};
+        const QList<QLineEdit*> edits{d.edtJm, d.edtSpmc,   d.edtXhgg, d.edtDw, d.edtJj,  d.edtSj,
+                                      d.edtQccbj, d.edtBz, d.edtTm,   d.edtKcxx, d.edtKcsx};
         for (int i = 0; i < edits.size(); ++i) edits[i]->setText(typed[i]);
         d.btnBc->click();
         saved = boxes(d);   // as the save wrote them (prices rewritten)
@@ -826,6 +841,7 @@ void TstJiBenZiLiao::savedFieldsLoadBack()
     w->btnTj->click();
     QCOMPARE(rec.Texts(), QStringList{"保存成功！"});
     QCOMPARE(saved.value("edtQccbj"), QStringLiteral("8.50"));
+    QCOMPARE(fZt->Scalar("select tm from spzl").toString(), QStringLiteral("6901234567892"));
     QCOMPARE(saved.value("edtKcxx"), QStringLiteral("5.00"));
     QCOMPARE(saved.value("edtKcsx"), QString());
     DeliverNotifications();
@@ -886,10 +902,14 @@ void TstJiBenZiLiao::saveRefused_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("categoryGone");
     QTest::addColumn<QString>("message");
-    QTest::newRow("product without name") << false << "  " << false << "商品名称不能为空！";
-    QTest::newRow("partner without name") << true << "  " << false << "单位名称不能为空！";
-    QTest::newRow("product, category deleted") << false << "新品" << true << "所属分类不存在！";
-    QTest::newRow("partner, category deleted") << true << "新单位" << true << "所属分类不存在！";
+    QTest::addColumn<QString>("barcode");
+    QTest::newRow("product without name") << false << "  " << false << "商品名称不能为空！" << "";
+    QTest::newRow("partner without name") << true << "  " << false << "单位名称不能为空！" << "";
+    QTest::newRow("product, category deleted") << false << "新品" << true << "所属分类不存在！" << "";
+    QTest::newRow("partner, category deleted") << true << "新单位" << true << "所属分类不存在！" << "";
+    QTest::newRow("product, barcode's check digit") << false << "新品" << false << "条码校验位错误，应为 2" << "6901234567891";
+    QTest::newRow("product, barcode of another product")
+        << false << "新品" << false << "条码“96385074”已被商品“旧品”使用！" << " 96385074";
 }
 
 // A refused save tells why and leaves the dialog open.
@@ -899,7 +919,9 @@ void TstJiBenZiLiao::saveRefused()
     QFETCH(QString, name);
     QFETCH(bool, categoryGone);
     QFETCH(QString, message);
+    QFETCH(QString, barcode);
     AddCategory(partner ? "wldwfl" : "spfl", "C", "一类", QString(), 1);
+    if (!barcode.isEmpty()) QVERIFY(fZt->Exec("insert into spzl(id, spmc, tm) values ('OLD', '旧品', '96385074')"));
     TDialogRecorder rec;
     TWindows ws;
     TFrmJiBenZiLiaoGuanLiBase* w = partner ? static_cast<TFrmJiBenZiLiaoGuanLiBase*>(ws.Open<TFrmWangLaiDanWeiGuanLi>())
@@ -907,6 +929,7 @@ void TstJiBenZiLiao::saveRefused()
     w->tvFenLei->setCurrentItem(NodeByPath(w->tvFenLei, "(所有)\\一类"));
     OnDialog([&](TFrmJiBenZiLiaoXinXiBase& d) {
         Box(d, partner ? "edtDwmc" : "edtSpmc")->setText(name);
+        if (!barcode.isEmpty()) Box(d, "edtTm")->setText(barcode);
         if (categoryGone) QVERIFY(fZt->Exec(partner ? "delete from wldwfl" : "delete from spfl"));
         d.btnBc->click();
         QCOMPARE(rec.Texts(), QStringList{message});
@@ -914,7 +937,7 @@ void TstJiBenZiLiao::saveRefused()
         d.btnQx->click();
     });
     w->btnTj->click();
-    QCOMPARE(fZt->Scalar(partner ? "select count(*) from wldwzl" : "select count(*) from spzl").toInt(), 0);
+    QCOMPARE(fZt->Scalar(partner ? "select count(*) from wldwzl" : "select count(*) from spzl where id <> 'OLD'").toInt(), 0);
 }
 
 // Deleting: a product on a voucher line stays; a partner deleted in one list leaves the other
@@ -1066,7 +1089,7 @@ void TstJiBenZiLiao::tabOrder_data()
     QTest::addColumn<bool>("partner");
     QTest::addColumn<QStringList>("order");
     QTest::newRow("product") << false
-                             << QStringList{"edtJm", "edtSpmc", "edtXhgg", "edtLb", "btnLb", "edtDw", "edtJj", "edtSj", "edtQccbj", "edtKcxx", "edtKcsx", "edtBz"};
+                             << QStringList{"edtJm", "edtSpmc", "edtXhgg", "edtTm", "edtLb", "btnLb", "edtDw", "edtJj", "edtSj", "edtQccbj", "edtKcxx", "edtKcsx", "edtBz"};
     QTest::newRow("partner") << true
                              << QStringList{"edtJm", "edtDwmc", "edtLb", "btnLb", "edtLxr", "edtLxdh", "edtCz", "edtLxdz",
                                             "edtDzyx", "edtKhh", "edtZh", "edtSh", "edtBz"};
@@ -1239,10 +1262,10 @@ void TstJiBenZiLiao::sortSettingsExport()
         QString why;
         QVERIFY2(ReadXls(out.filePath("商品.xls"), got, why), qPrintable(why));
         const TGrid want{
-            {S("进价"), S("商品名称"), S("型号规格"), S("单位"), S("售价"), S("备注"), S("助记码"), S("库存"),
+            {S("进价"), S("商品名称"), S("型号规格"), S("单位"), S("售价"), S("备注"), S("助记码"), S("库存"), S("条码"),
              S("库存下限"), S("库存上限")},
-            {N(1), S("乙"), "", S("个"), N(0), "", "", N(0), "", ""},
-            {N(2), S("丙"), "", S("个"), N(0), "", "", N(0), "", ""},
+            {N(1), S("乙"), "", S("个"), N(0), "", "", N(0), "", "", ""},
+            {N(2), S("丙"), "", S("个"), N(0), "", "", N(0), "", "", ""},
         };
         QCOMPARE(FirstDifference(got, want), QString());
         QCOMPARE(QDir::currentPath() + u'/', AppInfo.SetPath);

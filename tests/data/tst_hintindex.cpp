@@ -27,7 +27,7 @@ QStringList DatabaseFinds(TTestAccountSet& zt, const QString& text)
     const QString p = QuotedStr(u'%' + text + u'%');
     QStringList ids;
     for (const QVariantList& r :
-         zt.Rows(QStringLiteral("select id from spzl where spmc like %1 or xhgg like %1 or jm like %1").arg(p)))
+         zt.Rows(QStringLiteral("select id from spzl where spmc like %1 or xhgg like %1 or jm like %1 or tm like %1").arg(p)))
         ids << r.value(0).toString();
     return Sorted(ids);
 }
@@ -41,6 +41,7 @@ private Q_SLOTS:
     void findsWhatTheDatabaseFinds();
     void limitKeepsTheOrder();
     void renamesKeepItSmall();
+    void barcodeComesFirst();
     void followsChanges_data();
     void followsChanges();
 };
@@ -60,6 +61,8 @@ void TstHintIndex::findsWhatTheDatabaseFinds_data()
     QTest::newRow("not across two fields") << "杯子大";
     QTest::newRow("whole short code") << "kl";
     QTest::newRow("trailing space") << "Cola ";
+    QTest::newRow("whole barcode") << "6901234567892";
+    QTest::newRow("part of a barcode") << "1234";
 }
 
 void TstHintIndex::findsWhatTheDatabaseFinds()
@@ -68,11 +71,12 @@ void TstHintIndex::findsWhatTheDatabaseFinds()
     TTestAccountSet zt;
     QVERIFY(zt.IsValid());
     const char* rows[] = {
-        "('p1', '红色杯子', '大号', 'hsbz')", "('p2', '蓝色杯子', '小号', 'lsbz')", "('p3', '可乐 Cola', '500ml', 'kl')",
-        "('p4', 'O''Neil 饼干', '', 'onbg')", "('p5', '红茶', '500ml 罐', null)", "('p6', 'cola 零度', '', 'HSBZ')",
+        "('p1', '红色杯子', '大号', 'hsbz', null)", "('p2', '蓝色杯子', '小号', 'lsbz', '6901234567892')",
+        "('p3', '可乐 Cola', '500ml', 'kl', '')", "('p4', 'O''Neil 饼干', '', 'onbg', 'AB-1234')",
+        "('p5', '红茶', '500ml 罐', null, null)", "('p6', 'cola 零度', '', 'HSBZ', null)",
     };
     for (const char* r : rows)
-        QVERIFY(zt.Exec(QStringLiteral("insert into spzl(id, spmc, xhgg, jm) values ") + QString::fromUtf8(r)));
+        QVERIFY(zt.Exec(QStringLiteral("insert into spzl(id, spmc, xhgg, jm, tm) values ") + QString::fromUtf8(r)));
     THintIndexes* hints = zt.Dm().Hints();
     QVERIFY(hints->WaitReady(5000));
     QStringList ids;
@@ -107,6 +111,31 @@ void TstHintIndex::renamesKeepItSmall()
     QCOMPARE(index.Search(u"第9次1999", 10), QStringList{"1999"});
     QVERIFY(index.Search(u"第8次", 10).isEmpty());
     QVERIFY(index.Search(u"名称", 10).isEmpty());
+}
+
+// A text equal to a row's key (a barcode) finds that row first, also where other rows contain it;
+// the key follows changes and removals, and survives the index being compacted.
+void TstHintIndex::barcodeComesFirst()
+{
+    THintIndex index;
+    index.SetKeyField(1);
+    index.Put(QStringLiteral("a"), {QStringLiteral("盒装 96385074"), QString()});
+    index.Put(QStringLiteral("b"), {QStringLiteral("饼干"), QStringLiteral("96385074")});
+    index.Put(QStringLiteral("c"), {QStringLiteral("糖"), QStringLiteral("963850749")});
+    QCOMPARE(index.Search(u"96385074", 10), (QStringList{"b", "a", "c"}));
+    QCOMPARE(index.Search(u"96385074", 1), QStringList{"b"});
+    QCOMPARE(index.FindKey(QStringLiteral("96385074")), QStringLiteral("b"));
+    QVERIFY(index.FindKey(QStringLiteral("9638507")).isEmpty());   // a part is no key
+    QVERIFY(index.FindKey(QStringLiteral("盒装 96385074")).isEmpty());   // nor another field
+    index.Put(QStringLiteral("b"), {QStringLiteral("饼干"), QStringLiteral("12345670")});
+    QVERIFY(index.FindKey(QStringLiteral("96385074")).isEmpty());
+    QCOMPARE(index.Search(u"96385074", 10), (QStringList{"a", "c"}));
+    for (int round = 0; round < 400; ++round)   // enough dead text to compact
+        index.Put(QStringLiteral("a"), {QStringLiteral("盒装第%1次 96385074").arg(round), QString()});
+    QCOMPARE(index.FindKey(QStringLiteral("12345670")), QStringLiteral("b"));
+    index.Remove(QStringLiteral("b"));
+    QVERIFY(index.FindKey(QStringLiteral("12345670")).isEmpty());
+    QCOMPARE(index.FindKey(QStringLiteral("963850749")), QStringLiteral("c"));
 }
 
 void TstHintIndex::followsChanges_data()
@@ -156,6 +185,16 @@ void TstHintIndex::followsChanges()
     QVERIFY(write(kCmdRecordChanged, "spzl", "p1", "update spzl set spmc = '绿茶', jm = 'lc' where id = 'p1'"));
     QTRY_COMPARE_WITH_TIMEOUT(finds("spzl", "杯子"), QStringList{"p2"}, 1000);
     QCOMPARE(finds("spzl", "lc"), QStringList{"p1"});
+    const auto byBarcode = [&](const char* code) {
+        DeliverNotifications();
+        QString id;
+        hints->FindKey(QStringLiteral("spzl"), QString::fromLatin1(code), id);
+        return id;
+    };
+    QVERIFY(write(kCmdRecordChanged, "spzl", "p2", "update spzl set tm = '96385074' where id = 'p2'"));
+    QTRY_COMPARE_WITH_TIMEOUT(byBarcode("96385074"), QStringLiteral("p2"), 1000);
+    QVERIFY(write(kCmdRecordChanged, "spzl", "p2", "update spzl set tm = null where id = 'p2'"));
+    QTRY_VERIFY_WITH_TIMEOUT(byBarcode("96385074").isEmpty(), 1000);
     QVERIFY(write(kCmdRecordDeleted, "wldwzl", "w1", "delete from wldwzl where id = 'w1'"));
     QTRY_VERIFY_WITH_TIMEOUT(finds("wldwzl", "东方").isEmpty(), 1000);
     QVERIFY(write(kCmdRecordAdded, "wldwzl", "w2", "insert into wldwzl(id, dwmc, jm) values ('w2', '西方商行', 'xfsh')"));

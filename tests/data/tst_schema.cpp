@@ -300,6 +300,13 @@ void TstSchema::errorTexts_data()
     QTest::newRow("product in use") << QStringList{"insert into sprkdzb(lsh, djbh, ywrq) values ('r', 'R1', '2026-12-1')",
                                                    "insert into sprkdcb(lsh, xh, spid, sl) values ('r', 1, 'p1', 1)"}
                                     << "delete from spzl where id = 'p1'" << "foreign key" << "";
+    // products without a barcode (none or empty) are many; a barcode is one product's
+    QTest::newRow("duplicate barcode")
+        << QStringList{"insert into spzl(id, spmc, tm) values ('p2', 'A', '')", "insert into spzl(id, spmc, tm) values ('p3', 'B', '')",
+                       "insert into spzl(id, spmc, tm) values ('p4', 'C', null)",
+                       "insert into spzl(id, spmc, tm) values ('p5', 'D', '6901234567892')",
+                       "update spzl set tm = '6901234567892' where id = 'p5'"}
+        << "update spzl set tm = '6901234567892' where id = 'p2'" << "unq_spzl_tm" << "";
     // stock limits: none below zero, the upper one not below the lower one
     QTest::newRow("negative lower limit") << QStringList{} << "update spzl set kcxx = -1 where id = 'p1'"
                                           << "chk_spzl_kcxsx" << "";

@@ -85,7 +85,7 @@ void TstColSets::everySet_data()
         QTest::newRow(name) << n << QString::fromLatin1(field) << QString::fromLatin1(value);
     };
     add("ZangTaoLbzdSet", 5, "ZTM", "DESC");
-    add("SangPinLbzdSet", 13, "SPMC", "DESC");
+    add("SangPinLbzdSet", 14, "SPMC", "DESC");
     add("WangLaiDanWeiLbzdSet", 15, "DWMC", "DESC");
     add("YuanGonLbzdSet", 14, "YGXM", "DESC");
     add("XiaoSouDanZbzdSet", 31, "DJBH", "DESC");
@@ -201,7 +201,7 @@ void TstColSets::namesAndProcedures()
     TCols_vo cols = Applied(QStringLiteral("SangPinLbzdSet"));
     QVERIFY(!ApplyColSet(QStringLiteral("NoSuchZbzdSet"), cols));
     QVERIFY(!ApplyColSet(QString(), cols));
-    QCOMPARE(cols.ColCount(), 13);
+    QCOMPARE(cols.ColCount(), 14);
     QCOMPARE(cols.SortField, QStringLiteral("SPMC"));
     QVERIFY(!ColSetProcedure(QStringLiteral("NoSuchZbzdSet")));
 }
@@ -304,8 +304,8 @@ void TstColSets::columnAttributes_data()
     add(sp, 7, "JM", "助记码", sjlxWb, lxsXianShi, ltxTianXie, -1, false, true);
     add(sp, 8, "ID", "ID", sjlxWb, lxsBiYin, ltxTianXie, -1, false, false);
     add(sp, 9, "KCS", "库存", sjlxXs, lxsXianShi, ltxTianXie, kQ, false, false);
-    add(sp, 11, "KCXX", "库存下限", sjlxXs, lxsXianShi, ltxTianXie, kQ, false, true);
-    add(sp, 12, "KCSX", "库存上限", sjlxXs, lxsXianShi, ltxTianXie, kQ, false, true);
+    add(sp, 12, "KCXX", "库存下限", sjlxXs, lxsXianShi, ltxTianXie, kQ, false, true);
+    add(sp, 13, "KCSX", "库存上限", sjlxXs, lxsXianShi, ltxTianXie, kQ, false, true);
 
     const char* cb = "XiaoSouDanCbzdSet";
     add(cb, 0, "lsh", "lsh", sjlxWb, lxsBiYin, ltxBiBuTian, -1, false, false);

@@ -6,7 +6,9 @@
 #include "ui/BaseForm.h"
 #include "ui/FormRegistry.h"
 #include "vouchers/DanJuXinXiBase.h"
+#include "vouchers/SangPinGrid.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -76,6 +78,24 @@ bool PlayHosted(TFrmDanJuXinXiBase* frm, TVoucherHost host, const std::function<
     run();
     if (p && p->MdiWindow()) delete p->MdiWindow();   // the form goes with it
     return played;
+}
+
+bool ReadyToScan(QWidget& w)
+{
+    w.show();
+    w.activateWindow();
+    if (!QTest::qWaitForWindowActive(&w)) return false;
+    auto* sp = Child<TSangPinGrid>(&w, "SpGrid");
+    if (!sp->Grid()->FocusCell(sp->ColOf(TSangPinGrid::kSpmc), 1)) return false;
+    sp->Grid()->setFocus();
+    return true;
+}
+
+void ScanCode(const QString& code)
+{
+    // each key to the widget that has the focus then (the first opens the grid's editor)
+    for (QChar c : code) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
 }
 
 bool TypeInCell(TMyStringGrid2* grid, int col, int row, const QString& text)

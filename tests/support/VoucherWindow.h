@@ -8,6 +8,7 @@
 class TFrmBase;
 class TFrmDanJuXinXiBase;
 class TMyStringGrid2;
+class QWidget;
 
 // Waits until a voucher window has loaded (loading runs from a timer once the window shows); true
 // at once for any other window, false when it never loaded.
@@ -29,3 +30,9 @@ bool HostShown(const TFrmBase* frm);
 // Opens the editor of cell (col, row) of `grid`, focused, and types `text` into it; false when the
 // cell could not be reached or has no editor.
 bool TypeInCell(TMyStringGrid2* grid, int col, int row, const QString& text);
+
+// Shows voucher window `w` active with the focus on the first 商品名称 cell of its grid "SpGrid";
+// false when it never became active.
+bool ReadyToScan(QWidget& w);
+// Types `code` (Latin-1) and Enter into whatever has the focus, as a barcode scanner does.
+void ScanCode(const QString& code);

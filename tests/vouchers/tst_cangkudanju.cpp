@@ -16,6 +16,7 @@
 #include "core/IniFile.h"
 #include "data/ClientDataSet.h"
 #include "data/LedgerCheck.h"
+#include "data/HintIndexes.h"
 #include "data/SuJuMuKuai.h"
 #include "grid/MyStringGrid2.h"
 #include "ui/FormRegistry.h"
@@ -65,6 +66,7 @@ private Q_SLOTS:
     void cleanup();
     void stockTakeZeroRefusedAndSignedLoss();
     void stockIssueMayGoNegative();
+    void stockTakeCountsScans();
     void negativeQuantityAsks_data();
     void negativeQuantityAsks();
     void descriptionMapping_data();
@@ -179,6 +181,27 @@ void TstCangKuDanJu::stockTakeZeroRefusedAndSignedLoss()
     QCOMPARE(rec[0][5].toString(), CurUser.ID);
     QCOMPARE(rec[0][6].toString(), lsh);
     QCOMPARE(rec[0][7].toString(), QStringLiteral("P1"));
+}
+
+// Scanning into a stock-take counts the scanned products up, a line each, as in a trade voucher.
+void TstCangKuDanJu::stockTakeCountsScans()
+{
+    QVERIFY(fZt->Exec("update spzl set tm = '6901234567892' where id = 'P1'"));
+    QVERIFY(fZt->Exec("update spzl set tm = '96385074' where id = 'P3'"));
+    fZt->Dm().Hints()->Invalidate();   // written around the program
+    Open<TFrmCangKuDanJuXinXiBase>(kPanDian, 2, [&](TFrmCangKuDanJuXinXiBase& w) {
+        QVERIFY(ReadyToScan(w));
+        auto* sp = Child<TSangPinGrid>(&w, "SpGrid");
+        for (const char* code : {"6901234567892", "96385074", "6901234567892"}) ScanCode(QString::fromLatin1(code));
+        const QString sysl = QStringLiteral("损溢数量");
+        QCOMPARE((QStringList{sp->Cell(TSangPinGrid::kSpmc, 1), sp->Cell(sysl, 1), sp->Cell(QStringLiteral("库存"), 1)}),
+                 (QStringList{"可乐", "2.00", "100.00"}));
+        QCOMPARE((QStringList{sp->Cell(TSangPinGrid::kSpmc, 2), sp->Cell(sysl, 2)}), (QStringList{"芬达", "1.00"}));
+        QVERIFY(sp->Cell(TSangPinGrid::kSpmc, 3).isEmpty());
+        QCOMPARE(sp->Grid()->Row(), 3);
+        QVERIFY(fRec->Shown.isEmpty());
+        w.hide();
+    });
 }
 
 void TstCangKuDanJu::stockIssueMayGoNegative()

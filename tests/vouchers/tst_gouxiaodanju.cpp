@@ -3,6 +3,7 @@
 // start page's buttons.
 #include "Child.h"
 #include "DialogRecorder.h"
+#include "Screenshot.h"
 #include "TestAccountSet.h"
 #include "VoucherDesk.h"
 #include "VoucherWindow.h"
@@ -13,9 +14,11 @@
 #include "core/IniFile.h"
 #include "core/AppInfo.h"
 #include "core/Operator.h"
+#include "core/QuanXian.h"
 #include "core/Clock.h"
 #include "core/Fixed.h"
 #include "core/SqlText.h"
+#include "data/HintIndexes.h"
 #include "data/SuJuMuKuai.h"
 #include "grid/MyStringGrid2.h"
 #include "ui/FormRegistry.h"
@@ -77,6 +80,9 @@ private Q_SLOTS:
     void carrierAddedAsLogisticsCompany();
     void storedCostShownWithTheRight_data();
     void storedCostShownWithTheRight();
+    void scanning_data();
+    void scanning();
+    void scanningUnknownCode();
 
 private:
     // Opens a window of `cls` in `mode` and runs `play` once it has loaded.
@@ -108,6 +114,21 @@ void TstGouXiaoDanJu::cleanup()
     fRec.reset();
     TClock::Reset();
 }
+
+namespace {
+
+// The lines of the voucher's grid: "name×quantity" for each row with a product.
+QStringList ScannedLines(TFrmGouXiaoDanJuXinXiBase& w)
+{
+    auto* sp = Child<TSangPinGrid>(&w, "SpGrid");
+    QStringList lines;
+    for (int r = 1; r < sp->Grid()->RowCount(); ++r)
+        if (!sp->Cell(TSangPinGrid::kSpmc, r).isEmpty())
+            lines << sp->Cell(TSangPinGrid::kSpmc, r) + u'×' + sp->Cell(QStringLiteral("数量"), r);
+    return lines;
+}
+
+} // namespace
 
 void TstGouXiaoDanJu::Open(const QString& cls, int mode, const std::function<void(TFrmGouXiaoDanJuXinXiBase&)>& play,
                            const QString& lsh)
@@ -479,6 +500,125 @@ void TstGouXiaoDanJu::carrierAddedAsLogisticsCompany()
     QCOMPARE(carrier.size(), 1);
     QCOMPARE(carrier[0], (QVariantList{qint64(0), qint64(0), qint64(1), QStringLiteral("小张"), QStringLiteral("小张"),
                                        QStringLiteral("YD-1"), qint64(1)}));
+}
+
+void TstGouXiaoDanJu::scanning_data()
+{
+    QTest::addColumn<bool>("addUp");
+    QTest::addColumn<QStringList>("codes");
+    QTest::addColumn<QStringList>("lines");
+    const QStringList three{"6901234567892", "XB-1L", "6901234567892"};
+    QTest::newRow("the same product adds up") << true << three << QStringList{"可乐×2.00", "雪碧×1.00"};
+    QTest::newRow("box unticked: a line per scan") << false << three << QStringList{"可乐×1.00", "雪碧×1.00", "可乐×1.00"};
+    // a long run: every scan lands, in order, the lines the grid grows by included
+    QStringList many, adding, each;
+    const QStringList names{"可乐", "雪碧", "芬达"};
+    const QStringList codes{"6901234567892", "XB-1L", "96385074"};
+    for (int i = 0; i < 200; ++i) {
+        many << codes[i % 3 == 2 ? 2 : i % 2];
+        each << names[i % 3 == 2 ? 2 : i % 2] + QStringLiteral("×1.00");
+    }
+    for (int p = 0; p < 3; ++p)
+        adding << names[p] + u'×' + QString::number(many.count(codes[p])) + QStringLiteral(".00");
+    QTest::newRow("200 scans adding up") << true << many << adding;
+    QTest::newRow("200 scans, a line each") << false << many << each;
+}
+
+// Keys as a scanner types them (the code, then Enter) into the 商品名称 cell: the product with
+// quantity 1, or one more on its line; the next scan goes to the next empty row. Saved as shown.
+void TstGouXiaoDanJu::scanning()
+{
+    QFETCH(bool, addUp);
+    QFETCH(QStringList, codes);
+    QFETCH(QStringList, lines);
+    QVERIFY(fZt->Exec("update spzl set tm = '6901234567892' where id = 'P1'"));
+    QVERIFY(fZt->Exec("update spzl set tm = 'XB-1L' where id = 'P2'"));   // a Code 128 text
+    QVERIFY(fZt->Exec("update spzl set tm = '96385074' where id = 'P3'"));
+    fZt->Dm().Hints()->Invalidate();   // written around the program
+    XtszInfo.SaoMaLeiJia = addUp;
+    struct TRestore {
+        ~TRestore() { XtszInfo.SaoMaLeiJia = true; }
+    } restore;
+    const QMap<QString, QString> product{{"6901234567892", "P1"}, {"XB-1L", "P2"}, {"96385074", "P3"}};
+    const QMap<QString, TFixed> price{{"P1", Fx("3")}, {"P2", Fx("6")}, {"P3", Fx("2")}};
+    TFixed total;
+    for (const QString& code : codes) total = total + price.value(product.value(code));
+    Open(QStringLiteral("TFrmXiaoSouDanXinXi"), 2, [&](TFrmGouXiaoDanJuXinXiBase& w) {
+        QVERIFY(ReadyToScan(w));
+        auto* sp = Child<TSangPinGrid>(&w, "SpGrid");
+        for (const QString& code : codes) ScanCode(code);
+        QCOMPARE(ScannedLines(w), lines);
+        QVERIFY(fRec->Shown.isEmpty());
+        QCOMPARE(sp->Cell(TSangPinGrid::kDj, 1), QStringLiteral("3.00"));   // preset selling price
+        QCOMPARE(sp->Cell(TSangPinGrid::kJe, 1), QString::number(3 * lines[0].section(u'×', 1).toDouble(), 'f', 2));
+        // ready for the next scan
+        QCOMPARE(sp->Grid()->Row(), int(lines.size()) + 1);
+        QCOMPARE(sp->Grid()->Col(), sp->ColOf(TSangPinGrid::kSpmc));
+        QCOMPARE(Child<QLineEdit>(&w, "EdtDanJuJinE")->text(), total.ToString(2));
+        Child<QLineEdit>(&w, "EdtWangLaiDanWei")->setText(QStringLiteral("老王's店"));
+        if (QLatin1String(QTest::currentDataTag()) == QLatin1String("the same product adds up"))
+            QVERIFY(SaveScreenshot(w, "sales-voucher-scanned.png"));
+        Child<QCheckBox>(&w, "chkAfterSaveAdd")->setChecked(false);
+        Child<QPushButton>(&w, "btn1")->click();
+        QCOMPARE(fRec->Texts(), QStringList{QStringLiteral("保存成功！")});
+    });
+    QCOMPARE(fZt->Scalar("select count(*) from xsdcb").toInt(), lines.size());
+    QCOMPARE(fZt->Scalar("select djje from xsdzb").value<TFixed>(), total);
+    const QList<QVariantList> byProduct = fZt->Rows("select spid, sum(sl) from xsdcb group by spid order by spid");
+    QCOMPARE(byProduct.size(), 3 - int(codes.size() == 3));
+    for (const QVariantList& r : byProduct)
+        QCOMPARE(r[1].value<TFixed>(), TFixed::FromInt(codes.count(product.key(r[0].toString()))));
+}
+
+// A code no product has: asked whether to add one (through the product dialog, the code filled
+// in), then put in; refused, the code goes; without the right to add products, only told. A name
+// typed is no code: Enter moves on as always.
+void TstGouXiaoDanJu::scanningUnknownCode()
+{
+    const QString rights = CurUser.QuanXian;
+    struct TRestore {
+        QString rights;
+        ~TRestore() { CurUser.QuanXian = rights; }
+    } restore{rights};
+    Open(QStringLiteral("TFrmXiaoSouDanXinXi"), 2, [&](TFrmGouXiaoDanJuXinXiBase& w) {
+        QVERIFY(ReadyToScan(w));
+        auto* sp = Child<TSangPinGrid>(&w, "SpGrid");
+        QString preset;
+        TFrmBase::ModalHook = [&](TFrmBase& f) {
+            preset = Child<QLineEdit>(&f, "edtTm")->text();
+            Child<QLineEdit>(&f, "edtSpmc")->setText(QStringLiteral("橙汁"));
+            Child<QLineEdit>(&f, "edtSj")->setText(QStringLiteral("5"));
+            Child<QPushButton>(&f, "btnBc")->click();
+        };
+        fRec->YesNoAnswers = {true};
+        ScanCode(QStringLiteral("96385074"));
+        QCOMPARE(fRec->Texts(), (QStringList{"条码“96385074”没有对应的商品，要增加该条码的商品吗？", "保存成功！"}));
+        QCOMPARE(preset, QStringLiteral("96385074"));
+        QCOMPARE(ScannedLines(w), QStringList{"橙汁×1.00"});
+        QCOMPARE(sp->Cell(TSangPinGrid::kDj, 1), QStringLiteral("5.00"));
+        TFrmBase::ModalHook = nullptr;
+
+        fRec->Clear();
+        fRec->YesNoAnswers = {false};
+        ScanCode(QStringLiteral("12345670"));
+        QCOMPARE(fRec->Texts(), QStringList{"条码“12345670”没有对应的商品，要增加该条码的商品吗？"});
+        QVERIFY(sp->Cell(TSangPinGrid::kSpmc, 2).isEmpty());
+        QCOMPARE(QPoint(sp->Grid()->Col(), sp->Grid()->Row()), QPoint(sp->ColOf(TSangPinGrid::kSpmc), 2));
+
+        fRec->Clear();
+        CurUser.QuanXian[kQxSangPinTj - 1] = u'0';
+        ScanCode(QStringLiteral("12345670"));
+        QCOMPARE(fRec->Texts(), QStringList{"条码“12345670”没有对应的商品！"});
+        QVERIFY(sp->Cell(TSangPinGrid::kSpmc, 2).isEmpty());
+
+        fRec->Clear();
+        ScanCode(QStringLiteral("xb"));   // a short code typed: on to the next cell as always
+        QVERIFY(fRec->Shown.isEmpty());
+        QCOMPARE(sp->Cell(TSangPinGrid::kSpmc, 2), QStringLiteral("xb"));
+        QCOMPARE(sp->Grid()->Col(), sp->ColOf(TSangPinGrid::kSpmc) + 1);
+        w.hide();
+    });
+    QCOMPARE(fZt->Scalar("select count(*) from spzl where tm = '96385074' and spmc = '橙汁'").toInt(), 1);
 }
 
 QTEST_MAIN(TstGouXiaoDanJu)

@@ -8,6 +8,7 @@
 #include "core/CommandList.h"
 #include "core/Clock.h"
 #include "core/IniFile.h"
+#include "core/SqlText.h"
 #include "data/ClientDataSet.h"
 #include "data/SuJuMuKuai.h"
 #include "grid/ColInfoSet.h"
@@ -97,6 +98,8 @@ private Q_SLOTS:
     void firstNegativeRow();
     void rightClickSelectsCell();
     void fillFromProduct();
+    void scanFillsOrAddsUp_data();
+    void scanFillsOrAddsUp();
     void gridOutlivesItsHelper();
 
     void initTestCase();
@@ -465,6 +468,56 @@ void TstSangPinGrid::cleanup()
 {
     TClock::Reset();
     if (fZt) fZt->Exec(QStringLiteral("delete from spzl"));
+}
+
+void TstSangPinGrid::scanFillsOrAddsUp_data()
+{
+    QTest::addColumn<bool>("stockTake");
+    QTest::addColumn<bool>("addUp");
+    QTest::addColumn<QString>("scans");        // product ids, one per scan
+    QTest::addColumn<QStringList>("lines");    // name and quantity per row
+    QTest::addColumn<int>("nextRow");
+    QTest::newRow("adds up") << false << true << "P7 P8 P7 P7" << QStringList{"钢笔 3.00", "铅笔 1.00", "手写 5.00"} << 4;
+    QTest::newRow("a line each") << false << false << "P7 P8 P7"
+                                 << QStringList{"钢笔 1.00", "铅笔 1.00", "手写 5.00", "钢笔 1.00"} << 5;
+    QTest::newRow("stock-take adds up") << true << true << "P8 P8" << QStringList{"铅笔 2.00", "手写 5.00"} << 2;
+}
+
+// A scanned product goes into the row scanned into with quantity 1, or adds 1 to the line of the
+// same product (never to a line typed by hand); the next scan goes to the first empty row.
+void TstSangPinGrid::scanFillsOrAddsUp()
+{
+    QFETCH(bool, stockTake);
+    QFETCH(bool, addUp);
+    QFETCH(QString, scans);
+    QFETCH(QStringList, lines);
+    QFETCH(int, nextRow);
+    QVERIFY(fZt->Exec("insert into spzl(id, spmc, dw, sj) values ('P7', '钢笔', '支', 12.5)"));
+    QVERIFY(fZt->Exec("insert into spzl(id, spmc, dw, sj) values ('P8', '铅笔', '支', 2)"));
+    TCols_vo spzd;
+    ApplyColSet(QStringLiteral("SangPinLbzdSet"), spzd);
+    TFixture f(stockTake);
+    f.w.show();
+    const QString qty = stockTake ? QStringLiteral("损溢数量") : kSl;
+    f.Row(3, QStringLiteral("手写"));   // typed: no product id
+    f.sp->SetCell(qty, 3, QStringLiteral("5.00"));
+    int row = 1;
+    for (const QString& id : scans.split(u' ')) {
+        QStringList data;
+        QVERIFY(Dm1->dmGetSj2({spzd.GetSql() + QStringLiteral(" from spzl where id = ") + QuotedStr(id)}, data, 2));
+        TClientDataSet product;
+        product.SetXmlData(data.at(0));
+        f.sp->SetCell(kSpmc, row, QStringLiteral("6901234567892"));   // the code as scanned
+        f.sp->SaoMa(row, product, spzd, QStringLiteral("sj"), addUp);
+        row = f.g->Row();
+        QCOMPARE(f.g->Col(), f.sp->ColOf(kSpmc));
+    }
+    QStringList got;
+    for (int r = 1; r < f.g->RowCount(); ++r)
+        if (!f.sp->Cell(kSpmc, r).isEmpty()) got << f.sp->Cell(kSpmc, r) + u' ' + f.sp->Cell(qty, r);
+    QCOMPARE(got, lines);
+    QCOMPARE(f.g->Row(), nextRow);
+    if (!stockTake) QCOMPARE(f.sp->Cell(kJe, 1), addUp ? QStringLiteral("37.50") : QStringLiteral("12.50"));
 }
 
 void TstSangPinGrid::fillFromProduct()

@@ -121,6 +121,8 @@ void TstShiShiTiShi::initTestCase()
         "insert into spzl(id, spmc, xhgg, dw, jm) values ('p2', '蓝色杯子', '小号', '个', 'lsbz')",
         "insert into spzl(id, spmc, xhgg, dw, jm) values ('p3', '红茶', '罐装', '罐', 'hc')",
         "insert into spzl(id, spmc, xhgg, dw, jm) values ('p4', '百分之50%折扣券', '', '张', 'bfz')",
+        "insert into spzl(id, spmc, xhgg, dw, jm) values ('p5', '礼盒96385074', '', '盒', 'lh')",
+        "update spzl set tm = '96385074' where id = 'p3'",
         "insert into wldwzl(id, dwmc, jm) values ('w1', '东方贸易有限公司', 'dfmy')",
         "insert into wldwzl(id, dwmc, jm) values ('w2', '西方商行', 'xfsh')",
         "insert into wldwzl(id, dwmc, jm) values ('w3', 'O''Neil 商店', 'on')",
@@ -140,7 +142,8 @@ void TstShiShiTiShi::sql_data()
     QTest::addColumn<int>("rows");
     QTest::addColumn<QString>("tail");   // from " from " on
     QTest::newRow("product") << true << "abc" << 10
-                             << " from spzl where spmc like '%abc%' or xhgg like '%abc%' or jm like '%abc%'  rows 1 to 10";
+                             << " from spzl where spmc like '%abc%' or xhgg like '%abc%' or jm like '%abc%' or tm like '%abc%'  order by "
+                                "iif(nullif(tm, '') = 'abc', 0, 1) rows 1 to 10";
     QTest::newRow("quote") << false << "O'Neil" << 10
                            << " from wldwzl where dwmc like '%O''Neil%' or jm like '%O''Neil%'  rows 1 to 10";
     QTest::newRow("wildcards stay") << false << "5%_x" << 3
@@ -171,7 +174,10 @@ void TstShiShiTiShi::search_data()
     QTest::newRow("model") << true << "小号" << QStringList{"蓝色杯子"};
     QTest::newRow("short code") << true << "hc" << QStringList{"红茶"};
     QTest::newRow("no match") << true << "咖啡" << none;
-    QTest::newRow("percent is a wildcard") << true << "%" << QStringList{"红色杯子", "蓝色杯子", "红茶", "百分之50%折扣券"};
+    QTest::newRow("percent is a wildcard") << true << "%"
+                                           << QStringList{"红色杯子", "蓝色杯子", "红茶", "百分之50%折扣券", "礼盒96385074"};
+    QTest::newRow("barcode: its product first") << true << "96385074" << QStringList{"红茶", "礼盒96385074"};
+    QTest::newRow("part of a barcode") << true << "8507" << QStringList{"礼盒96385074", "红茶"};
     QTest::newRow("partner name") << false << "方" << QStringList{"东方贸易有限公司", "西方商行"};
     QTest::newRow("partner code") << false << "xfsh" << QStringList{"西方商行"};
     QTest::newRow("partner quote") << false << "O'N" << QStringList{"O'Neil 商店"};
@@ -185,6 +191,7 @@ void TstShiShiTiShi::search()
     auto f = MakeFrame(product);
     QVERIFY(f->ShiShiTiShiNow(text));
     QStringList got = Names(*f, product ? "SPMC" : "DWMC");
+    if (QTest::currentDataTag() == QByteArray("barcode: its product first")) QCOMPARE(got.value(0), names.first());
     got.sort();
     names.sort();
     QCOMPARE(got, names);
@@ -203,6 +210,7 @@ void TstShiShiTiShi::searchThroughTheIndex()
     QCOMPARE(f->LookupSql(text).contains(QLatin1String(" like ")), text.contains(u'%'));
     QVERIFY(f->ShiShiTiShiNow(text));
     QStringList got = Names(*f, product ? "SPMC" : "DWMC");
+    if (QTest::currentDataTag() == QByteArray("barcode: its product first")) QCOMPARE(got.value(0), names.first());
     got.sort();
     names.sort();
     QCOMPARE(got, names);
