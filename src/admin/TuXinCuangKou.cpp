@@ -268,7 +268,8 @@ TFrmTuXinCanDan::TFrmTuXinCanDan(QWidget* parent) : TFrmBase(parent)
     fKuCunYuJingTimer = new QTimer(this);
     fKuCunYuJingTimer->setSingleShot(true);
     fKuCunYuJingTimer->setInterval(100);
-    connect(fKuCunYuJingTimer, &QTimer::timeout, this, [this] { SafeCall(kErrTuXin, [&] { ShuaXinKuCunYuJing(); }); });
+    connect(fKuCunYuJingTimer, &QTimer::timeout, this,
+            [this] { SafeCall(kErrTuXin, [&] { ShuaXinKuCunYuJing(); }); });
     // the count is read when the page it is on comes up
     connect(pgc1, &QTabWidget::currentChanged, this, [this](int index) {
         if (index == kKuCunYuJingPage && fKuCunYuJingStale) fKuCunYuJingTimer->start();
@@ -287,7 +288,9 @@ void TFrmTuXinCanDan::ShuaXinKuCunYuJing()
 
 void TFrmTuXinCanDan::ExecuteCmd(const TCommandInfo& cmd)
 {
-    if ((cmd.MessageID < kCmdRecordAdded || cmd.MessageID > kCmdRecordOther) && cmd.MessageID != kCmdImportDone) return;
+    if ((cmd.MessageID < kCmdRecordAdded || cmd.MessageID > kCmdRecordOther) &&
+        cmd.MessageID != kCmdImportDone)
+        return;
     fKuCunYuJingStale = true;
     if (pgc1->currentIndex() == kKuCunYuJingPage) fKuCunYuJingTimer->start();
 }
@@ -473,5 +476,6 @@ void TFrmTuXinCanDan::CreateDanJuXinXi(int quanXianHao, const QString& formSName
         return;
     }
     const bool modal = mustShowModal || DuIniBool(QStringLiteral("IsShowModal"), formSName, ZtInfo.IniFile, true);
-    FormRegistry::ShowDanJu(formClass, this, FormRegistry::DanJuArgs(kFangShiTianJia, QString(), Handle()), modal);
+    FormRegistry::ShowDanJu(formClass, this, FormRegistry::DanJuArgs(kFangShiTianJia, QString(), Handle()),
+                            modal);
 }

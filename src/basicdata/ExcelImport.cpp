@@ -481,7 +481,8 @@ void TFrmExcelImport::Import()
         for (int i = 0; i < YinSeArr.size() && ok; ++i) {
             QString value;
             ok = CellToSql(row[columns[i]], YinSeArr[i].Sjlx, YinSeArr[i].XSWS, value);
-            if (ok && (i == qccbjAt || i == lowerAt || i == upperAt)) ok = NullOrNotNegativeCell(row[columns[i]], value);
+            if (ok && (i == qccbjAt || i == lowerAt || i == upperAt))
+                ok = NullOrNotNegativeCell(row[columns[i]], value);
             if (ok && i == tmAt) ok = BarcodeCell(row[columns[i]], value);
             values << value;
         }

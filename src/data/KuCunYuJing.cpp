@@ -11,7 +11,7 @@ namespace {
 // stock strictly below the lower or above the upper limit; a null limit compares false
 const char* const kWhere = " where p.kcs < p.kcxx or p.kcs > p.kcsx";
 
-} // namespace
+}   // namespace
 
 QString KuCunYuJingTable()
 {
@@ -27,7 +27,8 @@ int KuCunYuJingCount()
 {
     if (!Dm1 || !Dm1->SqlCon1().IsOpen()) return -1;
     TClientDataSet cds;
-    if (!Dm1->dmGetSj2({QStringLiteral("select count(*) from spzl p") + QLatin1String(kWhere)}, {&cds}, kQxWuXu))
+    if (!Dm1->dmGetSj2({QStringLiteral("select count(*) from spzl p") + QLatin1String(kWhere)}, {&cds},
+                       kQxWuXu))
         return -1;
     cds.First();
     return cds.IsEmpty() ? 0 : cds.Fields(0).AsInteger();

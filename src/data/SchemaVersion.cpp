@@ -197,7 +197,8 @@ bool BarcodeColumn(TFbConnection& con, QString& error)
 bool StockLimits(TFbConnection& con, QString& error)
 {
     static const QRegularExpression re(
-        QStringLiteral("^ALTER\\s+TABLE\\s+spzl\\s+ADD\\s+(?:kcxx\\s|kcsx\\s|CONSTRAINT\\s+CHK_SPZL_KCXSX\\s)"),
+        QStringLiteral(
+            "^ALTER\\s+TABLE\\s+spzl\\s+ADD\\s+(?:kcxx\\s|kcsx\\s|CONSTRAINT\\s+CHK_SPZL_KCXSX\\s)"),
         QRegularExpression::CaseInsensitiveOption);
     return RunScriptStatements(con, re, error);
 }

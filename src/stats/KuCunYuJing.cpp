@@ -22,17 +22,19 @@
 namespace {
 
 // needs no period: the stock now
-const TTonJiDef kDef = {"TFrmKuCunYuJing", u"库存预警", "KcYjSName", kQxSangPinCuRuKuTonJi, TBaoBiao::KcYj, ""};
+const TTonJiDef kDef = {"TFrmKuCunYuJing",     u"库存预警",    "KcYjSName",
+                        kQxSangPinCuRuKuTonJi, TBaoBiao::KcYj, ""};
 const QString kDiYuXiaXian = QStringLiteral("低于下限");
 
-} // namespace
+}   // namespace
 
 TFrmKuCunYuJing::TFrmKuCunYuJing(QWidget* parent) : TFrmTonJiBase(kDef, parent)
 {
     fCanSort = true;
     btn1->show();
     btn2->show();
-    lbl3->setText(QStringLiteral("注：\n    只列出库存低于库存下限或高于库存上限的商品；库存为已审核单据的结果。"));
+    lbl3->setText(
+        QStringLiteral("注：\n    只列出库存低于库存下限或高于库存上限的商品；库存为已审核单据的结果。"));
     btnCgRk = AddBarButton("btnCgRk", QStringLiteral("生成采购入库单"));
     OnClick(btnCgRk, this, &TFrmKuCunYuJing::ShenChengCaiGouRuKuDan, ErrNo::kStatsWindow);
     DbGrdEh1->SetMultiSelect(true);
@@ -55,7 +57,8 @@ bool TFrmKuCunYuJing::SetSqlTiaoJian()
         if (sp.ChkPinMin->isChecked()) parts << QStringLiteral("商品名称：") + sp.PinMinText();
         if (sp.ChkXinHao->isChecked()) parts << QStringLiteral("型号：") + sp.XinHaoText();
     }
-    FillTiaoJianCds(*CdsTonJiTiaoJian, {{QStringLiteral("ZonTiaoJian"), TFieldType::String, 1024, parts.join(u'　')}});
+    FillTiaoJianCds(*CdsTonJiTiaoJian,
+                    {{QStringLiteral("ZonTiaoJian"), TFieldType::String, 1024, parts.join(u'　')}});
     return true;
 }
 
@@ -100,7 +103,8 @@ void TFrmKuCunYuJing::ShenChengCaiGouRuKuDan()
     }
     const TDanJuKind& kind = DanJuKind(TDanJu::CaiGouRuKuDan);
     if (!CurUser.GetQuanXian(kind.TjQx)) {
-        TiShiKuang(QStringLiteral("当前用户没有“") + QuanXianMin().value(kind.TjQx) + QStringLiteral("”权限！"));
+        TiShiKuang(QStringLiteral("当前用户没有“") + QuanXianMin().value(kind.TjQx) +
+                   QStringLiteral("”权限！"));
         return;
     }
     const QVector<QPair<QString, TFixed>> lines = CaiGouHang();
@@ -108,6 +112,7 @@ void TFrmKuCunYuJing::ShenChengCaiGouRuKuDan()
         TiShiKuang(QStringLiteral("没有需要采购的商品！"));
         return;
     }
-    FormRegistry::ShowDanJu(QString::fromLatin1(kind.FormClass), this, FormRegistry::DanJuLinesArgs(Handle(), lines),
+    FormRegistry::ShowDanJu(QString::fromLatin1(kind.FormClass), this,
+                            FormRegistry::DanJuLinesArgs(Handle(), lines),
                             DanJuIsShowModal(QString::fromLatin1(kind.SName), fIniFile));
 }

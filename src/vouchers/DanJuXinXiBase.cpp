@@ -886,7 +886,8 @@ void TFrmDanJuXinXiBase::FillNewLinesInto(TSangPinGrid* sp, const QString& prese
     QStringList sqls;
     for (int first = 0; first < XinZengSangPin.size(); first += 500) {
         QStringList ids;
-        for (int i = first; i < qMin(first + 500, int(XinZengSangPin.size())); ++i) ids << QuotedStr(XinZengSangPin[i].first);
+        for (int i = first; i < qMin(first + 500, int(XinZengSangPin.size())); ++i)
+            ids << QuotedStr(XinZengSangPin[i].first);
         sqls << SpZd.GetSql() + QStringLiteral(" from spzl where id in (") + ids.join(u',') + u')';
     }
     std::vector<TClientDataSet> parts(sqls.size());

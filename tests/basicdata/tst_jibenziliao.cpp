@@ -41,6 +41,7 @@
 #include <QTableView>
 #include <QTreeWidget>
 #include <QtTest>
+#include <functional>
 
 using namespace TestSheets;
 
@@ -225,6 +226,11 @@ private:
     void AddCategory(const char* table, const QString& code, const QString& name, const QString& parent, int level);
     void AddProduct(const QString& id, const QString& name, const QString& lbbh = QString(), const QString& jj = "0");
     void AddPartner(const QString& id, const QString& name, const QString& lbbh = QString());
+    // Product P1 modified, or a new product "新品", in the product dialog: `fill` types, 保存 is
+    // clicked; saved and closed when `message` is empty, else refused with it and cancelled.
+    // The product's row of `columns` afterwards (none when a new one was refused).
+    QList<QVariantList> SaveProduct(bool modify, const QString& message,
+                                    const std::function<void(TFrmSangPinZiLiaoXinXi&)>& fill, const QString& columns);
     std::unique_ptr<TTestAccountSet> fZt;
     QString fRights;
 };
@@ -697,17 +703,34 @@ void TstJiBenZiLiao::openingCostPrice()
     AddProduct("P1", "冰箱", QString(), "2.5");
     QVERIFY(fZt->Exec("update spzl set qcs = 10, kcs = 10, kcje = 25 where id = 'P1'"));
     if (!costs) CurUser.QuanXian[kQxChaKanChengBenMaoLi - 1] = u'0';
+    const QList<QVariantList> rows = SaveProduct(modify, message, [&](TFrmSangPinZiLiaoXinXi& d) {
+        QCOMPARE(d.edtQccbj->text(), modify && costs ? QStringLiteral("2.50") : QString());
+        QCOMPARE(d.edtQccbj->isHidden(), !costs);
+        d.edtJj->setText(jj);
+        if (costs) d.edtQccbj->setText(typed);
+    }, QStringLiteral("qccbj, kcje, cbj"));
+    if (qccbj.isEmpty()) {
+        QCOMPARE(rows.size(), 0);
+        return;
+    }
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0][0].value<TFixed>(), *TFixed::Parse(qccbj));
+    QCOMPARE(rows[0][1].value<TFixed>(), *TFixed::Parse(kcje));
+    QCOMPARE(rows[0][2].value<TFixed>(), *TFixed::Parse(cbj));
+}
+
+QList<QVariantList> TstJiBenZiLiao::SaveProduct(bool modify, const QString& message,
+                                                const std::function<void(TFrmSangPinZiLiaoXinXi&)>& fill,
+                                                const QString& columns)
+{
     TDialogRecorder rec;
     TWindows ws;
     auto* w = ws.Open<TFrmSangPinZiLiaoGuanLi>();
     OnDialog([&](TFrmJiBenZiLiaoXinXiBase& f) {
         auto& d = dynamic_cast<TFrmSangPinZiLiaoXinXi&>(f);
-        QCOMPARE(d.edtQccbj->text(), modify && costs ? QStringLiteral("2.50") : QString());
-        QCOMPARE(d.edtQccbj->isHidden(), !costs);
         if (!modify) d.edtSpmc->setText("新品");
         d.chkAfterSaveAdd->setChecked(false);
-        d.edtJj->setText(jj);
-        if (costs) d.edtQccbj->setText(typed);
+        fill(d);
         d.btnBc->click();
         if (message.isEmpty()) {
             QCOMPARE(rec.Texts(), QStringList{"保存成功！"});
@@ -725,15 +748,7 @@ void TstJiBenZiLiao::openingCostPrice()
         w->btnTj->click();
     }
     const QString id = modify ? QStringLiteral("'P1'") : QStringLiteral("(select id from spzl where spmc = '新品')");
-    const QList<QVariantList> rows = fZt->Rows("select qccbj, kcje, cbj from spzl where id = " + id);
-    if (qccbj.isEmpty()) {
-        QCOMPARE(rows.size(), 0);
-        return;
-    }
-    QCOMPARE(rows.size(), 1);
-    QCOMPARE(rows[0][0].value<TFixed>(), *TFixed::Parse(qccbj));
-    QCOMPARE(rows[0][1].value<TFixed>(), *TFixed::Parse(kcje));
-    QCOMPARE(rows[0][2].value<TFixed>(), *TFixed::Parse(cbj));
+    return fZt->Rows("select " + columns + " from spzl where id = " + id);
 }
 
 void TstJiBenZiLiao::stockLimits_data()
@@ -770,35 +785,12 @@ void TstJiBenZiLiao::stockLimits()
     QFETCH(QString, kcsx);
     AddProduct("P1", "冰箱", QString(), "2.5");
     QVERIFY(fZt->Exec("update spzl set kcxx = 2, kcsx = 8 where id = 'P1'"));
-    TDialogRecorder rec;
-    TWindows ws;
-    auto* w = ws.Open<TFrmSangPinZiLiaoGuanLi>();
-    OnDialog([&](TFrmJiBenZiLiaoXinXiBase& f) {
-        auto& d = dynamic_cast<TFrmSangPinZiLiaoXinXi&>(f);
+    const QList<QVariantList> rows = SaveProduct(modify, message, [&](TFrmSangPinZiLiaoXinXi& d) {
         QCOMPARE(d.edtKcxx->text(), modify ? QStringLiteral("2.00") : QString());
         QCOMPARE(d.edtKcsx->text(), modify ? QStringLiteral("8.00") : QString());
-        if (!modify) d.edtSpmc->setText("新品");
-        d.chkAfterSaveAdd->setChecked(false);
         d.edtKcxx->setText(lower);
         d.edtKcsx->setText(upper);
-        d.btnBc->click();
-        if (message.isEmpty()) {
-            QCOMPARE(rec.Texts(), QStringList{"保存成功！"});
-            QVERIFY(DialogClosed(d));
-            return;
-        }
-        QCOMPARE(rec.Texts(), QStringList{message});
-        QVERIFY(!DialogClosed(d));
-        d.btnQx->click();
-    });
-    if (modify) {
-        SelectRow(w, "ID", "P1");
-        w->XiuGai();
-    } else {
-        w->btnTj->click();
-    }
-    const QString id = modify ? QStringLiteral("'P1'") : QStringLiteral("(select id from spzl where spmc = '新品')");
-    const QList<QVariantList> rows = fZt->Rows("select kcxx, kcsx from spzl where id = " + id);
+    }, QStringLiteral("kcxx, kcsx"));
     if (kcxx.isEmpty()) {
         QCOMPARE(rows.size(), 0);
         return;
