@@ -1475,3 +1475,10 @@ WHERE z.yx = 1 AND z.ysh = 1 AND z.djlx IN (4, 5);
 
 ALTER TABLE spzl ADD tm VARCHAR(50);
 CREATE UNIQUE INDEX UNQ_SPZL_TM ON spzl COMPUTED BY (NULLIF(tm, ''));
+
+/* Stock limits per product: kcxx 库存下限, kcsx 库存上限 (null: no limit).
+   Read by: the product list and dialog, the stock alert window. */
+ALTER TABLE spzl ADD kcxx NUMERIC(18,4);
+ALTER TABLE spzl ADD kcsx NUMERIC(18,4);
+ALTER TABLE spzl ADD CONSTRAINT CHK_SPZL_KCXSX CHECK ((kcxx IS NULL OR kcxx >= 0) AND (kcsx IS NULL OR kcsx >= 0)
+  AND (kcxx IS NULL OR kcsx IS NULL OR kcsx >= kcxx));

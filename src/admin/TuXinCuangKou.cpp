@@ -1,11 +1,14 @@
 #include "admin/TuXinCuangKou.h"
 
 #include "core/AppInfo.h"
+#include "core/CommandIds.h"
+#include "core/CommandList.h"
 #include "core/Operator.h"
 #include "core/Dialogs.h"
 #include "core/IniFile.h"
 #include "core/SafeCall.h"
 #include "data/DanJuKind.h"
+#include "data/KuCunYuJing.h"
 #include "ui/FormRegistry.h"
 #include "ui/Icons.h"
 #include "ui/MainHost.h"
@@ -17,6 +20,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <memory>
@@ -58,6 +62,7 @@ const char16_t* kPages[6][2] = {
 const QString kPanelActive = QStringLiteral("background: rgb(255,255,128);");
 const QString kPanelIdle = QStringLiteral("background: rgb(228,228,228);");
 constexpr qint64 kErrTuXin = ErrNo::kStartPage;
+constexpr int kKuCunYuJingPage = 3;   // 仓库管理
 
 using B = TTuXinButton;
 
@@ -136,6 +141,8 @@ const TTuXinButton kButtons[] = {
     ListOf(3, "btn74", u"商品出库单据管理", u"历史单据管理", TDanJu::SangPinCuKuDan),
     ListOf(3, "btn75", u"仓库盘点单据管理", u"历史单据管理", TDanJu::CangKuPanDianDan),
     ListOf(3, "btn76", u"商品拆装单据管理", u"历史单据管理", TDanJu::SangPinCaiZhuangDan),
+    {3, "btnKuCunYuJing", u"库存预警", nullptr, 0, 2, B::Window, nullptr,
+     kQxSangPinCuRuKuTonJi, "TFrmKuCunYuJing", "stockAlert"},
     // 资料管理
     {4, "btn135", u"新增商品资料", nullptr, 0, 0, B::Record, nullptr,
      kQxSangPinTj, "TFrmSangPinZiLiaoXinXi", "product"},
@@ -261,7 +268,34 @@ TFrmTuXinCanDan::TFrmTuXinCanDan(QWidget* parent) : TFrmBase(parent)
     root->addLayout(body, 1);
 
     connect(pgc1, &QTabWidget::currentChanged, this, &TFrmTuXinCanDan::MarkActivePanel);
+    fKuCunYuJingTimer = new QTimer(this);
+    fKuCunYuJingTimer->setSingleShot(true);
+    fKuCunYuJingTimer->setInterval(100);
+    connect(fKuCunYuJingTimer, &QTimer::timeout, this,
+            [this] { SafeCall(kErrTuXin, [&] { ShuaXinKuCunYuJing(); }); });
+    // the count is read when the page it is on comes up
+    connect(pgc1, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == kKuCunYuJingPage && fKuCunYuJingStale) fKuCunYuJingTimer->start();
+    });
     ActivePage(1);
+}
+
+void TFrmTuXinCanDan::ShuaXinKuCunYuJing()
+{
+    QAbstractButton* b = Button(QStringLiteral("btnKuCunYuJing"));
+    if (!b) return;
+    const int n = KuCunYuJingCount();
+    fKuCunYuJingStale = n < 0;
+    b->setText(n < 0 ? QStringLiteral("库存预警") : QStringLiteral("库存预警(%1)").arg(n));
+}
+
+void TFrmTuXinCanDan::ExecuteCmd(const TCommandInfo& cmd)
+{
+    if ((cmd.MessageID < kCmdRecordAdded || cmd.MessageID > kCmdRecordOther) &&
+        cmd.MessageID != kCmdImportDone)
+        return;
+    fKuCunYuJingStale = true;
+    if (pgc1->currentIndex() == kKuCunYuJingPage) fKuCunYuJingTimer->start();
 }
 
 void TFrmTuXinCanDan::ChuShiZhi()
@@ -445,19 +479,6 @@ void TFrmTuXinCanDan::CreateDanJuXinXi(int quanXianHao, const QString& formSName
         return;
     }
     const bool modal = mustShowModal || DuIniBool(QStringLiteral("IsShowModal"), formSName, ZtInfo.IniFile, true);
-    const QStringList args = FormRegistry::DanJuArgs(kFangShiTianJia, QString(), Handle());
-    if (modal) {
-        std::unique_ptr<TFrmBase> frm(FormRegistry::CreateForm(formClass, this, args));
-        if (!frm) return;
-        frm->fIsShowModal = true;
-        frm->ChuShiZhi();
-        frm->ShowModal(this);
-        return;
-    }
-    if (!MainHost()) return;
-    TFrmBase* frm = FormRegistry::CreateForm(formClass, MainHost()->HostWidget(), args);
-    if (!frm) return;
-    frm->fIsShowModal = false;
-    frm->ChuShiZhi();
-    frm->ShowAsMdiChild(MainHost()->MdiArea());
+    FormRegistry::ShowDanJu(formClass, this, FormRegistry::DanJuArgs(kFangShiTianJia, QString(), Handle()),
+                            modal);
 }

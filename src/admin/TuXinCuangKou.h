@@ -7,6 +7,7 @@
 class QAbstractButton;
 class QLabel;
 class QTabWidget;
+class QTimer;
 struct TTuXinButton;
 
 class TFrmTuXinCanDan : public TFrmBase {
@@ -33,6 +34,10 @@ public:
     QAbstractButton* Button(const QString& name) const;
     // Every button of the page (both places of a button shown on two pages).
     QList<QAbstractButton*> Buttons() const;
+    // "库存预警(N)": the number of products outside their stock limits, read again now.
+    void ShuaXinKuCunYuJing();
+    // Products or stock changed: the count is read again, at once while the 仓库管理 page shows.
+    void ExecuteCmd(const TCommandInfo& cmd) override;
 
 protected:
     void FormShow() override;
@@ -40,6 +45,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QTimer* fKuCunYuJingTimer = nullptr;   // one read for a burst of notifications
+    bool fKuCunYuJingStale = true;
     void MarkActivePanel(int index);
     void FillPage(QWidget* page, int index);
     void Run(const TTuXinButton& b);

@@ -25,6 +25,7 @@
 #include "stats/DanJuTonJiBase.h"
 #include "stats/KuCunJinE.h"
 #include "stats/SangPinCuRuKuTonJi.h"
+#include "stats/KuCunYuJing.h"
 #include "stats/SouZhiTonJiBase.h"
 #include "stats/YinSouYinFuDuiZangBase.h"
 #include "vouchers/DanJuGuanLiBase.h"
@@ -47,6 +48,7 @@ void RegisterDanJu(TDanJu kind)
         if (args.size() > 0) frm->DanJuXianShiFangShi = TXianShiFangShi(args.at(0).toInt());
         if (args.size() > 1) frm->fLSH = args.at(1);
         if (args.size() > 2) frm->CmdFormHwnd = args.at(2).toInt();
+        frm->XinZengSangPin = FormRegistry::DanJuLines(args);
         return frm;
     });
 }
@@ -104,6 +106,7 @@ void RegisterTonJi()
     }
     RegisterFormClass<TFrmYinSouYinFuTonJiBaoBiao>(QStringLiteral("TFrmYinSouYinFuTonJiBaoBiao"));
     RegisterFormClass<TFrmSangPinCuRuKuTonJi>(QStringLiteral("TFrmSangPinCuRuKuTonJi"));
+    RegisterFormClass<TFrmKuCunYuJing>(QStringLiteral("TFrmKuCunYuJing"));
     const TSouZhiTonJiDef* sz = SouZhiTonJiDefs(n);
     for (int i = 0; i < n; ++i) {
         const TSouZhiTonJiDef& def = sz[i];

@@ -10,6 +10,7 @@
 #include "core/SafeCall.h"
 #include "core/SqlText.h"
 #include "core/TiaoMa.h"
+#include "basicdata/SangPinZiLiao.h"
 #include "data/SuJuMuKuai.h"
 #include "grid/MyStringGrid2.h"
 #include "ui/UiHelpers.h"
@@ -88,10 +89,10 @@ QString CellText(const TSheetValue& cell)
 }
 
 // 期初成本价: an empty cell leaves it to the table, which takes the product's 进价; a price
-// below zero fails the row.
+// below zero fails the row. The stock limits likewise.
 const QLatin1String kOpeningCost("qccbj");
 
-bool OpeningCostCell(const TSheetValue& cell, QString& sql)
+bool NullOrNotNegativeCell(const TSheetValue& cell, QString& sql)
 {
     if (CellText(cell).isEmpty()) {
         sql = QStringLiteral("null");
@@ -117,6 +118,29 @@ int FieldAt(const QStringList& fields, const QString& field)
     for (int i = 0; i < fields.size(); ++i)
         if (fields[i].compare(field, Qt::CaseInsensitive) == 0) return i;
     return -1;
+}
+
+// 库存下限, 库存上限: an empty cell is no limit; a limit below zero, or an upper one below the
+// lower one, fails the row.
+const QLatin1String kLowerLimit("kcxx");
+const QLatin1String kUpperLimit("kcsx");
+
+// Sheets made before the opening cost price, the barcode or the stock limits existed lack them.
+bool OptionalColumn(const QString& field)
+{
+    for (const QLatin1String f : {kOpeningCost, kBarcode, kLowerLimit, kUpperLimit})
+        if (field.compare(f, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+bool LimitsCells(const QStringList& values, int lowerAt, int upperAt)
+{
+    // values[0] is the key
+    const auto limit = [&](int at) {
+        return at < 0 || values[at + 1] == QLatin1String("null") ? std::optional<TFixed>()
+                                                                 : TFixed::Parse(values[at + 1]);
+    };
+    return KuCunXianError(limit(lowerAt), limit(upperAt)).isEmpty();
 }
 
 } // namespace
@@ -355,11 +379,9 @@ bool TFrmExcelImport::BuildMapping()
         if (i < 0) continue;
         const TColInfo_vo& c = Lbzd.ColInfos[i];
         const QString xlsFd = StrGrd1->Cells(2, r);
-        // sheets made before the opening cost price or the barcode existed lack them: left empty,
-        // the products take their 预设进价 and have no barcode, as when the cell is empty
-        if (xlsFd.isEmpty() && (c.DbZdm.compare(kOpeningCost, Qt::CaseInsensitive) == 0 ||
-                                c.DbZdm.compare(kBarcode, Qt::CaseInsensitive) == 0))
-            continue;
+        // sheets made before a column existed lack it: left empty, as when the cell is empty (the
+        // products take their 预设进价, have no barcode and no stock limits)
+        if (xlsFd.isEmpty() && OptionalColumn(c.DbZdm)) continue;
         if (fTable.ColumnOf(xlsFd) < 0) {
             TiShiKuang(QStringLiteral("第") + QString::number(r) + QStringLiteral("个映射字段在Excel文件中不存在！"));
             return false;
@@ -426,6 +448,7 @@ void TFrmExcelImport::Import()
     }
     const int qccbjAt = FieldAt(fields, kOpeningCost);
     const int tmAt = FieldAt(fields, kBarcode);
+    const int lowerAt = FieldAt(fields, kLowerLimit), upperAt = FieldAt(fields, kUpperLimit);
     // an empty or unmapped 助记码 is made from the name's pinyin initials
     const int nameAt = fields.indexOf(QRegularExpression(QStringLiteral("^(spmc|dwmc|ygxm)$"),
                                                          QRegularExpression::CaseInsensitiveOption));
@@ -458,10 +481,12 @@ void TFrmExcelImport::Import()
         for (int i = 0; i < YinSeArr.size() && ok; ++i) {
             QString value;
             ok = CellToSql(row[columns[i]], YinSeArr[i].Sjlx, YinSeArr[i].XSWS, value);
-            if (ok && i == qccbjAt) ok = OpeningCostCell(row[columns[i]], value);
+            if (ok && (i == qccbjAt || i == lowerAt || i == upperAt))
+                ok = NullOrNotNegativeCell(row[columns[i]], value);
             if (ok && i == tmAt) ok = BarcodeCell(row[columns[i]], value);
             values << value;
         }
+        if (ok) ok = LimitsCells(values, lowerAt, upperAt);
         if (!ok) continue;   // a cell that is no value of its column: the row is not written
         if (nameAt >= 0 && (addJm || CellText(row[columns[jmAt]]).trimmed().isEmpty())) {
             const QString jm = QuotedStr(PinYinJianMa(CellText(row[columns[nameAt]])).left(kJmLength));

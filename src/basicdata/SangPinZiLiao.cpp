@@ -187,6 +187,7 @@ TFrmSangPinZiLiaoXinXi::TFrmSangPinZiLiaoXinXi(QWidget* parent) : TFrmJiBenZiLia
     fCosts = CurUser.GetQuanXian(kQxChaKanChengBenMaoLi);
     qccbjLabel->setVisible(fCosts);
     edtQccbj->setVisible(fCosts);
+    AddKuCunXian();
     AddRow(QStringLiteral("备注"), edtBz);
     SaveOnEnter(edtBz);
     for (QLineEdit* e : {edtJj, edtSj}) {
@@ -213,7 +214,7 @@ void TFrmSangPinZiLiaoXinXi::FormShow()
 bool TFrmSangPinZiLiaoXinXi::FillCtrls()
 {
     TClientDataSet cds;
-    if (!DuJiLu(QStringLiteral("select s.*, p.qccbj, p.tm from fun_spxq(") + QuotedStr(IDValue) + u',' +
+    if (!DuJiLu(QStringLiteral("select s.*, p.qccbj, p.tm, p.kcxx, p.kcsx from fun_spxq(") + QuotedStr(IDValue) + u',' +
                     QuotedStr(QStringLiteral("(所有)")) + QStringLiteral(") s join spzl p on p.id = s.id"),
                 cds))
         return false;
@@ -232,6 +233,10 @@ bool TFrmSangPinZiLiaoXinXi::FillCtrls()
     const TFixed qccbj = cds.FieldByName(QStringLiteral("qccbj")).AsFixed();
     edtQccbj->setText(noQccbj || !fCosts ? QString() : qccbj.ToString(XtszInfo.DanJiaXiaoSu));
     fQccbj = noQccbj ? QStringLiteral("null") : SqlNum(qccbj);
+    for (auto [e, f] : {std::pair{edtKcxx, "kcxx"}, std::pair{edtKcsx, "kcsx"}}) {
+        const TField limit = cds.FieldByName(QLatin1String(f));
+        e->setText(limit.IsNull() ? QString() : limit.AsFixed().ToString(XtszInfo.SuLiangXiaoSu));
+    }
     return true;
 }
 
@@ -260,6 +265,7 @@ bool TFrmSangPinZiLiaoXinXi::BeforeSaveCheck()
         edtTm->setFocus();
         return false;
     }
+    if (!KuCunXianCheck()) return false;
     edtJm->setFocus();
     return true;
 }
@@ -274,7 +280,8 @@ QStringList TFrmSangPinZiLiaoXinXi::SetSaveSql()
             QuotedStr(SavedID) + q + QuotedStr(edtSpmc->text()) + q + QuotedStr(edtXhgg->text()) + q +
             QuotedStr(edtDw->text()) + q + SqlNum(Price(edtJj)) + q + SqlNum(Price(edtSj)) + q +
             QuotedStr(edtBz->text()) + q + NullIfEmpty(FenLei->Lbbh) + q + QuotedStr(edtJm->text()) + q +
-            (fCosts ? OpeningPrice(edtQccbj) : QStringLiteral("null")) + q + NullIfEmpty(edtTm->text()) + u')'};
+            (fCosts ? OpeningPrice(edtQccbj) : QStringLiteral("null")) + q + NullIfEmpty(edtTm->text()) + u')',
+            KuCunXianSql()};
     }
     if (DanJuXianShiFangShi == kFangShiXiuGai) {
         SavedID = IDValue;
@@ -287,7 +294,8 @@ QStringList TFrmSangPinZiLiaoXinXi::SetSaveSql()
                          QStringLiteral(", bz = ") + QuotedStr(edtBz->text()) + QStringLiteral(", lbbh = ") +
                          NullIfEmpty(FenLei->Lbbh) + QStringLiteral(", jm = ") + QuotedStr(edtJm->text()) +
                          (fCosts ? QStringLiteral(", qccbj = ") + qccbj : QString()) + QStringLiteral(", tm = ") +
-                         NullIfEmpty(edtTm->text()) + QStringLiteral(" where id = ") + QuotedStr(SavedID)};
+                         NullIfEmpty(edtTm->text()) + QStringLiteral(" where id = ") + QuotedStr(SavedID),
+                         KuCunXianSql()};
         // the costs follow a new opening cost price, in the same transaction
         if (fCosts && qccbj != fQccbj) sqls << RepostProductCostsSql(SavedID);
         return sqls;
@@ -299,6 +307,68 @@ QStringList TFrmSangPinZiLiaoXinXi::SetSaveSql()
 QStringList TFrmSangPinZiLiaoXinXi::SetCmdSql()
 {
     return {Lbzd.GetSql() + QStringLiteral(" from spzl where id = ") + QuotedStr(SavedID)};
+}
+
+bool KuCunXianValue(const QString& text, std::optional<TFixed>& value)
+{
+    value.reset();
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return true;
+    const std::optional<TFixed> v = TFixed::Parse(t);
+    if (!v) return false;
+    value = v->Round(XtszInfo.SuLiangXiaoSu);
+    return true;
+}
+
+QString KuCunXianError(const std::optional<TFixed>& xiaXian, const std::optional<TFixed>& shangXian)
+{
+    if (xiaXian && *xiaXian < TFixed()) return QStringLiteral("库存下限不能为负数！");
+    if (shangXian && *shangXian < TFixed()) return QStringLiteral("库存上限不能为负数！");
+    if (xiaXian && shangXian && *shangXian < *xiaXian) return QStringLiteral("库存上限不能小于库存下限！");
+    return {};
+}
+
+void TFrmSangPinZiLiaoXinXi::AddKuCunXian()
+{
+    edtKcxx = Edit(Body, "edtKcxx", 0);
+    edtKcsx = Edit(Body, "edtKcsx", 0);
+    AddRow(QStringLiteral("库存下限"), edtKcxx);
+    AddRow(QStringLiteral("库存上限"), edtKcsx);
+    for (QLineEdit* e : {edtKcxx, edtKcsx}) {
+        e->setAlignment(Qt::AlignRight);
+        e->setPlaceholderText(QStringLiteral("不限"));
+    }
+    // in the order of the rows, 备注 last
+    setTabOrder(edtQccbj, edtKcxx);
+    setTabOrder(edtKcxx, edtKcsx);
+    setTabOrder(edtKcsx, edtBz);
+}
+
+bool TFrmSangPinZiLiaoXinXi::KuCunXianCheck()
+{
+    std::optional<TFixed> xx, sx;
+    const auto refuse = [](QLineEdit* e, const QString& message) {
+        TiShiKuang(message);
+        e->setFocus();
+        return false;
+    };
+    if (!KuCunXianValue(edtKcxx->text(), xx)) return refuse(edtKcxx, QStringLiteral("库存下限必须是数字！"));
+    if (!KuCunXianValue(edtKcsx->text(), sx)) return refuse(edtKcsx, QStringLiteral("库存上限必须是数字！"));
+    const QString error = KuCunXianError(xx, sx);
+    if (!error.isEmpty()) return refuse(xx && *xx < TFixed() ? edtKcxx : edtKcsx, error);
+    for (auto [e, v] : {std::pair{edtKcxx, xx}, std::pair{edtKcsx, sx}})
+        e->setText(v ? v->ToString(XtszInfo.SuLiangXiaoSu) : QString());
+    return true;
+}
+
+QString TFrmSangPinZiLiaoXinXi::KuCunXianSql() const
+{
+    std::optional<TFixed> xx, sx;
+    KuCunXianValue(edtKcxx->text(), xx);
+    KuCunXianValue(edtKcsx->text(), sx);
+    const auto sql = [](const std::optional<TFixed>& v) { return v ? SqlNum(*v) : QStringLiteral("null"); };
+    return QStringLiteral("update spzl set kcxx = ") + sql(xx) + QStringLiteral(", kcsx = ") + sql(sx) +
+           QStringLiteral(" where id = ") + QuotedStr(SavedID);
 }
 
 void TFrmSangPinZiLiaoXinXi::DelSelfText()

@@ -75,9 +75,11 @@ const TBaoBiaoKind kKinds[] = {
      "TFrmKuCunJinEAnSangPinDaYin", u"按商品统计库存金额报表打印"},
     {"KcJeAnFlMb", u"按分类统计库存金额报表", "KuCunJinEAnFenLeiZbzdSet", "Jzrq PinMin XinHao",
      "TFrmKuCunJinEAnFenLeiDaYin", u"按分类统计库存金额报表打印"},
+    // stock alert
+    {"KcYjMb", u"库存预警", "KuCunYuJingZbzdSet", kTonJi, "TFrmKuCunYuJingDaYin", u"库存预警打印"},
 };
 
-static_assert(std::size(kKinds) == int(TBaoBiao::KcJeAnFl) + 1);
+static_assert(std::size(kKinds) == int(TBaoBiao::KcYj) + 1);
 
 } // namespace
 

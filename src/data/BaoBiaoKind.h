@@ -13,6 +13,7 @@ enum class TBaoBiao : int {
     XsMlTjAnSj, XsMlTjAnSp, XsMlTjAnDw, XsMlTjAnJsr,
     SpBq,   // product labels, printed from the product list
     KcJeAnSp, KcJeAnFl,
+    KcYj,   // stock alert
 };
 
 struct TBaoBiaoKind {

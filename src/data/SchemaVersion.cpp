@@ -193,6 +193,16 @@ bool BarcodeColumn(TFbConnection& con, QString& error)
     return RunScriptStatements(con, re, error);
 }
 
+// The stock limits of the products with their check, as the script makes them.
+bool StockLimits(TFbConnection& con, QString& error)
+{
+    static const QRegularExpression re(
+        QStringLiteral(
+            "^ALTER\\s+TABLE\\s+spzl\\s+ADD\\s+(?:kcxx\\s|kcsx\\s|CONSTRAINT\\s+CHK_SPZL_KCXSX\\s)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return RunScriptStatements(con, re, error);
+}
+
 // The steps of each database, oldest first: step n brings it to version n. New steps go at the end.
 const TSchemaStep kZangTaoSteps[] = {
     {"按拼音排序的排序规则", Logged<EnsureSchemaCollations>},
@@ -205,6 +215,7 @@ const TSchemaStep kZangTaoSteps[] = {
     {"单据和明细视图的成本列", CostViews},
     {"商品销售视图的成本和毛利", SalesProfitView},
     {"商品条码", BarcodeColumn},
+    {"商品的库存下限和库存上限", StockLimits},
 };
 
 const TSchemaStep kZangTaoLieBiaoSteps[] = {

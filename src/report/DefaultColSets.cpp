@@ -55,6 +55,7 @@ const std::vector<TColSetDef>& Sets()
             {"SJ", u"售价", "nP I"}, {"BZ", u"备注", "I"}, {"LBBH", u"类别编号", "H"}, {"JM", u"助记码", "I"},
             {"ID", nullptr, "H"}, {"KCS", u"库存", "nQ"}, {"QCCBJ", u"期初成本价", "nP H I C"},
             {"CBJ", u"成本价", "nP C"}, {"KCJE", u"库存金额", "nA C"}, {"TM", u"条码", "I"},
+            {"KCXX", u"库存下限", "nQ I"}, {"KCSX", u"库存上限", "nQ I"},
         }},
         {"WangLaiDanWeiLbzdSet", "DWMC", "DESC", {
             {"DWMC", u"单位名称", "I M"}, {"LXR", u"联系人", "I"}, {"LXDH", u"联系电话", "I P"},
@@ -342,6 +343,11 @@ const std::vector<TColSetDef>& Sets()
         }},
         {"KuCunJinEAnFenLeiZbzdSet", "FLMC", "ASC", {
             {"LBBH", nullptr, "H X"}, {"FLMC", u"商品分类", "S M"}, {"KCS", u"库存", "nQ"}, {"KCJE", u"库存金额", "nA"},
+        }},
+        {"KuCunYuJingZbzdSet", "SPMC", "ASC", {
+            {"SPID", nullptr, "H X"}, {"SPMC", u"商品名称", "M"}, {"XHGG", u"型号规格", ""}, {"DW", u"单位", ""},
+            {"LBMC", u"类别", ""}, {"KCS", u"库存", "nQ"}, {"KCXX", u"库存下限", "nQ"}, {"KCSX", u"库存上限", "nQ"},
+            {"ZT", u"状态", ""}, {"JYCGL", u"建议采购量", "nQ"},
         }},
     };
     return sets;

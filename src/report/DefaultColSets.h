@@ -48,7 +48,8 @@ bool IsCostColumn(const QString& set, const QString& field);
     X(SangPinCaiGouAnSangPinZbzdSet)                                                            \
     X(XiaoSouMaoLiAnShiJianZbzdSet) X(XiaoSouMaoLiAnSangPinZbzdSet)                             \
     X(XiaoSouMaoLiAnDanWeiZbzdSet) X(XiaoSouMaoLiAnJinSouRenZbzdSet) X(SangPinBiaoQianZbzdSet)  \
-    X(KuCunJinEAnSangPinZbzdSet) X(KuCunJinEAnFenLeiZbzdSet)
+    X(KuCunJinEAnSangPinZbzdSet) X(KuCunJinEAnFenLeiZbzdSet)  \
+    X(KuCunYuJingZbzdSet)
 
 #define ORAVEL_DECLARE_COL_SET(name) void name(TCols_vo& LbzdVar);
 ORAVEL_COL_SETS(ORAVEL_DECLARE_COL_SET)

@@ -198,6 +198,16 @@ void TFrmTonJiBase::AddTiaoJian(QWidget* w)
     fTiaoJianLay->insertWidget(fTiaoJianLay->indexOf(btn5), w);
 }
 
+QPushButton* TFrmTonJiBase::AddBarButton(const char* name, const QString& text)
+{
+    auto* bar = static_cast<QHBoxLayout*>(tlb1->layout());
+    QPushButton* b = AddButton(tlb1, bar, name, text);
+    b->setMinimumHeight(51);
+    bar->removeWidget(b);
+    bar->insertWidget(bar->indexOf(btn1) + 1, b);
+    return b;
+}
+
 void TFrmTonJiBase::FormShow()
 {
     TFrmBase::FormShow();

@@ -100,6 +100,8 @@ protected:
 
     // Adds a panel to the condition page (in order).
     void AddTiaoJian(QWidget* w);
+    // Adds a button of the window's own to the tool bar, after the common ones.
+    QPushButton* AddBarButton(const char* name, const QString& text);
     // The standard query: select list of the columns + " from " + zst + where + " order by " +
     // sort, run with `extraSql` after it in one batch (their results into `extraSets`). Only when
     // all succeeded the result replaces ClientDataSetZb; `addRows` may add rows to it first.

@@ -1,6 +1,10 @@
 #include "ui/FormRegistry.h"
 
+#include "ui/BaseForm.h"
+#include "ui/MainHost.h"
+
 #include <QHash>
+#include <memory>
 
 namespace {
 // One table per kind of registration (the value types differ).
@@ -82,6 +86,42 @@ bool RunStartupStep(const QString& step)
 QStringList DanJuArgs(TXianShiFangShi mode, const QString& lsh, int cmdFormHwnd)
 {
     return {QString::number(mode), lsh, QString::number(cmdFormHwnd)};
+}
+
+QStringList DanJuLinesArgs(int cmdFormHwnd, const QVector<QPair<QString, TFixed>>& lines)
+{
+    QStringList args = DanJuArgs(kFangShiTianJia, QString(), cmdFormHwnd);
+    for (const auto& [id, quantity] : lines) args << id + u'\t' + quantity.ToSql();
+    return args;
+}
+
+QVector<QPair<QString, TFixed>> DanJuLines(const QStringList& args)
+{
+    QVector<QPair<QString, TFixed>> lines;
+    for (int i = 3; i < args.size(); ++i) {
+        const QString id = args[i].section(u'\t', 0, 0);
+        const std::optional<TFixed> quantity = TFixed::Parse(args[i].section(u'\t', 1));
+        if (!id.isEmpty() && quantity) lines.append({id, *quantity});
+    }
+    return lines;
+}
+
+void ShowDanJu(const QString& formClass, QWidget* owner, const QStringList& args, bool modal)
+{
+    if (modal) {
+        std::unique_ptr<TFrmBase> frm(CreateForm(formClass, owner, args));
+        if (!frm) return;
+        frm->fIsShowModal = true;
+        frm->ChuShiZhi();
+        frm->ShowModal(owner);
+        return;
+    }
+    if (!MainHost()) return;
+    TFrmBase* frm = CreateForm(formClass, MainHost()->HostWidget(), args);
+    if (!frm) return;
+    frm->fIsShowModal = false;
+    frm->ChuShiZhi();
+    frm->ShowAsMdiChild(MainHost()->MdiArea());
 }
 
 void Clear()

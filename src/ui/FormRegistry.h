@@ -1,11 +1,14 @@
 // Which window class each menu item and button opens, and the start-up steps other parts of
 // the program provide. Each subsystem registers its own in RegisterProgramForms().
 #pragma once
+#include "core/Fixed.h"
 #include "ui/XianShiFangShi.h"
 
 #include <QString>
 #include <QStringList>
+#include <QPair>
 #include <QVariantMap>
+#include <QVector>
 #include <functional>
 
 class QWidget;
@@ -43,6 +46,13 @@ bool RunChooser(const QString& className, QWidget* owner, QVariantMap& row);
 // A voucher window by class: arguments for CreateForm, read by the voucher windows' factories
 // (mode 1 view, 2 add, 4 modify; the voucher's serial; the handle of the opener).
 QStringList DanJuArgs(TXianShiFangShi mode, const QString& lsh, int cmdFormHwnd);
+// A new voucher that starts with these lines (product id, quantity): DanJuArgs in add mode with
+// one more argument per line, read back by DanJuLines.
+QStringList DanJuLinesArgs(int cmdFormHwnd, const QVector<QPair<QString, TFixed>>& lines);
+QVector<QPair<QString, TFixed>> DanJuLines(const QStringList& args);
+// A voucher window made with `args`, shown over `owner` as a modal dialog, or else as a tab of the
+// main window (nothing without one).
+void ShowDanJu(const QString& formClass, QWidget* owner, const QStringList& args, bool modal);
 
 // Removes every registration (tests).
 void Clear();

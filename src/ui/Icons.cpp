@@ -47,6 +47,7 @@ const QHash<QString, QString>& Files()
         {QStringLiteral("find"), QStringLiteral("actions/system-search.svg")},
         {QStringLiteral("backup"), QStringLiteral("devices/drive-harddisk.svg")},
         {QStringLiteral("exit"), QStringLiteral("actions/system-log-out.svg")},
+        {QStringLiteral("stockAlert"), QStringLiteral("status/dialog-warning.svg")},
     };
     return files;
 }

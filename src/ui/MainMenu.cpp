@@ -95,6 +95,9 @@ QVector<TMenuEntry> Build()
       << ListOf(ck + QStringLiteral("仓库盘点单据管理"), QStringLiteral("N59Click"), TDanJu::CangKuPanDianDan)
       << Sep(QStringLiteral("仓库管理"))
       << ListOf(ck + QStringLiteral("商品拆/装单据管理"), QStringLiteral("N62Click"), TDanJu::SangPinCaiZhuangDan);
+    m << Sep(QStringLiteral("仓库管理"))
+      << Mdi(ck + QStringLiteral("库存预警"), QStringLiteral("NKuCunYuJingClick"),
+             QStringLiteral("TFrmKuCunYuJing"), kQxSangPinCuRuKuTonJi);
 
     const QString zl = QStringLiteral("资料管理|");
     m << Mdi(zl + QStringLiteral("商品资料管理"), QStringLiteral("N2Click"), QStringLiteral("TFrmSangPinZiLiaoGuanLi"))

@@ -43,6 +43,7 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <vector>
 
 namespace {
 
@@ -329,7 +330,8 @@ void TFrmDanJuXinXiBase::LoadTimer()
         MarkUnchanged();
         return;
     }
-    NewNumber();
+    // the lines given stay unsaved input
+    if (NewNumber() && !XinZengSangPin.isEmpty()) FillNewLines();
 }
 
 bool TFrmDanJuXinXiBase::NewNumber()
@@ -876,6 +878,35 @@ bool TFrmDanJuXinXiBase::TakeProductHintInto(TSangPinGrid* sp, const QString& pr
     if (grid->Row() < 1) return false;
     sp->FillFromProduct(grid->Row(), *SpSsTs->Cds1, SpZd, presetPriceField);
     return true;
+}
+
+void TFrmDanJuXinXiBase::FillNewLinesInto(TSangPinGrid* sp, const QString& presetPriceField)
+{
+    // the products' list columns, as the picker gives them; a few hundred to a statement
+    QStringList sqls;
+    for (int first = 0; first < XinZengSangPin.size(); first += 500) {
+        QStringList ids;
+        for (int i = first; i < qMin(first + 500, int(XinZengSangPin.size())); ++i)
+            ids << QuotedStr(XinZengSangPin[i].first);
+        sqls << SpZd.GetSql() + QStringLiteral(" from spzl where id in (") + ids.join(u',') + u')';
+    }
+    std::vector<TClientDataSet> parts(sqls.size());
+    QVector<TClientDataSet*> into;
+    for (TClientDataSet& p : parts) into << &p;
+    if (!Dm1 || !Dm1->dmGetSj2(sqls, into, kQxWuXu)) return;
+    TMyStringGrid2* grid = sp->Grid();
+    int row = 0;
+    for (const auto& [id, quantity] : std::as_const(XinZengSangPin)) {
+        TClientDataSet* product = nullptr;
+        for (TClientDataSet& p : parts)
+            if (p.Locate(QStringLiteral("ID"), {id})) product = &p;
+        if (!product) continue;
+        ++row;
+        while (grid->RowCount() <= row) sp->JiaHang();
+        sp->FillFromProduct(row, *product, SpZd, presetPriceField);
+        sp->SetCell(sp->Options().QtyCaption, row, quantity.ToString(XtszInfo.SuLiangXiaoSu));
+        sp->JiSuanJinE();
+    }
 }
 
 QString TFrmDanJuXinXiBase::LinesSql(const TCols_vo& cols, const QString& where) const

@@ -3,11 +3,14 @@
 // auditing right after saving and printing; the subclass supplies the controls and the per-kind
 // work, the kind itself comes from the voucher kinds' table.
 #pragma once
+#include "core/Fixed.h"
 #include "report/Cols.h"
 #include "data/DanJuKind.h"
 #include "print/DanJuMuBanXuanZe.h"
 #include "ui/BaseForm.h"
 
+#include <QPair>
+#include <QVector>
 #include <functional>
 
 class QCheckBox;
@@ -62,6 +65,9 @@ public:
     TXianShiFangShi DanJuXianShiFangShi = kFangShiTianJia;   // view, add or modify
     QString fLSH;
     int CmdFormHwnd = 0;
+    // A new voucher starts with these lines (product id, quantity), each product filled as if
+    // chosen in the grid (kinds with a product grid that take them: FillNewLines).
+    QVector<QPair<QString, TFixed>> XinZengSangPin;
 
     // ---- the kind
     const TDanJuKind& Kind;
@@ -207,6 +213,11 @@ protected:
     QString LinesSql(const TCols_vo& cols, const QString& where = {}) const;
     // Lines `cb` into `sp`'s grid by column caption, with their product ids.
     void FillLines(TSangPinGrid* sp, const TCols_vo& cols, TClientDataSet& cb);
+    // XinZengSangPin into `sp`'s grid from its first row: each product through the grid's product
+    // filling (so "单价" by the automatic price), then its quantity. Products gone meanwhile are left out.
+    void FillNewLinesInto(TSangPinGrid* sp, const QString& presetPriceField);
+    // Called once a new voucher has its number, when XinZengSangPin holds lines.
+    virtual void FillNewLines() {}
 
     // The voucher's main row (the main columns from the main view) into ClientDataSet1, positioned
     // on it, and the packets of `lineSqls` into `lines`, in one read (right 2). False when the read

@@ -496,6 +496,11 @@ void TFrmGouXiaoDanJuXinXiBase::PickProduct(int row)
     PickProductInto(SpGrid, row, PresetPriceField());
 }
 
+void TFrmGouXiaoDanJuXinXiBase::FillNewLines()
+{
+    FillNewLinesInto(SpGrid, QString::fromLatin1(GouXiao.YuSheJiaGe));
+}
+
 void TFrmGouXiaoDanJuXinXiBase::SangPinZiDonSangPin(TClientDataSet& product)
 {
     const int row = StrGrd1->Row();

@@ -46,6 +46,7 @@ protected:
     bool FormEnter() override;
     QString PresetPriceField() const override { return QString::fromLatin1(GouXiao.YuSheJiaGe); }
     void FormClose() override;
+    void FillNewLines() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

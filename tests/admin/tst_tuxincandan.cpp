@@ -7,6 +7,8 @@
 #include "admin/TuXinCuangKou.h"
 #include "app/ZuCuangKou.h"
 #include "core/AppInfo.h"
+#include "core/CommandIds.h"
+#include "core/QuanXian.h"
 #include "core/Operator.h"
 #include "core/Helpers.h"
 #include "core/IniFile.h"
@@ -42,6 +44,7 @@ private Q_SLOTS:
     void refusals();
     void openModes();
     void operatorWithoutRights();
+    void stockAlertCount();
 
 private:
     // What clicking `name` opened: the title of a dialog, or of a new tab; empty when nothing.
@@ -185,6 +188,7 @@ void TstTuXinCanDan::refusals_data()
     QTest::newRow("profit by product") << "btnXsMlAnSp" << 115 << "该操作需要“查看成本与毛利”权限";
     QTest::newRow("profit by time") << "btnXsMlAnSj" << 115 << "该操作需要“查看成本与毛利”权限";
     QTest::newRow("stock value") << "btnKcJe" << 115 << "该操作需要“查看成本与毛利”权限";
+    QTest::newRow("stock alert") << "btnKuCunYuJing" << 107 << "该操作需要“商品出入库统计报表”权限";
 }
 
 void TstTuXinCanDan::refusals()
@@ -236,4 +240,40 @@ void TstTuXinCanDan::operatorWithoutRights()
 }
 
 QTEST_MAIN(TstTuXinCanDan)
+// The 库存预警 button counts the products outside their limits, read when the 仓库管理 page comes up
+// and again when products or stock change.
+void TstTuXinCanDan::stockAlertCount()
+{
+    for (const char* sql : {"insert into spzl(id, spmc, kcs, kcxx, kcsx) values ('A1', '低', 1, 5, 10)",
+                            "insert into spzl(id, spmc, kcs, kcxx, kcsx) values ('A2', '也低', 0, 1, null)",
+                            "insert into spzl(id, spmc, kcs, kcxx, kcsx) values ('A3', '高', 12, null, 10)",
+                            "insert into spzl(id, spmc, kcs, kcxx, kcsx) values ('A4', '正好', 5, 5, 10)",
+                            "insert into spzl(id, spmc, kcs) values ('A5', '不设限', -1)"})
+        QVERIFY(fZt->Exec(QString::fromUtf8(sql)));
+    QAbstractButton* b = fPage->Button(QStringLiteral("btnKuCunYuJing"));
+    QVERIFY(b);
+    fPage->ActivePage(3);
+    QTRY_COMPARE(b->text(), QStringLiteral("库存预警(3)"));
+    if (qEnvironmentVariableIsSet("ORAVEL_SCREENSHOTS")) {
+        fMain->resize(1280, 800);
+        QTest::qWait(100);
+        QVERIFY(SaveScreenshot(*fMain, "start-page-warehouse.png"));
+    }
+    // stock changed by a write that tells the windows
+    TCommandInfo cmd;
+    cmd.MessageID = kCmdRecordChanged;
+    cmd.Par1 = QStringLiteral("spzl");
+    QString message;
+    QVERIFY(fZt->Dm().dmExcSql({QStringLiteral("update spzl set kcs = 5 where id = 'A1'")}, 0, message, cmd, kQxWuXu));
+    QTRY_COMPARE(b->text(), QStringLiteral("库存预警(2)"));
+    // on another page the count waits for the page to come up
+    fPage->ActivePage(1);
+    QVERIFY(fZt->Dm().dmExcSql({QStringLiteral("update spzl set kcs = 0 where id = 'A4'")}, 0, message, cmd, kQxWuXu));
+    QTest::qWait(500);
+    QCOMPARE(b->text(), QStringLiteral("库存预警(2)"));
+    fPage->ActivePage(3);
+    QTRY_COMPARE(b->text(), QStringLiteral("库存预警(3)"));
+    QCOMPARE(Click(QStringLiteral("btnKuCunYuJing")), QStringLiteral("库存预警"));
+}
+
 #include "tst_tuxincandan.moc"

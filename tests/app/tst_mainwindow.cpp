@@ -147,7 +147,7 @@ void TstMainWindow::menuIsComplete()
     QCOMPARE(MenuTexts(TopMenu(w, "钱流管理")),
              (QStringList{"收入单据管理", "支出单据管理", "-", "收款单据管理", "付款单据管理"}));
     QCOMPARE(MenuTexts(TopMenu(w, "仓库管理")), (QStringList{"商品入库单据管理", "商品出库单据管理", "-",
-                                                            "仓库盘点单据管理", "-", "商品拆/装单据管理"}));
+                                                            "仓库盘点单据管理", "-", "商品拆/装单据管理", "-", "库存预警"}));
     QCOMPARE(MenuTexts(TopMenu(w, "资料管理")), (QStringList{"商品资料管理", "往来单位管理", "员工资料管理"}));
     QCOMPARE(MenuTexts(TopMenu(w, "对账统计")),
              (QStringList{"应收单据结算对账单", "应付单据结算对账单", "-", "销售(退货)明细报表", "采购(退货)明细报表",

@@ -349,7 +349,7 @@ void TstExcelImport::mappingChecks()
     QVERIFY(WriteSheet(path, data));
     TDialogRecorder rec;
     RunImport("product", [&](TFrmExcelImport& f) {
-        QCOMPARE(f.StrGrd1->RowCount(), 10);   // nine importable columns
+        QCOMPARE(f.StrGrd1->RowCount(), 12);   // eleven importable columns
         QCOMPARE(f.StrGrd1->Cells(1, 3), QStringLiteral("单位"));
         f.btnImport->click();
         QCOMPARE(Messages(rec), QStringList{"请打开一个Excel文件！"});
@@ -366,12 +366,12 @@ void TstExcelImport::mappingChecks()
     });
     QCOMPARE(fZt->Scalar("select count(*) from spzl").toInt(), 0);
 
-    // a sheet made before 期初成本价 and 条码 existed: their rows stay empty, the product takes its
-    // 进价 and has no barcode
+    // a sheet made before 期初成本价, 条码 and the stock limits existed: their rows stay empty, the
+    // product takes its 进价 and has no barcode and no limits
     TSheetData older;
     older.Captions = ImportCaptions(SangPinLbzdSet);
-    QVERIFY(older.Captions.removeAll(QStringLiteral("期初成本价")) == 1);
-    QVERIFY(older.Captions.removeAll(QStringLiteral("条码")) == 1);
+    for (const char* c : {"期初成本价", "条码", "库存下限", "库存上限"})
+        QVERIFY(older.Captions.removeAll(QString::fromUtf8(c)) == 1);
     older.Rows = {{QStringLiteral("冰箱"), QString(), QStringLiteral("台"), QStringLiteral("2.5")}};
     const QString olderPath = fDir.filePath("older.xlsx");
     QVERIFY(WriteSheet(olderPath, older));
@@ -382,8 +382,8 @@ void TstExcelImport::mappingChecks()
         QCOMPARE(f.StrGrd1->Cells(2, 9), QString());
     });
     QCOMPARE(Messages(rec), QStringList{Summary(1, 0)});
-    QCOMPARE(fZt->Rows("select spmc, cast(jj as varchar(20)), cast(qccbj as varchar(20)), tm from spzl"),
-             (QList<QVariantList>{{"冰箱", "2.5000", "2.5000", QVariant()}}));
+    QCOMPARE(fZt->Rows("select spmc, cast(jj as varchar(20)), cast(qccbj as varchar(20)), tm, kcxx, kcsx from spzl"),
+             (QList<QVariantList>{{"冰箱", "2.5000", "2.5000", QVariant(), QVariant(), QVariant()}}));
 }
 
 void TstExcelImport::roundTrip_data()
@@ -537,6 +537,7 @@ void TstExcelImport::cells_data()
     QTest::addColumn<QVariant>("cell");
     QTest::addColumn<QString>("stored");   // cast to text; "<fail>" when the row fails, "<null>"
     QTest::addColumn<QVariant>("jj");        // the 进价 cell of the row (products)
+    QTest::addColumn<QVariant>("kcxx");      // the 库存下限 cell of the row (products)
     const QVariant empty;
     const struct {
         const char* name;
@@ -545,6 +546,7 @@ void TstExcelImport::cells_data()
         QVariant cell;
         const char* stored;
         QVariant jj;
+        QVariant kcxx;
     } cases[] = {
         {"phone number", "employee", "手机号码", 13800138000.0, "13800138000"},
         {"quote", "employee", "员工姓名", QStringLiteral("O'Brien"), "O'Brien"},
@@ -573,12 +575,22 @@ void TstExcelImport::cells_data()
         {"barcode's check digit", "product", "条码", QStringLiteral("6901234567891"), "<fail>"},
         {"Code 128 barcode as typed", "product", "条码", QStringLiteral("AB-12/x"), "AB-12/x"},
         {"no barcode", "product", "条码", empty, "<null>"},
+        {"lower limit", "product", "库存下限", 5.0, "5.0000"},
+        {"lower limit rounded", "product", "库存下限", 5.126, "5.1300"},
+        {"empty lower limit is none", "product", "库存下限", empty, "<null>"},
+        {"negative lower limit", "product", "库存下限", -1.0, "<fail>"},
+        {"lower limit word", "product", "库存下限", QStringLiteral("abc"), "<fail>"},
+        {"empty upper limit is none", "product", "库存上限", empty, "<null>", empty, 5.0},
+        {"negative upper limit", "product", "库存上限", -0.01, "<fail>"},
+        {"upper limit above lower", "product", "库存上限", 10.0, "10.0000", empty, 5.0},
+        {"upper limit at lower", "product", "库存上限", 5.0, "5.0000", empty, 5.0},
+        {"upper limit below lower", "product", "库存上限", 4.99, "<fail>", empty, 5.0},
     };
     for (const auto& c : cases)
         for (const char* ext : {"xls", "xlsx"})
             QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(c.name), QLatin1String(ext))))
                 << QString::fromUtf8(c.kind) << QString::fromUtf8(c.caption) << c.cell
-                << QString::fromUtf8(c.stored) << c.jj;
+                << QString::fromUtf8(c.stored) << c.jj << c.kcxx;
 }
 
 // Every cell converted to its column's type; a cell that is no such value fails its row.
@@ -589,6 +601,7 @@ void TstExcelImport::cells()
     QFETCH(QVariant, cell);
     QFETCH(QString, stored);
     QFETCH(QVariant, jj);
+    QFETCH(QVariant, kcxx);
     const TKindDef k = Kind(kind);
     TSheetData data;
     data.Captions = ImportCaptions(k.Cols);
@@ -598,6 +611,7 @@ void TstExcelImport::cells()
     QVERIFY(col >= 0);
     row[col] = cell;
     if (jj.isValid()) row[data.Captions.indexOf(QStringLiteral("进价"))] = jj;
+    if (kcxx.isValid()) row[data.Captions.indexOf(QStringLiteral("库存下限"))] = kcxx;
     data.Rows = {row};
     const QString path = fDir.filePath(QStringLiteral("cells.") + QString::fromLatin1(QTest::currentDataTag()).section(' ', -1));
     QVERIFY(WriteSheet(path, data));

@@ -49,6 +49,7 @@
 #include <QTableView>
 #include <QTreeWidget>
 #include <QtTest>
+#include <functional>
 
 using namespace TestSheets;
 
@@ -207,6 +208,8 @@ private Q_SLOTS:
     void openingCostPrice();
     void costColumns_data();
     void costColumns();
+    void stockLimits_data();
+    void stockLimits();
     void savedFieldsLoadBack();
     void jianMaFromName_data();
     void jianMaFromName();
@@ -234,6 +237,11 @@ private:
     void AddCategory(const char* table, const QString& code, const QString& name, const QString& parent, int level);
     void AddProduct(const QString& id, const QString& name, const QString& lbbh = QString(), const QString& jj = "0");
     void AddPartner(const QString& id, const QString& name, const QString& lbbh = QString());
+    // Product P1 modified, or a new product "新品", in the product dialog: `fill` types, 保存 is
+    // clicked; saved and closed when `message` is empty, else refused with it and cancelled.
+    // The product's row of `columns` afterwards (none when a new one was refused).
+    QList<QVariantList> SaveProduct(bool modify, const QString& message,
+                                    const std::function<void(TFrmSangPinZiLiaoXinXi&)>& fill, const QString& columns);
     std::unique_ptr<TTestAccountSet> fZt;
     QString fRights;
 };
@@ -706,17 +714,34 @@ void TstJiBenZiLiao::openingCostPrice()
     AddProduct("P1", "冰箱", QString(), "2.5");
     QVERIFY(fZt->Exec("update spzl set qcs = 10, kcs = 10, kcje = 25 where id = 'P1'"));
     if (!costs) CurUser.QuanXian[kQxChaKanChengBenMaoLi - 1] = u'0';
+    const QList<QVariantList> rows = SaveProduct(modify, message, [&](TFrmSangPinZiLiaoXinXi& d) {
+        QCOMPARE(d.edtQccbj->text(), modify && costs ? QStringLiteral("2.50") : QString());
+        QCOMPARE(d.edtQccbj->isHidden(), !costs);
+        d.edtJj->setText(jj);
+        if (costs) d.edtQccbj->setText(typed);
+    }, QStringLiteral("qccbj, kcje, cbj"));
+    if (qccbj.isEmpty()) {
+        QCOMPARE(rows.size(), 0);
+        return;
+    }
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0][0].value<TFixed>(), *TFixed::Parse(qccbj));
+    QCOMPARE(rows[0][1].value<TFixed>(), *TFixed::Parse(kcje));
+    QCOMPARE(rows[0][2].value<TFixed>(), *TFixed::Parse(cbj));
+}
+
+QList<QVariantList> TstJiBenZiLiao::SaveProduct(bool modify, const QString& message,
+                                                const std::function<void(TFrmSangPinZiLiaoXinXi&)>& fill,
+                                                const QString& columns)
+{
     TDialogRecorder rec;
     TWindows ws;
     auto* w = ws.Open<TFrmSangPinZiLiaoGuanLi>();
     OnDialog([&](TFrmJiBenZiLiaoXinXiBase& f) {
         auto& d = dynamic_cast<TFrmSangPinZiLiaoXinXi&>(f);
-        QCOMPARE(d.edtQccbj->text(), modify && costs ? QStringLiteral("2.50") : QString());
-        QCOMPARE(d.edtQccbj->isHidden(), !costs);
         if (!modify) d.edtSpmc->setText("新品");
         d.chkAfterSaveAdd->setChecked(false);
-        d.edtJj->setText(jj);
-        if (costs) d.edtQccbj->setText(typed);
+        fill(d);
         d.btnBc->click();
         if (message.isEmpty()) {
             QCOMPARE(rec.Texts(), QStringList{"保存成功！"});
@@ -734,15 +759,61 @@ void TstJiBenZiLiao::openingCostPrice()
         w->btnTj->click();
     }
     const QString id = modify ? QStringLiteral("'P1'") : QStringLiteral("(select id from spzl where spmc = '新品')");
-    const QList<QVariantList> rows = fZt->Rows("select qccbj, kcje, cbj from spzl where id = " + id);
-    if (qccbj.isEmpty()) {
+    return fZt->Rows("select " + columns + " from spzl where id = " + id);
+}
+
+void TstJiBenZiLiao::stockLimits_data()
+{
+    QTest::addColumn<bool>("modify");
+    QTest::addColumn<QString>("lower");
+    QTest::addColumn<QString>("upper");
+    QTest::addColumn<QString>("message");   // empty: saved
+    QTest::addColumn<QString>("kcxx");      // stored afterwards, "null" for none
+    QTest::addColumn<QString>("kcsx");
+    // P1 is stored with 下限 2 and 上限 8
+    QTest::newRow("new, none") << false << "" << "" << "" << "null" << "null";
+    QTest::newRow("new, both, rounded") << false << "5" << "20.126" << "" << "5" << "20.13";
+    QTest::newRow("new, lower only") << false << "5" << "" << "" << "5" << "null";
+    QTest::newRow("new, upper only") << false << "" << "0" << "" << "null" << "0";
+    QTest::newRow("new, equal") << false << "7" << "7" << "" << "7" << "7";
+    QTest::newRow("new, negative lower") << false << "-1" << "" << "库存下限不能为负数！" << "" << "";
+    QTest::newRow("new, negative upper") << false << "" << "-0.01" << "库存上限不能为负数！" << "" << "";
+    QTest::newRow("new, crossed") << false << "5" << "4.99" << "库存上限不能小于库存下限！" << "" << "";
+    QTest::newRow("new, word") << false << "abc" << "" << "库存下限必须是数字！" << "" << "";
+    QTest::newRow("modify, changed") << true << "3" << "9" << "" << "3" << "9";
+    QTest::newRow("modify, emptied") << true << "" << "" << "" << "null" << "null";
+    QTest::newRow("modify, crossed keeps them") << true << "9" << "8" << "库存上限不能小于库存下限！" << "2" << "8";
+}
+
+// 库存下限 and 库存上限: loaded, checked and saved; empty is no limit.
+void TstJiBenZiLiao::stockLimits()
+{
+    QFETCH(bool, modify);
+    QFETCH(QString, lower);
+    QFETCH(QString, upper);
+    QFETCH(QString, message);
+    QFETCH(QString, kcxx);
+    QFETCH(QString, kcsx);
+    AddProduct("P1", "冰箱", QString(), "2.5");
+    QVERIFY(fZt->Exec("update spzl set kcxx = 2, kcsx = 8 where id = 'P1'"));
+    const QList<QVariantList> rows = SaveProduct(modify, message, [&](TFrmSangPinZiLiaoXinXi& d) {
+        QCOMPARE(d.edtKcxx->text(), modify ? QStringLiteral("2.00") : QString());
+        QCOMPARE(d.edtKcsx->text(), modify ? QStringLiteral("8.00") : QString());
+        d.edtKcxx->setText(lower);
+        d.edtKcsx->setText(upper);
+    }, QStringLiteral("kcxx, kcsx"));
+    if (kcxx.isEmpty()) {
         QCOMPARE(rows.size(), 0);
         return;
     }
     QCOMPARE(rows.size(), 1);
-    QCOMPARE(rows[0][0].value<TFixed>(), *TFixed::Parse(qccbj));
-    QCOMPARE(rows[0][1].value<TFixed>(), *TFixed::Parse(kcje));
-    QCOMPARE(rows[0][2].value<TFixed>(), *TFixed::Parse(cbj));
+    for (int i = 0; i < 2; ++i) {
+        const QString want = i == 0 ? kcxx : kcsx;
+        if (want == QLatin1String("null"))
+            QVERIFY(rows[0][i].isNull());
+        else
+            QCOMPARE(rows[0][i].value<TFixed>(), *TFixed::Parse(want));
+    }
 }
 
 void TstJiBenZiLiao::costColumns_data()
@@ -790,8 +861,9 @@ void TstJiBenZiLiao::savedFieldsLoadBack()
     OnDialog([&](TFrmJiBenZiLiaoXinXiBase& f) {
         auto& d = dynamic_cast<TFrmSangPinZiLiaoXinXi&>(f);
         d.chkAfterSaveAdd->setChecked(false);
-        const QStringList typed{"bx01", "冰箱", "BCD-1", "台", "12.346", "20", "8.5", "O'Neil", " 6901234567892 "};
-        const QList<QLineEdit*> edits{d.edtJm, d.edtSpmc, d.edtXhgg, d.edtDw, d.edtJj, d.edtSj, d.edtQccbj, d.edtBz, d.edtTm};
+        const QStringList typed{"bx01", "冰箱", "BCD-1", "台", "12.346", "20", "8.5", "O'Neil", " 6901234567892 ", "5", ""};
+        const QList<QLineEdit*> edits{d.edtJm, d.edtSpmc,   d.edtXhgg, d.edtDw, d.edtJj,  d.edtSj,
+                                      d.edtQccbj, d.edtBz, d.edtTm,   d.edtKcxx, d.edtKcsx};
         for (int i = 0; i < edits.size(); ++i) edits[i]->setText(typed[i]);
         d.btnBc->click();
         saved = boxes(d);   // as the save wrote them (prices rewritten)
@@ -801,6 +873,8 @@ void TstJiBenZiLiao::savedFieldsLoadBack()
     QCOMPARE(rec.Texts(), QStringList{"保存成功！"});
     QCOMPARE(saved.value("edtQccbj"), QStringLiteral("8.50"));
     QCOMPARE(fZt->Scalar("select tm from spzl").toString(), QStringLiteral("6901234567892"));
+    QCOMPARE(saved.value("edtKcxx"), QStringLiteral("5.00"));
+    QCOMPARE(saved.value("edtKcsx"), QString());
     DeliverNotifications();
     OnDialog([&](TFrmJiBenZiLiaoXinXiBase& f) {
         auto& d = dynamic_cast<TFrmSangPinZiLiaoXinXi&>(f);
@@ -1046,7 +1120,7 @@ void TstJiBenZiLiao::tabOrder_data()
     QTest::addColumn<bool>("partner");
     QTest::addColumn<QStringList>("order");
     QTest::newRow("product") << false
-                             << QStringList{"edtJm", "edtSpmc", "edtXhgg", "edtTm", "edtLb", "btnLb", "edtDw", "edtJj", "edtSj", "edtQccbj", "edtBz"};
+                             << QStringList{"edtJm", "edtSpmc", "edtXhgg", "edtTm", "edtLb", "btnLb", "edtDw", "edtJj", "edtSj", "edtQccbj", "edtKcxx", "edtKcsx", "edtBz"};
     QTest::newRow("partner") << true
                              << QStringList{"edtJm", "edtDwmc", "edtLb", "btnLb", "edtLxr", "edtLxdh", "edtCz", "edtLxdz",
                                             "edtDzyx", "edtKhh", "edtZh", "edtSh", "edtBz"};
@@ -1220,9 +1294,9 @@ void TstJiBenZiLiao::sortSettingsExport()
         QVERIFY2(ReadXls(out.filePath("商品.xls"), got, why), qPrintable(why));
         const TGrid want{
             {S("进价"), S("商品名称"), S("型号规格"), S("单位"), S("售价"), S("备注"), S("助记码"), S("库存"),
-             S("成本价"), S("库存金额"), S("条码")},
-            {N(1), S("乙"), "", S("个"), N(0), "", "", N(0), N(1), N(0), ""},
-            {N(2), S("丙"), "", S("个"), N(0), "", "", N(0), N(2), N(0), ""},
+             S("成本价"), S("库存金额"), S("条码"), S("库存下限"), S("库存上限")},
+            {N(1), S("乙"), "", S("个"), N(0), "", "", N(0), N(1), N(0), "", "", ""},
+            {N(2), S("丙"), "", S("个"), N(0), "", "", N(0), N(2), N(0), "", "", ""},
         };
         QCOMPARE(FirstDifference(got, want), QString());
         QCOMPARE(QDir::currentPath() + u'/', AppInfo.SetPath);

@@ -106,7 +106,7 @@ void TstDanJuKind::reportKinds()
 {
     int n = 0;
     const TBaoBiaoKind* reports = BaoBiaoKinds(n);
-    QCOMPARE(n, 31);
+    QCOMPARE(n, 32);
     const QStringList all = MuBanKinds();
     for (int i = 0; i < n; ++i) {
         const TBaoBiaoKind& r = reports[i];

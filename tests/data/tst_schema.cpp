@@ -307,6 +307,13 @@ void TstSchema::errorTexts_data()
                        "insert into spzl(id, spmc, tm) values ('p5', 'D', '6901234567892')",
                        "update spzl set tm = '6901234567892' where id = 'p5'"}
         << "update spzl set tm = '6901234567892' where id = 'p2'" << "unq_spzl_tm" << "";
+    // stock limits: none below zero, the upper one not below the lower one
+    QTest::newRow("negative lower limit") << QStringList{} << "update spzl set kcxx = -1 where id = 'p1'"
+                                          << "chk_spzl_kcxsx" << "";
+    QTest::newRow("negative upper limit") << QStringList{} << "update spzl set kcsx = -0.0001 where id = 'p1'"
+                                          << "chk_spzl_kcxsx" << "";
+    QTest::newRow("crossed limits") << QStringList{} << "update spzl set kcxx = 5, kcsx = 4.9999 where id = 'p1'"
+                                    << "chk_spzl_kcxsx" << "";
 }
 
 void TstSchema::errorTexts()

@@ -4,6 +4,7 @@
 
 #include "core/AppInfo.h"
 #include "data/FbConnection.h"
+#include "data/KuCunYuJing.h"
 #include "data/ZangTaoLieBiao.h"
 #include "report/DefaultColSets.h"
 
@@ -84,7 +85,7 @@ void TstColSets::everySet_data()
         QTest::newRow(name) << n << QString::fromLatin1(field) << QString::fromLatin1(value);
     };
     add("ZangTaoLbzdSet", 5, "ZTM", "DESC");
-    add("SangPinLbzdSet", 14, "SPMC", "DESC");
+    add("SangPinLbzdSet", 16, "SPMC", "DESC");
     add("WangLaiDanWeiLbzdSet", 15, "DWMC", "DESC");
     add("YuanGonLbzdSet", 14, "YGXM", "DESC");
     add("XiaoSouDanZbzdSet", 31, "DJBH", "DESC");
@@ -141,6 +142,7 @@ void TstColSets::everySet_data()
     add("XiaoSouMaoLiAnJinSouRenZbzdSet", 6);
     add("KuCunJinEAnSangPinZbzdSet", 7, "SPMC", "ASC");
     add("KuCunJinEAnFenLeiZbzdSet", 4, "FLMC", "ASC");
+    add("KuCunYuJingZbzdSet", 10, "SPMC", "ASC");
 }
 
 void TstColSets::everySet()
@@ -178,8 +180,8 @@ void TstColSets::everySet()
 void TstColSets::namesAndProcedures()
 {
     QStringList names = ColSetNames();
-    QCOMPARE(names.size(), 59);
-    QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), 59);
+    QCOMPARE(names.size(), 60);
+    QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), 60);
 
     // every named procedure fills the set of its own name
     const QVector<QPair<QString, TSetFunction>> procs = {
@@ -201,7 +203,7 @@ void TstColSets::namesAndProcedures()
     TCols_vo cols = Applied(QStringLiteral("SangPinLbzdSet"));
     QVERIFY(!ApplyColSet(QStringLiteral("NoSuchZbzdSet"), cols));
     QVERIFY(!ApplyColSet(QString(), cols));
-    QCOMPARE(cols.ColCount(), 14);
+    QCOMPARE(cols.ColCount(), 16);
     QCOMPARE(cols.SortField, QStringLiteral("SPMC"));
     QVERIFY(!ColSetProcedure(QStringLiteral("NoSuchZbzdSet")));
 }
@@ -257,6 +259,7 @@ void TstColSets::fieldsExist_data()
     add("SouKuanDanJuBaoBiaoZbzdSet", "SKDZBST");
     add("FuKuanDanJuBaoBiaoZbzdSet", "FKDZBST");
     add("SangPinCuRuKuTonJiZbzdSet", "SPCRKJLST");
+    add("KuCunYuJingZbzdSet", KuCunYuJingTable());
 }
 
 void TstColSets::fieldsExist()
@@ -303,6 +306,8 @@ void TstColSets::columnAttributes_data()
     add(sp, 7, "JM", "助记码", sjlxWb, lxsXianShi, ltxTianXie, -1, false, true);
     add(sp, 8, "ID", "ID", sjlxWb, lxsBiYin, ltxTianXie, -1, false, false);
     add(sp, 9, "KCS", "库存", sjlxXs, lxsXianShi, ltxTianXie, kQ, false, false);
+    add(sp, 12, "KCXX", "库存下限", sjlxXs, lxsXianShi, ltxTianXie, kQ, false, true);
+    add(sp, 13, "KCSX", "库存上限", sjlxXs, lxsXianShi, ltxTianXie, kQ, false, true);
 
     const char* cb = "XiaoSouDanCbzdSet";
     add(cb, 0, "lsh", "lsh", sjlxWb, lxsBiYin, ltxBiBuTian, -1, false, false);

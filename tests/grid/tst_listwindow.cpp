@@ -194,6 +194,7 @@ void TstListWindow::listWindowRoundTrip()
     const char* order[] = {"JM", "SPMC", "DW", "JJ", "SJ", "KCS", "XHGG", "BZ", "LBBH", "ID"};
     for (int i = 0; i < 10; ++i) lines << QStringLiteral("[%1]").arg(order[i]) << QStringLiteral("xh=%1").arg(i);
     lines << "[TM]" << "xh=10" << "fXianShiFangShi=1";   // the barcode hidden, last
+    lines << "[KCXX]" << "xh=11" << "fXianShiFangShi=1" << "[KCSX]" << "xh=12" << "fXianShiFangShi=1";   // limits hidden
     lines << "[SPMC]" << "fLk=600" << "[BZ]" << "fXianShiFangShi=1" << "[LBBH]" << "fXianShiFangShi=0"
           << "[ColSortConfig]" << "LockedColCount=1" << "LastSortField=JJ" << "LastSortValue=ASC" << "LastSortType=0"
           << "SortFields=DW,nosuch,DW," << "SortValues=desc,asc,asc,";

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -305,6 +306,7 @@ void TstBaoBiaoDaYin::everyWindow_data()
         {"TFrmXiaoSouMaoLiTonJiAnJinSouRen", "按经手人统计销售毛利报表打印"},
         {"TFrmKuCunJinEAnSangPin", "按商品统计库存金额报表打印"},
         {"TFrmKuCunJinEAnFenLei", "按分类统计库存金额报表打印"},
+        {"TFrmKuCunYuJing", "库存预警打印"},
     };
     for (const auto& r : rows) QTest::newRow(r[0]) << QString::fromLatin1(r[0]) << QString::fromUtf8(r[1]);
 }
@@ -326,6 +328,12 @@ void TstBaoBiaoDaYin::everyWindow()
         w->findChild<QCheckBox*>("ChkPinMin")->setChecked(true);
         w->findChild<QLineEdit*>("EdtSangPinMin")->setText(QStringLiteral("芬达"));
     }
+    // 芬达 (stock 6) below a lower limit; put back when the case ends
+    const bool alert = cls == QLatin1String("TFrmKuCunYuJing");
+    if (alert) QVERIFY(fZt->Exec("update spzl set kcxx = 8 where id = 'P3'"));
+    const auto noLimit = qScopeGuard([&] {
+        if (alert) fZt->Exec("update spzl set kcxx = null where id = 'P3'");
+    });
     Child<QPushButton>(w, "btn5")->click();
     QVERIFY2(fRec->Shown.isEmpty(), qPrintable(fRec->LastText()));
     const int rows = Result(w).RecordCount();

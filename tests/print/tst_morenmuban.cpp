@@ -35,7 +35,7 @@ void TstMoRenMuBan::initTestCase()
     XtszInfo.SetDefaults();
     XtszInfo.GonSiMin = "前进五金";
     CurUser.QuanXian = QString(kQuanXianCount, u'1');   // cost columns in the sets, not on a template
-    QCOMPARE(MuBanKinds().size(), 12 + 31);
+    QCOMPARE(MuBanKinds().size(), 12 + 32);
 }
 
 void TstMoRenMuBan::everyKind_data()

@@ -2,8 +2,8 @@
 // the receivable statement and the stock record report, their rows, footers and the balances and
 // stock they must agree with; the stock value by product and by category.
 //
-// ORAVEL_SCREENSHOTS=<folder> also saves pictures of the receivable statement, the sales detail report
-// and the stock value today and at the end of last month.
+// ORAVEL_SCREENSHOTS=<folder> also saves pictures of the receivable statement, the sales detail report,
+// the stock value today and at the end of last month, the stock alert and the purchase voucher it fills.
 #include "Child.h"
 #include "DialogRecorder.h"
 #include "Screenshot.h"
@@ -11,6 +11,8 @@
 
 #include "core/AppInfo.h"
 #include "core/IniFile.h"
+#include "core/Operator.h"
+#include "core/QuanXian.h"
 #include "data/ClientDataSet.h"
 #include "data/DanJuKind.h"
 #include "grid/ColInfoSet.h"
@@ -20,10 +22,12 @@
 #include "grid/ListGrid.h"
 #include "stats/DanJuTonJiBase.h"
 #include "stats/KuCunJinE.h"
+#include "stats/KuCunYuJing.h"
 #include "stats/SangPinCuRuKuTonJi.h"
 #include "stats/YinSouYinFuDuiZangBase.h"
 #include "ui/FormRegistry.h"
 #include "vouchers/DanJuXinXiBase.h"
+#include "VoucherWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,6 +40,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace TonJiData;
@@ -60,6 +65,73 @@ QStringList Rows(TFrmTonJiBase* w, const QStringList& fields)
     return out;
 }
 
+// Products with stock limits in the categories 饮品 (Y1) > 果汁 (Y2) and 食品 (F1): stock, lower and
+// upper limit ("" none) and 进价; the alert's 状态 ("" not listed) and 建议采购量.
+struct TAlertCase {
+    const char* id;
+    const char* name;
+    const char* lbbh;
+    const char* kcs;
+    const char* kcxx;
+    const char* kcsx;
+    const char* jj;
+    const char* zt;
+    const char* jycgl;
+};
+const TAlertCase kAlertCases[] = {
+    {"YA", "A低于下限", "Y1", "2", "5", "20", "4.5", "低于下限", "18.00"},      // up to the upper limit
+    {"YB", "B低于下限无上限", "Y2", "2", "5", "", "0", "低于下限", "3.00"},    // up to the lower limit
+    {"YC", "C等于下限", "Y1", "5", "5", "20", "1", "", ""},
+    {"YD", "D两限之间", "Y1", "10", "5", "20", "1", "", ""},
+    {"YE", "E等于上限", "Y2", "20", "5", "20", "1", "", ""},
+    {"YF", "F高于上限", "F1", "25", "5", "20", "1", "高于上限", "0.00"},
+    {"YG", "G高于上限无下限", "Y2", "25", "", "20", "1", "高于上限", "0.00"},
+    {"YH", "H不设限", "F1", "-3", "", "", "1", "", ""},
+    {"YI", "I负库存", "F1", "-2", "0", "", "1.2", "低于下限", "2.00"},
+    {"YJ", "J小数", "Y1", "1.5", "2", "3.25", "10", "低于下限", "1.75"},
+};
+
+// The products above in the account set while the object lives.
+struct TAlertProducts {
+    TTestAccountSet& Zt;
+    bool Ok = true;
+    explicit TAlertProducts(TTestAccountSet& zt) : Zt(zt)
+    {
+        for (const char* sql : {"insert into spfl(lbbh, lbmc, cc) values ('Y1', '饮品', 1)",
+                                "insert into spfl(lbbh, lbmc, flbh, cc) values ('Y2', '果汁', 'Y1', 2)",
+                                "insert into spfl(lbbh, lbmc, cc) values ('F1', '食品', 1)"})
+            Ok = Ok && Zt.Exec(QString::fromUtf8(sql));
+        const auto limit = [](const char* v) { return *v ? QString::fromLatin1(v) : QStringLiteral("null"); };
+        for (const TAlertCase& c : kAlertCases)
+            Ok = Ok && Zt.Exec(QStringLiteral("insert into spzl(id, spmc, dw, lbbh, kcs, kcxx, kcsx, jj) values "
+                                              "('%1', '%2', '个', '%3', %4, %5, %6, %7)")
+                                   .arg(QLatin1String(c.id), QString::fromUtf8(c.name), QLatin1String(c.lbbh),
+                                        QLatin1String(c.kcs), limit(c.kcxx), limit(c.kcsx), QLatin1String(c.jj)));
+    }
+    ~TAlertProducts()
+    {
+        Zt.Exec(QStringLiteral("delete from spzl where id starting with 'Y'"));
+        Zt.Exec(QStringLiteral("delete from spfl where lbbh in ('Y1', 'Y2', 'F1')"));
+    }
+};
+
+// The category condition of the alert window.
+void SetCategory(TFrmTonJiBase* w, const QString& name, const QString& lbbh, const QString& all, bool withSub)
+{
+    w->findChild<QCheckBox*>("ChkSangPinZiLiao")->setChecked(true);
+    w->findChild<QRadioButton*>("RBtnSangPinFenLei")->click();
+    w->findChild<QLineEdit*>("EdtSangPinFenLei")->setText(name);
+    w->findChild<QLineEdit*>("EdtSangPinLbbh")->setText(lbbh);
+    w->findChild<QLineEdit*>("EdtSangPinFenLeiQuan")->setText(all);
+    w->findChild<QCheckBox*>("ChkSangPinHanZiLei")->setChecked(withSub);
+}
+
+QStringList Sorted(QStringList l)
+{
+    l.sort();
+    return l;
+}
+
 } // namespace
 
 class TstTonJiBaoBiao : public QObject, TTonJiFixture {
@@ -79,8 +151,12 @@ private Q_SLOTS:
     void stockRecordFixedSort();
     void stockValue_data();
     void stockValue();
+    void stockAlert();
+    void stockAlertPurchaseVoucher();
 
 private:
+    // What "生成采购入库单" of `w` filled: "商品名称|数量|单价|金额" per line; "<none>" when no voucher opened.
+    QStringList PurchaseLines(TFrmKuCunYuJing* w, const char* picture = nullptr);
     void SetPartner(TFrmTonJiBase* w, const QString& name, const QString& guanXi = QStringLiteral("等于"));
 
 };
@@ -591,6 +667,125 @@ void TstTonJiBaoBiao::stockValue()
     QVERIFY(Result(w).Locate(QStringLiteral("SPMC"), {QStringLiteral("芬达")}));
     QCOMPARE(Result(w).FieldByName(QStringLiteral("KCS")).AsFixed(), Fx("6"));
     QCOMPARE(Result(w).FieldByName(QStringLiteral("KCJE")).AsFixed(), Fx("6"));
+}
+
+// Below, within, at and above the limits, with and without either limit, by category.
+void TstTonJiBaoBiao::stockAlert()
+{
+    TAlertProducts products(*fZt);
+    QVERIFY(products.Ok);
+    auto* w = Open<TFrmKuCunYuJing>("TFrmKuCunYuJing");
+    QVERIFY(w);
+    Child<QPushButton>(w, "btn5")->click();
+    QVERIFY2(fRec->Shown.isEmpty(), qPrintable(fRec->LastText()));
+    const auto listed = [](const QStringList& lbbhs) {
+        QStringList rows;
+        for (const TAlertCase& c : kAlertCases)
+            if (*c.zt && (lbbhs.isEmpty() || lbbhs.contains(QLatin1String(c.lbbh))))
+                rows << QString::fromUtf8(c.name) + u'|' + QString::fromUtf8(c.zt) + u'|' + QLatin1String(c.jycgl);
+        return Sorted(rows);
+    };
+    const QStringList fields{"SPMC", "ZT", "JYCGL"};
+    QCOMPARE(Sorted(Rows(w, fields)), listed({}));   // the fixture's products have no limits
+    QCOMPARE(Grid(w)->FooterText("JYCGL"), QStringLiteral("24.75"));
+    QCOMPARE(Text(w, 0, "KCXX"), QStringLiteral("5.00"));
+    QCOMPARE(Text(w, 1, "KCSX"), QString());   // no upper limit
+    if (qEnvironmentVariableIsSet("ORAVEL_SCREENSHOTS")) {
+        fArea->resize(1280, 760);
+        QVERIFY(SaveScreenshot(*fArea, "stock-alert.png"));
+    }
+
+    // a category with its sub-categories, then alone
+    SetCategory(w, QStringLiteral("饮品"), QStringLiteral("Y1"), QStringLiteral("'Y1','Y2'"), true);
+    Child<QPushButton>(w, "btn5")->click();
+    QCOMPARE(Sorted(Rows(w, fields)), listed({"Y1", "Y2"}));
+    QCOMPARE(w->TiaoJianText(), QStringLiteral("商品分类：饮品（含子分类）"));
+    w->findChild<QCheckBox*>("ChkSangPinHanZiLei")->setChecked(false);
+    Child<QPushButton>(w, "btn5")->click();
+    QCOMPARE(Sorted(Rows(w, fields)), listed({"Y1"}));
+    QVERIFY2(fRec->Shown.isEmpty(), qPrintable(fRec->LastText()));
+
+    // saved as a spreadsheet with its title and conditions
+    QTemporaryDir dir;
+    fRec->FileAnswers << dir.filePath("预警.xls");
+    Child<QPushButton>(w, "btn4")->click();
+    QVERIFY(QFile::exists(dir.filePath("预警.xls")));
+}
+
+QStringList TstTonJiBaoBiao::PurchaseLines(TFrmKuCunYuJing* w, const char* picture)
+{
+    QStringList lines{QStringLiteral("<none>")};
+    TFrmBase::ModalHook = [&](TFrmBase& f) {
+        if (!WaitLoaded(f)) return;
+        lines.clear();
+        QVERIFY(f.windowTitle().startsWith(QStringLiteral("采购入库单")));
+        auto* g = Child<TMyStringGrid2>(&f, "StrGrd1");
+        const auto col = [g](const QString& caption) {
+            for (int c = 1; c < g->ColCount(); ++c)
+                if (g->Cells(c, 0) == caption) return c;
+            return -1;
+        };
+        for (int r = 1; r < g->RowCount(); ++r)
+            if (!g->Cells(col("商品名称"), r).isEmpty())
+                lines << QStringList{g->Cells(col("商品名称"), r), g->Cells(col("数量"), r), g->Cells(col("单价"), r),
+                                     g->Cells(col("金额"), r)}
+                             .join(u'|');
+        if (picture) {
+            f.resize(1008, 614);
+            QVERIFY(SaveScreenshot(f, picture));
+        }
+    };
+    Child<QPushButton>(w, "btnCgRk")->click();
+    TFrmBase::ModalHook = nullptr;
+    return lines;
+}
+
+// "生成采购入库单": a new purchase voucher with the rows below their lower limit, or the picked rows,
+// at their suggested quantities and the automatic price.
+void TstTonJiBaoBiao::stockAlertPurchaseVoucher()
+{
+    TAlertProducts products(*fZt);
+    QVERIFY(products.Ok);
+    auto* w = Open<TFrmKuCunYuJing>("TFrmKuCunYuJing");
+    QVERIFY(w);
+    Child<QPushButton>(w, "btnCgRk")->click();
+    QCOMPARE(fRec->Texts(), QStringList{"当前没有可供操作的记录！"});
+    fRec->Clear();
+    Child<QPushButton>(w, "btn5")->click();
+    // nothing picked: every row below its lower limit, in the window's order, at 进价
+    QCOMPARE(PurchaseLines(w, "stock-alert-purchase.png"), QStringList({"A低于下限|18.00|4.50|81.00", "B低于下限无上限|3.00|0.00|0.00",
+                                            "I负库存|2.00|1.20|2.40", "J小数|1.75|10.00|17.50"}));
+    // picked rows: those with something to buy
+    const auto pick = [&](const QStringList& names) {
+        QItemSelectionModel* sel = Grid(w)->View()->selectionModel();
+        sel->clearSelection();
+        for (int r = 0; r < Result(w).RecordCount(); ++r)
+            if (names.contains(Text(w, r, "SPMC")))
+                sel->select(Grid(w)->View()->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    };
+    pick({QStringLiteral("F高于上限"), QStringLiteral("J小数")});
+    QCOMPARE(PurchaseLines(w), QStringList{"J小数|1.75|10.00|17.50"});
+    pick({QStringLiteral("F高于上限")});
+    QCOMPARE(PurchaseLines(w), QStringList{"<none>"});
+    QCOMPARE(fRec->Texts(), QStringList{"没有需要采购的商品！"});
+    fRec->Clear();
+
+    // the automatic price the grid applies: 芬达 was bought at 1.00 (G1), its 进价 is now 1.50
+    QVERIFY(fZt->Exec("update spzl set kcxx = 8, jj = 1.5 where id = 'P3'"));
+    const QString sName = QString::fromLatin1(DanJuKind(TDanJu::CaiGouRuKuDan).SName);
+    Child<QPushButton>(w, "btn5")->click();
+    pick({QStringLiteral("芬达")});
+    QCOMPARE(PurchaseLines(w), QStringList{"芬达|2.00|1.50|3.00"});   // the preset price
+    XieIniInt(QStringLiteral("CbbZiDonDanJia"), sName, 2, ZtInfo.IniFile);   // the last price
+    QCOMPARE(PurchaseLines(w), QStringList{"芬达|2.00|1.00|2.00"});
+    XieIniInt(QStringLiteral("CbbZiDonDanJia"), sName, 1, ZtInfo.IniFile);
+    QVERIFY(fZt->Exec("update spzl set kcxx = null, jj = 1 where id = 'P3'"));
+
+    // without the right to add purchase vouchers
+    CurUser.QuanXian[kQxCaiGouRuKuDanTj - 1] = u'0';
+    QCOMPARE(PurchaseLines(w), QStringList{"<none>"});
+    CurUser.QuanXian[kQxCaiGouRuKuDanTj - 1] = u'1';
+    QCOMPARE(fRec->Texts(), QStringList{"当前用户没有“采购入库单添加”权限！"});
 }
 
 QTEST_MAIN(TstTonJiBaoBiao)

@@ -463,7 +463,7 @@ void TstTonJiBase::menuOpensEveryWindow()
 {
     const QStringList classes{"TFrmYinSouJieSuanDuiZang", "TFrmYinFuJieSuanDuiZang", "TFrmXiaoSouMinXiBaoBiao",
                               "TFrmCaiGouMinXiBaoBiao",   "TFrmSouKuanDanJuBaoBiao", "TFrmFuKuanDanJuBaoBiao",
-                              "TFrmYinSouYinFuTonJiBaoBiao", "TFrmSangPinCuRuKuTonJi"};
+                              "TFrmYinSouYinFuTonJiBaoBiao", "TFrmSangPinCuRuKuTonJi", "TFrmKuCunYuJing"};
     QStringList found;
     for (const TMenuEntry& e : MainMenuEntries()) {
         if (!classes.contains(e.ClassName)) continue;
