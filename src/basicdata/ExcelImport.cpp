@@ -364,7 +364,20 @@ void TFrmExcelImport::SheetChosen(int index)
         return;
     }
     fSheetRead = true;
-    // the sheet's columns proposed in order; rows beyond them keep their text
+    // A sheet that names its columns by our captions (one this program exported, say) is mapped by
+    // caption: in order, its columns that cannot be imported (库存, 成本价) would shift every later
+    // row onto the wrong field. Rows without a column of their caption stay empty.
+    bool byCaption = false;
+    for (int r = 1; r < StrGrd1->RowCount() && !byCaption; ++r)
+        byCaption = !StrGrd1->Cells(1, r).isEmpty() && fTable.Header.contains(StrGrd1->Cells(1, r));
+    if (byCaption) {
+        for (int r = 1; r < StrGrd1->RowCount(); ++r) {
+            const QString caption = StrGrd1->Cells(1, r);
+            StrGrd1->SetCells(2, r, fTable.Header.contains(caption) ? caption : QString());
+        }
+        return;
+    }
+    // any other sheet: its columns proposed in order; rows beyond them keep their text
     for (int r = 1; r < StrGrd1->RowCount() && r <= fTable.Header.size(); ++r)
         StrGrd1->SetCells(2, r, fTable.Header[r - 1]);
 }

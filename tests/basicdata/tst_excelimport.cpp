@@ -399,8 +399,8 @@ void TstExcelImport::roundTrip()
     QFETCH(QString, file);
     const int n = 12;
     for (int i = 0; i < n; ++i)
-        QVERIFY(fZt->Exec(QStringLiteral("insert into spzl (id, spmc, xhgg, dw, jj, sj, bz, jm) values "
-                                         "('P%1', '商品%1', 'G%1', '个', 12.5, %1.25, 'O''Brien', 'sp%1')")
+        QVERIFY(fZt->Exec(QStringLiteral("insert into spzl (id, spmc, xhgg, dw, jj, sj, bz, jm, kcs, kcxx, kcsx) "
+                                         "values ('P%1', '商品%1', 'G%1', '个', 12.5, %1.25, 'O''Brien', 'sp%1', 7, 1, 9)")
                               .arg(i)));
     QMdiArea area;
     area.show();
@@ -427,6 +427,11 @@ void TstExcelImport::roundTrip()
         "and b.lbbh is null");
     QCOMPARE(pairs[0][0].toInt(), n);
     QCOMPARE(fZt->Scalar("select count(*) from spzl where id not starting 'P' and jj = 12.50").toInt(), n);
+    // the page's columns that are not imported (库存, 成本价, 库存金额) shift no value onto another field:
+    // the sheet speaks our captions, so it is mapped by them
+    QCOMPARE(fZt->Rows("select distinct coalesce(tm, '-'), cast(kcxx as varchar(20)), cast(kcsx as varchar(20)), "
+                       "cast(qccbj as varchar(20)), cast(kcs as varchar(20)) from spzl where id not starting 'P'"),
+             (QList<QVariantList>{{"-", "1.0000", "9.0000", "12.5000", "0.0000"}}));
     area.closeAllSubWindows();
 }
 

@@ -306,8 +306,8 @@ void TstColSets::columnAttributes_data()
     add(sp, 7, "JM", "助记码", sjlxWb, lxsXianShi, ltxTianXie, -1, false, true);
     add(sp, 8, "ID", "ID", sjlxWb, lxsBiYin, ltxTianXie, -1, false, false);
     add(sp, 9, "KCS", "库存", sjlxXs, lxsXianShi, ltxTianXie, kQ, false, false);
-    add(sp, 12, "KCXX", "库存下限", sjlxXs, lxsXianShi, ltxTianXie, kQ, false, true);
-    add(sp, 13, "KCSX", "库存上限", sjlxXs, lxsXianShi, ltxTianXie, kQ, false, true);
+    add(sp, 14, "KCXX", "库存下限", sjlxXs, lxsXianShi, ltxTianXie, kQ, false, true);
+    add(sp, 15, "KCSX", "库存上限", sjlxXs, lxsXianShi, ltxTianXie, kQ, false, true);
 
     const char* cb = "XiaoSouDanCbzdSet";
     add(cb, 0, "lsh", "lsh", sjlxWb, lxsBiYin, ltxBiBuTian, -1, false, false);

@@ -65,7 +65,7 @@ QStringList Rows(TFrmTonJiBase* w, const QStringList& fields)
     return out;
 }
 
-// Products with stock limits in the categories 饮品 (Y1) > 果汁 (Y2) and 食品 (F1): stock, lower and
+// Products with stock limits in the categories 冷饮 (Y1) > 果汁 (Y2) and 食品 (F1): stock, lower and
 // upper limit ("" none) and 进价; the alert's 状态 ("" not listed) and 建议采购量.
 struct TAlertCase {
     const char* id;
@@ -97,7 +97,7 @@ struct TAlertProducts {
     bool Ok = true;
     explicit TAlertProducts(TTestAccountSet& zt) : Zt(zt)
     {
-        for (const char* sql : {"insert into spfl(lbbh, lbmc, cc) values ('Y1', '饮品', 1)",
+        for (const char* sql : {"insert into spfl(lbbh, lbmc, cc) values ('Y1', '冷饮', 1)",
                                 "insert into spfl(lbbh, lbmc, flbh, cc) values ('Y2', '果汁', 'Y1', 2)",
                                 "insert into spfl(lbbh, lbmc, cc) values ('F1', '食品', 1)"})
             Ok = Ok && Zt.Exec(QString::fromUtf8(sql));
@@ -696,10 +696,10 @@ void TstTonJiBaoBiao::stockAlert()
     }
 
     // a category with its sub-categories, then alone
-    SetCategory(w, QStringLiteral("饮品"), QStringLiteral("Y1"), QStringLiteral("'Y1','Y2'"), true);
+    SetCategory(w, QStringLiteral("冷饮"), QStringLiteral("Y1"), QStringLiteral("'Y1','Y2'"), true);
     Child<QPushButton>(w, "btn5")->click();
     QCOMPARE(Sorted(Rows(w, fields)), listed({"Y1", "Y2"}));
-    QCOMPARE(w->TiaoJianText(), QStringLiteral("商品分类：饮品（含子分类）"));
+    QCOMPARE(w->TiaoJianText(), QStringLiteral("商品分类：冷饮（含子分类）"));
     w->findChild<QCheckBox*>("ChkSangPinHanZiLei")->setChecked(false);
     Child<QPushButton>(w, "btn5")->click();
     QCOMPARE(Sorted(Rows(w, fields)), listed({"Y1"}));
