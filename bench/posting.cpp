@@ -331,10 +331,11 @@ bool BackDated(TVoucherDesk& desk, TFbConnection& db, int later, int repeats)
             std::printf("  forced writes could not be switched off: %s\n", qPrintable(error));
             break;
         }
-        // the bare work: the same later rows rewritten by one statement and committed
+        // the bare work: the same later rows given new figures by one statement and committed
         const auto bare = [&](int) {
             return db.StartTransaction() &&
-                   Run(db, QStringLiteral("update spcrkjl set cbje = cbje, jcje = jcje where spid = 'Q'")) &&
+                   Run(db, QStringLiteral("update spcrkjl set cbj = cbj + 0.0001, cbje = cbje + 0.0001, jcsl = jcsl + 0.0001, "
+                                          "jcje = jcje + 0.0001, jccbj = jccbj + 0.0001 where spid = 'Q'")) &&
                    db.Commit();
         };
         QVector<double> audit, unaudit, floor;
