@@ -47,17 +47,18 @@ QString HtmlEscape(const QString& s)
     return out;
 }
 
-// Texts of a page in reading order: one line per band and top edge, each line left to right.
+// Texts of a page in reading order: one line per band and top edge, each line left to right (with
+// `pictures`, the pictures too, in the lines of their top edges).
 struct TTextLine {
     double Top = 0, Height = 0;
     QVector<const TPageItem*> Items;
 };
 
-QVector<TTextLine> TextLines(const TPreparedPage& p)
+QVector<TTextLine> TextLines(const TPreparedPage& p, bool pictures = false)
 {
     QMap<QPair<qint64, int>, TTextLine> lines;   // (top in 0.1 mm, band row)
     for (const TPageItem& it : p.Items) {
-        if (it.Kind != TObjectKind::Text)
+        if (it.Kind != TObjectKind::Text && !(pictures && it.Kind == TObjectKind::Picture))
             continue;
         TTextLine& l = lines[{std::llround(it.Rect.top() * 10), it.Row}];
         l.Top = it.Rect.top();
@@ -260,6 +261,27 @@ bool ExportReportHtml(const TPreparedReport& r, const QString& path, QString* er
     return WriteWhole(path, h.toUtf8(), error);
 }
 
+// A picture (a logo, a barcode) as an RTF picture group: PNG, in its box with its shape kept.
+template <class Twips>
+QString RtfPicture(const TPreparedReport& r, const TPageItem& it, Twips tw)
+{
+    if (it.Style->Picture < 0 || it.Style->Picture >= r.Pictures.size()) return QString();
+    const QImage& img = r.Pictures.at(it.Style->Picture);
+    if (img.isNull()) return QString();
+    QSizeF goal = img.size();
+    goal.scale(it.Rect.size(), Qt::KeepAspectRatio);
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return QStringLiteral("{\\pict\\pngblip\\picw%1\\pich%2\\picwgoal%3\\pichgoal%4\n")
+               .arg(img.width())
+               .arg(img.height())
+               .arg(tw(goal.width()))
+               .arg(tw(goal.height())) +
+           QString::fromLatin1(png.toHex()) + u'}';
+}
+
 bool ExportReportRtf(const TPreparedReport& r, const QString& path, QString* error)
 {
     constexpr double kTwipsPerMm = 1440 / 25.4;
@@ -301,7 +323,8 @@ bool ExportReportRtf(const TPreparedReport& r, const QString& path, QString* err
                          .arg(qRound(it->Style->Font.Size * 2))
                          .arg(it->Style->Font.Bold ? QStringLiteral("\\b") : QStringLiteral("\\b0"))
                          .arg(it->Style->Font.Italic ? QStringLiteral("\\i") : QStringLiteral("\\i0"));
-            cells += RtfText(it->Text) + QStringLiteral("\\cell");
+            cells += (it->Kind == TObjectKind::Picture ? RtfPicture(r, *it, tw) : RtfText(it->Text)) +
+                     QStringLiteral("\\cell");
             x = right;
         }
         s += defs + u'\n' + cells + QStringLiteral("\\row\n");
@@ -310,7 +333,7 @@ bool ExportReportRtf(const TPreparedReport& r, const QString& path, QString* err
         if (i > 0)
             s += QStringLiteral("\\page\n");
         double y = 0;
-        for (const TTextLine& l : TextLines(r.Pages.at(i))) {
+        for (const TTextLine& l : TextLines(r.Pages.at(i), true)) {
             if (l.Height <= 0)
                 continue;
             QVector<QVector<const TPageItem*>> lanes;   // items left to right, none overlapping

@@ -491,6 +491,27 @@ void TstBaoBiaoYinQing::barcodesDecodeBack()
         QVERIFY2(ran, "pdftoppm (poppler-utils) and zbarimg (zbar-tools) must be installed");
         QCOMPARE(got, read[i]);
     }
+    // the word processor's copy carries the same bars: a picture a printed code, in page order
+    const QString rtf = dir.filePath("labels.rtf");
+    QVERIFY2(ExportReportRtf(r, rtf, &error), qPrintable(error));
+    QFile in(rtf);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLatin1(in.readAll());
+    static const QRegularExpression pict(QStringLiteral("\\{\\\\pict\\\\pngblip[^\\n]*\\n([0-9a-f]+)\\}"));
+    QStringList fromRtf;
+    for (auto m = pict.globalMatch(text); m.hasNext();) {
+        const QString png = dir.filePath(QStringLiteral("rtf%1.png").arg(fromRtf.size()));
+        QFile out(png);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray::fromHex(m.next().captured(1).toLatin1()));
+        out.close();
+        bool ran = false;
+        fromRtf << ReadImageBarcodes(png, ran);
+        QVERIFY(ran);
+    }
+    QStringList printed = read;
+    printed.removeAll(QString());
+    QCOMPARE(fromRtf, printed);
     for (int i = 0; i < codes.size(); ++i)
         if (read[i].isEmpty() && !codes[i].isEmpty())
             QVERIFY2(e.Problems().contains(QStringLiteral("条码“%1”不能按%2生成").arg(codes[i], BarcodeKindName(TBarcodeKind(kind)))),

@@ -2,6 +2,16 @@
 
 #include <QProcess>
 
+QString ReadImageBarcodes(const QString& png, bool& ok)
+{
+    QProcess reader;
+    reader.start(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), QStringLiteral("--raw"), png});
+    // zbarimg ends with 4 when it found no barcode
+    ok = reader.waitForFinished(30000) && reader.exitStatus() == QProcess::NormalExit &&
+         (reader.exitCode() == 0 || reader.exitCode() == 4);
+    return QString::fromUtf8(reader.readAllStandardOutput()).trimmed();
+}
+
 QString ReadPdfBarcodes(const QString& pdf, int page, const QString& png, bool& ok)
 {
     QString stem = png;
@@ -11,11 +21,5 @@ QString ReadPdfBarcodes(const QString& pdf, int page, const QString& png, bool& 
                                             QStringLiteral("-singlefile"), QStringLiteral("-f"), QString::number(page),
                                             QStringLiteral("-l"), QString::number(page), pdf, stem});
     ok = draw.waitForFinished(30000) && draw.exitStatus() == QProcess::NormalExit && draw.exitCode() == 0;
-    if (!ok) return QString();
-    QProcess reader;
-    reader.start(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), QStringLiteral("--raw"), stem + QStringLiteral(".png")});
-    // zbarimg ends with 4 when it found no barcode
-    ok = reader.waitForFinished(30000) && reader.exitStatus() == QProcess::NormalExit &&
-         (reader.exitCode() == 0 || reader.exitCode() == 4);
-    return QString::fromUtf8(reader.readAllStandardOutput()).trimmed();
+    return ok ? ReadImageBarcodes(stem + QStringLiteral(".png"), ok) : QString();
 }

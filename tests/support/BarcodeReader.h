@@ -2,7 +2,8 @@
 #pragma once
 #include <QString>
 
-// Draws page `page` (from 1) of `pdf` at 300 dpi into `png` (pdftoppm) and returns what a barcode
-// reader (zbarimg) finds on it: the codes, one a line, or empty. False in `ok` when either
-// program could not run.
+// What a barcode reader (zbarimg) finds in picture file `png`: the codes, one a line, or empty.
+// False in `ok` when the reader could not run.
+QString ReadImageBarcodes(const QString& png, bool& ok);
+// Draws page `page` (from 1) of `pdf` at 300 dpi into `png` (pdftoppm) and reads it likewise.
 QString ReadPdfBarcodes(const QString& pdf, int page, const QString& png, bool& ok);
