@@ -113,13 +113,18 @@ void TFrmSangPinZiLiaoGuanLi::DaYinBiaoQian()
         TiShiKuang(QStringLiteral("标签张数应为1到%1之间的整数！").arg(kMost));
         return;
     }
-    // read as they are now, a few hundred to a statement
-    const QString columns = QStringLiteral("select id, spmc, xhgg, dw, sj, tm from spzl where id in (");
+    // the label set's columns, read as they are now, a few hundred products to a statement
+    const TBaoBiaoKind& kind = BaoBiaoKind(TBaoBiao::SpBq);
+    TCols_vo cols;
+    ApplyColSet(QString::fromLatin1(kind.ZbzdSet), cols);
+    QStringList fields;
+    for (const TColInfo_vo& c : cols.ColInfos) fields << c.DbZdm;
     QStringList sqls;
     for (int first = 0; first < ids.size(); first += 500) {
         QStringList quoted;
         for (const QString& id : ids.mid(first, 500)) quoted << QuotedStr(id);
-        sqls << columns + quoted.join(u',') + u')';
+        sqls << QStringLiteral("select ") + fields.join(u',') + QStringLiteral(" from spzl where id in (") +
+                    quoted.join(u',') + u')';
     }
     std::vector<TClientDataSet> parts(sqls.size());
     QVector<TClientDataSet*> into;
@@ -128,35 +133,23 @@ void TFrmSangPinZiLiaoGuanLi::DaYinBiaoQian()
         CuoWuKuang(QStringLiteral("数据读取错误!"), sqls.value(0), AppInfo.LogFile, ErrNo::kRecordRead);
         return;
     }
-    TClientDataSet labels;
-    labels.AddField(QStringLiteral("ID"), TFieldType::String, 30);
-    labels.AddField(QStringLiteral("SPMC"), TFieldType::String, 100);
-    labels.AddField(QStringLiteral("XHGG"), TFieldType::String, 100);
-    labels.AddField(QStringLiteral("DW"), TFieldType::String, 20);
-    labels.AddField(QStringLiteral("SJ"), TFieldType::Fixed);
-    labels.AddField(QStringLiteral("TM"), TFieldType::String, 50);
-    labels.CreateDataSet();
-    QHash<QString, QPair<const TClientDataSet*, int>> found;
+    // each product as many times as asked, in the order picked (one deleted meanwhile is left out)
+    QHash<QString, QVector<QVariant>> found;
     for (const TClientDataSet& p : parts)
-        for (int r = 0; r < p.RecordCount(); ++r) found.insert(p.RowValue(r, 0).toString(), {&p, r});
-    for (const QString& id : std::as_const(ids)) {
-        const auto f = found.constFind(id);
-        if (f == found.cend()) continue;   // deleted meanwhile
-        for (int i = 0; i < count; ++i) {
-            labels.Append();
-            for (int c = 0; c < 6; ++c) labels.Fields(c).SetValue(f->first->RowValue(f->second, c));
-            labels.Post();
+        for (int r = 0; r < p.RecordCount(); ++r) {
+            QVector<QVariant> row;
+            for (int c = 0; c < p.FieldCount(); ++c) row << p.RowValue(r, c);
+            found.insert(row.value(p.FieldIndex(QStringLiteral("ID"))).toString(), row);
         }
-    }
-    const TBaoBiaoKind& kind = BaoBiaoKind(TBaoBiao::SpBq);
-    TCols_vo cols;
-    ApplyColSet(QString::fromLatin1(kind.ZbzdSet), cols);
+    QVector<QVector<QVariant>> labels;
+    for (const QString& id : std::as_const(ids))
+        if (const auto f = found.constFind(id); f != found.cend()) labels.insert(labels.size(), count, *f);
     TTonJiDaYinJob job;
     job.BaoBiaoDaYinClass = QString::fromLatin1(kind.DaYinClass);
     job.MuBanLeiXin = QString::fromLatin1(kind.MuBanName);
     job.Caption = QString::fromUtf16(kind.Title);
     job.Zbzd = &cols;
-    job.JieGuo = labels.XmlData();
+    job.JieGuo = TClientDataSet::MakeXml(parts.front().FieldDefs(), labels);
     TonJiDaYinHooks().DaYin(this, job);
 }
 

@@ -1,5 +1,7 @@
 #include "report/TiaoMaTu.h"
 
+#include "core/TiaoMa.h"
+
 #include <zint.h>
 
 #include <memory>
@@ -82,15 +84,13 @@ QString BarcodeKindName(TBarcodeKind kind)
 QImage BarcodeImage(TBarcodeKind kind, const QString& code, bool showText, double ratio, QString* error)
 {
     if (kind == TBarcodeKind::Auto) {
-        const TBarcodeKind retail = code.size() == 13 ? TBarcodeKind::Ean13
-                                    : code.size() == 8 ? TBarcodeKind::Ean8
-                                    : code.size() == 12 ? TBarcodeKind::UpcA
-                                                        : TBarcodeKind::Code128;
-        if (retail != TBarcodeKind::Code128) {
-            const QImage img = BarcodeImage(retail, code, showText, ratio);
-            if (!img.isNull()) return img;
+        // a retail code by its length and check digit, anything else Code 128
+        switch (TiaoMa::IsEanUpc(code) ? TiaoMa::Kind(code) : TiaoMa::TKind::Other) {
+        case TiaoMa::TKind::Ean13: kind = TBarcodeKind::Ean13; break;
+        case TiaoMa::TKind::Ean8: kind = TBarcodeKind::Ean8; break;
+        case TiaoMa::TKind::UpcA: kind = TBarcodeKind::UpcA; break;
+        default: kind = TBarcodeKind::Code128; break;
         }
-        kind = TBarcodeKind::Code128;
     }
     const auto fail = [&] {
         if (error) *error = QStringLiteral("条码“%1”不能按%2生成").arg(code, BarcodeKindName(kind));
