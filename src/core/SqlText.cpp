@@ -3,6 +3,7 @@
 #include "core/Fixed.h"
 
 #include <QList>
+#include <QStringList>
 #include <QVariant>
 
 QString QuotedStr(const QString& text)
@@ -116,15 +117,26 @@ struct TSqlReader {
 
 } // namespace
 
-bool SplitLiteralInsert(const QString& sql, QString& shape, QList<QVariant>& values)
+bool SplitLiteralInsert(const QString& sql, QString& shape, QList<QVariant>& values, QString* table,
+                        QList<QString>* columns)
 {
     values.clear();
     TSqlReader r{sql};
-    if (!r.Word(QLatin1String("insert")) || !r.Word(QLatin1String("into")) || !r.Names(false)) return false;
-    if (!r.Char(u'(') || !r.Names(true) || !r.Char(u')')) return false;
+    if (!r.Word(QLatin1String("insert")) || !r.Word(QLatin1String("into"))) return false;
+    r.Blanks();
+    const qsizetype tableFrom = r.i;
+    if (!r.Names(false)) return false;
+    const QString tableName = sql.mid(tableFrom, r.i - tableFrom);
+    if (!r.Char(u'(')) return false;
+    const qsizetype namesFrom = r.i;
+    if (!r.Names(true)) return false;
+    const QStringList names = sql.mid(namesFrom, r.i - namesFrom).split(u',');
+    if (!r.Char(u')')) return false;
     const qsizetype head = r.i;
     if (!r.Word(QLatin1String("values")) || !r.Char(u'(')) return false;
     shape = sql.left(head) + QStringLiteral(" values (");
+    QStringList valueColumns;
+    int slot = 0;
     do {
         if (!shape.endsWith(u'(')) shape += QStringLiteral(", ");
         // the clock's values stay in the statement: they are read when it runs
@@ -135,11 +147,14 @@ bool SplitLiteralInsert(const QString& sql, QString& shape, QList<QVariant>& val
                 clock = true;
                 break;
             }
-        if (clock) continue;
-        QVariant v;
-        if (!r.Value(v)) return false;
-        values.append(v);
-        shape += u'?';
+        if (!clock) {
+            QVariant v;
+            if (!r.Value(v)) return false;
+            values.append(v);
+            valueColumns.append(names.value(slot).trimmed());
+            shape += u'?';
+        }
+        ++slot;
     } while (r.Char(u','));
     if (!r.Char(u')')) return false;
     while (r.Char(u';')) {
@@ -147,5 +162,11 @@ bool SplitLiteralInsert(const QString& sql, QString& shape, QList<QVariant>& val
     r.Blanks();
     if (r.i != sql.size() || values.isEmpty()) return false;
     shape += u')';
+    if (table) *table = tableName.trimmed();
+    if (columns) {
+        // a value without its column: the statement is wrong as written, and says so when it runs
+        if (slot != names.size()) return false;
+        *columns = valueColumns;
+    }
     return true;
 }

@@ -19,5 +19,8 @@ template <typename T> class QList;
 // An insert of plain values, "insert into t (a, b) values ('x', -1.5, null)", as the same insert
 // with a parameter per value ("… values (?, ?, ?)") and those values: text and numbers as text,
 // null as a null value. False for anything else (an expression, a select, a second statement,
-// a value too long for a parameter), which then runs as it is written.
-bool SplitLiteralInsert(const QString& sql, QString& shape, QList<QVariant>& values);
+// a value too long for a parameter), which then runs as it is written. `table` and `columns`, when
+// asked for, receive the table's name and the column of each value (false then also when the
+// columns and the values do not pair up).
+bool SplitLiteralInsert(const QString& sql, QString& shape, QList<QVariant>& values, QString* table = nullptr,
+                        QList<QString>* columns = nullptr);

@@ -20,7 +20,15 @@ QString BhgzKey(const QString& ruleName);
 QString BhgzWhere(const QString& ruleName);
 // Decodes the four digits of bhgz.bhw.
 void DecodeBhw(const QString& bhw, TBianHaoGuiZeInfo& rule);
-// Reads the rule of `ruleName` (the built-in "No." rule when bhgz has no single row for it).
-bool DuBianHaoGuiZe(TFbConnection& con, const QString& ruleName, TBianHaoGuiZeInfo& rule);
+// Reads the rule of `ruleName` (the built-in "No." rule when bhgz has no single row for it);
+// `lock` locks the rule's row for the rest of the transaction.
+bool DuBianHaoGuiZe(TFbConnection& con, const QString& ruleName, TBianHaoGuiZeInfo& rule, bool lock = false);
 // The next number under `rule` for today; empty when the query fails.
 QString SenCenXinBianHao(TFbConnection& con, const TBianHaoGuiZeInfo& rule, const QString& ruleName);
+// The next number of `ruleName` for today in `number` (empty when it cannot be formed); false when
+// the rule cannot be read. `known` is the rule as read the last time (or empty): the rule as it
+// stands and the highest number under `known` come in one statement, and when the rule has changed
+// since, both are read again. `known` ends as read. `lock` locks the rule's row on the way, so that
+// programs numbering the same kind queue there (false also when another transaction holds it).
+bool XinBianHao(TFbConnection& con, const QString& ruleName, TBianHaoGuiZeInfo& known, QString& number,
+                bool lock = false);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 
 namespace {
 
@@ -173,14 +174,36 @@ bool ReadRows(TFbConnection& con, const QString& where, const QVariantList& para
     return true;
 }
 
+// The rows of two sources in one statement (one round trip on a server): those of `firstWhere`
+// into `first`, those of `secondWhere` into `second`; the parameters of the first, then the second.
+bool ReadRows(TFbConnection& con, const QString& firstWhere, const QString& secondWhere, const QVariantList& params,
+              QVector<TCostRow>& first, QVector<TCostRow>& second, QString& error)
+{
+    const QString sql = QStringLiteral("select ") + QLatin1String(kRowColumns) + QStringLiteral(", 1 from ") +
+                        firstWhere + QStringLiteral(" union all select ") + QLatin1String(kRowColumns) +
+                        QStringLiteral(", 2 from ") + secondWhere;
+    QVector<QVector<QVariant>> data;
+    if (!con.Query(sql, params, &data)) {
+        error = con.LastError() + QStringLiteral(" sql:") + sql;
+        return false;
+    }
+    for (const auto& v : data) {
+        TCostRow r;
+        ReadRow(v, r);
+        (v.value(16).toInt() == 1 ? first : second) << r;
+    }
+    return true;
+}
+
 TCostState Opening(const QVector<QVariant>& v)   // qcs, qccbj, jj
 {
     const TFixed qccbj = Fx(v.value(1));
     return OpeningCost(Fx(v.value(0)), v.value(1).isNull() ? nullptr : &qccbj, Fx(v.value(2)));
 }
 
-// The statement writing `n` rows' figures, each row found by its db_key. Its text depends on `n`
-// only, so it is prepared once per attachment and then only executed.
+// The statement writing `n` rows' figures, each row found by its db_key (a null key writes
+// nothing). Its text depends on `n` only, so it is prepared once per attachment and then only
+// executed.
 QString CostUpdateBlock(int n)
 {
     QString head = QStringLiteral("execute block (");
@@ -197,6 +220,49 @@ QString CostUpdateBlock(int n)
     return head + QStringLiteral(") as begin\n") + body + QStringLiteral("end");
 }
 
+// The same for `n` products' value and cost price, each found by its id (a null id writes nothing).
+QString ProductUpdateBlock(int n)
+{
+    QString head = QStringLiteral("execute block (");
+    QString body;
+    for (int i = 0; i < n; ++i) {
+        if (i) head += u',';
+        head += QStringLiteral("v%1 numeric(18,4) = ?, p%1 numeric(18,4) = ?, i%1 type of column spzl.id = ?").arg(i);
+        body += QStringLiteral("update spzl set kcje = :v%1, cbj = :p%1 where id = :i%1;\n").arg(i);
+    }
+    return head + QStringLiteral(") as begin\n") + body + QStringLiteral("end");
+}
+
+// Runs `count` writes of `width` parameters each (`fill(i, params)` appends write i's) in blocks of
+// 64, 32, …, 1 writes whose texts `blocks` holds: a handful of texts prepared once. The last block is
+// the smallest that holds the rest, filled up with writes of null parameters, which write nothing:
+// one statement, one round trip on a server, for up to 64 writes.
+bool RunBlocks(TFbConnection& con, const QVector<QString>& blocks, int count, int width,
+               const std::function<void(int, QVariantList&)>& fill, QString& error)
+{
+    const int largest = int(blocks.size()) - 1;
+    for (int first = 0; first < count;) {
+        int size = 0;
+        while (size < largest && (1 << size) < count - first) ++size;
+        const int n = 1 << size;
+        QVariantList params;
+        params.reserve(width * n);
+        for (int i = first; i < first + n; ++i) {
+            if (i < count) {
+                fill(i, params);
+            } else {
+                for (int k = 0; k < width; ++k) params << QVariant();
+            }
+        }
+        if (!con.ExecParams(blocks[size], params)) {
+            error = con.LastError() + QStringLiteral(" sql:") + blocks[size].left(300);
+            return false;
+        }
+        first += n;
+    }
+    return true;
+}
+
 // Writes the rows whose figures differ and the products' value and cost price. The rows are found
 // by their db_key, in the order they were written, many to a block of fixed size whose text stays
 // the same: looking each row up by its key columns, or a statement of its own a row, or a block
@@ -205,11 +271,15 @@ QString CostUpdateBlock(int n)
 bool WriteCosts(TFbConnection& con, const QVector<TCostRow>& rows, const QHash<QString, TCostState>& states,
                 const QHash<QString, TCostProduct>* stored, QString& error)
 {
-    // blocks of 64, 32, …, 1 rows: a handful of texts, and a handful of statements for any rest
-    constexpr int kSizes = 7;   // 64 rows at most: a statement holds at most 256 table contexts
-    static const QVector<QString> blocks = [] {
+    constexpr int kSizes = 7;   // 64 writes at most: a statement holds at most 256 table contexts
+    static const QVector<QString> rowBlocks = [] {
         QVector<QString> b;
         for (int i = 0; i < kSizes; ++i) b << CostUpdateBlock(1 << i);
+        return b;
+    }();
+    static const QVector<QString> productBlocks = [] {
+        QVector<QString> b;
+        for (int i = 0; i < kSizes; ++i) b << ProductUpdateBlock(1 << i);
         return b;
     }();
     const auto fx = [](TFixed v) { return QVariant::fromValue(v); };
@@ -220,33 +290,23 @@ bool WriteCosts(TFbConnection& con, const QVector<TCostRow>& rows, const QHash<Q
     std::sort(changed.begin(), changed.end(), [&rows](int a, int b) {
         return rows[a].Djlsh != rows[b].Djlsh ? rows[a].Djlsh < rows[b].Djlsh : a < b;
     });
-    for (int first = 0; first < changed.size();) {
-        int size = kSizes - 1;
-        while ((1 << size) > int(changed.size()) - first) --size;
-        const int n = 1 << size;
-        QVariantList params;
-        params.reserve(6 * n);
-        for (int i = first; i < first + n; ++i) {
-            const TCostRow& r = rows[changed[i]];
-            params << fx(r.NewCbj) << fx(r.NewCbje) << fx(r.NewJcsl) << fx(r.NewJcje) << fx(r.NewJccbj) << r.Key;
-        }
-        if (!con.ExecParams(blocks[size], params)) {
-            error = con.LastError() + QStringLiteral(" sql:") + blocks[size].left(300);
-            return false;
-        }
-        first += n;
-    }
-    const QString productSql = QStringLiteral("update spzl set kcje = ?, cbj = ? where id = ?");
+    const auto row = [&](int i, QVariantList& params) {
+        const TCostRow& r = rows[changed[i]];
+        params << fx(r.NewCbj) << fx(r.NewCbje) << fx(r.NewJcsl) << fx(r.NewJcje) << fx(r.NewJccbj) << r.Key;
+    };
+    if (!RunBlocks(con, rowBlocks, int(changed.size()), 6, row, error)) return false;
+    QVector<QHash<QString, TCostState>::const_iterator> products;
     for (auto it = states.begin(); it != states.end(); ++it) {
         if (stored) {
             const auto s = stored->find(it.key());
             if (s != stored->end() && s->Kcje == it->V && s->Cbj == it->P) continue;
         }
-        if (con.ExecParams(productSql, {fx(it->V), fx(it->P), it.key()})) continue;
-        error = con.LastError() + QStringLiteral(" sql:") + productSql;
-        return false;
+        products << it;
     }
-    return true;
+    const auto product = [&](int i, QVariantList& params) {
+        params << fx(products[i]->V) << fx(products[i]->P) << products[i].key();
+    };
+    return RunBlocks(con, productBlocks, int(products.size()), 3, product, error);
 }
 
 }   // namespace
@@ -401,16 +461,15 @@ bool RepostCost(TFbConnection& con, const QString& productsSql, const QString& l
                {lsh}, data))
         return false;
     QVector<TCostRow> prior;
-    // the place of each product's last voucher found once per product, then its rows by the index
-    if (!ReadRows(
-            con,
-            QStringLiteral("(select c.spid, ") + lastBefore.arg(QLatin1String("ywrq")) +
-                QStringLiteral(" as y, ") + lastBefore.arg(QLatin1String("shxh")) +
-                QStringLiteral(" as k from ") + source +
-                QStringLiteral(") b join spcrkjl r on r.spid = b.spid and r.ywrq = b.y and r.shxh = b.k"),
-            {ywrq, ywrq, shxh, ywrq, ywrq, shxh, lsh}, prior, error) ||
-        !ReadRows(con, source + QStringLiteral(" join spcrkjl r on r.spid = c.spid where r.ywrq >= ?"),
-                  {lsh, ywrq}, rows, error))
+    // the place of each product's last voucher found once per product, then its rows by the index;
+    // and the rows from the place on
+    if (!ReadRows(con,
+                  QStringLiteral("(select c.spid, ") + lastBefore.arg(QLatin1String("ywrq")) +
+                      QStringLiteral(" as y, ") + lastBefore.arg(QLatin1String("shxh")) +
+                      QStringLiteral(" as k from ") + source +
+                      QStringLiteral(") b join spcrkjl r on r.spid = b.spid and r.ywrq = b.y and r.shxh = b.k"),
+                  source + QStringLiteral(" join spcrkjl r on r.spid = c.spid where r.ywrq >= ?"),
+                  {ywrq, ywrq, shxh, ywrq, ywrq, shxh, lsh, lsh, ywrq}, prior, rows, error))
         return false;
     QHash<QString, const TCostRow*> lastRow;
     for (const TCostRow& r : std::as_const(prior)) {

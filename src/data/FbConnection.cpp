@@ -490,13 +490,15 @@ int StatementType(ISC_STATUS* status, isc_stmt_handle* h)
     return int(isc_vax_integer(buf + 3, len));
 }
 
-bool ReadBlob(ISC_STATUS* status, isc_db_handle* db, isc_tr_handle* tr, ISC_QUAD id, QByteArray& out)
+bool ReadBlob(ISC_STATUS* status, isc_db_handle* db, isc_tr_handle* tr, ISC_QUAD id, QByteArray& out, quint64& calls)
 {
+    calls += 2;   // open and close, and a call a segment below
     isc_blob_handle b = 0;
     if (isc_open_blob2(status, db, tr, &b, &id, 0, nullptr)) return false;
     char seg[32768];
     for (;;) {
         unsigned short got = 0;
+        ++calls;
         const ISC_STATUS rc = isc_get_segment(status, &b, &got, sizeof seg, seg);
         if (rc == 0 || rc == isc_segment) {
             out.append(seg, got);
@@ -511,12 +513,15 @@ bool ReadBlob(ISC_STATUS* status, isc_db_handle* db, isc_tr_handle* tr, ISC_QUAD
     return isc_close_blob(status, &b) == 0;
 }
 
-bool WriteBlob(ISC_STATUS* status, isc_db_handle* db, isc_tr_handle* tr, const QByteArray& data, ISC_QUAD& id)
+bool WriteBlob(ISC_STATUS* status, isc_db_handle* db, isc_tr_handle* tr, const QByteArray& data, ISC_QUAD& id,
+               quint64& calls)
 {
+    calls += 2;   // create and close, and a call a segment below
     isc_blob_handle b = 0;
     if (isc_create_blob2(status, db, tr, &b, &id, 0, nullptr)) return false;
     for (qsizetype pos = 0; pos < data.size(); pos += 32768) {
         const unsigned short n = static_cast<unsigned short>(qMin<qsizetype>(32768, data.size() - pos));
+        ++calls;
         if (isc_put_segment(status, &b, n, data.constData() + pos)) {
             ISC_STATUS_ARRAY st;
             isc_cancel_blob(st, &b);
@@ -534,7 +539,8 @@ bool WriteBlob(ISC_STATUS* status, isc_db_handle* db, isc_tr_handle* tr, const Q
 namespace {
 
 // Converts one fetched column.
-QVariant ColumnValue(ISC_STATUS* status, isc_db_handle* db, isc_tr_handle* tr, const XSQLVAR& v, bool& ok)
+QVariant ColumnValue(ISC_STATUS* status, isc_db_handle* db, isc_tr_handle* tr, const XSQLVAR& v, bool& ok,
+                     quint64& calls)
 {
     if (v.sqlind && *v.sqlind < 0) return QVariant();
     const char* p = v.sqldata;
@@ -577,7 +583,7 @@ QVariant ColumnValue(ISC_STATUS* status, isc_db_handle* db, isc_tr_handle* tr, c
         return *reinterpret_cast<const unsigned char*>(p) != 0;
     case SQL_BLOB: {
         QByteArray data;
-        if (!ReadBlob(status, db, tr, *reinterpret_cast<const ISC_QUAD*>(p), data)) {
+        if (!ReadBlob(status, db, tr, *reinterpret_cast<const ISC_QUAD*>(p), data, calls)) {
             ok = false;
             return QVariant();
         }
@@ -623,7 +629,7 @@ constexpr qsizetype kMaxVaryingBytes = 32765;
 
 // Fills an input parameter; false with `tooLong` set when a text does not fit a non-blob column.
 bool BindParam(ISC_STATUS* status, isc_db_handle* db, isc_tr_handle* tr, XSQLVAR& v, const QVariant& value,
-               std::vector<QByteArray>& keep, bool& tooLong)
+               std::vector<QByteArray>& keep, bool& tooLong, quint64& calls)
 {
     static short nullInd = -1, notNull = 0;
     if (!value.isValid() || value.isNull()) {
@@ -635,16 +641,6 @@ bool BindParam(ISC_STATUS* status, isc_db_handle* db, isc_tr_handle* tr, XSQLVAR
     }
     v.sqlind = &notNull;
     const int type = v.sqltype & ~1;
-    if (type == SQL_BLOB) {
-        const QByteArray data = value.metaType().id() == QMetaType::QByteArray ? value.toByteArray() : value.toString().toUtf8();
-        keep.emplace_back(int(sizeof(ISC_QUAD)), '\0');
-        ISC_QUAD id{};
-        if (!WriteBlob(status, db, tr, data, id)) return false;
-        std::memcpy(keep.back().data(), &id, sizeof id);
-        v.sqldata = keep.back().data();
-        v.sqltype = short(SQL_BLOB | 1);
-        return true;
-    }
     // a VARYING of `bytes` in character set `charset` (0 none: the connection's, 1 OCTETS)
     const auto varying = [&](const QByteArray& bytes, short charset) {
         keep.emplace_back(bytes.size() + 2, '\0');
@@ -659,6 +655,20 @@ bool BindParam(ISC_STATUS* status, isc_db_handle* db, isc_tr_handle* tr, XSQLVAR
         v.sqlscale = 0;
         return true;
     };
+    if (type == SQL_BLOB) {
+        const bool bytes = value.metaType().id() == QMetaType::QByteArray;
+        const QByteArray data = bytes ? value.toByteArray() : value.toString().toUtf8();
+        // a short one goes with the statement and the server makes the blob: writing it first costs
+        // a round trip or two of its own on a server
+        if (data.size() <= kMaxVaryingBytes) return varying(data, bytes ? 1 : 0);
+        keep.emplace_back(int(sizeof(ISC_QUAD)), '\0');
+        ISC_QUAD id{};
+        if (!WriteBlob(status, db, tr, data, id, calls)) return false;
+        std::memcpy(keep.back().data(), &id, sizeof id);
+        v.sqldata = keep.back().data();
+        v.sqltype = short(SQL_BLOB | 1);
+        return true;
+    }
     // raw bytes (a db_key): as octets
     if (value.metaType().id() == QMetaType::QByteArray) return varying(value.toByteArray(), 1);
     // everything else travels as text and is converted by the server
@@ -699,6 +709,52 @@ bool TFbConnection::Query(const QString& sql, const QVariantList& params, QVecto
     return Run(sql, params, fields, rows);
 }
 
+namespace {
+
+// Inserts of plain values, packed as a block whose values are parameters of the columns' own types:
+// the text depends on the statements' shapes only, so a voucher's writes are prepared once per
+// shape and then go in one round trip without being compiled again. At most kParameterPack
+// statements from `from` on (`end` is moved back to the last one taken); empty when one of them is
+// not such an insert.
+constexpr int kParameterPack = 8;
+
+QString ParameterBlock(const QStringList& sqls, int from, int& end, QVariantList& values)
+{
+    values.clear();
+    const int last = qMin(end, from + kParameterPack);
+    QString head = QStringLiteral("execute block (");
+    QString body;
+    int n = 0;
+    for (int k = from; k < last; ++k) {
+        QString shape, table;
+        QVariantList own;
+        QStringList columns;
+        if (!SplitLiteralInsert(sqls.at(k), shape, own, &table, &columns)) {
+            values.clear();
+            return QString();
+        }
+        QString statement;
+        statement.reserve(shape.size() + 4 * own.size());
+        int j = 0;   // this statement's value
+        for (const QChar c : std::as_const(shape)) {
+            if (c != u'?') {
+                statement += c;
+                continue;
+            }
+            const QString name = QStringLiteral("p") + QString::number(n++);
+            if (!values.isEmpty()) head += QStringLiteral(", ");
+            head += name + QStringLiteral(" type of column ") + table + u'.' + columns.at(j) + QStringLiteral(" = ?");
+            statement += u':' + name;
+            values << own.at(j++);
+        }
+        body += statement + QStringLiteral(";\n");
+    }
+    end = last;
+    return head + QStringLiteral(") as begin\n") + body + QStringLiteral("end");
+}
+
+} // namespace
+
 bool TFbConnection::ExecWrites(const QStringList& sqls, int* failed)
 {
     if (failed) *failed = -1;
@@ -729,14 +785,18 @@ bool TFbConnection::ExecWrites(const QStringList& sqls, int* failed)
             ++i;
             continue;
         }
-        QString block = QStringLiteral("execute block as begin\n");
-        for (int k = i; k < end; ++k) {
-            QString sql = sqls.at(k).trimmed();
-            while (sql.endsWith(u';')) sql = sql.chopped(1).trimmed();
-            block += sql + QStringLiteral("\n;\n");   // a line comment at the end stays on its line
+        QVariantList values;
+        QString block = ParameterBlock(sqls, i, end, values);
+        if (block.isEmpty()) {
+            block = QStringLiteral("execute block as begin\n");
+            for (int k = i; k < end; ++k) {
+                QString sql = sqls.at(k).trimmed();
+                while (sql.endsWith(u';')) sql = sql.chopped(1).trimmed();
+                block += sql + QStringLiteral("\n;\n");   // a line comment at the end stays on its line
+            }
+            block += QStringLiteral("end");
         }
-        block += QStringLiteral("end");
-        if (!Exec(block)) {
+        if (!(values.isEmpty() ? Exec(block) : ExecParams(block, values))) {
             // another transaction holds a row: the caller starts over, nothing to learn here
             if (fLastDbError.Kind == TDbErrorKind::Conflict) {
                 if (failed) *failed = i;
@@ -879,7 +939,7 @@ bool TFbConnection::Run(const QString& sql, const QVariantList& params, QVector<
         kept.reserve(size_t(params.size()) + 1);
         for (int i = 0; i < in.Da()->sqld; ++i) {
             bool tooLong = false;
-            if (BindParam(d->status, &d->db, tr, in.Da()->sqlvar[i], params[i], kept, tooLong)) continue;
+            if (BindParam(d->status, &d->db, tr, in.Da()->sqlvar[i], params[i], kept, tooLong, d->calls)) continue;
             if (tooLong)
                 return failWith(QStringLiteral("第 ") + QString::number(i + 1) +
                                 QStringLiteral(" 个参数过长，只能写入大文本字段"));
@@ -904,7 +964,7 @@ bool TFbConnection::Run(const QString& sql, const QVariantList& params, QVector<
         if (!rows) return true;
         QVector<QVariant> row(o->sqld);
         bool ok = true;
-        for (int i = 0; i < o->sqld; ++i) row[i] = ColumnValue(d->status, &d->db, tr, o->sqlvar[i], ok);
+        for (int i = 0; i < o->sqld; ++i) row[i] = ColumnValue(d->status, &d->db, tr, o->sqlvar[i], ok, d->calls);
         if (!ok) return false;
         rows->append(std::move(row));
         return true;

@@ -101,12 +101,15 @@ bool PostStock(TFbConnection& con, const TStockLines& k, const QString& lsh, int
     }
     // the audit order: costs on one business date follow it
     const QString order = QStringLiteral("update ") + QLatin1String(k.Main) +
-                          QStringLiteral(" set shxh = gen_id(gen_shxh, 1) where lsh = ?");
-    if (!con.ExecParams(order, {lsh})) {
+                          QStringLiteral(" set shxh = gen_id(gen_shxh, 1) where lsh = ? returning ywrq, shxh");
+    QVector<QVector<QVariant>> place;
+    if (!con.Query(order, {lsh}, &place) || place.size() != 1 || place[0].value(1).isNull()) {
         Log(con.LastError(), order + QStringLiteral(" lsh:") + lsh, kErrCost);
         reStr = kMsgCost;
         return false;
     }
+    ywrq = place[0].value(0).toDate();
+    shxh = place[0].value(1).toLongLong();
     const QString records =
         QStringLiteral("insert into spcrkjl(spid, djlsh, djbh, ywrq, djlx, bds, dj, je, jsrid, wldwid, xh, lx, shxh, cbje, ftj) "
                        "select c.spid, z.lsh, z.djbh, z.ywrq, ") +
@@ -121,7 +124,7 @@ bool PostStock(TFbConnection& con, const TStockLines& k, const QString& lsh, int
         reStr = kMsgStock;
         return false;
     }
-    return CostPlace(con, k, lsh, ywrq, shxh, reStr) && Repost(con, k, lsh, ywrq, shxh, reStr);
+    return Repost(con, k, lsh, ywrq, shxh, reStr);
 }
 
 // With negative stock forbidden: false with the message when a product the posting lowered is

@@ -269,30 +269,45 @@ bool YongHuYanZen(TFbConnection& con, TUser& user, QString& message)
     return YongHuYanZen(con, user, message, nullptr);
 }
 
+const char* const kYongHuLie = "u.id, u.mm, u.qx from ygzl u";
+const char* const kYongHuTiaoJian = "u.kdl = 1 and u.ygxm = ?";
+
 bool YongHuYanZen(TFbConnection& con, TUser& user, QString& message, QString* storedPass)
 {
-    const QString sql = QStringLiteral("select ID, ygxm, mm, Qx from ygzl where kdl = 1 and ygxm = ") + QuotedStr(user.Name);
-    TMyDataSet ds(con);
-    ds.SetCommandText(sql);
-    if (!ds.Open()) {
+    // every operation checks its operator again: one small statement, prepared once
+    const QString sql = QStringLiteral("select ") + QLatin1String(kYongHuLie) + QStringLiteral(" where ") +
+                        QLatin1String(kYongHuTiaoJian);
+    QVector<QVector<QVariant>> rows;
+    if (!con.Query(sql, {user.Name}, &rows)) {
         message = QStringLiteral("用户验证失败！");
-        XieCuoWuRiZhi(ds.LastError() + QStringLiteral(" Sql:") + sql, AppInfo.LogFile, kErrUserCheck);
+        XieCuoWuRiZhi(con.LastError() + QStringLiteral(" Sql:") + sql, AppInfo.LogFile, kErrUserCheck);
         return false;
     }
-    if (ds.RecordCount() != 1) {
+    return YongHuYanZen(rows, 0, user, message, storedPass);
+}
+
+bool YongHuYanZen(const QVector<QVector<QVariant>>& rows, int first, TUser& user, QString& message, QString* storedPass)
+{
+    if (rows.size() != 1) {
         message = QStringLiteral("此用户不存在！");
         return false;
     }
-    ds.First();
-    const QString stored = ds.FieldByName(QStringLiteral("mm")).AsString();
+    const QString stored = rows[0].value(first + 1).toString();
     if (!PasswordHash::Matches(stored, user.Pass)) {
         message = QStringLiteral("用户密码错误！");
         return false;
     }
     if (storedPass) *storedPass = stored;
-    user.ID = ds.FieldByName(QStringLiteral("ID")).AsString();
-    user.QuanXian = ds.FieldByName(QStringLiteral("Qx")).AsString();
+    user.ID = rows[0].value(first).toString();
+    user.QuanXian = rows[0].value(first + 2).toString();
     return true;
+}
+
+bool YouQuanXian(const TUser& user, int n, QString& message)
+{
+    if (user.GetQuanXian(n)) return true;
+    message = QStringLiteral("该操作需要：") + RightName(n) + QStringLiteral(" 权限");
+    return false;
 }
 
 bool TDm1::dmQuanXianYanZen(QString& message, TUser& user, int n)
@@ -305,9 +320,7 @@ bool TDm1::dmQuanXianYanZen(QString& message, TUser& user, int n)
         if (TakeLoss(SqlCon1().LastDbError(), SqlCon1().LastError())) message = kFuWuQiDuanKai;
         return false;
     }
-    if (user.GetQuanXian(n)) return true;
-    message = QStringLiteral("该操作需要：") + RightName(n) + QStringLiteral(" 权限");
-    return false;
+    return YouQuanXian(user, n, message);
 }
 
 bool TDm1::dmDenLuYanZen(const QString& userName, const QString& userPass, QString& reStr)
@@ -560,9 +573,9 @@ bool TDm1::dmGetTbSj(TCommandInfo& cmd, const QVariant& tbSqlArr)
 
 QString TDm1::dmGetNewBianHao(const QString& stName)
 {
-    TBianHaoGuiZeInfo rule;
-    if (!DuBianHaoGuiZe(SqlCon1(), stName, rule)) return QString();
-    return SenCenXinBianHao(SqlCon1(), rule, stName);
+    QString number;
+    XinBianHao(SqlCon1(), stName, fRulesRead[BhgzKey(stName)], number);
+    return number;
 }
 
 bool TDm1::dmMbJr(const QVariantList&, int, QVariantList&)

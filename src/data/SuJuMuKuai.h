@@ -2,8 +2,10 @@
 // and write of business data passes through it.
 #pragma once
 #include "core/CommandList.h"
+#include "data/BianHao.h"
 #include "data/DbError.h"
 
+#include <QHash>
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
@@ -194,6 +196,8 @@ private:
     std::unique_ptr<TFbConnection> fSqlConXiangGuanSeZhi;
     std::unique_ptr<TFbConnection> fSqlConZangTaoLieBiao;
     TDbError fLastDjError;
+    // each kind's numbering rule as last read: checked again with every new number
+    QHash<QString, TBianHaoGuiZeInfo> fRulesRead;
 };
 
 // The one data module of the program (nullptr before it is created).
@@ -208,5 +212,14 @@ void SetZtSite(const TFbSite& site);
 bool YongHuYanZen(TFbConnection& con, TUser& user, QString& message);
 // The same, with the stored form of the password in `storedPass`.
 bool YongHuYanZen(TFbConnection& con, TUser& user, QString& message, QString* storedPass);
+// The same on the rows already read of a statement whose columns `first` on are ygzl's id, mm, qx
+// for the operator's name (see kYongHuLie), read with something else in one statement.
+bool YongHuYanZen(const QVector<QVector<QVariant>>& rows, int first, TUser& user, QString& message,
+                  QString* storedPass = nullptr);
+// "u.id, u.mm, u.qx from ygzl u" and the condition on the operator's name "u.kdl = 1 and u.ygxm = ?".
+extern const char* const kYongHuLie;
+extern const char* const kYongHuTiaoJian;
+// Whether `user` holds right `n`; the rights text in `message` when not.
+bool YouQuanXian(const TUser& user, int n, QString& message);
 // XtszInfo from the first row of a data set of xtsz rows; false when it has none.
 bool ApplyXtszRow(TClientDataSet& cds);

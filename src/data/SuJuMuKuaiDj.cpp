@@ -96,24 +96,29 @@ bool TDm1::DjTransaction(int n, QString& reStr, const QString& stateTable, const
         return false;
     }
     // the operator check reads inside the operation's transaction: no transaction of its own
-    if (!dmQuanXianYanZen(reStr, user, n)) {
-        clash = db.LastDbError();
-        return false;
-    }
     TDjState state;
-    if (!stateTable.isEmpty()) {
-        const QString sql = QStringLiteral("select yx, ysh from ") + stateTable + QStringLiteral(" where lsh = ?");
+    if (stateTable.isEmpty()) {
+        if (!dmQuanXianYanZen(reStr, user, n)) {
+            clash = db.LastDbError();
+            return false;
+        }
+    } else {
+        // the operator and the voucher's state in one statement
+        const QString sql = QStringLiteral("select s.lsh, s.yx, s.ysh, ") + QLatin1String(kYongHuLie) +
+                            QStringLiteral(" left join ") + stateTable +
+                            QStringLiteral(" s on s.lsh = ? where ") + QLatin1String(kYongHuTiaoJian);
         QVector<QVector<QVariant>> rows;
-        if (!IsPlainName(stateTable) || !db.Query(sql, {lsh}, &rows)) {
+        if (!IsPlainName(stateTable) || !db.Query(sql, {lsh, user.Name}, &rows)) {
             clash = db.LastDbError();
             reStr = QStringLiteral("在查询这张单据时失败！");
             XieCuoWuRiZhi(db.LastError() + QStringLiteral(" sql:") + sql, AppInfo.LogFile, kErrState);
             return false;
         }
-        state.Rows = int(rows.size());
-        if (state.Rows > 0) {
-            state.Yx = rows[0].value(0).toInt();
-            state.Ysh = rows[0].value(1).toInt();
+        if (!YongHuYanZen(rows, 3, user, reStr) || !YouQuanXian(user, n, reStr)) return false;
+        if (!rows[0].value(0).isNull()) {
+            state.Rows = 1;
+            state.Yx = rows[0].value(1).toInt();
+            state.Ysh = rows[0].value(2).toInt();
         }
     }
     if (!body(db, state, reStr)) {   // the guard rolls back
@@ -216,17 +221,11 @@ bool TDm1::dmDjbcA(const QStringList& sqlArr, const QVariant& tbSqlArr, QString&
         tb = tbSqlArr;   // a run again starts from the markers
         // on a server, programs saving the same kind queue at the rule's row before they look
         // for the next number, instead of each inserting its voucher and clashing at the end
-        if (db.Site().IsServer() &&
-            !db.Exec(QStringLiteral("select stm from bhgz") + BhgzWhere(stName) + QStringLiteral(" with lock"))) {
-            msg = kDbFailed;
+        QString djbh;
+        if (!XinBianHao(db, stName, fRulesRead[BhgzKey(stName)], djbh, db.Site().IsServer())) {
+            msg = db.LastDbError().Kind == TDbErrorKind::Conflict ? kDbFailed : QStringLiteral("取得编号规则失败！");
             return false;
         }
-        TBianHaoGuiZeInfo rule;
-        if (!DuBianHaoGuiZe(db, stName, rule)) {
-            msg = QStringLiteral("取得编号规则失败！");
-            return false;
-        }
-        const QString djbh = SenCenXinBianHao(db, rule, stName);
         if (djbh.isEmpty()) {
             msg = QStringLiteral("取得新编号失败！");
             return false;

@@ -31,6 +31,7 @@ private Q_SLOTS:
     void accountSetHeldByAnotherProgram_data();
     void accountSetHeldByAnotherProgram();
     void preparedOncePerAttachment();
+    void literalInsertsStoreWhatTheyRead_data();
     void literalInsertsStoreWhatTheyRead();
     void preparedNotReusedAfterLoss();
 
@@ -134,11 +135,19 @@ void TstFbConnection::parametersRoundTrip()
                            {1, QStringLiteral("它's %1"), longText, binary, QVariant::fromValue(amount), QDate(2012, 2, 29), stamp}),
              qPrintable(db.LastError()));
     QVERIFY(db.ExecParams("insert into t_params (id, s, memo) values (?, ?, ?)", {2, QVariant(), QVariant()}));
+    // short ones go with the statement, the server makes the blobs
+    const QByteArray shortBinary("\0a\xff\0", 4);
+    QVERIFY2(db.ExecParams("insert into t_params (id, memo, bin) values (?, ?, ?)", {3, QStringLiteral("短备注'"), shortBinary}),
+             qPrintable(db.LastError()));
+    QVERIFY(db.ExecParams("insert into t_params (id, memo, bin) values (?, ?, ?)", {4, QString(""), QByteArray("")}));
 
     QVector<TFieldDef> fields;
     QVector<QVector<QVariant>> rows;
     QVERIFY(db.Exec("select s, memo, bin, n, d, ts from t_params order by id", &fields, &rows));
-    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.size(), 4);
+    QCOMPARE(rows[2][1].toString(), QStringLiteral("短备注'"));
+    QCOMPARE(rows[2][2].toByteArray(), shortBinary);
+    QVERIFY(!rows[3][1].isNull() && rows[3][1].toString().isEmpty());
     QCOMPARE(rows[0][0].toString(), QStringLiteral("它's %1"));
     QCOMPARE(rows[0][1].toString(), longText);
     QCOMPARE(rows[0][2].toByteArray(), binary);
@@ -148,11 +157,11 @@ void TstFbConnection::parametersRoundTrip()
     QVERIFY(rows[1][0].isNull() && rows[1][1].isNull());
 
     // a text too long for a plain column fails plainly instead of being cut or wrapped
-    QVERIFY(!db.ExecParams("insert into t_params (id, s) values (?, ?)", {3, longText}));
+    QVERIFY(!db.ExecParams("insert into t_params (id, s) values (?, ?)", {5, longText}));
     QVERIFY2(db.LastError().contains(QStringLiteral("过长")), qPrintable(db.LastError()));
-    QVERIFY(!db.ExecParams("insert into t_params (id, s) values (?, ?)", {3}));
+    QVERIFY(!db.ExecParams("insert into t_params (id, s) values (?, ?)", {5}));
     QCOMPARE(db.LastError(), QStringLiteral("参数个数不符"));
-    QCOMPARE(fZt->Scalar("select count(*) from t_params").toInt(), 2);
+    QCOMPARE(fZt->Scalar("select count(*) from t_params").toInt(), 4);
 }
 
 void TstFbConnection::packedWrites_data()
@@ -195,6 +204,13 @@ void TstFbConnection::packedWrites_data()
         row("more than one pack") << many << true << -1 << "A:a" << 1501 << server;
         many.insert(1200, QStringLiteral("insert into t_child values (5, 'A')"));   // 5 is there already
         row("failure in a later pack") << many << true << 1200 << "A:a" << 1201 << server;
+        // inserts naming their columns go as blocks of parameters on a server
+        QStringList named;
+        for (int i = 2; i < 22; ++i) named << QStringLiteral("insert into t_child(id, pid) values (%1, 'A')").arg(i);
+        named.insert(3, QStringLiteral("insert into t_parent(name, id) values ('b', 'B')"));
+        row("inserts of plain values") << named << true << -1 << "A:a,B:b" << 21 << server;
+        named.insert(12, QStringLiteral("insert into t_child(pid, id) values ('A', 9)"));   // 9 is there already
+        row("inserts of plain values, failure in the second block") << named << true << 12 << "A:a,B:b" << 12 << server;
     }
 }
 
@@ -372,8 +388,22 @@ void TstFbConnection::preparedNotReusedAfterLoss()
 
 // An insert of plain values runs prepared with its values as parameters: every kind of column
 // stores what the statement as written stores, and the shape is prepared once for all rows.
+void TstFbConnection::literalInsertsStoreWhatTheyRead_data()
+{
+    QTest::addColumn<bool>("server");
+    QTest::newRow("embedded, one by one") << false;
+    // on a server a transaction's inserts go as a block with the values as parameters
+    QTest::newRow("server, packed") << true;
+}
+
 void TstFbConnection::literalInsertsStoreWhatTheyRead()
 {
+    QFETCH(bool, server);
+    if (server) {
+        if (!TestFbServer::Available()) QSKIP(qPrintable(TestFbServer::Reason()));
+        fZt = std::make_unique<TTestAccountSet>(QStringLiteral("t4"), TTestAccountSet::TWhere::Server);
+        QVERIFY(fZt->IsValid());
+    }
     TFbConnection& db = fZt->Db();
     QVERIFY(db.Exec("create table t_lit (id integer, s varchar(20), c char(4), n numeric(18,4), i integer, "
                     "f double precision, d date, ts timestamp, memo blob sub_type text, z varchar(5))"));
@@ -384,13 +414,31 @@ void TstFbConnection::literalInsertsStoreWhatTheyRead()
     // as written: inside a block, which is never split
     QVERIFY2(db.Exec("execute block as begin " + insert.arg(1) + values.mid(1) + "; end"), qPrintable(db.LastError()));
     const int kept = db.PreparedCount();
-    for (int id = 2; id <= 4; ++id) {
-        const quint64 before = db.Calls();
-        QVERIFY2(db.Exec(insert.arg(id) + values.mid(1)), qPrintable(db.LastError()));
-        if (id > 2) QCOMPARE(db.Calls() - before, quint64(3));   // start, execute, commit: no prepare
+    if (server) {
+        const auto pack = [&](int id) {
+            return QStringList{insert.arg(id) + values.mid(1), insert.arg(id + 1) + values.mid(1),
+                               QStringLiteral("insert into t_lit(id, s, ts) values (%1, null, current_timestamp)").arg(id + 2)};
+        };
+        for (const int id : {2, 10}) {
+            QVERIFY(db.StartTransaction());
+            const quint64 before = db.Calls();
+            QVERIFY2(db.ExecWrites(pack(id)), qPrintable(db.LastError()));
+            if (id > 2) QCOMPARE(db.Calls() - before, quint64(1));   // one execute: prepared once
+            QVERIFY(db.Commit());
+        }
+        QCOMPARE(db.PreparedCount(), kept + 1);
+        QVERIFY(db.Exec("delete from t_lit where id >= 10"));
+        QVERIFY(db.Exec("update t_lit set id = id + 1 where id = 4"));
+        QVERIFY(db.Exec(insert.arg(4) + values.mid(1)));
+    } else {
+        for (int id = 2; id <= 4; ++id) {
+            const quint64 before = db.Calls();
+            QVERIFY2(db.Exec(insert.arg(id) + values.mid(1)), qPrintable(db.LastError()));
+            if (id > 2) QCOMPARE(db.Calls() - before, quint64(3));   // start, execute, commit: no prepare
+        }
+        QCOMPARE(db.PreparedCount(), kept + 1);
+        QVERIFY(db.Exec("insert into t_lit(id, s, ts) values (5, null, current_timestamp)"));
     }
-    QCOMPARE(db.PreparedCount(), kept + 1);
-    QVERIFY(db.Exec("insert into t_lit(id, s, ts) values (5, null, current_timestamp)"));
     QVector<QVector<QVariant>> rows;
     QVERIFY(db.Exec("select " + columns.join(", ") + " from t_lit order by id", nullptr, &rows));
     QCOMPARE(rows.size(), 5);
@@ -405,7 +453,9 @@ void TstFbConnection::literalInsertsStoreWhatTheyRead()
     QVERIFY(rows[4][0].isNull());
     QVERIFY(qAbs(rows[4][6].toDateTime().secsTo(QDateTime::currentDateTime())) < 600);
     // a value the column refuses fails as the statement as written does
-    QVERIFY(!db.Exec("insert into t_lit(id, z) values (6, 'too long for five')"));
-    QVERIFY(!db.Exec("insert into t_lit(id, i) values (6, 'abc')"));
-    QCOMPARE(fZt->Scalar("select count(*) from t_lit").toInt(), 5);
+    QVERIFY(db.StartTransaction());
+    QVERIFY(!db.ExecWrites({"insert into t_lit(id) values (6)", "insert into t_lit(id, z) values (7, 'too long for five')"}));
+    QVERIFY(!db.ExecWrites({"insert into t_lit(id) values (6)", "insert into t_lit(id, i) values (7, 'abc')"}));
+    QVERIFY(db.Commit());
+    QCOMPARE(fZt->Scalar("select count(*) from t_lit where id = 7").toInt(), 0);
 }

@@ -77,6 +77,8 @@ void TstNumbering::nextNumber()
     QFETCH(QString, expected);
     TTestAccountSet zt;
     QVERIFY(zt.IsValid());
+    // the program has read the rule as it stood before: a changed rule is read again
+    QVERIFY(!zt.Dm().dmGetNewBianHao(QStringLiteral("xsdzbst")).isEmpty());
     if (qz == QLatin1String("-"))
         QVERIFY(zt.Exec("delete from bhgz where stm = 'xsdzbst'"));
     else
@@ -92,6 +94,8 @@ void TstNumbering::nextNumber()
     QVERIFY(zt.Exec("insert into xsdzb(lsh, djbh, djlx) values ('o1', " + QuotedStr(qz == "-" ? QStringLiteral("No.20120428999") : QString(qz + "20120499999")) +
                     ", 6)"));
     QCOMPARE(zt.Dm().dmGetNewBianHao(QStringLiteral("xsdzbst")), expected);
+    // and the rule read once, the rule and the highest number come together
+    QCOMPARE(zt.Dm().dmGetNewBianHao(QStringLiteral("Xsdzbst")), expected);
 }
 
 void TstNumbering::badTableGivesEmptyNumber_data()
