@@ -165,6 +165,17 @@ public:
         fRows.clear();
         return params.isEmpty() ? con.Exec(sql, &fFields, &fRows) : con.Query(sql, params, &fRows, &fFields);
     }
+    // The one row of `columns` ("a, b, c"), read already.
+    void Take(const char* columns, const QVector<QVariant>& row)
+    {
+        fFields.clear();
+        for (const QString& name : QString::fromLatin1(columns).split(u',')) {
+            TFieldDef f;
+            f.Name = name.trimmed();
+            fFields << f;
+        }
+        fRows = {row};
+    }
     int Count() const { return int(fRows.size()); }
     int Col(QLatin1String name) const
     {
@@ -198,9 +209,18 @@ private:
 
 
 // Reads `columns` of the voucher's main row; exactly one row or a message.
+// The main row's columns each family's effects read.
+const char* const kTradeMain = "djlx, wldwid, djje";
+const char* const kStoreMain = "lsh";
+const char* const kSettleMain = "wldwid, dzje";
+
 bool ReadMain(TFbConnection& con, const char* table, const char* columns, const QString& lsh, qint64 errNo, TRows& main,
-              QString& reStr, const QString& failText = kMsgMainQuery)
+              QString& reStr, const QVector<QVariant>* read, const QString& failText = kMsgMainQuery)
 {
+    if (read) {
+        main.Take(columns, *read);
+        return true;
+    }
     const QString sql = QStringLiteral("select ") + QLatin1String(columns) + QStringLiteral(" from ") +
                         QLatin1String(table) + QStringLiteral(" where lsh = ?");
     if (!main.Open(con, sql, {lsh})) {
@@ -261,10 +281,11 @@ int TradeStockSign(int djlx)
     }
 }
 
-bool TradeShenHe(const TTradeKind& k, TFbConnection& con, const QString& lsh, bool shenHe, QString& reStr)
+bool TradeShenHe(const TTradeKind& k, TFbConnection& con, const QString& lsh, bool shenHe, QString& reStr,
+                 const QVector<QVariant>* read = nullptr)
 {
     TRows main;
-    if (!ReadMain(con, k.Main, "djlx, wldwid, djje", lsh, k.ErrMain, main, reStr)) return false;
+    if (!ReadMain(con, k.Main, kTradeMain, lsh, k.ErrMain, main, reStr, read)) return false;
     if (!shenHe) {
         TRows settled;
         const QString sql = QStringLiteral("select first 1 xh from ") + QLatin1String(k.SettleLines) +
@@ -314,10 +335,11 @@ const TStoreKind kStockOut{"spckdzb", "spckdcb", kDjlxSangPinCuKu, "sl", -1, fal
 const TStoreKind kStockTake{"ckpddzb", "ckpddcb", kDjlxCangKuPanDian, "sysl", 1, false, ErrNo::kPostStockTakeMain};
 const TStoreKind kSplit{"spczdzb", "spczdcb", kDjlxSangPinCaiZhuang, "sl", 1, true, ErrNo::kPostSplitMain};
 
-bool StoreShenHe(const TStoreKind& k, TFbConnection& con, const QString& lsh, bool shenHe, QString& reStr)
+bool StoreShenHe(const TStoreKind& k, TFbConnection& con, const QString& lsh, bool shenHe, QString& reStr,
+                 const QVector<QVariant>* read = nullptr)
 {
     TRows main;
-    if (!ReadMain(con, k.Main, "lsh", lsh, k.ErrMain, main, reStr)) return false;
+    if (!ReadMain(con, k.Main, kStoreMain, lsh, k.ErrMain, main, reStr, read)) return false;
     const QString qty = QStringLiteral("c.") + QLatin1String(k.Qty);
     // split/assembly: lx 2 consumed, every other line produced
     const QString change = k.ByLx ? QStringLiteral("iif(c.lx = 2, -") + qty + QStringLiteral(", ") + qty + u')'
@@ -368,10 +390,11 @@ bool GengGaiYjje(TFbConnection& con, const char* table, const QString& lsh, cons
     return false;
 }
 
-bool SettleShenHe(const TSettleKind& k, TFbConnection& con, const QString& lsh, bool shenHe, QString& reStr)
+bool SettleShenHe(const TSettleKind& k, TFbConnection& con, const QString& lsh, bool shenHe, QString& reStr,
+                  const QVector<QVariant>* read = nullptr)
 {
     TRows main;
-    if (!ReadMain(con, k.Main, "wldwid, dzje", lsh, k.ErrMain, main, reStr, QStringLiteral("查询这张单据时失败！1")))
+    if (!ReadMain(con, k.Main, kSettleMain, lsh, k.ErrMain, main, reStr, read, QStringLiteral("查询这张单据时失败！1")))
         return false;
     TRows lines;
     const QString columns = QLatin1String(k.Key) + QStringLiteral(", ") + QLatin1String(k.Amount);
@@ -523,26 +546,56 @@ bool FuKuanDanShenHe(TFbConnection& con, const QString& lsh, bool shenHe, QStrin
     return SettleShenHe(kPayment, con, lsh, shenHe, reStr);
 }
 
-bool DjShenHeXiaoGuo(TFbConnection& con, const QString& table, const QString& lsh, bool shenHe, QString& reStr)
+namespace {
+
+using TRoutine = bool (*)(TFbConnection&, const QString&, bool, QString&, const QVector<QVariant>*);
+
+// A family's routine for one kind of it.
+template <typename TKind,
+          bool (*Family)(const TKind&, TFbConnection&, const QString&, bool, QString&, const QVector<QVariant>*),
+          const TKind& Kind>
+bool Effects(TFbConnection& con, const QString& lsh, bool shenHe, QString& reStr, const QVector<QVariant>* main)
 {
-    using TRoutine = bool (*)(TFbConnection&, const QString&, bool, QString&);
-    static const struct {
-        const char* Table;
-        TRoutine Routine;
-    } kEffects[] = {
-        {"xsdzb", XiaoSouDanShenHe},
-        {"cgdzb", CaiGouDanShenHe},
-        {"skdzb", SouKuanDanShenHe},
-        {"fkdzb", FuKuanDanShenHe},
-        {"spckdzb", SangPinCuKuDanShenHe},
-        {"sprkdzb", SangPinRuKuDanShenHe},
-        {"ckpddzb", CangKuPanDianDanShenHe},
-        {"spczdzb", SangPinCaiZhuangDanShenHe},
-    };
+    return Family(Kind, con, lsh, shenHe, reStr, main);
+}
+
+struct TEffects {
+    const char* Table;
+    const char* Main;   // the main row's columns its routine reads
+    TRoutine Routine;
+};
+const TEffects kEffects[] = {
+    {"xsdzb", kTradeMain, Effects<TTradeKind, TradeShenHe, kSales>},
+    {"cgdzb", kTradeMain, Effects<TTradeKind, TradeShenHe, kPurchase>},
+    {"skdzb", kSettleMain, Effects<TSettleKind, SettleShenHe, kReceipt>},
+    {"fkdzb", kSettleMain, Effects<TSettleKind, SettleShenHe, kPayment>},
+    {"spckdzb", kStoreMain, Effects<TStoreKind, StoreShenHe, kStockOut>},
+    {"sprkdzb", kStoreMain, Effects<TStoreKind, StoreShenHe, kStockIn>},
+    {"ckpddzb", kStoreMain, Effects<TStoreKind, StoreShenHe, kStockTake>},
+    {"spczdzb", kStoreMain, Effects<TStoreKind, StoreShenHe, kSplit>},
+};
+
+const TEffects* EffectsOf(const QString& table)
+{
     const QString name = table.toLower();
     for (const auto& e : kEffects)
-        if (name == QLatin1String(e.Table)) return e.Routine(con, lsh, shenHe, reStr);
-    return true;
+        if (name == QLatin1String(e.Table)) return &e;
+    return nullptr;
+}
+
+} // namespace
+
+bool DjShenHeXiaoGuo(TFbConnection& con, const QString& table, const QString& lsh, bool shenHe, QString& reStr,
+                     const QList<QVariant>* mainRow)
+{
+    const TEffects* e = EffectsOf(table);
+    return !e || e->Routine(con, lsh, shenHe, reStr, mainRow);
+}
+
+QString DjShenHeZhuBiaoLie(const QString& table)
+{
+    const TEffects* e = EffectsOf(table);
+    return e ? QString::fromLatin1(e->Main) : QString();
 }
 
 QString XinLsh(const QDateTime& now)

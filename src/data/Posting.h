@@ -10,6 +10,8 @@ class QDate;
 class QDateTime;
 class TFbConnection;
 class TFixed;
+class QVariant;
+template <typename T> class QList;
 
 // ysye += ysChange, yfye += yfChange of partner `wldwid`.
 bool GengGaiYingSouYingFu(TFbConnection& con, const QString& wldwid, const TFixed& yfChange, const TFixed& ysChange);
@@ -39,7 +41,12 @@ void SetSettleReadHook(std::function<void()> hook);
 // effects succeed at once. With negative stock forbidden (XtszInfo.YunXuFuKuCun false) a posting
 // that leaves a product it lowered below zero fails with a message naming the product. Stock moves
 // in a few statements over the voucher's lines, whatever their number.
-bool DjShenHeXiaoGuo(TFbConnection& con, const QString& table, const QString& lsh, bool shenHe, QString& reStr);
+// `mainRow`, when given, holds the voucher's main row as DjShenHeZhuBiaoLie names it, read already.
+bool DjShenHeXiaoGuo(TFbConnection& con, const QString& table, const QString& lsh, bool shenHe, QString& reStr,
+                     const QList<QVariant>* mainRow = nullptr);
+// The columns of the main row, in this order, that the effects of `table`'s kind read (empty for a
+// table without effects): the audit's own update returns them, which saves a read.
+QString DjShenHeZhuBiaoLie(const QString& table);
 
 // A new voucher serial number "yyyyMMddhhmmsszzz" from `now`, strictly greater than every one
 // this program gave before (a millisecond later than the last when the clock has not moved on).

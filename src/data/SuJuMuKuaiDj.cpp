@@ -291,18 +291,22 @@ bool TDm1::dmDjsh(int n, QString& reStr, const QVariant& tbSqlArr, bool shenHe, 
             return false;
         }
         if (shenHe ? st.Ysh == 1 : st.Ysh == 0) return true;   // already in the state asked for
-        // the table is the kind's own name (checked with the state query above)
+        // the table is the kind's own name (checked with the state query above); the update hands
+        // the effects the main row they read
+        const QString main = DjShenHeZhuBiaoLie(table);
         const QString sql = QStringLiteral("update ") + table +
                             (shenHe ? QStringLiteral(" set shrid = ?, shsj = current_timestamp, ysh = 1 where lsh = ?")
-                                    : QStringLiteral(" set shrid = null, shsj = null, ysh = 0 where lsh = ?"));
+                                    : QStringLiteral(" set shrid = null, shsj = null, ysh = 0 where lsh = ?")) +
+                            (main.isEmpty() ? QString() : QStringLiteral(" returning ") + main);
         const QVariantList params = shenHe ? QVariantList{CurUser.ID, lsh} : QVariantList{lsh};
-        if (!db.ExecParams(sql, params)) {
+        QVector<QVector<QVariant>> rows;
+        if (!db.Query(sql, params, &rows)) {
             XieCuoWuRiZhi(db.LastError() + QStringLiteral(" sql:") + sql + QStringLiteral(" lsh:") + lsh, AppInfo.LogFile,
                           kErrWrite);
             msg = kDbFailed;
             return false;
         }
-        return DjShenHeXiaoGuo(db, table, lsh, shenHe, msg);
+        return DjShenHeXiaoGuo(db, table, lsh, shenHe, msg, rows.size() == 1 ? &rows[0] : nullptr);
     });
 }
 
