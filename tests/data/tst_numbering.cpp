@@ -1,5 +1,6 @@
 // Voucher numbers by rule, date and the highest number of the kind.
 #include "TestAccountSet.h"
+#include "VoucherDesk.h"
 
 #include "core/Clock.h"
 #include "data/BianHao.h"
@@ -17,6 +18,7 @@ private Q_SLOTS:
     void decodeRule();
     void nextNumber_data();
     void nextNumber();
+    void savesFollowARuleChange();
     void badTableGivesEmptyNumber_data();
     void badTableGivesEmptyNumber();
 };
@@ -96,6 +98,32 @@ void TstNumbering::nextNumber()
     QCOMPARE(zt.Dm().dmGetNewBianHao(QStringLiteral("xsdzbst")), expected);
     // and the rule read once, the rule and the highest number come together
     QCOMPARE(zt.Dm().dmGetNewBianHao(QStringLiteral("Xsdzbst")), expected);
+}
+
+// Saves read the rule with the highest number (on a server with the rule's row locked): a rule
+// changed between two saves, by this program or another, numbers the next voucher.
+void TstNumbering::savesFollowARuleChange()
+{
+    TTestAccountSet zt;
+    QVERIFY(zt.IsValid());
+    QVERIFY(zt.Exec("insert into wldwzl(id, dwmc) values ('d1', '客户')"));
+    QVERIFY(zt.Exec("insert into spzl(id, spmc) values ('p1', '商品')"));
+    QVERIFY(zt.Exec("update bhgz set qz = 'XSD-', bhw = '4204' where stm = 'xsdzbst'"));
+    TVoucherDesk desk(zt.Dm());
+    desk.ReadBack = false;
+    const QVector<TVLine> lines{{QStringLiteral("p1"), TFixed::FromInt(1), TFixed::FromInt(2)}};
+    const auto number = [&](const QString& lsh) {
+        return zt.Scalar("select djbh from xsdzb where lsh = " + QuotedStr(lsh)).toString();
+    };
+    QString msg;
+    const QStringList expected{"XSD-2012040001", "XSD-2012040002", "XS-12042801", "XS-12042802", "No.20120428001"};
+    for (int i = 0; i < expected.size(); ++i) {
+        if (i == 2) QVERIFY(zt.Exec("update bhgz set qz = 'XS-', bhw = '2222' where stm = 'xsdzbst'"));
+        if (i == 4) QVERIFY(zt.Exec("delete from bhgz where stm = 'xsdzbst'"));
+        const QString lsh = desk.Save(4, QStringLiteral("d1"), lines, &msg);
+        QVERIFY2(!lsh.isEmpty(), qPrintable(msg));
+        QCOMPARE(number(lsh), expected[i]);
+    }
 }
 
 void TstNumbering::badTableGivesEmptyNumber_data()
