@@ -3,6 +3,7 @@
 #include "core/Fixed.h"
 
 #include <QList>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QVariant>
 
@@ -168,5 +169,26 @@ bool SplitLiteralInsert(const QString& sql, QString& shape, QList<QVariant>& val
         if (slot != names.size()) return false;
         *columns = valueColumns;
     }
+    return true;
+}
+
+bool SplitSerialNumbers(const QString& sql, QString& shape, QList<QVariant>& values)
+{
+    // serial numbers are digits only: nothing to undouble, nothing that could end the text early
+    static const QRegularExpression kSerial(QStringLiteral("(\\blsh\\s*=\\s*)'([0-9]+)'"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    values.clear();
+    shape.clear();
+    qsizetype from = 0;
+    auto it = kSerial.globalMatch(sql);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        shape += QStringView(sql).mid(from, m.capturedStart(2) - 1 - from);
+        shape += u'?';
+        values.append(m.captured(2));
+        from = m.capturedEnd(2) + 1;
+    }
+    if (values.isEmpty()) return false;
+    shape += QStringView(sql).mid(from);
     return true;
 }

@@ -24,3 +24,8 @@ template <typename T> class QList;
 // columns and the values do not pair up).
 bool SplitLiteralInsert(const QString& sql, QString& shape, QList<QVariant>& values, QString* table = nullptr,
                         QList<QString>* columns = nullptr);
+
+// A query naming rows by literal serial numbers, "… where lsh = '20120428100000123'", as the same
+// query with a parameter for each ("… where lsh = ?") and those numbers: its text then stays the
+// same from voucher to voucher. False when it names none.
+bool SplitSerialNumbers(const QString& sql, QString& shape, QList<QVariant>& values);

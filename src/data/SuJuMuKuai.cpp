@@ -555,17 +555,22 @@ bool TDm1::dmGetTbSj(TCommandInfo& cmd, const QVariant& tbSqlArr)
     const QStringList sqls = tbSqlArr.toStringList();
     QVariantList content;
     for (int i = 0; i < sqls.size(); ++i) content << QVariant();
-    TMyDataSet ds(SqlCon1());
     for (int i = 0; i < sqls.size(); ++i) {
         const QString sql = sqls[i].trimmed();
         if (sql.isEmpty()) continue;
-        ds.SetCommandText(sql);
-        if (!ds.Open()) {
-            XieCuoWuRiZhi(ds.LastError() + QStringLiteral(" sql:") + sql, AppInfo.LogFile, kErrSync);
+        // the voucher named by a parameter: prepared once, not compiled anew for every voucher
+        QString shape;
+        QVariantList params;
+        QVector<TFieldDef> fields;
+        QVector<QVector<QVariant>> rows;
+        const bool ok = SplitSerialNumbers(sql, shape, params) ? SqlCon1().Query(shape, params, &rows, &fields)
+                                                                : SqlCon1().Exec(sql, &fields, &rows);
+        if (!ok) {
+            XieCuoWuRiZhi(SqlCon1().LastError() + QStringLiteral(" sql:") + sql, AppInfo.LogFile, kErrSync);
             cmd.MessageID = -1;
             return false;
         }
-        content[i] = ds.XmlData();
+        content[i] = TClientDataSet::MakeXml(fields, rows);
     }
     cmd.NeiRon = content;
     return true;

@@ -21,6 +21,8 @@ private Q_SLOTS:
     void numberFormat();
     void literalInserts_data();
     void literalInserts();
+    void serialNumbers_data();
+    void serialNumbers();
     void splitting_data();
     void splitting();
     void digests();
@@ -240,6 +242,36 @@ void TstValues::literalInserts()
         QCOMPARE(got[i].isNull(), values[i].isNull());
         if (!values[i].isNull()) QCOMPARE(got[i].toString(), values[i].toString());
     }
+}
+
+void TstValues::serialNumbers_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("shape");   // empty: not split
+    QTest::addColumn<QStringList>("values");
+    QTest::newRow("read-back") << "select * from Xsdzbst where lsh = '20120428100000123'"
+                               << "select * from Xsdzbst where lsh = ?" << QStringList{"20120428100000123"};
+    QTest::newRow("qualified, any case, two") << "select * from a where A.LSH='1' or b.lsh =  '22' order by 1"
+                                              << "select * from a where A.LSH=? or b.lsh =  ? order by 1"
+                                              << QStringList{"1", "22"};
+    QTest::newRow("another column ending in lsh") << "select * from spcrkjl where djlsh = '1'" << "" << QStringList{};
+    QTest::newRow("not digits") << "select * from a where lsh = 'x''1'" << "" << QStringList{};
+    QTest::newRow("a parameter already") << "select * from a where lsh = ?" << "" << QStringList{};
+}
+
+void TstValues::serialNumbers()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, shape);
+    QFETCH(QStringList, values);
+    QString gotShape;
+    QVariantList got;
+    QCOMPARE(SplitSerialNumbers(sql, gotShape, got), !shape.isEmpty());
+    if (shape.isEmpty()) return;
+    QCOMPARE(gotShape, shape);
+    QStringList texts;
+    for (const QVariant& v : got) texts << v.toString();
+    QCOMPARE(texts, values);
 }
 
 void TstValues::splitting_data()
