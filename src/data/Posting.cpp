@@ -73,35 +73,137 @@ bool Repost(TFbConnection& con, const TStockLines& k, const QString& lsh, const 
     return false;
 }
 
-// `way` 1 on audit, -1 on un-audit.
-bool PostStock(TFbConnection& con, const TStockLines& k, const QString& lsh, int djlx, int way, QString& reStr)
+// The posting's statements, the voucher's serial number written as `lsh` (a parameter "?" or a
+// block's variable).
+QString BalanceSql(const QString& ys, const QString& yf, const QString& id)
+{
+    return QStringLiteral("update wldwzl set ysye = ysye + ") + ys + QStringLiteral(", yfye = yfye + ") + yf +
+           QStringLiteral(" where id = ") + id;
+}
+
+QString StockMergeSql(const TStockLines& k, int way, const QString& lsh)
 {
     // grouped by an expression: grouped by the column, the engine walks the lines' whole product
     // index in order and tests each entry against the voucher's (5 ms at 500,000 lines)
     const QString sum = QStringLiteral("select c.spid || '' as spid, sum(") + k.Change +
-                        QStringLiteral(") as q from ") + QLatin1String(k.Lines) +
-                        QStringLiteral(" c where c.lsh = ? group by 1");
-    const QString merge = QStringLiteral("merge into spzl p using (") + sum +
-                          QStringLiteral(") m on p.id = m.spid when matched then update set p.kcs = p.kcs ") +
-                          (way > 0 ? u'+' : u'-') + QStringLiteral(" m.q");
+                        QStringLiteral(") as q from ") + QLatin1String(k.Lines) + QStringLiteral(" c where c.lsh = ") +
+                        lsh + QStringLiteral(" group by 1");
+    return QStringLiteral("merge into spzl p using (") + sum +
+           QStringLiteral(") m on p.id = m.spid when matched then update set p.kcs = p.kcs ") + (way > 0 ? u'+' : u'-') +
+           QStringLiteral(" m.q");
+}
+
+// The audit order: costs on one business date follow it.
+QString AuditOrderSql(const TStockLines& k, const QString& lsh)
+{
+    return QStringLiteral("update ") + QLatin1String(k.Main) + QStringLiteral(" set shxh = gen_id(gen_shxh, 1) where lsh = ") +
+           lsh + QStringLiteral(" returning ywrq, shxh");
+}
+
+QString StockRecordsSql(const TStockLines& k, int djlx, const QString& lsh)
+{
+    return QStringLiteral("insert into spcrkjl(spid, djlsh, djbh, ywrq, djlx, bds, dj, je, jsrid, wldwid, xh, lx, shxh, cbje, ftj) "
+                          "select c.spid, z.lsh, z.djbh, z.ywrq, ") +
+           QString::number(djlx) + QStringLiteral(", ") + k.Change + QStringLiteral(", ") + k.Price +
+           QStringLiteral(", cast((") + k.Change + QStringLiteral(") * (") + k.Price +
+           QStringLiteral(") as numeric(18, 4)), z.jsrid, ") + (k.Partner ? QStringLiteral("z.wldwid") : QStringLiteral("null")) +
+           QStringLiteral(", c.xh, ") + k.Lx + QStringLiteral(", z.shxh, ") + k.Amount + QStringLiteral(", ") + k.Share +
+           QStringLiteral(" from ") + QLatin1String(k.Lines) + QStringLiteral(" c join ") + QLatin1String(k.Main) +
+           QStringLiteral(" z on z.lsh = c.lsh where c.lsh = ") + lsh + QStringLiteral(" order by ") + QLatin1String(k.Order);
+}
+
+QString RecordsDeleteSql(int djlx, const QString& djlsh)
+{
+    return QStringLiteral("delete from spcrkjl where djlsh = ") + djlsh + QStringLiteral(" and djlx = ") +
+           QString::number(djlx);
+}
+
+// A trade voucher's change of its partner's balance.
+struct TBalanceChange {
+    QString Wldwid;
+    TFixed Yf;
+    TFixed Ys;
+    const char* Message;   // told when it fails
+};
+
+// A posting's writes before the cost as one statement: the partner's balance (when given), each
+// product's stock, and on audit the audit order and the stock records, on un-audit the removal of
+// the stock records; the voucher's business date and audit order come back. Its text depends on
+// the kind only, so it is prepared once: one round trip on a server where the steps took four.
+// False when it fails (`failure` says how): `conflict` when another transaction holds a row (the
+// operation starts over); after any other failure nothing of it is left and the steps are taken
+// one by one, each with its own message and log line.
+bool PostingWrites(TFbConnection& con, const TStockLines& k, const QString& lsh, int djlx, int way,
+                   const TBalanceChange* balance, QDate& ywrq, qint64& shxh, bool& conflict, QString& failure)
+{
+    const QString main = QLatin1String(k.Main);
+    QString head = QStringLiteral("execute block (lsh type of column ") + main + QStringLiteral(".lsh = ?");
+    QVariantList params{lsh};
+    QString body;
+    if (balance) {
+        head += QStringLiteral(", ys numeric(18,4) = ?, yf numeric(18,4) = ?, id type of column wldwzl.id = ?");
+        params << QVariant::fromValue(balance->Ys) << QVariant::fromValue(balance->Yf) << balance->Wldwid;
+        body += BalanceSql(QStringLiteral(":ys"), QStringLiteral(":yf"), QStringLiteral(":id")) + QStringLiteral(";\n");
+    }
+    body += StockMergeSql(k, way, QStringLiteral(":lsh")) + QStringLiteral(";\n");
+    if (way > 0)
+        body += AuditOrderSql(k, QStringLiteral(":lsh")) + QStringLiteral(" into :ywrq, :shxh;\n") +
+                StockRecordsSql(k, djlx, QStringLiteral(":lsh")) + QStringLiteral(";\n");
+    else
+        body += QStringLiteral("select ywrq, shxh from ") + main + QStringLiteral(" where lsh = :lsh into :ywrq, :shxh;\n") +
+                RecordsDeleteSql(djlx, QStringLiteral(":lsh")) + QStringLiteral(";\n");
+    const QString sql = head + QStringLiteral(") returns (ywrq type of column ") + main +
+                        QStringLiteral(".ywrq, shxh type of column ") + main + QStringLiteral(".shxh) as begin\n") + body +
+                        QStringLiteral("suspend;\nend");
+    QVector<QVector<QVariant>> rows;
+    conflict = false;
+    if (!con.Query(sql, params, &rows) || rows.size() != 1) {
+        conflict = con.LastDbError().Kind == TDbErrorKind::Conflict;
+        failure = con.LastError() + QStringLiteral(" sql:") + sql + QStringLiteral(" lsh:") + lsh;
+        return false;
+    }
+    ywrq = rows[0].value(0).toDate();
+    shxh = rows[0].value(1).toLongLong();
+    return true;
+}
+
+// `way` 1 on audit, -1 on un-audit; `balance` the partner's balance change of a trade voucher.
+bool PostStock(TFbConnection& con, const TStockLines& k, const QString& lsh, int djlx, int way, QString& reStr,
+               const TBalanceChange* balance = nullptr)
+{
+    QDate ywrq;
+    qint64 shxh = 0;
+    bool conflict = false;
+    QString failure;
+    if (PostingWrites(con, k, lsh, djlx, way, balance, ywrq, shxh, conflict, failure))
+        return Repost(con, k, lsh, ywrq, shxh, reStr);
+    if (conflict) {
+        reStr = kMsgStock;
+        return false;
+    }
+    // where the steps pass one by one, the block itself was at fault: logged
+    const auto blockFault = [&] { Log(failure, QString(), kErrStock, ""); };
+    // the same steps one by one: the failing one says what failed
+    if (balance && !GengGaiYingSouYingFu(con, balance->Wldwid, balance->Yf, balance->Ys)) {
+        reStr = QString::fromUtf8(balance->Message);
+        return false;
+    }
+    const QString merge = StockMergeSql(k, way, QStringLiteral("?"));
     if (!con.ExecParams(merge, {lsh})) {
         Log(con.LastError(), merge + QStringLiteral(" lsh:") + lsh, kErrStock);
         reStr = kMsgStock;
         return false;
     }
-    QDate ywrq;
-    qint64 shxh = 0;
     if (way < 0) {
         if (!CostPlace(con, k, lsh, ywrq, shxh, reStr)) return false;
         if (!ShanChuCrkJl(con, lsh, djlx)) {
             reStr = kMsgStock;
             return false;
         }
+        blockFault();
         return Repost(con, k, lsh, ywrq, shxh, reStr);
     }
-    // the audit order: costs on one business date follow it
-    const QString order = QStringLiteral("update ") + QLatin1String(k.Main) +
-                          QStringLiteral(" set shxh = gen_id(gen_shxh, 1) where lsh = ? returning ywrq, shxh");
+    const QString order = AuditOrderSql(k, QStringLiteral("?"));
     QVector<QVector<QVariant>> place;
     if (!con.Query(order, {lsh}, &place) || place.size() != 1 || place[0].value(1).isNull()) {
         Log(con.LastError(), order + QStringLiteral(" lsh:") + lsh, kErrCost);
@@ -110,20 +212,13 @@ bool PostStock(TFbConnection& con, const TStockLines& k, const QString& lsh, int
     }
     ywrq = place[0].value(0).toDate();
     shxh = place[0].value(1).toLongLong();
-    const QString records =
-        QStringLiteral("insert into spcrkjl(spid, djlsh, djbh, ywrq, djlx, bds, dj, je, jsrid, wldwid, xh, lx, shxh, cbje, ftj) "
-                       "select c.spid, z.lsh, z.djbh, z.ywrq, ") +
-        QString::number(djlx) + QStringLiteral(", ") + k.Change + QStringLiteral(", ") + k.Price +
-        QStringLiteral(", cast((") + k.Change + QStringLiteral(") * (") + k.Price +
-        QStringLiteral(") as numeric(18, 4)), z.jsrid, ") + (k.Partner ? QStringLiteral("z.wldwid") : QStringLiteral("null")) +
-        QStringLiteral(", c.xh, ") + k.Lx + QStringLiteral(", z.shxh, ") + k.Amount + QStringLiteral(", ") + k.Share +
-        QStringLiteral(" from ") + QLatin1String(k.Lines) + QStringLiteral(" c join ") + QLatin1String(k.Main) +
-        QStringLiteral(" z on z.lsh = c.lsh where c.lsh = ? order by ") + QLatin1String(k.Order);
+    const QString records = StockRecordsSql(k, djlx, QStringLiteral("?"));
     if (!con.ExecParams(records, {lsh})) {
         Log(con.LastError(), records + QStringLiteral(" lsh:") + lsh, kErrRecord);
         reStr = kMsgStock;
         return false;
     }
+    blockFault();
     return Repost(con, k, lsh, ywrq, shxh, reStr);
 }
 
@@ -305,17 +400,17 @@ bool TradeShenHe(const TTradeKind& k, TFbConnection& con, const QString& lsh, bo
     const QString wldwid = main.Text(0, QLatin1String("wldwid"));
     const TFixed djje = main.Fixed(0, QLatin1String("djje"));
     const TFixed change = (IsReturn(djlx) ? -way : way) > 0 ? djje : -djje;
-    if (!GengGaiYingSouYingFu(con, wldwid, k.Receivable ? TFixed() : change, k.Receivable ? change : TFixed())) {
+    const TBalanceChange balance{wldwid, k.Receivable ? TFixed() : change, k.Receivable ? change : TFixed(), k.MsgBalance};
+    const int stockSign = TradeStockSign(djlx);
+    if (stockSign == 0) {
+        if (GengGaiYingSouYingFu(con, balance.Wldwid, balance.Yf, balance.Ys)) return true;
         reStr = QString::fromUtf8(k.MsgBalance);
         return false;
     }
-
-    const int stockSign = TradeStockSign(djlx);
-    if (stockSign == 0) return true;
     const TStockLines lines{k.Lines, k.Main, stockSign > 0 ? QStringLiteral("c.sl") : QStringLiteral("-c.sl"),
                             QStringLiteral("c.dj"), true, "c.xh",
                             stockSign > 0 ? QStringLiteral("c.je") : QStringLiteral("-c.je")};
-    return PostStock(con, lines, lsh, djlx, way, reStr) && NegativeStock(con, lines, lsh, way, reStr);
+    return PostStock(con, lines, lsh, djlx, way, reStr, &balance) && NegativeStock(con, lines, lsh, way, reStr);
 }
 
 // ---- warehouse vouchers
@@ -480,7 +575,7 @@ void SetSettleReadHook(std::function<void()> hook)
 
 bool GengGaiYingSouYingFu(TFbConnection& con, const QString& wldwid, const TFixed& yfChange, const TFixed& ysChange)
 {
-    const QString sql = QStringLiteral("update wldwzl set ysye = ysye + ?, yfye = yfye + ? where id = ?");
+    const QString sql = BalanceSql(QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?"));
     if (con.ExecParams(sql, {QVariant::fromValue(ysChange), QVariant::fromValue(yfChange), wldwid})) return true;
     Log(con.LastError(), sql + QStringLiteral(" ys:") + SqlNum(ysChange) + QStringLiteral(" yf:") + SqlNum(yfChange) +
                              QStringLiteral(" id:") + wldwid,
@@ -490,7 +585,7 @@ bool GengGaiYingSouYingFu(TFbConnection& con, const QString& wldwid, const TFixe
 
 bool ShanChuCrkJl(TFbConnection& con, const QString& djlsh, int djlx)
 {
-    const QString sql = QStringLiteral("delete from spcrkjl where djlsh = ? and djlx = ") + QString::number(djlx);
+    const QString sql = RecordsDeleteSql(djlx, QStringLiteral("?"));
     if (con.ExecParams(sql, {djlsh})) return true;
     Log(con.LastError(), sql + QStringLiteral(" djlsh:") + djlsh, kErrRecord);
     return false;

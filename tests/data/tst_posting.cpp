@@ -42,6 +42,7 @@ private Q_SLOTS:
     void synchronisationFailureStillSaves();
     void missingRightRefused();
     void effectFailingHalfWayChangesNothing();
+    void postingStatementsDoNotGrowWithLines();
     void settlementChecks_data();
     void settlementChecks();
     void settlementRoundTrip();
@@ -505,6 +506,29 @@ void TstPosting::effectFailingHalfWayChangesNothing()
     QVERIFY(!fDesk->Audit(kReceipt, rec, true, &msg));
     QCOMPARE(msg, QStringLiteral("单据：") + Djbh(4, b) + QStringLiteral(" 不属于当前收款单的往来单位！"));
     QCOMPARE(Snapshot(), before2);
+}
+
+// A posting's writes go as one statement and the cost in a few, whatever the number of lines (a
+// posting that fell back to its steps one by one would take four more and log the block's fault).
+void TstPosting::postingStatementsDoNotGrowWithLines()
+{
+    TFbConnection& db = fZt->Dm().SqlCon1();
+    QVector<quint64> calls;
+    for (const int n : {2, 20, 2, 20}) {   // the first two prepare the statements
+        QVector<TVLine> lines;
+        for (int i = 0; i < n; ++i) lines.append({i % 2 ? "P1" : "P2", F("1"), F("2")});
+        const QString sale = fDesk->Save(4, "C1", lines);
+        QVERIFY(!sale.isEmpty());
+        for (const bool shenHe : {true, false}) {
+            const quint64 before = db.Calls();
+            QVERIFY(fDesk->Audit(4, sale, shenHe));
+            calls << db.Calls() - before;
+        }
+    }
+    QCOMPARE(calls[6], calls[4]);
+    QCOMPARE(calls[7], calls[5]);
+    QVERIFY2(calls[4] <= 10 && calls[5] <= 10, qPrintable(QString::number(calls[4]) + u' ' + QString::number(calls[5])));
+    QVERIFY(ReadLines(AppInfo.LogFile).isEmpty());
 }
 
 void TstPosting::settlementChecks_data()
