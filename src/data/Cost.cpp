@@ -174,23 +174,35 @@ bool ReadRows(TFbConnection& con, const QString& where, const QVariantList& para
     return true;
 }
 
-// The rows of two sources in one statement (one round trip on a server): those of `firstWhere`
-// into `first`, those of `secondWhere` into `second`; the parameters of the first, then the second.
-bool ReadRows(TFbConnection& con, const QString& firstWhere, const QString& secondWhere, const QVariantList& params,
-              QVector<TCostRow>& first, QVector<TCostRow>& second, QString& error)
+// What a repost reads first, in one statement (one round trip on a server): the rows of
+// `priorWhere` into `prior`, those of `laterWhere` into `later`, and the opening state (id, qcs,
+// qccbj, jj) of the products of `products` (a source naming them c.spid) into `opening`; the
+// parameters of the three in that order. The products travel in the rows' columns spid, bds, ftj
+// and cbj, as the third part.
+bool ReadRepostStart(TFbConnection& con, const QString& priorWhere, const QString& laterWhere, const QString& products,
+                     const QVariantList& params, QVector<TCostRow>& prior, QVector<TCostRow>& later,
+                     QVector<QVector<QVariant>>& opening, QString& error)
 {
     const QString sql = QStringLiteral("select ") + QLatin1String(kRowColumns) + QStringLiteral(", 1 from ") +
-                        firstWhere + QStringLiteral(" union all select ") + QLatin1String(kRowColumns) +
-                        QStringLiteral(", 2 from ") + secondWhere;
+                        priorWhere + QStringLiteral(" union all select ") + QLatin1String(kRowColumns) +
+                        QStringLiteral(", 2 from ") + laterWhere +
+                        QStringLiteral(" union all select null, p.id, null, null, null, null, null, null, p.qcs, p.jj, "
+                                       "p.qccbj, null, null, null, null, null, 3 from ") +
+                        products + QStringLiteral(" join spzl p on p.id = c.spid");
     QVector<QVector<QVariant>> data;
     if (!con.Query(sql, params, &data)) {
         error = con.LastError() + QStringLiteral(" sql:") + sql;
         return false;
     }
     for (const auto& v : data) {
+        const int part = v.value(16).toInt();
+        if (part == 3) {
+            opening << QVector<QVariant>{v[1], v[8], v[10], v[9]};
+            continue;
+        }
         TCostRow r;
         ReadRow(v, r);
-        (v.value(16).toInt() == 1 ? first : second) << r;
+        (part == 1 ? prior : later) << r;
     }
     return true;
 }
@@ -457,21 +469,17 @@ bool RepostCost(TFbConnection& con, const QString& productsSql, const QString& l
     const QString lastBefore = QStringLiteral("(select first 1 x.%1 from spcrkjl x where x.spid = c.spid and "
                                               "(x.ywrq < ? or (x.ywrq = ? and x.shxh < ?))"
                                               " order by x.spid desc, x.ywrq desc, x.shxh desc)");
-    QVector<QVector<QVariant>> data;
-    if (!query(QStringLiteral("select p.id, p.qcs, p.qccbj, p.jj from ") + source +
-                   QStringLiteral(" join spzl p on p.id = c.spid"),
-               {lsh}, data))
-        return false;
+    QVector<QVector<QVariant>> data;   // the products' opening state
     QVector<TCostRow> prior;
     // the place of each product's last voucher found once per product, then its rows by the index;
-    // and the rows from the place on
-    if (!ReadRows(con,
-                  QStringLiteral("(select c.spid, ") + lastBefore.arg(QLatin1String("ywrq")) +
-                      QStringLiteral(" as y, ") + lastBefore.arg(QLatin1String("shxh")) +
-                      QStringLiteral(" as k from ") + source +
-                      QStringLiteral(") b join spcrkjl r on r.spid = b.spid and r.ywrq = b.y and r.shxh = b.k"),
-                  source + QStringLiteral(" join spcrkjl r on r.spid = c.spid where r.ywrq >= ?"),
-                  {ywrq, ywrq, shxh, ywrq, ywrq, shxh, lsh, lsh, ywrq}, prior, rows, error))
+    // the rows from the place on; the products' opening state
+    if (!ReadRepostStart(con,
+                         QStringLiteral("(select c.spid, ") + lastBefore.arg(QLatin1String("ywrq")) +
+                             QStringLiteral(" as y, ") + lastBefore.arg(QLatin1String("shxh")) +
+                             QStringLiteral(" as k from ") + source +
+                             QStringLiteral(") b join spcrkjl r on r.spid = b.spid and r.ywrq = b.y and r.shxh = b.k"),
+                         source + QStringLiteral(" join spcrkjl r on r.spid = c.spid where r.ywrq >= ?"), source,
+                         {ywrq, ywrq, shxh, ywrq, ywrq, shxh, lsh, lsh, ywrq, lsh}, prior, rows, data, error))
         return false;
     QHash<QString, const TCostRow*> lastRow;
     for (const TCostRow& r : std::as_const(prior)) {
