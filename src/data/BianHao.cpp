@@ -177,8 +177,10 @@ bool XinBianHao(TFbConnection& con, const QString& ruleName, TBianHaoGuiZeInfo& 
                 return true;
             }
         } else {
-            known = TBianHaoGuiZeInfo();
-            if (con.LastDbError().Kind == TDbErrorKind::Conflict) return false;   // the rule's row is locked
+            if (con.LastDbError().Kind == TDbErrorKind::Conflict) {   // the rule's row is locked
+                known = TBianHaoGuiZeInfo();
+                return false;
+            }
             XieCuoWuRiZhi(con.LastError() + QStringLiteral(" sql:") + sql, AppInfo.LogFile, kErrNumber);
         }
     }
@@ -186,7 +188,7 @@ bool XinBianHao(TFbConnection& con, const QString& ruleName, TBianHaoGuiZeInfo& 
     known = TBianHaoGuiZeInfo();
     TBianHaoGuiZeInfo rule;
     if (!DuBianHaoGuiZe(con, ruleName, rule, lock)) return false;
-    number = NextNumber(con, rule, ruleName, nullptr);
+    number = SenCenXinBianHao(con, rule, ruleName);
     if (!number.isEmpty()) known = rule;
     return true;
 }
