@@ -3,11 +3,10 @@
 #include "core/AppInfo.h"
 #include "core/Clock.h"
 #include "core/Log.h"
+#include "data/DanJuKind.h"
 #include "data/DbError.h"
 #include "data/FbConnection.h"
 #include "core/SqlText.h"
-
-#include <QRegularExpression>
 
 namespace {
 constexpr qint64 kErrRule = ErrNo::kNumberingRule;
@@ -69,8 +68,10 @@ namespace {
 bool ValidRuleName(const QString& ruleName)
 {
     // the name goes into the statement as it stands: a plain identifier or nothing
-    static const QRegularExpression kName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    if (kName.match(ruleName).hasMatch()) return true;
+    const auto letter = [](QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_'; };
+    bool valid = !ruleName.isEmpty() && letter(ruleName.front());
+    for (const QChar c : ruleName) valid = valid && (letter(c) || (c >= u'0' && c <= u'9'));
+    if (valid) return true;
     XieCuoWuRiZhi(QStringLiteral("编号表名无效：") + ruleName, AppInfo.LogFile, kErrNumber);
     return false;
 }
@@ -78,9 +79,10 @@ bool ValidRuleName(const QString& ruleName)
 QString TodaysPrefix(const TBianHaoGuiZeInfo& rule)
 {
     const QDate today = TClock::Today();
-    QString prefix = rule.QianZui + today.toString(rule.Nian == 2 ? QStringLiteral("yy") : QStringLiteral("yyyy"));
-    if (rule.Yue == 2) prefix += today.toString(QStringLiteral("MM"));
-    if (rule.Ri == 2) prefix += today.toString(QStringLiteral("dd"));
+    const auto two = [](int v) { return QString::number(v % 100).rightJustified(2, u'0'); };
+    QString prefix = rule.QianZui + (rule.Nian == 2 ? two(today.year()) : QString::number(today.year()).rightJustified(4, u'0'));
+    if (rule.Yue == 2) prefix += two(today.month());
+    if (rule.Ri == 2) prefix += two(today.day());
     return prefix;
 }
 
@@ -89,14 +91,32 @@ int FirstLength(const TBianHaoGuiZeInfo& rule)
     return qMax(rule.Sun, 1);
 }
 
-// The highest number under `prefix` whose running number has `len` digits (see below).
-QString HighestSql(const QString& ruleName, const TBianHaoGuiZeInfo& rule, const QString& prefix, int len)
+// Where the numbers of `ruleName` are looked up: a voucher kind's rule is named after the kind's
+// view, whose rows are its table's (those of its kind where kinds share the table); the table is
+// read directly, as the view would join every row it passes to the names it shows. Any other name
+// as it stands. `condition` is the kind's condition followed by " and ", or empty.
+QString NumbersTable(const QString& ruleName, QString* condition = nullptr)
+{
+    const TDanJuKind* kind = DanJuKindByView(ruleName);
+    if (condition)
+        *condition = kind && kind->SharesTable() ? QStringLiteral("djlx = ") + QString::number(kind->Djlx) + QStringLiteral(" and ")
+                                                 : QString();
+    return kind ? QString::fromLatin1(kind->ZTbName) : ruleName;
+}
+
+// The highest number under `prefix` whose running number has `len` digits (see below); without
+// `digitsOnly` the highest of that length, digits or not.
+QString HighestSql(const QString& ruleName, const TBianHaoGuiZeInfo& rule, const QString& prefix, int len,
+                   bool digitsOnly = true)
 {
     const int p = int(prefix.size());
     const auto n = [](int v) { return QString::number(v); };
-    QString sql = QStringLiteral("select first 1 djbh from ") + ruleName + QStringLiteral(" where djbh starting with ") +
-                  QuotedStr(prefix) + QStringLiteral(" and char_length(djbh) = ") + n(p + len) +
-                  QStringLiteral(" and substring(djbh from ") + n(p + 1) + QStringLiteral(") similar to '[0-9]+'");
+    QString condition;
+    const QString table = NumbersTable(ruleName, &condition);
+    QString sql = QStringLiteral("select first 1 djbh from ") + table + QStringLiteral(" where ") + condition +
+                  QStringLiteral("djbh starting with ") +
+                  QuotedStr(prefix) + QStringLiteral(" and char_length(djbh) = ") + n(p + len);
+    if (digitsOnly) sql += QStringLiteral(" and substring(djbh from ") + n(p + 1) + QStringLiteral(") similar to '[0-9]+'");
     if (len > rule.Sun) sql += QStringLiteral(" and substring(djbh from ") + n(p + 1) + QStringLiteral(" for 1) <> '0'");
     return sql + QStringLiteral(" order by djbh desc");
 }
@@ -106,7 +126,8 @@ QString HighestSql(const QString& ruleName, const TBianHaoGuiZeInfo& rule, const
 // outgrown its length, the next number is still one more than the highest. The highest of a length
 // is read from the top of the descending index on djbh; a longer number only follows one of all
 // nines, so the next length is looked at only then (or when the rule's own length has none).
-// `firstHighest`, when given, is the answer for the rule's own length, read already (empty: none).
+// `firstHighest`, when given, is the highest number of the rule's own length, digits or not, read
+// already (empty: none); when it has more than digits, the highest of digits only is looked up.
 QString NextNumber(TFbConnection& con, const TBianHaoGuiZeInfo& rule, const QString& ruleName,
                    const QString* firstHighest)
 {
@@ -116,9 +137,14 @@ QString NextNumber(TFbConnection& con, const TBianHaoGuiZeInfo& rule, const QStr
     const int first = FirstLength(rule);
     qint64 allNines = 9;
     for (int i = 1; i < first; ++i) allNines = allNines * 10 + 9;
+    const auto digits = [&](const QString& number) {
+        for (qsizetype i = p; i < number.size(); ++i)
+            if (number.at(i) < u'0' || number.at(i) > u'9') return false;
+        return true;
+    };
     for (int len = first; len <= 18; ++len, allNines = allNines * 10 + 9) {
         QString found;
-        if (len == first && firstHighest) {
+        if (len == first && firstHighest && digits(*firstHighest)) {
             found = *firstHighest;
         } else {
             const QString sql = HighestSql(ruleName, rule, prefix, len);
@@ -153,39 +179,84 @@ QString SenCenXinBianHao(TFbConnection& con, const TBianHaoGuiZeInfo& rule, cons
     return NextNumber(con, rule, ruleName, nullptr);
 }
 
-bool XinBianHao(TFbConnection& con, const QString& ruleName, TBianHaoGuiZeInfo& known, QString& number, bool lock)
+namespace {
+
+// The statement of XinBianHao: one row (stm, qz, bhw, the highest number under `known` or null),
+// or with an operator that row for each operator of the name, followed by his id, mm and qx. The
+// rule is null unless bhgz has exactly one row for it.
+QString NumberingSql(const QString& ruleName, const TBianHaoGuiZeInfo& known, bool lock, bool op)
+{
+    QString sql = QStringLiteral("execute block ");
+    if (op) sql += QStringLiteral("(n type of column ygzl.ygxm = ?) ");
+    sql += QStringLiteral("returns (stm type of column bhgz.stm, qz type of column bhgz.qz, bhw type of column bhgz.bhw, "
+                          "top type of column ") +
+           NumbersTable(ruleName) + QStringLiteral(".djbh");
+    if (op)
+        sql += QStringLiteral(", id type of column ygzl.id, mm type of column ygzl.mm, qx type of column ygzl.qx");
+    sql += QStringLiteral(") as declare k integer = 0; begin "
+                          "for select stm, qz, bhw from bhgz") +
+           BhgzWhere(ruleName) + (lock ? QStringLiteral(" with lock") : QString()) +
+           QStringLiteral(" into :stm, :qz, :bhw do k = k + 1; "
+                          "if (k <> 1) then stm = null; ");
+    if (!known.MinCen.isEmpty())
+        sql += QStringLiteral("top = (") + HighestSql(ruleName, known, TodaysPrefix(known), FirstLength(known), false) +
+               QStringLiteral("); ");
+    // the operator as his check reads him (kYongHuLie, kYongHuTiaoJian)
+    if (op) sql += QStringLiteral("for select u.id, u.mm, u.qx from ygzl u where u.kdl = 1 and u.ygxm = :n into :id, :mm, :qx do ");
+    return sql + QStringLiteral("suspend; end");
+}
+
+} // namespace
+
+bool XinBianHao(TFbConnection& con, const QString& ruleName, TBianHaoGuiZeInfo& known, QString& number, bool lock,
+                TNumberingOperator* op)
 {
     number.clear();
-    if (!ValidRuleName(ruleName)) return true;
-    if (!known.MinCen.isEmpty()) {
-        // the rule as it stands and the highest number under the rule as it stood, in one statement
-        const QString highest = QStringLiteral("(") +
-                                HighestSql(ruleName, known, TodaysPrefix(known), FirstLength(known)) + u')';
-        const QString sql = lock ? QString(QStringLiteral("select stm, qz, bhw, ") + highest + QStringLiteral(" from bhgz") +
-                                           BhgzWhere(ruleName) + QStringLiteral(" with lock"))
-                                 : QString(QStringLiteral("select r.stm, r.qz, r.bhw, ") + highest +
-                                           QStringLiteral(" from rdb$database left join bhgz r on lower(r.stm) = ") +
-                                           QuotedStr(BhgzKey(ruleName)));
-        QVector<QVector<QVariant>> rows;
-        if (con.Exec(sql, nullptr, &rows)) {
-            TBianHaoGuiZeInfo now;
-            RuleFromRow(rows, ruleName, now);
-            if (SameRule(now, known)) {
-                // without a rule's row to lock (the built-in rule) the highest number comes on its own
-                const QString firstHighest = rows.isEmpty() ? QString() : rows[0].value(3).toString();
-                number = NextNumber(con, known, ruleName, rows.isEmpty() ? nullptr : &firstHighest);
-                return true;
-            }
-        } else {
-            if (con.LastDbError().Kind == TDbErrorKind::Conflict) {   // the rule's row is locked
-                known = TBianHaoGuiZeInfo();
-                return false;
-            }
-            XieCuoWuRiZhi(con.LastError() + QStringLiteral(" sql:") + sql, AppInfo.LogFile, kErrNumber);
-        }
+    if (op) {
+        op->Rows.clear();
+        op->Read = false;
     }
-    // the first time, after a change of the rule, or after a failure: step by step
+    if (!ValidRuleName(ruleName)) return true;
+    // the rule as it stands, the highest number under the rule as it stood and the operator, in
+    // one statement; its text changes with the rule, the day and the flags only
+    struct TBuilt {
+        TBianHaoGuiZeInfo Known;
+        QDate Day;
+        bool Lock = false;
+        bool Op = false;
+        QString Sql;
+    };
+    thread_local QHash<QString, TBuilt> built;
+    TBuilt& b = built[ruleName];
+    const QDate today = TClock::Today();
+    if (b.Sql.isEmpty() || b.Known.MinCen != known.MinCen || !SameRule(b.Known, known) || b.Day != today ||
+        b.Lock != lock || b.Op != bool(op))
+        b = TBuilt{known, today, lock, bool(op), NumberingSql(ruleName, known, lock, op)};
+    const QString& sql = b.Sql;
+    QVector<QVector<QVariant>> rows;
+    if (con.Query(sql, op ? QVariantList{op->Name} : QVariantList{}, &rows)) {
+        if (op) {
+            op->Read = true;
+            for (const auto& row : std::as_const(rows)) op->Rows.append(row.mid(4));
+            if (rows.isEmpty()) return true;   // no such operator: his check says so
+        }
+        TBianHaoGuiZeInfo now;
+        RuleFromRow({rows.value(0)}, ruleName, now);
+        if (!known.MinCen.isEmpty() && SameRule(now, known)) {
+            const QString firstHighest = rows.value(0).value(3).toString();
+            number = NextNumber(con, known, ruleName, &firstHighest);
+            return true;
+        }
+        // the first time or after a change of the rule: the number under the rule as read
+        known = TBianHaoGuiZeInfo();
+        number = SenCenXinBianHao(con, now, ruleName);
+        if (!number.isEmpty()) known = now;
+        return true;
+    }
     known = TBianHaoGuiZeInfo();
+    if (con.LastDbError().Kind == TDbErrorKind::Conflict) return false;   // the rule's row is locked
+    XieCuoWuRiZhi(con.LastError() + QStringLiteral(" sql:") + sql, AppInfo.LogFile, kErrNumber);
+    // after a failure: step by step
     TBianHaoGuiZeInfo rule;
     if (!DuBianHaoGuiZe(con, ruleName, rule, lock)) return false;
     number = SenCenXinBianHao(con, rule, ruleName);

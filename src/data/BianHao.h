@@ -1,6 +1,8 @@
 // Voucher numbers: prefix, date part and running number, by the rule of the voucher kind.
 #pragma once
 #include <QString>
+#include <QVariant>
+#include <QVector>
 
 class TFbConnection;
 
@@ -25,10 +27,21 @@ void DecodeBhw(const QString& bhw, TBianHaoGuiZeInfo& rule);
 bool DuBianHaoGuiZe(TFbConnection& con, const QString& ruleName, TBianHaoGuiZeInfo& rule, bool lock = false);
 // The next number under `rule` for today; empty when the query fails.
 QString SenCenXinBianHao(TFbConnection& con, const TBianHaoGuiZeInfo& rule, const QString& ruleName);
+// The operator of a save, read with the number (see XinBianHao): `Name` is looked up as the
+// operator check does ("kdl = 1 and ygxm = name"); `Rows` gets "id, mm, qx" of each such operator.
+// `Read` is false when they could not be read with the number.
+struct TNumberingOperator {
+    QString Name;
+    QVector<QVector<QVariant>> Rows;
+    bool Read = false;
+};
+
 // The next number of `ruleName` for today in `number` (empty when it cannot be formed); false when
 // the rule cannot be read. `known` is the rule as read the last time (or empty): the rule as it
-// stands and the highest number under `known` come in one statement, and when the rule has changed
-// since, both are read again. `known` ends as read. `lock` locks the rule's row on the way, so that
-// programs numbering the same kind queue there (false also when another transaction holds it).
+// stands and the highest number under `known` come in one statement (with the operator's rows when
+// `op` is given), and when the rule has changed since, the number is looked up again under the
+// rule read. `known` ends as read. `lock` locks the rule's row on the way, so that programs
+// numbering the same kind queue there (false also when another transaction holds it). Without
+// an operator of that name nothing is numbered.
 bool XinBianHao(TFbConnection& con, const QString& ruleName, TBianHaoGuiZeInfo& known, QString& number,
-                bool lock = false);
+                bool lock = false, TNumberingOperator* op = nullptr);

@@ -156,10 +156,11 @@ private:
     bool DjOperation(int n, QString& reStr, const QVariant& tbSqlArr, TCommandInfo& cmd, const QString& stateTable,
                      const QString& lsh, const TDjBody& body, bool newNumber = false);
     // One run of it; `clash` receives the database failure of the body or the commit, `syncFailed`
-    // tells that the synchronisation failed unexpectedly (the write goes on all the same).
+    // tells that the synchronisation failed unexpectedly (the write goes on all the same). With
+    // `newNumber` the body checks the operator (with the number, in one statement).
     bool DjTransaction(int n, QString& reStr, const QString& stateTable, const QString& lsh, const TDjBody& body,
                        const QVariant& tbSqlArr, TCommandInfo& cmd, TDbError& clash, bool& atCommit, bool& syncFailed,
-                       bool snapshot);
+                       bool newNumber);
     // Lets `ms` pass with the window painting (input excluded).
     void WaitBetweenRuns(int ms);
 public:

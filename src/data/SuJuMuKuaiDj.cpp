@@ -74,7 +74,7 @@ const QString TDm1::kDjDengDai = QStringLiteral("其他电脑正在修改同一�
 
 bool TDm1::DjTransaction(int n, QString& reStr, const QString& stateTable, const QString& lsh, const TDjBody& body,
                          const QVariant& tbSqlArr, TCommandInfo& cmd, TDbError& clash, bool& atCommit, bool& syncFailed,
-                         bool snapshot)
+                         bool newNumber)
 {
     reStr.clear();
     fLastDjError = TDbError();
@@ -85,7 +85,7 @@ bool TDm1::DjTransaction(int n, QString& reStr, const QString& stateTable, const
     TTransactionGuard tr(db);
     TUser user = CurUser;
     // on a server a locked row is a clash at once: the waiting is done between runs
-    if (!tr.Begin(snapshot ? TFbConnection::TIsolation::Snapshot : TFbConnection::TIsolation::ReadCommitted,
+    if (!tr.Begin(newNumber ? TFbConnection::TIsolation::ReadCommitted : TFbConnection::TIsolation::Snapshot,
                   TFbConnection::TLockWait::NoWait)) {
         clash = db.LastDbError();
         const QString error = db.LastError();
@@ -97,7 +97,9 @@ bool TDm1::DjTransaction(int n, QString& reStr, const QString& stateTable, const
     }
     // the operator check reads inside the operation's transaction: no transaction of its own
     TDjState state;
-    if (stateTable.isEmpty()) {
+    if (newNumber) {
+        // the body reads the operator with the number
+    } else if (stateTable.isEmpty()) {
         if (!dmQuanXianYanZen(reStr, user, n)) {
             clash = db.LastDbError();
             return false;
@@ -179,7 +181,7 @@ bool TDm1::DjOperation(int n, QString& reStr, const QVariant& tbSqlArr, TCommand
             reStr = kFuWuQiDuanKai;
             return false;
         }
-        if (DjTransaction(n, reStr, stateTable, lsh, body, tbSqlArr, cmd, clash, atCommit, syncFailed, !newNumber)) break;
+        if (DjTransaction(n, reStr, stateTable, lsh, body, tbSqlArr, cmd, clash, atCommit, syncFailed, newNumber)) break;
         if (TakeLoss(clash, reStr)) {
             // nothing was committed: once more on the new attachment when it could be made at once
             if (!atCommit && !fServerLost && !ranAgainAfterLoss) {
@@ -222,10 +224,18 @@ bool TDm1::dmDjbcA(const QStringList& sqlArr, const QVariant& tbSqlArr, QString&
         // on a server, programs saving the same kind queue at the rule's row before they look
         // for the next number, instead of each inserting its voucher and clashing at the end
         QString djbh;
-        if (!XinBianHao(db, stName, fRulesRead[BhgzKey(stName)], djbh, db.Site().IsServer())) {
-            msg = db.LastDbError().Kind == TDbErrorKind::Conflict ? kDbFailed : QStringLiteral("取得编号规则失败！");
+        TUser user = CurUser;
+        TNumberingOperator op{user.Name};
+        if (!XinBianHao(db, stName, fRulesRead[BhgzKey(stName)], djbh, db.Site().IsServer(), &op)) {
+            const bool conflict = db.LastDbError().Kind == TDbErrorKind::Conflict;
+            // the operator is told what his check says first, as when it ran on its own
+            if (!conflict && !op.Read && !dmQuanXianYanZen(msg, user, n)) return false;
+            msg = conflict ? kDbFailed : QStringLiteral("取得编号规则失败！");
             return false;
         }
+        if (op.Read ? !YongHuYanZen(op.Rows, 0, user, msg) || !YouQuanXian(user, n, msg)
+                    : !dmQuanXianYanZen(msg, user, n))
+            return false;
         if (djbh.isEmpty()) {
             msg = QStringLiteral("取得新编号失败！");
             return false;

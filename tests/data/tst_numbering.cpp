@@ -19,6 +19,8 @@ private Q_SLOTS:
     void nextNumber_data();
     void nextNumber();
     void savesFollowARuleChange();
+    void saveChecksItsOperator_data();
+    void saveChecksItsOperator();
     void badTableGivesEmptyNumber_data();
     void badTableGivesEmptyNumber();
 };
@@ -124,6 +126,48 @@ void TstNumbering::savesFollowARuleChange()
         QVERIFY2(!lsh.isEmpty(), qPrintable(msg));
         QCOMPARE(number(lsh), expected[i]);
     }
+}
+
+void TstNumbering::saveChecksItsOperator_data()
+{
+    QTest::addColumn<QString>("change");     // made after a first save, before the second
+    QTest::addColumn<int>("right");
+    QTest::addColumn<QString>("expected");   // the second save's message; empty: saved
+    QTest::newRow("all well") << "" << 2 << "";
+    QTest::newRow("no rule row") << "delete from bhgz where stm = 'xsdzbst'" << 2 << "";
+    QTest::newRow("operator barred") << "update ygzl set kdl = 0" << 2 << "此用户不存在！";
+    QTest::newRow("operator renamed") << "update ygzl set ygxm = '张三'" << 2 << "此用户不存在！";
+    QTest::newRow("password set meanwhile") << "update ygzl set mm = 'e10adc3949ba59abbe56e057f20f883e'" << 2
+                                            << "用户密码错误！";
+    QTest::newRow("right taken away") << "update ygzl set qx = '11111111'" << 9 << "该操作需要：清除所有数据 权限";
+    QTest::newRow("no rule row, operator barred") << "delete from bhgz where stm = 'xsdzbst'; update ygzl set kdl = 0" << 2
+                                                  << "此用户不存在！";
+}
+
+// A new voucher's operator is read with its number: a refused operator saves nothing and takes no
+// number, whatever the rule.
+void TstNumbering::saveChecksItsOperator()
+{
+    QFETCH(QString, change);
+    QFETCH(int, right);
+    QFETCH(QString, expected);
+    TTestAccountSet zt;
+    QVERIFY(zt.IsValid());
+    QVERIFY(zt.Exec("insert into wldwzl(id, dwmc) values ('d1', '客户')"));
+    QVERIFY(zt.Exec("insert into spzl(id, spmc) values ('p1', '商品')"));
+    TVoucherDesk desk(zt.Dm());
+    desk.ReadBack = false;
+    desk.Right = right;
+    const QVector<TVLine> lines{{QStringLiteral("p1"), TFixed::FromInt(1), TFixed::FromInt(2)}};
+    QString msg;
+    QVERIFY2(!desk.Save(4, QStringLiteral("d1"), lines, &msg).isEmpty(), qPrintable(msg));
+    for (const QString& sql : change.split(u';', Qt::SkipEmptyParts)) QVERIFY(zt.Exec(sql.trimmed()));
+    const QString lsh = desk.Save(4, QStringLiteral("d1"), lines, &msg);
+    QCOMPARE(lsh.isEmpty() ? msg : QString(), expected);
+    QCOMPARE(zt.Scalar("select count(*) from xsdzb").toInt(), expected.isEmpty() ? 2 : 1);
+    if (!expected.isEmpty()) return;
+    const QString number = zt.Scalar("select djbh from xsdzb where lsh = " + QuotedStr(lsh)).toString();
+    QCOMPARE(number, change.isEmpty() ? QStringLiteral("XSD-2012040002") : QStringLiteral("No.20120428001"));
 }
 
 void TstNumbering::badTableGivesEmptyNumber_data()
