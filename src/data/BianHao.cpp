@@ -49,14 +49,12 @@ void DecodeBhw(const QString& bhw, TBianHaoGuiZeInfo& rule)
     rule.Sun = sun >= 0 && sun <= 6 ? sun : 4;
 }
 
-bool DuBianHaoGuiZe(TFbConnection& con, const QString& ruleName, TBianHaoGuiZeInfo& rule, bool lock)
+bool DuBianHaoGuiZe(TFbConnection& con, const QString& ruleName, TBianHaoGuiZeInfo& rule)
 {
-    const QString sql = QStringLiteral("select stm, qz, bhw from bhgz") + BhgzWhere(ruleName) +
-                        (lock ? QStringLiteral(" with lock") : QString());
+    const QString sql = QStringLiteral("select stm, qz, bhw from bhgz") + BhgzWhere(ruleName);
     QVector<QVector<QVariant>> rows;
     if (!con.Exec(sql, nullptr, &rows)) {
-        // a row locked by another transaction is no fault: the caller tries again
-        if (con.LastDbError().Kind != TDbErrorKind::Conflict) XieCuoWuRiZhi(con.LastError(), AppInfo.LogFile, kErrRule);
+        XieCuoWuRiZhi(con.LastError(), AppInfo.LogFile, kErrRule);
         return false;
     }
     RuleFromRow(rows, ruleName, rule);
@@ -184,7 +182,7 @@ namespace {
 // The statement of XinBianHao: one row (stm, qz, bhw, the highest number under `known` or null),
 // or with an operator that row for each operator of the name, followed by his id, mm and qx. The
 // rule is null unless bhgz has exactly one row for it.
-QString NumberingSql(const QString& ruleName, const TBianHaoGuiZeInfo& known, bool lock, bool op)
+QString NumberingSql(const QString& ruleName, const TBianHaoGuiZeInfo& known, bool op)
 {
     QString sql = QStringLiteral("execute block ");
     if (op) sql += QStringLiteral("(n type of column ygzl.ygxm = ?) ");
@@ -195,7 +193,7 @@ QString NumberingSql(const QString& ruleName, const TBianHaoGuiZeInfo& known, bo
         sql += QStringLiteral(", id type of column ygzl.id, mm type of column ygzl.mm, qx type of column ygzl.qx");
     sql += QStringLiteral(") as declare k integer = 0; begin "
                           "for select stm, qz, bhw from bhgz") +
-           BhgzWhere(ruleName) + (lock ? QStringLiteral(" with lock") : QString()) +
+           BhgzWhere(ruleName) +
            QStringLiteral(" into :stm, :qz, :bhw do k = k + 1; "
                           "if (k <> 1) then stm = null; ");
     if (!known.MinCen.isEmpty())
@@ -208,7 +206,7 @@ QString NumberingSql(const QString& ruleName, const TBianHaoGuiZeInfo& known, bo
 
 } // namespace
 
-bool XinBianHao(TFbConnection& con, const QString& ruleName, TBianHaoGuiZeInfo& known, QString& number, bool lock,
+bool XinBianHao(TFbConnection& con, const QString& ruleName, TBianHaoGuiZeInfo& known, QString& number,
                 TNumberingOperator* op)
 {
     number.clear();
@@ -218,11 +216,10 @@ bool XinBianHao(TFbConnection& con, const QString& ruleName, TBianHaoGuiZeInfo& 
     }
     if (!ValidRuleName(ruleName)) return true;
     // the rule as it stands, the highest number under the rule as it stood and the operator, in
-    // one statement; its text changes with the rule, the day and the flags only
+    // one statement; its text changes with the rule, the day and `op` only
     struct TBuilt {
         TBianHaoGuiZeInfo Known;
         QDate Day;
-        bool Lock = false;
         bool Op = false;
         QString Sql;
     };
@@ -230,8 +227,8 @@ bool XinBianHao(TFbConnection& con, const QString& ruleName, TBianHaoGuiZeInfo& 
     TBuilt& b = built[ruleName];
     const QDate today = TClock::Today();
     if (b.Sql.isEmpty() || b.Known.MinCen != known.MinCen || !SameRule(b.Known, known) || b.Day != today ||
-        b.Lock != lock || b.Op != bool(op))
-        b = TBuilt{known, today, lock, bool(op), NumberingSql(ruleName, known, lock, op)};
+        b.Op != bool(op))
+        b = TBuilt{known, today, bool(op), NumberingSql(ruleName, known, op)};
     const QString& sql = b.Sql;
     QVector<QVector<QVariant>> rows;
     if (con.Query(sql, op ? QVariantList{op->Name} : QVariantList{}, &rows)) {
@@ -254,11 +251,10 @@ bool XinBianHao(TFbConnection& con, const QString& ruleName, TBianHaoGuiZeInfo& 
         return true;
     }
     known = TBianHaoGuiZeInfo();
-    if (con.LastDbError().Kind == TDbErrorKind::Conflict) return false;   // the rule's row is locked
     XieCuoWuRiZhi(con.LastError() + QStringLiteral(" sql:") + sql, AppInfo.LogFile, kErrNumber);
     // after a failure: step by step
     TBianHaoGuiZeInfo rule;
-    if (!DuBianHaoGuiZe(con, ruleName, rule, lock)) return false;
+    if (!DuBianHaoGuiZe(con, ruleName, rule)) return false;
     number = SenCenXinBianHao(con, rule, ruleName);
     if (!number.isEmpty()) known = rule;
     return true;

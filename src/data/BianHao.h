@@ -22,9 +22,8 @@ QString BhgzKey(const QString& ruleName);
 QString BhgzWhere(const QString& ruleName);
 // Decodes the four digits of bhgz.bhw.
 void DecodeBhw(const QString& bhw, TBianHaoGuiZeInfo& rule);
-// Reads the rule of `ruleName` (the built-in "No." rule when bhgz has no single row for it);
-// `lock` locks the rule's row for the rest of the transaction.
-bool DuBianHaoGuiZe(TFbConnection& con, const QString& ruleName, TBianHaoGuiZeInfo& rule, bool lock = false);
+// Reads the rule of `ruleName` (the built-in "No." rule when bhgz has no single row for it).
+bool DuBianHaoGuiZe(TFbConnection& con, const QString& ruleName, TBianHaoGuiZeInfo& rule);
 // The next number under `rule` for today; empty when the query fails.
 QString SenCenXinBianHao(TFbConnection& con, const TBianHaoGuiZeInfo& rule, const QString& ruleName);
 // The operator of a save, read with the number (see XinBianHao): `Name` is looked up as the
@@ -40,8 +39,7 @@ struct TNumberingOperator {
 // the rule cannot be read. `known` is the rule as read the last time (or empty): the rule as it
 // stands and the highest number under `known` come in one statement (with the operator's rows when
 // `op` is given), and when the rule has changed since, the number is looked up again under the
-// rule read. `known` ends as read. `lock` locks the rule's row on the way, so that programs
-// numbering the same kind queue there (false also when another transaction holds it). Without
-// an operator of that name nothing is numbered.
+// rule read. `known` ends as read. Without an operator of that name nothing is numbered. Two
+// programs may form the same number at once: the unique key on djbh refuses the second voucher.
 bool XinBianHao(TFbConnection& con, const QString& ruleName, TBianHaoGuiZeInfo& known, QString& number,
-                bool lock = false, TNumberingOperator* op = nullptr);
+                TNumberingOperator* op = nullptr);

@@ -221,16 +221,15 @@ bool TDm1::dmDjbcA(const QStringList& sqlArr, const QVariant& tbSqlArr, QString&
     QVariant tb = tbSqlArr;   // read by the frame after the body put the serial number in
     const bool ok = DjOperation(n, reStr, tb, cmd, QString(), QString(), [&](TFbConnection& db, const TDjState&, QString& msg) {
         tb = tbSqlArr;   // a run again starts from the markers
-        // on a server, programs saving the same kind queue at the rule's row before they look
-        // for the next number, instead of each inserting its voucher and clashing at the end
+        // the operator is read with the number; a number another program takes meanwhile is
+        // refused by the unique key on djbh, and the save runs again
         QString djbh;
         TUser user = CurUser;
         TNumberingOperator op{user.Name};
-        if (!XinBianHao(db, stName, fRulesRead[BhgzKey(stName)], djbh, db.Site().IsServer(), &op)) {
-            const bool conflict = db.LastDbError().Kind == TDbErrorKind::Conflict;
+        if (!XinBianHao(db, stName, fRulesRead[BhgzKey(stName)], djbh, &op)) {
             // the operator is told what his check says first, as when it ran on its own
-            if (!conflict && !op.Read && !dmQuanXianYanZen(msg, user, n)) return false;
-            msg = conflict ? kDbFailed : QStringLiteral("取得编号规则失败！");
+            if (!op.Read && !dmQuanXianYanZen(msg, user, n)) return false;
+            msg = QStringLiteral("取得编号规则失败！");
             return false;
         }
         if (op.Read ? !YongHuYanZen(op.Rows, 0, user, msg) || !YouQuanXian(user, n, msg)

@@ -102,8 +102,8 @@ void TstNumbering::nextNumber()
     QCOMPARE(zt.Dm().dmGetNewBianHao(QStringLiteral("Xsdzbst")), expected);
 }
 
-// Saves read the rule with the highest number (on a server with the rule's row locked): a rule
-// changed between two saves, by this program or another, numbers the next voucher.
+// Saves read the rule with the highest number: a rule changed between two saves, by this program
+// or another, numbers the next voucher.
 void TstNumbering::savesFollowARuleChange()
 {
     TTestAccountSet zt;
