@@ -213,15 +213,16 @@ TCostState Opening(const QVector<QVariant>& v)   // qcs, qccbj, jj
     return OpeningCost(Fx(v.value(0)), v.value(1).isNull() ? nullptr : &qccbj, Fx(v.value(2)));
 }
 
-// The statement writing `n` rows' figures, each row found by its db_key (a null key writes
-// nothing). Its text depends on `n` only, so it is prepared once per attachment and then only
-// executed.
-QString CostUpdateBlock(int n)
+// The parameters and statements writing `n` rows' figures, each row found by its db_key (a null
+// key writes nothing), and those writing `n` products' value and cost price, each found by its id
+// (a null id writes nothing).
+constexpr int kRowWidth = 6;
+constexpr int kProductWidth = 3;
+
+void RowWrites(int n, QString& head, QString& body)
 {
-    QString head = QStringLiteral("execute block (");
-    QString body;
     for (int i = 0; i < n; ++i) {
-        if (i) head += u',';
+        if (!head.isEmpty()) head += u',';
         head += QStringLiteral("c%1 numeric(18,4) = ?, e%1 numeric(18,4) = ?, q%1 numeric(18,4) = ?, "
                                "j%1 numeric(18,4) = ?, p%1 numeric(18,4) = ?, k%1 char(8) character set octets = ?")
                     .arg(i);
@@ -229,48 +230,82 @@ QString CostUpdateBlock(int n)
                                " where rdb$db_key = :k%1;\n")
                     .arg(i);
     }
-    return head + QStringLiteral(") as begin\n") + body + QStringLiteral("end");
 }
 
-// The same for `n` products' value and cost price, each found by its id (a null id writes nothing).
-QString ProductUpdateBlock(int n)
+void ProductWrites(int n, QString& head, QString& body)
 {
-    QString head = QStringLiteral("execute block (");
-    QString body;
     for (int i = 0; i < n; ++i) {
-        if (i) head += u',';
-        head += QStringLiteral("v%1 numeric(18,4) = ?, p%1 numeric(18,4) = ?, i%1 type of column spzl.id = ?").arg(i);
-        body += QStringLiteral("update spzl set kcje = :v%1, cbj = :p%1 where id = :i%1;\n").arg(i);
+        if (!head.isEmpty()) head += u',';
+        head += QStringLiteral("v%1 numeric(18,4) = ?, b%1 numeric(18,4) = ?, i%1 type of column spzl.id = ?").arg(i);
+        body += QStringLiteral("update spzl set kcje = :v%1, cbj = :b%1 where id = :i%1;\n").arg(i);
     }
-    return head + QStringLiteral(") as begin\n") + body + QStringLiteral("end");
 }
 
-// Runs `count` writes of `width` parameters each (`fill(i, params)` appends write i's) in blocks of
-// 64, 32, …, 1 writes whose texts `blocks` holds: a handful of texts prepared once. The last block is
-// the smallest that holds the rest, filled up with writes of null parameters, which write nothing:
-// one statement, one round trip on a server, for up to 64 writes.
-bool RunBlocks(TFbConnection& con, const QVector<QString>& blocks, int count, int width,
-               const std::function<void(int, QVariantList&)>& fill, QString& error)
+// The statement writing `rows` rows and then `products` products. Its text depends on the two
+// numbers only, so it is prepared once per attachment and then only executed.
+QString CostBlock(int rows, int products)
 {
-    const int largest = int(blocks.size()) - 1;
-    for (int first = 0; first < count;) {
+    QString head, body;
+    RowWrites(rows, head, body);
+    ProductWrites(products, head, body);
+    return QStringLiteral("execute block (") + head + QStringLiteral(") as begin\n") + body + QStringLiteral("end");
+}
+
+// Writes `rowCount` rows (`row(i, params)` appends row i's parameters) and `productCount` products
+// (`product(i, params)`) in blocks of 64, 32, …, 1 writes: a handful of texts, prepared once. The
+// last block of rows is the smallest that holds the rest and carries the products as well when
+// they fit in a block: filled up with writes of null parameters, which write nothing, it is one
+// statement, one round trip on a server, for up to 64 rows and 64 products.
+bool RunBlocks(TFbConnection& con, int rowCount, const std::function<void(int, QVariantList&)>& row, int productCount,
+               const std::function<void(int, QVariantList&)>& product, QString& error)
+{
+    constexpr int kLargest = 6;   // 64 writes of each: a statement holds at most 256 table contexts
+    thread_local QHash<QPair<int, int>, QString> texts;
+    const auto text = [](int rows, int products) -> const QString& {
+        QString& t = texts[{rows, products}];
+        if (t.isEmpty()) t = CostBlock(rows, products);
+        return t;
+    };
+    // the smallest block that holds `left` writes, at most 64
+    const auto blockFor = [](int left) {
         int size = 0;
-        while (size < largest && (1 << size) < count - first) ++size;
-        const int n = 1 << size;
-        QVariantList params;
-        params.reserve(width * n);
-        for (int i = first; i < first + n; ++i) {
+        while (size < kLargest && (1 << size) < left) ++size;
+        return 1 << size;
+    };
+    const auto fill = [](QVariantList& params, int from, int n, int count, int width,
+                         const std::function<void(int, QVariantList&)>& one) {
+        for (int i = from; i < from + n; ++i) {
             if (i < count) {
-                fill(i, params);
+                one(i, params);
             } else {
                 for (int k = 0; k < width; ++k) params << QVariant();
             }
         }
-        if (!con.ExecParams(blocks[size], params)) {
-            error = con.LastError() + QStringLiteral(" sql:") + blocks[size].left(300);
+    };
+    const bool together = productCount <= (1 << kLargest);
+    int productsLeft = productCount;
+    for (int first = 0; first < rowCount || productsLeft > 0;) {
+        int rows = first < rowCount ? blockFor(rowCount - first) : 0;
+        const bool last = first + rows >= rowCount;
+        int products = 0;
+        if (last && together && productsLeft > 0) {
+            // the last rows and the products, padded to one size
+            products = qMax(rows, blockFor(productsLeft));
+            rows = rows ? products : 0;
+        }
+        if (rows == 0 && products == 0) products = blockFor(productsLeft);   // products on their own
+        QVariantList params;
+        params.reserve(kRowWidth * rows + kProductWidth * products);
+        fill(params, first, rows, rowCount, kRowWidth, row);
+        const int productFirst = productCount - productsLeft;
+        fill(params, productFirst, products, productCount, kProductWidth, product);
+        const QString& sql = text(rows, products);
+        if (!con.ExecParams(sql, params)) {
+            error = con.LastError() + QStringLiteral(" sql:") + sql.left(300);
             return false;
         }
-        first += n;
+        first += rows;
+        productsLeft = qMax(0, productsLeft - products);
     }
     return true;
 }
@@ -283,17 +318,6 @@ bool RunBlocks(TFbConnection& con, const QVector<QString>& blocks, int count, in
 bool WriteCosts(TFbConnection& con, const QVector<TCostRow>& rows, const QHash<QString, TCostState>& states,
                 const QHash<QString, TCostProduct>* stored, QString& error)
 {
-    constexpr int kSizes = 7;   // 64 writes at most: a statement holds at most 256 table contexts
-    static const QVector<QString> rowBlocks = [] {
-        QVector<QString> b;
-        for (int i = 0; i < kSizes; ++i) b << CostUpdateBlock(1 << i);
-        return b;
-    }();
-    static const QVector<QString> productBlocks = [] {
-        QVector<QString> b;
-        for (int i = 0; i < kSizes; ++i) b << ProductUpdateBlock(1 << i);
-        return b;
-    }();
     const auto fx = [](TFixed v) { return QVariant::fromValue(v); };
     QVector<int> changed;
     for (int i = 0; i < rows.size(); ++i)
@@ -308,7 +332,6 @@ bool WriteCosts(TFbConnection& con, const QVector<TCostRow>& rows, const QHash<Q
         const TCostRow& r = rows[changed[i]];
         params << fx(r.NewCbj) << fx(r.NewCbje) << fx(r.NewJcsl) << fx(r.NewJcje) << fx(r.NewJccbj) << r.Key;
     };
-    if (!RunBlocks(con, rowBlocks, int(changed.size()), 6, row, error)) return false;
     QVector<QHash<QString, TCostState>::const_iterator> products;
     for (auto it = states.begin(); it != states.end(); ++it) {
         if (stored) {
@@ -320,7 +343,7 @@ bool WriteCosts(TFbConnection& con, const QVector<TCostRow>& rows, const QHash<Q
     const auto product = [&](int i, QVariantList& params) {
         params << fx(products[i]->V) << fx(products[i]->P) << products[i].key();
     };
-    return RunBlocks(con, productBlocks, int(products.size()), 3, product, error);
+    return RunBlocks(con, int(changed.size()), row, int(products.size()), product, error);
 }
 
 }   // namespace

@@ -10,6 +10,7 @@
 #include "core/Helpers.h"
 #include "core/SqlText.h"
 #include "data/FbConnection.h"
+#include "data/LedgerCheck.h"
 #include "data/Posting.h"
 #include "data/SuJuMuKuai.h"
 
@@ -43,6 +44,8 @@ private Q_SLOTS:
     void missingRightRefused();
     void effectFailingHalfWayChangesNothing();
     void postingStatementsDoNotGrowWithLines();
+    void costWritesAcrossBlocks_data();
+    void costWritesAcrossBlocks();
     void settlementChecks_data();
     void settlementChecks();
     void settlementRoundTrip();
@@ -529,6 +532,51 @@ void TstPosting::postingStatementsDoNotGrowWithLines()
     QCOMPARE(calls[7], calls[5]);
     QVERIFY2(calls[4] <= 10 && calls[5] <= 10, qPrintable(QString::number(calls[4]) + u' ' + QString::number(calls[5])));
     QVERIFY(ReadLines(AppInfo.LogFile).isEmpty());
+}
+
+void TstPosting::costWritesAcrossBlocks_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("products");   // line j is of product j % products
+    QTest::newRow("one line") << 1 << 1;
+    QTest::newRow("a full block") << 64 << 64;
+    QTest::newRow("one more than a block") << 65 << 65;
+    QTest::newRow("many lines, few products") << 130 << 10;
+}
+
+// The costs of a voucher's rows and its products go in blocks of up to 64 writes of each, padded
+// with writes of nothing: every row and every product gets its figures, on the audit of a purchase
+// and of a sale and on their un-audit.
+void TstPosting::costWritesAcrossBlocks()
+{
+    QFETCH(int, lines);
+    QFETCH(int, products);
+    for (int i = 0; i < products; ++i)
+        QVERIFY(fZt->Exec(QStringLiteral("insert into spzl(id, spmc, jj, kcs, qcs, qccbj) values ('Q%1', 'Q%1', 8, 100, 100, %2)")
+                              .arg(i)
+                              .arg(i % 7 + 1)));
+    QVector<TVLine> bought, sold;
+    for (int j = 0; j < lines; ++j) {
+        const QString id = QStringLiteral("Q%1").arg(j % products);
+        bought.append({id, F("3"), TFixed::FromInt(3 + j % 5)});
+        sold.append({id, F("2"), F("20")});
+    }
+    QString msg;
+    const QString purchase = fDesk->Save(1, "C1", bought, &msg);
+    QVERIFY2(!purchase.isEmpty() && fDesk->Audit(1, purchase, true, &msg), qPrintable(msg));
+    const QString sale = fDesk->Save(4, "C1", sold, &msg);
+    QVERIFY2(!sale.isEmpty() && fDesk->Audit(4, sale, true, &msg), qPrintable(msg));
+    TLedgerReport report = CheckLedger(fZt->Db());
+    QVERIFY2(report.Ok(), qPrintable(report.Text()));
+    QCOMPARE(fZt->Scalar("select count(*) from spcrkjl where cbj is null or cbje is null or jccbj is null").toInt(), 0);
+    QVERIFY(fDesk->Audit(4, sale, false, &msg));
+    QVERIFY(fDesk->Audit(1, purchase, false, &msg));
+    report = CheckLedger(fZt->Db());
+    QVERIFY2(report.Ok(), qPrintable(report.Text()));
+    for (const QVariantList& r : fZt->Rows("select id, kcje, cbj, qccbj from spzl where id starting with 'Q'"))
+        QCOMPARE(r.value(0).toString() + u' ' + r.value(1).value<TFixed>().ToSql() + u' ' + r.value(2).value<TFixed>().ToSql(),
+                 r.value(0).toString() + u' ' + (r.value(3).value<TFixed>() * F("100")).ToSql() + u' ' +
+                     r.value(3).value<TFixed>().ToSql());
 }
 
 void TstPosting::settlementChecks_data()
