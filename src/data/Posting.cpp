@@ -11,6 +11,8 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <cstdio>
+
 namespace {
 
 std::function<void()> gSettleReadHook;
@@ -699,5 +701,11 @@ QString XinLsh(const QDateTime& now)
     QDateTime t = now;
     if (last.isValid() && t <= last) t = last.addMSecs(1);
     last = t;
-    return t.toString(QStringLiteral("yyyyMMddhhmmsszzz"));
+    // yyyyMMddhhmmsszzz, without parsing a format on every save
+    const QDate d = t.date();
+    const QTime c = t.time();
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d%02d%03d", d.year(), d.month(), d.day(), c.hour(), c.minute(),
+                  c.second(), c.msec());
+    return QString::fromLatin1(text);
 }

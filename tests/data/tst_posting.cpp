@@ -716,6 +716,9 @@ void TstPosting::lsh()
     QVERIFY(!a.isEmpty() && !b.isEmpty() && a != b);
     // the clock going back does not go back
     QVERIFY(XinLsh(QDateTime(QDate(2011, 1, 1), QTime(0, 0))) > b);
+    // year to milliseconds, each part of its full width
+    QCOMPARE(XinLsh(QDateTime(QDate(2099, 1, 2), QTime(3, 4, 5, 7))), QStringLiteral("20990102030405007"));
+    QCOMPARE(XinLsh(QDateTime(QDate(2098, 1, 1), QTime(0, 0))), QStringLiteral("20990102030405008"));
 }
 
 QTEST_MAIN(TstPosting)
