@@ -66,6 +66,13 @@ void HuoQuZiWenJianJia(const QString& path, QStringList& list)
     for (const QString& n : names) list << base + u'/' + n;
 }
 
+bool AllDigits(QStringView text)
+{
+    for (const QChar c : text)
+        if (c < u'0' || c > u'9') return false;
+    return true;
+}
+
 QString MD5Str(const QString& text)
 {
     return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());

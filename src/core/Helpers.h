@@ -5,6 +5,9 @@
 
 class TFixed;
 
+// Whether every character of `text` is one of 0–9 (true for an empty text).
+bool AllDigits(QStringView text);
+
 QStringList FenGeZiFuCuan(const QString& text, const QString& delimiter);
 QString ChongFuZiFuCuan(const QString& text, int n);
 // n decimals; a value above 1 with a pattern containing ',' is grouped by thousands.

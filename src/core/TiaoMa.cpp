@@ -1,17 +1,8 @@
 #include "core/TiaoMa.h"
 
+#include "core/Helpers.h"
+
 namespace TiaoMa {
-
-namespace {
-
-bool AllDigits(QStringView code)
-{
-    for (QChar c : code)
-        if (c < u'0' || c > u'9') return false;
-    return true;
-}
-
-}   // namespace
 
 TKind Kind(QStringView code)
 {

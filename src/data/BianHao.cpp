@@ -2,6 +2,7 @@
 
 #include "core/AppInfo.h"
 #include "core/Clock.h"
+#include "core/Helpers.h"
 #include "core/Log.h"
 #include "data/DanJuKind.h"
 #include "data/DbError.h"
@@ -135,14 +136,9 @@ QString NextNumber(TFbConnection& con, const TBianHaoGuiZeInfo& rule, const QStr
     const int first = FirstLength(rule);
     qint64 allNines = 9;
     for (int i = 1; i < first; ++i) allNines = allNines * 10 + 9;
-    const auto digits = [&](const QString& number) {
-        for (qsizetype i = p; i < number.size(); ++i)
-            if (number.at(i) < u'0' || number.at(i) > u'9') return false;
-        return true;
-    };
     for (int len = first; len <= 18; ++len, allNines = allNines * 10 + 9) {
         QString found;
-        if (len == first && firstHighest && digits(*firstHighest)) {
+        if (len == first && firstHighest && AllDigits(QStringView(*firstHighest).mid(p))) {
             found = *firstHighest;
         } else {
             const QString sql = HighestSql(ruleName, rule, prefix, len);

@@ -1,5 +1,6 @@
 #include "report/TiaoMaTu.h"
 
+#include "core/Helpers.h"
 #include "core/TiaoMa.h"
 
 #include <zint.h>
@@ -14,13 +15,6 @@ struct TSymbolDeleter {
 using TSymbol = std::unique_ptr<zint_symbol, TSymbolDeleter>;
 
 constexpr float kScale = 2;   // 4 pixels a module: bars stay even when the picture is scaled
-
-bool AllDigits(const QString& s)
-{
-    for (const QChar c : s)
-        if (c < u'0' || c > u'9') return false;
-    return !s.isEmpty();
-}
 
 // The lengths the kind takes (without and with its check digit); zint checks a given check digit.
 bool LengthFits(TBarcodeKind kind, const QString& code)
