@@ -1,6 +1,5 @@
 #include "basicdata/FenLeiShu.h"
 
-#include "core/Clock.h"
 #include "core/Dialogs.h"
 #include "data/SuJuMuKuai.h"
 #include "data/ClientDataSet.h"
@@ -124,7 +123,7 @@ QStringList SubtreeCodes(const QTreeWidgetItem* node)
 
 QString NewCode()
 {
-    return XinLsh(TClock::Now());
+    return XinLsh();
 }
 
 TNewFenLei NewFenLei(const QString& flTb, const QString& lbmc, const QString& parentCode, int level)

@@ -7,7 +7,6 @@
 #include "core/Fixed.h"
 #include "data/Posting.h"
 #include "core/SqlText.h"
-#include "core/Clock.h"
 #include "core/Operator.h"
 #include "core/QuanXian.h"
 #include "core/TiaoMa.h"
@@ -267,7 +266,7 @@ QStringList TFrmSangPinZiLiaoXinXi::SetSaveSql()
 {
     const QString q = QStringLiteral(", ");
     if (DanJuXianShiFangShi == kFangShiTianJia || DanJuXianShiFangShi == kFangShiFuZhiTianJia) {
-        SavedID = XinLsh(TClock::Now());
+        SavedID = XinLsh();
         return {
             QStringLiteral("insert into spzl(Id, spmc, xhgg, dw, jj, sj, bz, lbbh, jm, qccbj, tm) values (") +
             QuotedStr(SavedID) + q + QuotedStr(edtSpmc->text()) + q + QuotedStr(edtXhgg->text()) + q +

@@ -1,6 +1,5 @@
 #include "basicdata/WangLaiDanWei.h"
 
-#include "core/Clock.h"
 #include "core/Dialogs.h"
 #include "data/ClientDataSet.h"
 #include "data/Posting.h"
@@ -96,7 +95,7 @@ QStringList TFrmWangLaiDanWeiXinXi::SetSaveSql()
                                                  {"lxr", edtLxr},   {"lxdh", edtLxdh}, {"cz", edtCz}, {"lxdz", edtLxdz},
                                                  {"dzyx", edtDzyx}, {"bz", edtBz}};
     if (DanJuXianShiFangShi == kFangShiTianJia || DanJuXianShiFangShi == kFangShiFuZhiTianJia) {
-        SavedID = XinLsh(TClock::Now());
+        SavedID = XinLsh();
         QStringList values{QuotedStr(SavedID)};
         for (const auto& c : cols) values << QuotedStr(c.second->text());
         values << lbbh << QuotedStr(edtJm->text());

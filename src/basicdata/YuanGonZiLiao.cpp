@@ -159,7 +159,7 @@ QStringList TFrmYuanGonZiLiaoXinXi::SetSaveSql()
         {QStringLiteral("dzyj"), QuotedStr(edtDzyj->text())},   {QStringLiteral("bz"), QuotedStr(edtBz->text())},
         {QStringLiteral("lbbh"), lbbh},                         {QStringLiteral("jm"), QuotedStr(edtJm->text())}};
     if (DanJuXianShiFangShi == kFangShiTianJia || DanJuXianShiFangShi == kFangShiFuZhiTianJia) {
-        SavedID = XinLsh(TClock::Now());
+        SavedID = XinLsh();
         QStringList values{QuotedStr(SavedID)};
         for (const auto& c : cols) values << c.second;
         return {QStringLiteral("insert into ygzl(Id, ygxm, xb, csrq, rqrq, sfzh, sjhm, dzyj, bz, lbbh, jm) values (") +

@@ -1,6 +1,7 @@
 #include "data/Posting.h"
 
 #include "core/AppInfo.h"
+#include "core/Clock.h"
 #include "core/Log.h"
 #include "data/Cost.h"
 #include "data/DanJuKind.h"
@@ -12,6 +13,7 @@
 #include <QDateTime>
 
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -697,15 +699,25 @@ QString DjShenHeZhuBiaoLie(const QString& table)
 
 QString XinLsh(const QDateTime& now)
 {
-    static QDateTime last;
-    QDateTime t = now;
-    if (last.isValid() && t <= last) t = last.addMSecs(1);
+    return XinLsh(TClock::LocalMSecs(now));
+}
+
+QString XinLsh(qint64 localMSecs)
+{
+    // compared on the local clock: the text grows with it
+    static qint64 last = std::numeric_limits<qint64>::min();
+    const qint64 t = localMSecs > last ? localMSecs : last + 1;
     last = t;
     // yyyyMMddhhmmsszzz, without parsing a format on every save
-    const QDate d = t.date();
-    const QTime c = t.time();
+    const QDate d = TClock::LocalDate(t);
+    const QTime c = TClock::LocalTime(t);
     char text[40];
     std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d%02d%03d", d.year(), d.month(), d.day(), c.hour(), c.minute(),
                   c.second(), c.msec());
     return QString::fromLatin1(text);
+}
+
+QString XinLsh()
+{
+    return XinLsh(TClock::LocalMSecs());
 }

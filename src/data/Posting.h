@@ -51,3 +51,7 @@ QString DjShenHeZhuBiaoLie(const QString& table);
 // A new voucher serial number "yyyyMMddhhmmsszzz" from `now`, strictly greater than every one
 // this program gave before (a millisecond later than the last when the clock has not moved on).
 QString XinLsh(const QDateTime& now);
+// The same from the local clock counted as TClock::LocalMSecs counts it.
+QString XinLsh(qint64 localMSecs);
+// The same from the program's clock now.
+QString XinLsh();

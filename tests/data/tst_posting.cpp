@@ -719,6 +719,31 @@ void TstPosting::lsh()
     // year to milliseconds, each part of its full width
     QCOMPARE(XinLsh(QDateTime(QDate(2099, 1, 2), QTime(3, 4, 5, 7))), QStringLiteral("20990102030405007"));
     QCOMPARE(XinLsh(QDateTime(QDate(2098, 1, 1), QTime(0, 0))), QStringLiteral("20990102030405008"));
+    // the local clock as a count of milliseconds, both ways, before 1970 too
+    for (const QDateTime& t : {QDateTime(QDate(1969, 12, 31), QTime(23, 59, 59, 999)), QDateTime(QDate(1970, 1, 1), QTime(0, 0)),
+                               QDateTime(QDate(2024, 2, 29), QTime(12, 34, 56, 789))}) {
+        const qint64 n = TClock::LocalMSecs(t);
+        QCOMPARE(TClock::LocalDate(n), t.date());
+        QCOMPARE(TClock::LocalTime(n), t.time());
+    }
+    QCOMPARE(TClock::LocalMSecs(QDateTime(QDate(1970, 1, 2), QTime(0, 0, 0, 1))), qint64(86400001));
+    // the real clock read the cheap way agrees with the local time read in full, in a zone away
+    // from UTC (a zone string that needs no zone files), once the last second's offset is gone
+    TClock::Reset();
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "CST-8");
+    QTest::qWait(1100);
+    const auto restore = qScopeGuard([&] { zone.isNull() ? qunsetenv("TZ") : qputenv("TZ", zone); });
+    QCOMPARE(QDateTime::currentDateTime().offsetFromUtc(), 8 * 3600);
+    for (int i = 0; i < 3; ++i) {
+        const QDateTime before = QDateTime::currentDateTime();
+        const qint64 n = TClock::LocalMSecs();
+        const QDate today = TClock::Today();
+        const QDateTime after = QDateTime::currentDateTime();
+        QVERIFY(n >= TClock::LocalMSecs(before) && n <= TClock::LocalMSecs(after));
+        QVERIFY(today == before.date() || today == after.date());
+        QTest::qWait(400);
+    }
 }
 
 QTEST_MAIN(TstPosting)
