@@ -176,28 +176,22 @@ QString SenCenXinBianHao(TFbConnection& con, const TBianHaoGuiZeInfo& rule, cons
 namespace {
 
 // The statement of XinBianHao: one row (stm, qz, bhw, the highest number under `known` or null),
-// or with an operator that row for each operator of the name, followed by his id, mm and qx. The
-// rule is null unless bhgz has exactly one row for it.
+// or with an operator that row for each operator of the name, followed by his id, mm and qx (one
+// row with a null id when there is none). The rule is null unless bhgz has exactly one row for it.
+// A plain select: a block would take longer to run.
 QString NumberingSql(const QString& ruleName, const TBianHaoGuiZeInfo& known, bool op)
 {
-    QString sql = QStringLiteral("execute block ");
-    if (op) sql += QStringLiteral("(n type of column ygzl.ygxm = ?) ");
-    sql += QStringLiteral("returns (stm type of column bhgz.stm, qz type of column bhgz.qz, bhw type of column bhgz.bhw, "
-                          "top type of column ") +
-           NumbersTable(ruleName) + QStringLiteral(".djbh");
-    if (op)
-        sql += QStringLiteral(", id type of column ygzl.id, mm type of column ygzl.mm, qx type of column ygzl.qx");
-    sql += QStringLiteral(") as declare k integer = 0; begin "
-                          "for select stm, qz, bhw from bhgz") +
-           BhgzWhere(ruleName) +
-           QStringLiteral(" into :stm, :qz, :bhw do k = k + 1; "
-                          "if (k <> 1) then stm = null; ");
-    if (!known.MinCen.isEmpty())
-        sql += QStringLiteral("top = (") + HighestSql(ruleName, known, TodaysPrefix(known), FirstLength(known), false) +
-               QStringLiteral("); ");
+    QString sql = QStringLiteral("select b.stm, b.qz, b.bhw, ");
+    sql += known.MinCen.isEmpty()
+               ? QStringLiteral("cast(null as varchar(1))")
+               : u'(' + HighestSql(ruleName, known, TodaysPrefix(known), FirstLength(known), false) + u')';
+    if (op) sql += QStringLiteral(", u.id, u.mm, u.qx");
+    sql += QStringLiteral(" from (select iif(count(*) = 1, max(stm), null) as stm, max(qz) as qz, max(bhw) as bhw "
+                          "from bhgz") +
+           BhgzWhere(ruleName) + QStringLiteral(") b");
     // the operator as his check reads him (kYongHuLie, kYongHuTiaoJian)
-    if (op) sql += QStringLiteral("for select u.id, u.mm, u.qx from ygzl u where u.kdl = 1 and u.ygxm = :n into :id, :mm, :qx do ");
-    return sql + QStringLiteral("suspend; end");
+    if (op) sql += QStringLiteral(" left join ygzl u on u.kdl = 1 and u.ygxm = ?");
+    return sql;
 }
 
 } // namespace
@@ -230,8 +224,9 @@ bool XinBianHao(TFbConnection& con, const QString& ruleName, TBianHaoGuiZeInfo& 
     if (con.Query(sql, op ? QVariantList{op->Name} : QVariantList{}, &rows)) {
         if (op) {
             op->Read = true;
-            for (const auto& row : std::as_const(rows)) op->Rows.append(row.mid(4));
-            if (rows.isEmpty()) return true;   // no such operator: his check says so
+            for (const auto& row : std::as_const(rows))
+                if (!row.value(4).isNull()) op->Rows.append(row.mid(4));
+            if (op->Rows.isEmpty()) return true;   // no such operator: his check says so
         }
         TBianHaoGuiZeInfo now;
         RuleFromRow({rows.value(0)}, ruleName, now);

@@ -5,7 +5,6 @@
 #include "core/AppInfo.h"
 #include "core/Operator.h"
 #include "core/CommandList.h"
-#include "core/Clock.h"
 #include "core/Log.h"
 #include "core/WaitHooks.h"
 #include "data/BianHao.h"
@@ -56,6 +55,31 @@ bool RunAllLogged(TFbConnection& db, const QStringList& sqls, qint64 errNo, QStr
     reStr = db.LastError();
     XieCuoWuRiZhi(db.LastError() + QStringLiteral(" sql: ") + sqls.value(failed), AppInfo.LogFile, errNo);
     return false;
+}
+
+// The statement with the voucher's number and serial number in place of their markers, in one
+// pass over its text.
+QString WithMarkers(const QString& statement, const QString& djbh, const QString& lsh)
+{
+    const QString text = statement.trimmed();
+    const QChar* p = text.constData();
+    const qsizetype n = text.size();
+    QString out;
+    qsizetype from = 0;
+    for (qsizetype at = 0; at + 1 < n; ++at) {
+        if (p[at] != u'|' || p[at + 1] != u'|') continue;
+        const QStringView rest(p + at, n - at);
+        const bool number = rest.startsWith(kMarkDjbh);
+        if (!number && !rest.startsWith(kMarkLsh)) continue;
+        if (out.isEmpty()) out.reserve(n + 32);
+        out.append(p + from, at - from);
+        out += number ? djbh : lsh;
+        at += (number ? kMarkDjbh.size() : kMarkLsh.size()) - 1;
+        from = at + 1;
+    }
+    if (from == 0) return text;
+    out.append(p + from, n - from);
+    return out;
 }
 
 } // namespace
@@ -239,13 +263,13 @@ bool TDm1::dmDjbcA(const QStringList& sqlArr, const QVariant& tbSqlArr, QString&
             msg = QStringLiteral("取得新编号失败！");
             return false;
         }
-        newLsh = XinLsh(TClock::Now());
+        newLsh = XinLsh();
         // the markers stand inside quoted text: the quoted number without its outer quotes
         const QString quoted = QuotedStr(djbh);
         const QString djbhText = quoted.mid(1, quoted.size() - 2);
         QStringList sqls;
-        for (const QString& statement : sqlArr)
-            sqls.append(statement.trimmed().replace(kMarkDjbh, djbhText).replace(kMarkLsh, newLsh));
+        sqls.reserve(sqlArr.size());
+        for (const QString& statement : sqlArr) sqls.append(WithMarkers(statement, djbhText, newLsh));
         if (!RunAllLogged(db, sqls, kErrSave, msg)) return false;
         if (tb.metaType().id() == QMetaType::QStringList) {
             QStringList sqls = tb.toStringList();
