@@ -263,26 +263,27 @@ void PrintRates(const TResult& r)
                 ours / floor);
 }
 
-// `count` old audited vouchers of five lines each, with their stock record rows (costed at the
-// products' cost price 8 throughout), written by the server in one block.
+// `count` old audited vouchers of five lines each, each with its own audit order as an audit gives
+// it, with their stock record rows (costed at the products' cost price 8 throughout), written by
+// the server in one block.
 bool FillHistory(TFbConnection& db, int count)
 {
     return Run(db, QStringLiteral(
         "execute block as "
         "declare i integer = 0; declare j integer; declare l varchar(30); declare p varchar(30); declare c varchar(30); "
-        "declare d date; declare n varchar(30); "
+        "declare d date; declare n varchar(30); declare s bigint; "
         "begin "
         "  while (i < %1) do begin "
         "    l = 'H' || lpad(i, 16, '0'); c = 'C' || mod(i, %2); d = dateadd(-mod(i, 4000) day to date '2011-12-31'); "
-        "    n = 'XSD-H' || lpad(i, 9, '0'); "
-        "    insert into xsdzb(lsh, djbh, wldwid, jsrid, djje, ywrq, lrsj, lryid, djlx, ysh, shrid) "
-        "      values (:l, :n, :c, '001', 50, :d, current_timestamp, '001', 4, 1, '001'); "
+        "    n = 'XSD-H' || lpad(i, 9, '0'); s = gen_id(gen_shxh, 1); "
+        "    insert into xsdzb(lsh, djbh, wldwid, jsrid, djje, ywrq, lrsj, lryid, djlx, ysh, shrid, shxh) "
+        "      values (:l, :n, :c, '001', 50, :d, current_timestamp, '001', 4, 1, '001', :s); "
         "    j = 1; "
         "    while (j <= %3) do begin "
         "      p = 'P' || mod(i * %3 + j, %4); "
         "      insert into xsdcb(lsh, xh, spid, dj, sl, je) values (:l, :j, :p, 10, 1, 10); "
-        "      insert into spcrkjl(spid, djlsh, djbh, ywrq, djlx, bds, dj, je, jsrid, wldwid, xh, cbj, cbje, jcsl, jcje, jccbj) "
-        "        values (:p, :l, :n, :d, 4, -1, 10, -10, '001', :c, :j, 8, -8, 999999, 7999992, 8); "
+        "      insert into spcrkjl(spid, djlsh, djbh, ywrq, djlx, bds, dj, je, jsrid, wldwid, xh, shxh, cbj, cbje, jcsl, jcje, jccbj) "
+        "        values (:p, :l, :n, :d, 4, -1, 10, -10, '001', :c, :j, :s, 8, -8, 999999, 7999992, 8); "
         "      j = j + 1; "
         "    end "
         "    i = i + 1; "
