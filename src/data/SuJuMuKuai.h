@@ -139,6 +139,19 @@ private:
         int Rows = 0;
         int Yx = 0;
         int Ysh = 0;
+        bool Changed = false;        // the TDjChange was made (with the state read)
+        QVector<QVariant> Returned;  // then its row's columns asked for
+    };
+    // A change of a valid voucher's audit state, made by the statement that reads the state when the
+    // state allows it (a round trip less): `Set` ("col = value, …", parameters :p0, :p1, … typed
+    // by the columns `ParamColumns` and given in `Params`) applies when yx = 1 and ysh is not `Ysh`
+    // (the state asked for); `Returning` names the changed row's columns that come back.
+    struct TDjChange {
+        QString Set;
+        QStringList ParamColumns;
+        QVariantList Params;
+        int Ysh = 0;
+        QString Returning;
     };
     static bool Exists(const TDjState& state, QString& reStr);   // "此单据不存在！" unless one row
     using TDjBody = std::function<bool(TFbConnection& db, const TDjState& state, QString& reStr)>;
@@ -153,14 +166,17 @@ private:
     // included, in a snapshot, so that a row another client changed meanwhile is a conflict, never
     // a lost sum. A run that lost the server before its commit runs once more when the attachment
     // could be made again at once.
+    // With `change` the state query makes that change where the state allows it (TDjState::Changed).
     bool DjOperation(int n, QString& reStr, const QVariant& tbSqlArr, TCommandInfo& cmd, const QString& stateTable,
-                     const QString& lsh, const TDjBody& body, bool newNumber = false);
+                     const QString& lsh, const TDjBody& body, bool newNumber = false, const TDjChange* change = nullptr);
     // One run of it; `clash` receives the database failure of the body or the commit, `syncFailed`
     // tells that the synchronisation failed unexpectedly (the write goes on all the same). With
     // `newNumber` the body checks the operator (with the number, in one statement).
     bool DjTransaction(int n, QString& reStr, const QString& stateTable, const QString& lsh, const TDjBody& body,
                        const QVariant& tbSqlArr, TCommandInfo& cmd, TDbError& clash, bool& atCommit, bool& syncFailed,
-                       bool newNumber);
+                       bool newNumber, const TDjChange* change);
+    // The statement that reads a voucher's state and makes `change` (see TDjChange).
+    static QString ChangeBlock(const QString& table, const TDjChange& change);
     // Lets `ms` pass with the window painting (input excluded).
     void WaitBetweenRuns(int ms);
 public:

@@ -84,6 +84,40 @@ QString WithMarkers(const QString& statement, const QString& djbh, const QString
 
 } // namespace
 
+// The statement of a TDjChange on `table`: the voucher's state read, the change made when the state
+// allows it, then for each operator of the name (kYongHuLie, kYongHuTiaoJian) a row of the state,
+// his id, mm and qx, whether the change was made, and the changed row's columns asked for. Its text
+// depends on the table and the change only.
+QString TDm1::ChangeBlock(const QString& table, const TDjChange& c)
+{
+    const auto typed = [&](const QString& column) -> QString {
+        return QStringLiteral(" type of column ") + table + u'.' + column;
+    };
+    QString head = QStringLiteral("execute block (l") + typed(QStringLiteral("lsh")) +
+                   QStringLiteral(" = ?, n type of column ygzl.ygxm = ?");
+    for (int i = 0; i < c.ParamColumns.size(); ++i)
+        head += QStringLiteral(", p") + QString::number(i) + typed(c.ParamColumns.at(i)) + QStringLiteral(" = ?");
+    QString returns = QStringLiteral(") returns (s") + typed(QStringLiteral("lsh")) + QStringLiteral(", yx") +
+                      typed(QStringLiteral("yx")) + QStringLiteral(", ysh") + typed(QStringLiteral("ysh")) +
+                      QStringLiteral(", id type of column ygzl.id, mm type of column ygzl.mm, qx type of column ygzl.qx, "
+                                     "done integer");
+    QString into;
+    const QStringList columns = c.Returning.split(u',', Qt::SkipEmptyParts);
+    for (int i = 0; i < columns.size(); ++i) {
+        const QString name = QStringLiteral("m") + QString::number(i);
+        returns += QStringLiteral(", ") + name + typed(columns.at(i).trimmed());
+        into += (i ? QStringLiteral(", :") : QStringLiteral(" returning ") + c.Returning + QStringLiteral(" into :")) + name;
+    }
+    return head + returns +
+           QStringLiteral(") as begin done = 0; select lsh, yx, ysh from ") + table +
+           QStringLiteral(" where lsh = :l into :s, :yx, :ysh; if (s is not null and coalesce(yx, 0) = 1 and "
+                          "coalesce(ysh, 0) <> ") +
+           QString::number(c.Ysh) + QStringLiteral(") then begin update ") + table + QStringLiteral(" set ") + c.Set +
+           QStringLiteral(" where lsh = :l") + into +
+           QStringLiteral("; done = 1; end for select u.id, u.mm, u.qx from ygzl u where u.kdl = 1 and u.ygxm = :n "
+                          "into :id, :mm, :qx do suspend; end");
+}
+
 bool TDm1::Exists(const TDjState& state, QString& reStr)
 {
     if (state.Rows == 1) return true;
@@ -98,7 +132,7 @@ const QString TDm1::kDjDengDai = QStringLiteral("其他电脑正在修改同一�
 
 bool TDm1::DjTransaction(int n, QString& reStr, const QString& stateTable, const QString& lsh, const TDjBody& body,
                          const QVariant& tbSqlArr, TCommandInfo& cmd, TDbError& clash, bool& atCommit, bool& syncFailed,
-                         bool newNumber)
+                         bool newNumber, const TDjChange* change)
 {
     reStr.clear();
     fLastDjError = TDbError();
@@ -129,16 +163,39 @@ bool TDm1::DjTransaction(int n, QString& reStr, const QString& stateTable, const
             return false;
         }
     } else {
-        // the operator and the voucher's state in one statement
-        const QString sql = QStringLiteral("select s.lsh, s.yx, s.ysh, ") + QLatin1String(kYongHuLie) +
-                            QStringLiteral(" left join ") + stateTable +
-                            QStringLiteral(" s on s.lsh = ? where ") + QLatin1String(kYongHuTiaoJian);
         QVector<QVector<QVariant>> rows;
-        if (!IsPlainName(stateTable) || !db.Query(sql, {lsh, user.Name}, &rows)) {
-            clash = db.LastDbError();
-            reStr = QStringLiteral("在查询这张单据时失败！");
-            XieCuoWuRiZhi(db.LastError() + QStringLiteral(" sql:") + sql, AppInfo.LogFile, kErrState);
-            return false;
+        // with a change: made where the state allows it, by the statement that reads the state
+        QString changeFailure;
+        if (change && IsPlainName(stateTable)) {
+            QVariantList params{lsh, user.Name};
+            params += change->Params;
+            const QString block = ChangeBlock(stateTable, *change);
+            if (db.Query(block, params, &rows)) {
+                state.Changed = !rows.isEmpty() && rows[0].value(6).toInt() == 1;
+                if (state.Changed) state.Returned = rows[0].mid(7);
+            } else if (db.LastDbError().Kind == TDbErrorKind::Conflict) {
+                clash = db.LastDbError();   // another client holds the voucher: the operation starts over
+                reStr = kDbFailed;
+                return false;
+            } else {
+                // it left nothing: the state is read on its own and the body makes the change, each
+                // step with its own message
+                changeFailure = db.LastError() + QStringLiteral(" sql:") + block;
+                change = nullptr;
+            }
+        }
+        if (!change) {
+            // the operator and the voucher's state in one statement
+            const QString sql = QStringLiteral("select s.lsh, s.yx, s.ysh, ") + QLatin1String(kYongHuLie) +
+                                QStringLiteral(" left join ") + stateTable +
+                                QStringLiteral(" s on s.lsh = ? where ") + QLatin1String(kYongHuTiaoJian);
+            if (!IsPlainName(stateTable) || !db.Query(sql, {lsh, user.Name}, &rows)) {
+                clash = db.LastDbError();
+                reStr = QStringLiteral("在查询这张单据时失败！");
+                XieCuoWuRiZhi(db.LastError() + QStringLiteral(" sql:") + sql, AppInfo.LogFile, kErrState);
+                return false;
+            }
+            if (!changeFailure.isEmpty()) XieCuoWuRiZhi(changeFailure, AppInfo.LogFile, kErrState);
         }
         if (!YongHuYanZen(rows, 3, user, reStr) || !YouQuanXian(user, n, reStr)) return false;
         if (!rows[0].value(0).isNull()) {
@@ -183,7 +240,7 @@ void TDm1::WaitBetweenRuns(int ms)
 }
 
 bool TDm1::DjOperation(int n, QString& reStr, const QVariant& tbSqlArr, TCommandInfo& cmd, const QString& stateTable,
-                       const QString& lsh, const TDjBody& body, bool newNumber)
+                       const QString& lsh, const TDjBody& body, bool newNumber, const TDjChange* change)
 {
     const TCommandInfo asGiven = cmd;
     bool syncFailed = false;
@@ -205,7 +262,8 @@ bool TDm1::DjOperation(int n, QString& reStr, const QVariant& tbSqlArr, TCommand
             reStr = kFuWuQiDuanKai;
             return false;
         }
-        if (DjTransaction(n, reStr, stateTable, lsh, body, tbSqlArr, cmd, clash, atCommit, syncFailed, newNumber)) break;
+        if (DjTransaction(n, reStr, stateTable, lsh, body, tbSqlArr, cmd, clash, atCommit, syncFailed, newNumber, change))
+            break;
         if (TakeLoss(clash, reStr)) {
             // nothing was committed: once more on the new attachment when it could be made at once
             if (!atCommit && !fServerLost && !ranAgainAfterLoss) {
@@ -317,6 +375,16 @@ bool TDm1::dmDjSc(int n, QString& reStr, TCommandInfo& cmd, const QString& table
 bool TDm1::dmDjsh(int n, QString& reStr, const QVariant& tbSqlArr, bool shenHe, TCommandInfo& cmd, const QString& table,
                   const QString& lsh)
 {
+    // the audit state's columns, the auditor written as `auditor`; the update hands the effects the
+    // main row they read
+    const auto set = [&](const QString& auditor) -> QString {
+        return shenHe ? QStringLiteral("shrid = ") + auditor + QStringLiteral(", shsj = current_timestamp, ysh = 1")
+                      : QStringLiteral("shrid = null, shsj = null, ysh = 0");
+    };
+    const QString main = DjShenHeZhuBiaoLie(table);
+    // made with the state read, where the state allows it
+    const TDjChange change{set(QStringLiteral(":p0")), shenHe ? QStringList{QStringLiteral("shrid")} : QStringList(),
+                           shenHe ? QVariantList{CurUser.ID} : QVariantList(), shenHe ? 1 : 0, main};
     return DjOperation(n, reStr, tbSqlArr, cmd, table, lsh, [&](TFbConnection& db, const TDjState& st, QString& msg) {
         if (!Exists(st, msg)) return false;
         if (st.Yx != 1) {
@@ -324,12 +392,10 @@ bool TDm1::dmDjsh(int n, QString& reStr, const QVariant& tbSqlArr, bool shenHe, 
             return false;
         }
         if (shenHe ? st.Ysh == 1 : st.Ysh == 0) return true;   // already in the state asked for
-        // the table is the kind's own name (checked with the state query above); the update hands
-        // the effects the main row they read
-        const QString main = DjShenHeZhuBiaoLie(table);
-        const QString sql = QStringLiteral("update ") + table +
-                            (shenHe ? QStringLiteral(" set shrid = ?, shsj = current_timestamp, ysh = 1 where lsh = ?")
-                                    : QStringLiteral(" set shrid = null, shsj = null, ysh = 0 where lsh = ?")) +
+        if (st.Changed) return DjShenHeXiaoGuo(db, table, lsh, shenHe, msg, main.isEmpty() ? nullptr : &st.Returned);
+        // the table is the kind's own name (checked with the state query above)
+        const QString sql = QStringLiteral("update ") + table + QStringLiteral(" set ") + set(QStringLiteral("?")) +
+                            QStringLiteral(" where lsh = ?") +
                             (main.isEmpty() ? QString() : QStringLiteral(" returning ") + main);
         const QVariantList params = shenHe ? QVariantList{CurUser.ID, lsh} : QVariantList{lsh};
         QVector<QVector<QVariant>> rows;
@@ -340,7 +406,7 @@ bool TDm1::dmDjsh(int n, QString& reStr, const QVariant& tbSqlArr, bool shenHe, 
             return false;
         }
         return DjShenHeXiaoGuo(db, table, lsh, shenHe, msg, rows.size() == 1 ? &rows[0] : nullptr);
-    });
+    }, false, &change);
 }
 
 bool TDm1::dmDjZfHf(int n, QString& reStr, const QVariant& tbSqlArr, bool huiFu, TCommandInfo& cmd, const QString& table,

@@ -42,6 +42,8 @@ private Q_SLOTS:
     void newVoucherNumberAndSerial();
     void synchronisationFailureStillSaves();
     void missingRightRefused();
+    void auditChecksItsOperator_data();
+    void auditChecksItsOperator();
     void effectFailingHalfWayChangesNothing();
     void postingStatementsDoNotGrowWithLines();
     void costWritesAcrossBlocks_data();
@@ -471,6 +473,64 @@ void TstPosting::missingRightRefused()
     QCOMPARE(msg, QStringLiteral("该操作需要：") + QuanXianMin().value(30) + QStringLiteral(" 权限"));
     QVERIFY(fDesk->Save(4, "C1", {}, &msg).isEmpty());
     QCOMPARE(Kcs("P1"), F("10"));
+}
+
+void TstPosting::auditChecksItsOperator_data()
+{
+    QTest::addColumn<bool>("shenHe");
+    QTest::addColumn<QString>("change");     // statements made before the operation, a line each
+    QTest::addColumn<int>("right");
+    QTest::addColumn<QString>("expected");   // the operation's message; empty: done
+    for (const bool shenHe : {true, false}) {
+        const char* const way = shenHe ? "audit" : "un-audit";
+        const auto row = [&](const char* name) -> QTestData& {
+            return QTest::newRow(qPrintable(QString::fromLatin1(way) + u' ' + QLatin1String(name))) << shenHe;
+        };
+        row("all well") << "" << 2 << "";
+        row("operator barred") << "update ygzl set kdl = 0" << 2 << "此用户不存在！";
+        row("operator renamed") << "update ygzl set ygxm = '张三'" << 2 << "此用户不存在！";
+        row("password set meanwhile") << "update ygzl set mm = 'e10adc3949ba59abbe56e057f20f883e'" << 2 << "用户密码错误！";
+        row("right taken away") << "update ygzl set qx = '11111111'" << 9 << "该操作需要：清除所有数据 权限";
+        // the state read and the change in one statement fails: the steps one by one say what failed
+        row("the change refused") << "create trigger t_test for xsdzb before update as begin exception e_test; end" << 2
+                                  << "数据库操作失败！";
+        row("the change refused, operator barred")
+            << "create trigger t_test for xsdzb before update as begin exception e_test; end\nupdate ygzl set kdl = 0" << 2
+            << "此用户不存在！";
+    }
+}
+
+// An audit and an un-audit read the operator and the voucher's state with their change of the
+// state: a refused operator changes nothing, and neither does a change the database refuses.
+void TstPosting::auditChecksItsOperator()
+{
+    QFETCH(bool, shenHe);
+    QFETCH(QString, change);
+    QFETCH(int, right);
+    QFETCH(QString, expected);
+    QVERIFY(fZt->Exec("create exception e_test 'refused'"));
+    const QString sale = fDesk->Save(4, "C1", Lines(4));
+    QVERIFY(!sale.isEmpty());
+    if (!shenHe) QVERIFY(fDesk->Audit(4, sale));
+    QFile::remove(AppInfo.LogFile);
+    for (const QString& sql : change.split(u'\n', Qt::SkipEmptyParts)) QVERIFY2(fZt->Exec(sql), qPrintable(sql));
+    const QString before = Snapshot();
+    fDesk->Right = right;
+    QString msg;
+    QCOMPARE(fDesk->Audit(4, sale, shenHe, &msg), expected.isEmpty());
+    QCOMPARE(msg, expected);
+    const int ysh = fZt->Scalar(QStringLiteral("select ysh from xsdzb where lsh = '%1'").arg(sale)).toInt();
+    if (expected.isEmpty()) {
+        QCOMPARE(ysh, shenHe ? 1 : 0);
+        QVERIFY(Snapshot() != before);
+        QVERIFY(ReadLines(AppInfo.LogFile).isEmpty());
+        return;
+    }
+    QCOMPARE(ysh, shenHe ? 0 : 1);
+    QCOMPARE(Snapshot(), before);
+    const QStringList log = ReadLines(AppInfo.LogFile);
+    if (change.startsWith(QLatin1String("create trigger")) && expected == QStringLiteral("数据库操作失败！"))
+        QVERIFY2(log.join(u' ').contains(QStringLiteral("update xsdzb set")), qPrintable(log.join(u' ')));
 }
 
 void TstPosting::effectFailingHalfWayChangesNothing()
