@@ -174,26 +174,35 @@ bool ReadRows(TFbConnection& con, const QString& where, const QVariantList& para
     return true;
 }
 
-// What a repost reads first, in one statement (one round trip on a server): the rows of
-// `priorWhere` into `prior`, those of `laterWhere` into `later`, and the opening state (id, qcs,
-// qccbj, jj) of the products of `products` (a source naming them c.spid) into `opening`; the
-// parameters of the three in that order. The products travel in the rows' columns spid, bds, ftj
-// and cbj, as the third part.
-bool ReadRepostStart(TFbConnection& con, const QString& priorWhere, const QString& laterWhere, const QString& products,
-                     const QVariantList& params, QVector<TCostRow>& prior, QVector<TCostRow>& later,
-                     QVector<QVector<QVariant>>& opening, QString& error)
+// What a repost reads first, in one statement (one round trip on a server): for the products of
+// `productsSql` (giving spid, the voucher written in it as the caller wants it) the rows of the
+// last voucher before the place (the place written as `y` and `k`), part 1; the rows from the place
+// on, part 2; and the products' opening state in the rows' columns spid, bds (qcs), ftj (jj) and
+// cbj (qccbj), part 3. The place of each product's last voucher is found once per product (the
+// index walked backwards), then its rows by the index. With "?" for the place and the voucher the
+// parameters are y, y, k, y, y, k, lsh, lsh, y, lsh.
+QString RepostStartSql(const QString& productsSql, const QString& y, const QString& k)
 {
-    const QString sql = QStringLiteral("select ") + QLatin1String(kRowColumns) + QStringLiteral(", 1 from ") +
-                        priorWhere + QStringLiteral(" union all select ") + QLatin1String(kRowColumns) +
-                        QStringLiteral(", 2 from ") + laterWhere +
-                        QStringLiteral(" union all select null, p.id, null, null, null, null, null, null, p.qcs, p.jj, "
-                                       "p.qccbj, null, null, null, null, null, 3 from ") +
-                        products + QStringLiteral(" join spzl p on p.id = c.spid");
-    QVector<QVector<QVariant>> data;
-    if (!con.Query(sql, params, &data)) {
-        error = con.LastError() + QStringLiteral(" sql:") + sql;
-        return false;
-    }
+    const QString source = QStringLiteral("(") + productsSql + QStringLiteral(") c");
+    const QString lastBefore = QStringLiteral("(select first 1 x.%1 from spcrkjl x where x.spid = c.spid and "
+                                              "(x.ywrq < %2 or (x.ywrq = %2 and x.shxh < %3))"
+                                              " order by x.spid desc, x.ywrq desc, x.shxh desc)");
+    return QStringLiteral("select ") + QLatin1String(kRowColumns) + QStringLiteral(", 1 from (select c.spid, ") +
+           lastBefore.arg(QStringLiteral("ywrq"), y, k) + QStringLiteral(" as y, ") +
+           lastBefore.arg(QStringLiteral("shxh"), y, k) + QStringLiteral(" as k from ") + source +
+           QStringLiteral(") b join spcrkjl r on r.spid = b.spid and r.ywrq = b.y and r.shxh = b.k union all select ") +
+           QLatin1String(kRowColumns) + QStringLiteral(", 2 from ") + source +
+           QStringLiteral(" join spcrkjl r on r.spid = c.spid where r.ywrq >= ") + y +
+           QStringLiteral(" union all select null, p.id, null, null, null, null, null, null, p.qcs, p.jj, "
+                          "p.qccbj, null, null, null, null, null, 3 from ") +
+           source + QStringLiteral(" join spzl p on p.id = c.spid");
+}
+
+// The rows of that read: parts 1 and 2 into `prior` and `later`, the opening state (id, qcs, qccbj,
+// jj) into `opening`.
+void TakeRepostStart(const QVector<QVector<QVariant>>& data, QVector<TCostRow>& prior, QVector<TCostRow>& later,
+                     QVector<QVector<QVariant>>& opening)
+{
     for (const auto& v : data) {
         const int part = v.value(16).toInt();
         if (part == 3) {
@@ -204,7 +213,6 @@ bool ReadRepostStart(TFbConnection& con, const QString& priorWhere, const QStrin
         ReadRow(v, r);
         (part == 1 ? prior : later) << r;
     }
-    return true;
 }
 
 TCostState Opening(const QVector<QVariant>& v)   // qcs, qccbj, jj
@@ -472,8 +480,25 @@ bool RebuildCosts(TFbConnection& con, QString& error)
     return true;
 }
 
+TRepostStart RepostStartInBlock(const QString& productsSql)
+{
+    TRepostStart s;
+    s.Select = RepostStartSql(productsSql, QStringLiteral(":ywrq"), QStringLiteral(":shxh"));
+    const QStringList columns = QString::fromLatin1(kRowColumns).split(QStringLiteral(", "));
+    for (int i = 0; i <= columns.size(); ++i) {
+        const QString name = QStringLiteral("r") + QString::number(i);
+        const QString column = columns.value(i).mid(2);
+        s.Returns += QStringLiteral(", ") + name +
+                     (i == columns.size()            ? QStringLiteral(" integer")
+                      : column == u"rdb$db_key"      ? QStringLiteral(" char(8) character set octets")
+                                                     : QStringLiteral(" type of column spcrkjl.") + column);
+        s.Into += (i ? QStringLiteral(", :") : QStringLiteral(":")) + name;
+    }
+    return s;
+}
+
 bool RepostCost(TFbConnection& con, const QString& productsSql, const QString& lsh, const QDate& ywrq,
-                qint64 shxh, QString& error)
+                qint64 shxh, QString& error, const QVector<QVector<QVariant>>* firstRead)
 {
     const auto query = [&](const QString& sql, const QVariantList& params, QVector<QVector<QVariant>>& data) {
         if (con.Query(sql, params, &data)) return true;
@@ -486,31 +511,25 @@ bool RepostCost(TFbConnection& con, const QString& productsSql, const QString& l
     QHash<QString, TCostState> states;
     QVector<TCostRow> rows;
 
-    // the voucher's products in a few statements: their opening state, the rows of the last voucher
-    // before the place (the index walked backwards) and the rows from the place on
-    const QString source = QStringLiteral("(") + productsSql + QStringLiteral(") c");
-    const QString lastBefore = QStringLiteral("(select first 1 x.%1 from spcrkjl x where x.spid = c.spid and "
-                                              "(x.ywrq < ? or (x.ywrq = ? and x.shxh < ?))"
-                                              " order by x.spid desc, x.ywrq desc, x.shxh desc)");
-    QVector<QVector<QVariant>> data;   // the products' opening state
+    // the voucher's products: the rows of the last voucher before the place, the rows from the place
+    // on and their opening state, read in one statement (or already, with the posting's writes)
+    QVector<QVector<QVariant>> data;
+    if (!firstRead) {
+        const QString sql = RepostStartSql(productsSql, QStringLiteral("?"), QStringLiteral("?"));
+        if (!query(sql, {ywrq, ywrq, shxh, ywrq, ywrq, shxh, lsh, lsh, ywrq, lsh}, data)) return false;
+        firstRead = &data;
+    }
     QVector<TCostRow> prior;
-    // the place of each product's last voucher found once per product, then its rows by the index;
-    // the rows from the place on; the products' opening state
-    if (!ReadRepostStart(con,
-                         QStringLiteral("(select c.spid, ") + lastBefore.arg(QLatin1String("ywrq")) +
-                             QStringLiteral(" as y, ") + lastBefore.arg(QLatin1String("shxh")) +
-                             QStringLiteral(" as k from ") + source +
-                             QStringLiteral(") b join spcrkjl r on r.spid = b.spid and r.ywrq = b.y and r.shxh = b.k"),
-                         source + QStringLiteral(" join spcrkjl r on r.spid = c.spid where r.ywrq >= ?"), source,
-                         {ywrq, ywrq, shxh, ywrq, ywrq, shxh, lsh, lsh, ywrq, lsh}, prior, rows, data, error))
-        return false;
+    QVector<QVector<QVariant>> openings;
+    TakeRepostStart(*firstRead, prior, rows, openings);
+    data.clear();
     QHash<QString, const TCostRow*> lastRow;
     for (const TCostRow& r : std::as_const(prior)) {
         const TCostRow*& l = lastRow[r.Spid];
         if (!l || RowBefore(*l, r)) l = &r;
     }
     QSet<QString> fromOpening;
-    for (const auto& v : data) {
+    for (const auto& v : std::as_const(openings)) {
         const QString spid = v[0].toString();
         const TCostRow* l = lastRow.value(spid);
         if (!l) {

@@ -70,8 +70,19 @@ bool RebuildCosts(TFbConnection& con, QString& error);
 // After the stock record rows of voucher `lsh` were written or removed: recomputes the products of
 // `productsSql` (one '?' for lsh, giving spid) from the voucher's place (`ywrq`, `shxh`) on, and
 // the products that splits after it share value with. In the caller's transaction.
+// With `firstRead` the rows of its first read are in hand already (RepostStartInBlock).
 bool RepostCost(TFbConnection& con, const QString& productsSql, const QString& lsh, const QDate& ywrq,
-                qint64 shxh, QString& error);
+                qint64 shxh, QString& error, const QVector<QVector<QVariant>>* firstRead = nullptr);
+// That first read as a part of a block whose variables :ywrq and :shxh hold the place and in which
+// `productsSql` names the voucher as the block does: its select, the block's return variables it
+// needs (", r0 …, r16 …") and the variables its rows go into (":r0, …, :r16"). The rows of those
+// variables, in that order, are what RepostCost takes as `firstRead`.
+struct TRepostStart {
+    QString Select;
+    QString Returns;
+    QString Into;
+};
+TRepostStart RepostStartInBlock(const QString& productsSql);
 
 // Recomputes product `spid` from its opening state over all its rows (and the products splits share
 // value with it), writing what differs and its kcje and cbj: after its opening stock or opening

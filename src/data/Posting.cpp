@@ -66,12 +66,18 @@ bool CostPlace(TFbConnection& con, const TStockLines& k, const QString& lsh, QDa
     return true;
 }
 
-bool Repost(TFbConnection& con, const TStockLines& k, const QString& lsh, const QDate& ywrq, qint64 shxh, QString& reStr)
+// The voucher's products, the voucher written as `lsh`.
+QString ProductsSql(const TStockLines& k, const QString& lsh)
 {
-    const QString products = QStringLiteral("select distinct spid from ") + QLatin1String(k.Lines) +
-                             QStringLiteral(" where lsh = ?");
+    return QStringLiteral("select distinct spid from ") + QLatin1String(k.Lines) + QStringLiteral(" where lsh = ") + lsh;
+}
+
+// `firstRead`: the rows of the repost's first read, read with the posting's writes.
+bool Repost(TFbConnection& con, const TStockLines& k, const QString& lsh, const QDate& ywrq, qint64 shxh, QString& reStr,
+            const QVector<QVector<QVariant>>* firstRead = nullptr)
+{
     QString error;
-    if (RepostCost(con, products, lsh, ywrq, shxh, error)) return true;
+    if (RepostCost(con, ProductsSql(k, QStringLiteral("?")), lsh, ywrq, shxh, error, firstRead)) return true;
     Log(error, QStringLiteral("lsh:") + lsh, kErrCost, " ");
     reStr = kMsgCost;
     return false;
@@ -132,13 +138,15 @@ struct TBalanceChange {
 
 // A posting's writes before the cost as one statement: the partner's balance (when given), each
 // product's stock, and on audit the audit order and the stock records, on un-audit the removal of
-// the stock records; the voucher's business date and audit order come back. Its text depends on
-// the kind only, so it is prepared once: one round trip on a server where the steps took four.
+// the stock records; the voucher's business date and audit order come back, followed by the rows
+// of the repost's first read (into `firstRead`). Its text depends on the kind only, so it is
+// prepared once: one round trip on a server where the steps took five.
 // False when it fails (`failure` says how): `conflict` when another transaction holds a row (the
 // operation starts over); after any other failure nothing of it is left and the steps are taken
 // one by one, each with its own message and log line.
 bool PostingWrites(TFbConnection& con, const TStockLines& k, const QString& lsh, int djlx, int way,
-                   const TBalanceChange* balance, QDate& ywrq, qint64& shxh, bool& conflict, QString& failure)
+                   const TBalanceChange* balance, QDate& ywrq, qint64& shxh, QVector<QVector<QVariant>>& firstRead,
+                   bool& conflict, QString& failure)
 {
     const QString main = QLatin1String(k.Main);
     QString head = QStringLiteral("execute block (lsh type of column ") + main + QStringLiteral(".lsh = ?");
@@ -156,18 +164,24 @@ bool PostingWrites(TFbConnection& con, const TStockLines& k, const QString& lsh,
     else
         body += QStringLiteral("select ywrq, shxh from ") + main + QStringLiteral(" where lsh = :lsh into :ywrq, :shxh;\n") +
                 RecordsDeleteSql(djlx, QStringLiteral(":lsh")) + QStringLiteral(";\n");
+    // the place first, on a row of its own, then the repost's first read
+    const TRepostStart read = RepostStartInBlock(ProductsSql(k, QStringLiteral(":lsh")));
     const QString sql = head + QStringLiteral(") returns (ywrq type of column ") + main +
-                        QStringLiteral(".ywrq, shxh type of column ") + main + QStringLiteral(".shxh) as begin\n") + body +
-                        QStringLiteral("suspend;\nend");
+                        QStringLiteral(".ywrq, shxh type of column ") + main + QStringLiteral(".shxh") + read.Returns +
+                        QStringLiteral(") as begin\n") + body + QStringLiteral("suspend;\nfor ") + read.Select +
+                        QStringLiteral(" into ") + read.Into + QStringLiteral(" do suspend;\nend");
     QVector<QVector<QVariant>> rows;
     conflict = false;
-    if (!con.Query(sql, params, &rows) || rows.size() != 1) {
+    if (!con.Query(sql, params, &rows) || rows.isEmpty()) {
         conflict = con.LastDbError().Kind == TDbErrorKind::Conflict;
         failure = con.LastError() + QStringLiteral(" sql:") + sql + QStringLiteral(" lsh:") + lsh;
         return false;
     }
     ywrq = rows[0].value(0).toDate();
     shxh = rows[0].value(1).toLongLong();
+    firstRead.clear();
+    firstRead.reserve(rows.size() - 1);
+    for (qsizetype i = 1; i < rows.size(); ++i) firstRead.append(rows[i].mid(2));
     return true;
 }
 
@@ -179,8 +193,9 @@ bool PostStock(TFbConnection& con, const TStockLines& k, const QString& lsh, int
     qint64 shxh = 0;
     bool conflict = false;
     QString failure;
-    if (PostingWrites(con, k, lsh, djlx, way, balance, ywrq, shxh, conflict, failure))
-        return Repost(con, k, lsh, ywrq, shxh, reStr);
+    QVector<QVector<QVariant>> firstRead;
+    if (PostingWrites(con, k, lsh, djlx, way, balance, ywrq, shxh, firstRead, conflict, failure))
+        return Repost(con, k, lsh, ywrq, shxh, reStr, &firstRead);
     if (conflict) {
         reStr = kMsgStock;
         return false;
