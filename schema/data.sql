@@ -1482,3 +1482,7 @@ ALTER TABLE spzl ADD kcxx NUMERIC(18,4);
 ALTER TABLE spzl ADD kcsx NUMERIC(18,4);
 ALTER TABLE spzl ADD CONSTRAINT CHK_SPZL_KCXSX CHECK ((kcxx IS NULL OR kcxx >= 0) AND (kcsx IS NULL OR kcsx >= 0)
   AND (kcxx IS NULL OR kcsx IS NULL OR kcsx >= kcxx));
+
+/* Change feed: a short command stays in its row (mt); a longer one goes to
+   the blob ml. A blob is a page write of its own on every operation. */
+ALTER TABLE TBML ADD mt VARCHAR(8000) CHARACTER SET OCTETS;

@@ -17,6 +17,7 @@ namespace {
 
 constexpr qint64 kErrFeed = ErrNo::kFeed;
 constexpr qsizetype kChunk = 500;   // ids in one "in (…)"
+constexpr qsizetype kShortCommand = 8000;   // bytes a command keeps in its row (tbml.mt)
 
 QByteArray Encode(const TCommandInfo& cmd)
 {
@@ -151,8 +152,10 @@ bool TChangeFeed::CatchUp()
     for (qsizetype from = 0; from < fresh.size(); from += kChunk) {
         QStringList chunkIds;
         for (qsizetype i = from; i < qMin(from + kChunk, fresh.size()); ++i) chunkIds << QString::number(fresh[i]);
-        // this program's own commands are queued here already: no need to read them
-        const QString sql = QStringLiteral("select id, ly, iif(ly = %1, null, ml) from tbml where id in (%2) order by id")
+        // this program's own commands are queued here already: no need to read them; the blob only
+        // of a long one
+        const QString sql = QStringLiteral("select id, ly, iif(ly = %1, null, mt), iif(ly = %1 or mt is not null, null, ml) "
+                                           "from tbml where id in (%2) order by id")
                                 .arg(QuotedStr(fClientId), chunkIds.join(u','));
         QVector<QVector<QVariant>> chunk;
         if (!fCon.Exec(sql, nullptr, &chunk)) return false;
@@ -170,7 +173,7 @@ bool TChangeFeed::CatchUp()
         }
         if (r.value(1).toString() == fClientId) continue;   // queued here already
         TCommandInfo cmd;
-        if (!Decode(r.value(2).toByteArray(), cmd)) {
+        if (!Decode(r.value(r.value(2).isNull() ? 3 : 2).toByteArray(), cmd)) {
             XieCuoWuRiZhi(QStringLiteral("无法读取其他电脑的通知 %1").arg(id), AppInfo.LogFile, kErrFeed);
             continue;
         }
@@ -186,7 +189,11 @@ bool TChangeFeed::CatchUp()
 
 bool TChangeFeed::Publish(TFbConnection& db, const TCommandInfo& cmd)
 {
-    if (db.ExecParams(QStringLiteral("insert into tbml(ly, ml) values (?, ?)"), {fClientId, Encode(cmd)})) return true;
+    // a short command in the row itself, a longer one in the blob (a page of its own)
+    const QByteArray bytes = Encode(cmd);
+    const QString sql = bytes.size() <= kShortCommand ? QStringLiteral("insert into tbml(ly, mt) values (?, ?)")
+                                                      : QStringLiteral("insert into tbml(ly, ml) values (?, ?)");
+    if (db.ExecParams(sql, {fClientId, bytes})) return true;
     XieCuoWuRiZhi(db.LastError() + QStringLiteral(" sql: insert into tbml"), AppInfo.LogFile, kErrFeed);
     return false;
 }

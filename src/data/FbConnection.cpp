@@ -553,6 +553,7 @@ QVariant ColumnValue(ISC_STATUS* status, isc_db_handle* db, isc_tr_handle* tr, c
     }
     case SQL_VARYING: {
         const short len = *reinterpret_cast<const short*>(p);
+        if (v.sqlsubtype == 1) return QByteArray(p + 2, len);   // OCTETS
         return QString::fromUtf8(p + 2, len);
     }
     case SQL_SHORT: {

@@ -203,6 +203,14 @@ bool StockLimits(TFbConnection& con, QString& error)
     return RunScriptStatements(con, re, error);
 }
 
+// The change feed's column for short commands, as the script makes it.
+bool FeedShortCommands(TFbConnection& con, QString& error)
+{
+    static const QRegularExpression re(QStringLiteral("^ALTER\\s+TABLE\\s+TBML\\s+ADD\\s+mt\\s"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return RunScriptStatements(con, re, error);
+}
+
 // The steps of each database, oldest first: step n brings it to version n. New steps go at the end.
 const TSchemaStep kZangTaoSteps[] = {
     {"按拼音排序的排序规则", Logged<EnsureSchemaCollations>},
@@ -216,6 +224,7 @@ const TSchemaStep kZangTaoSteps[] = {
     {"商品销售视图的成本和毛利", SalesProfitView},
     {"商品条码", BarcodeColumn},
     {"商品的库存下限和库存上限", StockLimits},
+    {"变化通知的短命令存于行内", FeedShortCommands},
 };
 
 const TSchemaStep kZangTaoLieBiaoSteps[] = {

@@ -103,6 +103,8 @@ private Q_SLOTS:
     void plainWriteArrives();
     void lateCommandArrives_data();
     void lateCommandArrives();
+    void commandsOfEveryLengthArrive_data();
+    void commandsOfEveryLengthArrive();
 
 private:
     QString WriterSaves();
@@ -248,6 +250,40 @@ void TstChangeFeed::lateCommandArrives()
     QVERIFY(late.Commit());
     QTRY_COMPARE_WITH_TIMEOUT(seen("late"), 1, 3000);
     QCOMPARE(seen("quick"), kMany);
+}
+
+void TstChangeFeed::commandsOfEveryLengthArrive_data()
+{
+    QTest::addColumn<int>("chars");   // of the command's packet
+    QTest::addColumn<bool>("inRow");  // kept in its row, not in the blob
+    QTest::newRow("no packet") << 0 << true;
+    QTest::newRow("short") << 100 << true;
+    QTest::newRow("the row's most") << 3900 << true;
+    QTest::newRow("a little more than a row holds") << 4100 << false;
+    QTest::newRow("long") << 100000 << false;
+}
+
+// A short command keeps to its row and a longer one goes to the blob: each arrives whole.
+void TstChangeFeed::commandsOfEveryLengthArrive()
+{
+    QFETCH(int, chars);
+    QFETCH(bool, inRow);
+    TCommandList unused;
+    TChangeFeed other(ZtDataSite(), unused);   // another program's side: it only publishes
+    TFbConnection con;
+    QVERIFY(con.Open(ZtDataSite()));
+    QString packet;
+    for (int i = 0; i < chars; ++i) packet += QChar(i % 7 ? u'a' + i % 26 : u'货');
+    TCommandInfo cmd;
+    cmd.MessageID = kCmdRecordChanged;
+    cmd.Par1 = QStringLiteral("len%1").arg(chars);
+    cmd.NeiRon = chars ? QVariant(QStringList{packet}) : QVariant();
+    QVERIFY(other.Publish(con, cmd));
+    const auto row = fZt->Rows("select mt is not null, ml is not null from tbml order by id desc rows 1").value(0);
+    QCOMPARE(row.value(0).toBool(), inRow);
+    QCOMPARE(row.value(1).toBool(), !inRow);
+    QTRY_COMPARE_WITH_TIMEOUT((DeliverNotifications(), fRecorder->CountView(cmd.Par1.toString())), 1, 3000);
+    QCOMPARE(fRecorder->Seen.last().Packets, packet);
 }
 
 int main(int argc, char** argv)

@@ -124,29 +124,33 @@ void TstFbConnection::parametersRoundTrip()
 {
     TFbConnection& db = fZt->Db();
     QVERIFY(db.Exec("create table t_params (id integer, s varchar(100), memo blob sub_type text, bin blob sub_type binary, "
-                    "n numeric(18,4), d date, ts timestamp)"));
+                    "n numeric(18,4), d date, ts timestamp, o varchar(20) character set octets)"));
     QString longText;
     for (int i = 0; longText.size() < 40000; ++i) longText += QStringLiteral("第%1行模板文字；").arg(i);   // > 32 KB, multi-byte
     QByteArray binary(100000, '\0');
     for (int i = 0; i < binary.size(); ++i) binary[i] = char(i * 7 % 256);   // several segments, zero bytes inside
     const TFixed amount = *TFixed::Parse(QStringLiteral("-922337203685.4775"));
     const QDateTime stamp(QDate(2012, 4, 28), QTime(23, 59, 58, 123));
-    QVERIFY2(db.ExecParams("insert into t_params values (?, ?, ?, ?, ?, ?, ?)",
+    QVERIFY2(db.ExecParams("insert into t_params (id, s, memo, bin, n, d, ts) values (?, ?, ?, ?, ?, ?, ?)",
                            {1, QStringLiteral("它's %1"), longText, binary, QVariant::fromValue(amount), QDate(2012, 2, 29), stamp}),
              qPrintable(db.LastError()));
     QVERIFY(db.ExecParams("insert into t_params (id, s, memo) values (?, ?, ?)", {2, QVariant(), QVariant()}));
     // short ones go with the statement, the server makes the blobs
     const QByteArray shortBinary("\0a\xff\0", 4);
-    QVERIFY2(db.ExecParams("insert into t_params (id, memo, bin) values (?, ?, ?)", {3, QStringLiteral("短备注'"), shortBinary}),
+    QVERIFY2(db.ExecParams("insert into t_params (id, memo, bin, o) values (?, ?, ?, ?)",
+                           {3, QStringLiteral("短备注'"), shortBinary, shortBinary}),
              qPrintable(db.LastError()));
     QVERIFY(db.ExecParams("insert into t_params (id, memo, bin) values (?, ?, ?)", {4, QString(""), QByteArray("")}));
 
     QVector<TFieldDef> fields;
     QVector<QVector<QVariant>> rows;
-    QVERIFY(db.Exec("select s, memo, bin, n, d, ts from t_params order by id", &fields, &rows));
+    QVERIFY(db.Exec("select s, memo, bin, n, d, ts, o from t_params order by id", &fields, &rows));
     QCOMPARE(rows.size(), 4);
     QCOMPARE(rows[2][1].toString(), QStringLiteral("短备注'"));
     QCOMPARE(rows[2][2].toByteArray(), shortBinary);
+    // bytes in a plain column come back as they went, zero bytes and all
+    QCOMPARE(rows[2][6].metaType().id(), QMetaType::QByteArray);
+    QCOMPARE(rows[2][6].toByteArray(), shortBinary);
     QVERIFY(!rows[3][1].isNull() && rows[3][1].toString().isEmpty());
     QCOMPARE(rows[0][0].toString(), QStringLiteral("它's %1"));
     QCOMPARE(rows[0][1].toString(), longText);

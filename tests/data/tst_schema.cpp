@@ -505,6 +505,7 @@ void TstSchema::setOfThePreviousReleaseIsUpgraded()
 {
     const QStringList fresh = SchemaOf(fZt->Db());
     QVERIFY(fresh.contains("TBML.ID:16:0:0:1"));
+    QVERIFY(fresh.join(u' ').contains("TBML.MT:37:8000:"));
     fZt->Dm().CloseDm();
     const QString path = ZtInfo.Path + "data.mdb";
     QString error;
