@@ -1486,3 +1486,6 @@ ALTER TABLE spzl ADD CONSTRAINT CHK_SPZL_KCXSX CHECK ((kcxx IS NULL OR kcxx >= 0
 /* Change feed: a short command stays in its row (mt); a longer one goes to
    the blob ml. A blob is a page write of its own on every operation. */
 ALTER TABLE TBML ADD mt VARCHAR(8000) CHARACTER SET OCTETS;
+
+/* Numbering rules are looked up by their key in lower case. */
+CREATE INDEX IDX_BHGZ_STM_LOWER ON bhgz COMPUTED BY (LOWER(stm));

@@ -211,6 +211,22 @@ bool FeedShortCommands(TFbConnection& con, QString& error)
     return RunScriptStatements(con, re, error);
 }
 
+// The index numbering rules are looked up by, as the script makes it (the indexes step makes it
+// already on a set older than that step).
+bool NumberingRuleIndex(TFbConnection& con, QString& error)
+{
+    QVector<QVector<QVariant>> rows;
+    if (!con.Exec(QStringLiteral("select count(*) from rdb$indices where rdb$index_name = 'IDX_BHGZ_STM_LOWER'"), nullptr,
+                  &rows)) {
+        error = con.LastError();
+        return false;
+    }
+    if (rows.value(0).value(0).toInt() > 0) return true;
+    static const QRegularExpression re(QStringLiteral("^CREATE\\s+INDEX\\s+IDX_BHGZ_STM_LOWER\\s"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return RunScriptStatements(con, re, error);
+}
+
 // The steps of each database, oldest first: step n brings it to version n. New steps go at the end.
 const TSchemaStep kZangTaoSteps[] = {
     {"按拼音排序的排序规则", Logged<EnsureSchemaCollations>},
@@ -225,6 +241,7 @@ const TSchemaStep kZangTaoSteps[] = {
     {"商品条码", BarcodeColumn},
     {"商品的库存下限和库存上限", StockLimits},
     {"变化通知的短命令存于行内", FeedShortCommands},
+    {"编号规则的查找索引", NumberingRuleIndex},
 };
 
 const TSchemaStep kZangTaoLieBiaoSteps[] = {

@@ -92,6 +92,7 @@ private Q_SLOTS:
     void olderPasswordColumnIsWidened();
     void olderStockTakeViewShowsBookStock();
     void setOfThePreviousReleaseIsUpgraded();
+    void setBeforeTheLastStepsIsUpgraded();
     void newerDatabaseIsRefused_data();
     void newerDatabaseIsRefused();
 
@@ -548,6 +549,22 @@ void TstSchema::setOfThePreviousReleaseIsUpgraded()
     QCOMPARE(again.Kind, TSchemaUpgradeKind::Current);
     QCOMPARE(again.To, latest);
     QCOMPARE(ReadLines(AppInfo.LogFile).join(u'\n').count(QStringLiteral("数据库结构已升级")), latest);
+}
+
+// A set made before the change feed's short commands and the numbering rules' index gets them
+// from the steps that add them, as a new set has them.
+void TstSchema::setBeforeTheLastStepsIsUpgraded()
+{
+    const QStringList fresh = SchemaOf(fZt->Db());
+    QVERIFY(fresh.join(u' ').contains("IDX_BHGZ_STM_LOWER:BHGZ"));
+    const int latest = LatestSchemaVersion(TTemplateDb::Data);
+    QVERIFY(fZt->Exec("alter table tbml drop mt"));
+    QVERIFY(fZt->Exec("drop index IDX_BHGZ_STM_LOWER"));
+    QVERIFY(fZt->Exec(QStringLiteral("update schema_version set version = %1").arg(latest - 2)));
+    const TSchemaUpgrade up = UpgradeSchema(TTemplateDb::Data, fZt->Db());
+    QCOMPARE(up.Kind, TSchemaUpgradeKind::Upgraded);
+    QCOMPARE(up.To, latest);
+    QCOMPARE(SchemaOf(fZt->Db()), fresh);
 }
 
 void TstSchema::newerDatabaseIsRefused_data()
