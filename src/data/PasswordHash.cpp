@@ -69,7 +69,8 @@ bool IsOld(const QString& stored)
 
 bool Matches(const QString& stored, const QString& digest)
 {
-    if (stored.isEmpty()) return digest == MD5Str(QString());
+    static const QString kNone = MD5Str(QString());   // an empty password's digest
+    if (stored.isEmpty()) return digest == kNone;
     if (IsOld(stored)) return digest == stored;   // as the older program compared
     const QString pair = stored + u'\n' + digest;
     {
