@@ -325,6 +325,7 @@ private:
 // Reads `columns` of the voucher's main row; exactly one row or a message.
 // The main row's columns each family's effects read.
 const char* const kTradeMain = "djlx, wldwid, djje";
+constexpr int kTradeMainColumns = 3;
 const char* const kStoreMain = "lsh";
 const char* const kSettleMain = "wldwid, dzje";
 
@@ -380,6 +381,13 @@ const TTradeKind kSales{"xsdzb", "xsdcb", "skdcb", "xsdlsh", ErrNo::kPostSalesMa
 const TTradeKind kPurchase{"cgdzb", "cgdcb", "fkdcb", "cgdlsh", ErrNo::kPostPurchaseMain,
                            "查询相关付款单时失败！", "已有付款记录，此单不能反审！", "更改相关往来单位应付款时失败！", false};
 
+// A receipt or payment line that settles the voucher (the voucher written as `lsh`).
+QString SettledSql(const TTradeKind& k, const QString& lsh)
+{
+    return QStringLiteral("select first 1 xh from ") + QLatin1String(k.SettleLines) + QStringLiteral(" where ") +
+           QLatin1String(k.SettleKey) + QStringLiteral(" = ") + lsh;
+}
+
 bool IsReturn(int djlx)
 {
     return djlx == kDjlxCaiGouTuiHuo || djlx == kDjlxXiaoSouTuiHuo;
@@ -401,15 +409,19 @@ bool TradeShenHe(const TTradeKind& k, TFbConnection& con, const QString& lsh, bo
     TRows main;
     if (!ReadMain(con, k.Main, kTradeMain, lsh, k.ErrMain, main, reStr, read)) return false;
     if (!shenHe) {
-        TRows settled;
-        const QString sql = QStringLiteral("select first 1 xh from ") + QLatin1String(k.SettleLines) +
-                            QStringLiteral(" where ") + QLatin1String(k.SettleKey) + QStringLiteral(" = ?");
-        if (!settled.Open(con, sql, {lsh})) {
-            Log(con.LastError(), sql + QStringLiteral(" lsh:") + lsh, kErrCount);
-            reStr = QString::fromUtf8(k.MsgSettleQuery);
-            return false;
+        // worked out by the un-audit's own update when it follows the main row
+        bool settled = read && read->size() > kTradeMainColumns && !read->value(kTradeMainColumns).isNull();
+        if (!read || read->size() <= kTradeMainColumns) {
+            TRows lines;
+            const QString sql = SettledSql(k, QStringLiteral("?"));
+            if (!lines.Open(con, sql, {lsh})) {
+                Log(con.LastError(), sql + QStringLiteral(" lsh:") + lsh, kErrCount);
+                reStr = QString::fromUtf8(k.MsgSettleQuery);
+                return false;
+            }
+            settled = lines.Count() > 0;
         }
-        if (settled.Count() > 0) {
+        if (settled) {
             reStr = QString::fromUtf8(k.MsgSettled);
             return false;
         }
@@ -710,6 +722,16 @@ QString DjShenHeZhuBiaoLie(const QString& table)
 {
     const TEffects* e = EffectsOf(table);
     return e ? QString::fromLatin1(e->Main) : QString();
+}
+
+TJieSuanJianCha DjFanShenHeJieSuan(const QString& table, const QString& lsh)
+{
+    const QString name = table.toLower();
+    for (const TTradeKind* k : {&kSales, &kPurchase})
+        if (name == QLatin1String(k->Main))
+            return {u'(' + SettledSql(*k, lsh) + u')',
+                    QLatin1String(k->SettleLines) + QStringLiteral(".xh")};
+    return {};
 }
 
 QString XinLsh(const QDateTime& now)

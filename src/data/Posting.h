@@ -41,12 +41,22 @@ void SetSettleReadHook(std::function<void()> hook);
 // effects succeed at once. With negative stock forbidden (XtszInfo.YunXuFuKuCun false) a posting
 // that leaves a product it lowered below zero fails with a message naming the product. Stock moves
 // in a few statements over the voucher's lines, whatever their number.
-// `mainRow`, when given, holds the voucher's main row as DjShenHeZhuBiaoLie names it, read already.
+// `mainRow`, when given, holds the voucher's main row as DjShenHeZhuBiaoLie names it, read already;
+// on un-audit it may hold after it the value of DjFanShenHeJieSuan's expression.
 bool DjShenHeXiaoGuo(TFbConnection& con, const QString& table, const QString& lsh, bool shenHe, QString& reStr,
                      const QList<QVariant>* mainRow = nullptr);
 // The columns of the main row, in this order, that the effects of `table`'s kind read (empty for a
 // table without effects): the audit's own update returns them, which saves a read.
 QString DjShenHeZhuBiaoLie(const QString& table);
+// What the un-audit of `table`'s kind checks first: whether a receipt or payment settled the
+// voucher, as an expression over its serial number written as `lsh` (null when none did) and the
+// column whose type it has; both empty for kinds without the check. The un-audit's own update
+// works it out, which saves a read.
+struct TJieSuanJianCha {
+    QString Expression;
+    QString Type;
+};
+TJieSuanJianCha DjFanShenHeJieSuan(const QString& table, const QString& lsh);
 
 // A new voucher serial number "yyyyMMddhhmmsszzz" from `now`, strictly greater than every one
 // this program gave before (a millisecond later than the last when the clock has not moved on).

@@ -145,13 +145,17 @@ private:
     // A change of a valid voucher's audit state, made by the statement that reads the state when the
     // state allows it (a round trip less): `Set` ("col = value, …", parameters :p0, :p1, … typed
     // by the columns `ParamColumns` and given in `Params`) applies when yx = 1 and ysh is not `Ysh`
-    // (the state asked for); `Returning` names the changed row's columns that come back.
+    // (the state asked for); `Returning` names the changed row's columns that come back, followed
+    // by the value of `Check` (an expression over the voucher written as :l, of the type of the
+    // column `CheckType`) worked out after the change, when given.
     struct TDjChange {
         QString Set;
         QStringList ParamColumns;
         QVariantList Params;
         int Ysh = 0;
         QString Returning;
+        QString Check;
+        QString CheckType;
     };
     static bool Exists(const TDjState& state, QString& reStr);   // "此单据不存在！" unless one row
     using TDjBody = std::function<bool(TFbConnection& db, const TDjState& state, QString& reStr)>;

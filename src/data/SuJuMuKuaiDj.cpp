@@ -108,13 +108,18 @@ QString TDm1::ChangeBlock(const QString& table, const TDjChange& c)
         returns += QStringLiteral(", ") + name + typed(columns.at(i).trimmed());
         into += (i ? QStringLiteral(", :") : QStringLiteral(" returning ") + c.Returning + QStringLiteral(" into :")) + name;
     }
+    QString check;
+    if (!c.Check.isEmpty()) {
+        returns += QStringLiteral(", c type of column ") + c.CheckType;
+        check = QStringLiteral(" c = ") + c.Check + u';';
+    }
     return head + returns +
            QStringLiteral(") as begin done = 0; select lsh, yx, ysh from ") + table +
            QStringLiteral(" where lsh = :l into :s, :yx, :ysh; if (s is not null and coalesce(yx, 0) = 1 and "
                           "coalesce(ysh, 0) <> ") +
            QString::number(c.Ysh) + QStringLiteral(") then begin update ") + table + QStringLiteral(" set ") + c.Set +
-           QStringLiteral(" where lsh = :l") + into +
-           QStringLiteral("; done = 1; end for select u.id, u.mm, u.qx from ygzl u where u.kdl = 1 and u.ygxm = :n "
+           QStringLiteral(" where lsh = :l") + into + QStringLiteral("; done = 1;") + check +
+           QStringLiteral(" end for select u.id, u.mm, u.qx from ygzl u where u.kdl = 1 and u.ygxm = :n "
                           "into :id, :mm, :qx do suspend; end");
 }
 
@@ -382,9 +387,16 @@ bool TDm1::dmDjsh(int n, QString& reStr, const QVariant& tbSqlArr, bool shenHe, 
                       : QStringLiteral("shrid = null, shsj = null, ysh = 0");
     };
     const QString main = DjShenHeZhuBiaoLie(table);
-    // made with the state read, where the state allows it
-    const TDjChange change{set(QStringLiteral(":p0")), shenHe ? QStringList{QStringLiteral("shrid")} : QStringList(),
-                           shenHe ? QVariantList{CurUser.ID} : QVariantList(), shenHe ? 1 : 0, main};
+    // made with the state read, where the state allows it; an un-audit learns with it whether a
+    // receipt or payment settled the voucher
+    const TJieSuanJianCha settled = shenHe ? TJieSuanJianCha() : DjFanShenHeJieSuan(table, QStringLiteral(":l"));
+    const TDjChange change{set(QStringLiteral(":p0")),
+                           shenHe ? QStringList{QStringLiteral("shrid")} : QStringList(),
+                           shenHe ? QVariantList{CurUser.ID} : QVariantList(),
+                           shenHe ? 1 : 0,
+                           main,
+                           settled.Expression,
+                           settled.Type};
     return DjOperation(n, reStr, tbSqlArr, cmd, table, lsh, [&](TFbConnection& db, const TDjState& st, QString& msg) {
         if (!Exists(st, msg)) return false;
         if (st.Yx != 1) {
