@@ -672,6 +672,16 @@ bool BindParam(ISC_STATUS* status, isc_db_handle* db, isc_tr_handle* tr, XSQLVAR
     }
     // raw bytes (a db_key): as octets
     if (value.metaType().id() == QMetaType::QByteArray) return varying(value.toByteArray(), 1);
+    // an amount into a column of four decimals: its own integer, nothing to convert on either side
+    static_assert(TFixed::kFactor == 10000, "four decimals");
+    if (type == SQL_INT64 && v.sqlscale == -4 && value.metaType() == QMetaType::fromType<TFixed>()) {
+        const ISC_INT64 raw = value.value<TFixed>().Raw();
+        keep.emplace_back(int(sizeof raw), '\0');
+        std::memcpy(keep.back().data(), &raw, sizeof raw);
+        v.sqldata = keep.back().data();
+        v.sqltype = short(SQL_INT64 | 1);
+        return true;
+    }
     // everything else travels as text and is converted by the server
     QString text;
     if (value.metaType() == QMetaType::fromType<TFixed>())
