@@ -7,6 +7,7 @@
 #include "data/DanJuKind.h"
 #include "data/DbError.h"
 #include "data/FbConnection.h"
+#include "data/YongHuSql.h"
 #include "core/SqlText.h"
 
 namespace {
@@ -189,8 +190,8 @@ QString NumberingSql(const QString& ruleName, const TBianHaoGuiZeInfo& known, bo
     sql += QStringLiteral(" from (select iif(count(*) = 1, max(stm), null) as stm, max(qz) as qz, max(bhw) as bhw "
                           "from bhgz") +
            BhgzWhere(ruleName) + QStringLiteral(") b");
-    // the operator as his check reads him (kYongHuLie, kYongHuTiaoJian)
-    if (op) sql += QStringLiteral(" left join ygzl u on u.kdl = 1 and u.ygxm = ?");
+    // the operator as his check reads him
+    if (op) sql += QStringLiteral(" left join ygzl u on ") + QLatin1String(kYongHuTiaoJian);
     return sql;
 }
 

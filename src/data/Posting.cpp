@@ -322,13 +322,14 @@ private:
 };
 
 
-// Reads `columns` of the voucher's main row; exactly one row or a message.
 // The main row's columns each family's effects read.
 const char* const kTradeMain = "djlx, wldwid, djje";
 constexpr int kTradeMainColumns = 3;
 const char* const kStoreMain = "lsh";
 const char* const kSettleMain = "wldwid, dzje";
 
+// Reads `columns` of the voucher's main row (taken from `read` when given); exactly one row or a
+// message.
 bool ReadMain(TFbConnection& con, const char* table, const char* columns, const QString& lsh, qint64 errNo, TRows& main,
               QString& reStr, const QVector<QVariant>* read, const QString& failText = kMsgMainQuery)
 {
@@ -689,10 +690,11 @@ struct TEffects {
     const char* Table;
     const char* Main;   // the main row's columns its routine reads
     TRoutine Routine;
+    const TTradeKind* Trade = nullptr;   // a trade kind: receipts or payments settle it
 };
 const TEffects kEffects[] = {
-    {"xsdzb", kTradeMain, Effects<TTradeKind, TradeShenHe, kSales>},
-    {"cgdzb", kTradeMain, Effects<TTradeKind, TradeShenHe, kPurchase>},
+    {"xsdzb", kTradeMain, Effects<TTradeKind, TradeShenHe, kSales>, &kSales},
+    {"cgdzb", kTradeMain, Effects<TTradeKind, TradeShenHe, kPurchase>, &kPurchase},
     {"skdzb", kSettleMain, Effects<TSettleKind, SettleShenHe, kReceipt>},
     {"fkdzb", kSettleMain, Effects<TSettleKind, SettleShenHe, kPayment>},
     {"spckdzb", kStoreMain, Effects<TStoreKind, StoreShenHe, kStockOut>},
@@ -726,12 +728,9 @@ QString DjShenHeZhuBiaoLie(const QString& table)
 
 TJieSuanJianCha DjFanShenHeJieSuan(const QString& table, const QString& lsh)
 {
-    const QString name = table.toLower();
-    for (const TTradeKind* k : {&kSales, &kPurchase})
-        if (name == QLatin1String(k->Main))
-            return {u'(' + SettledSql(*k, lsh) + u')',
-                    QLatin1String(k->SettleLines) + QStringLiteral(".xh")};
-    return {};
+    const TEffects* e = EffectsOf(table);
+    if (!e || !e->Trade) return {};
+    return {u'(' + SettledSql(*e->Trade, lsh) + u')', QLatin1String(e->Trade->SettleLines) + QStringLiteral(".xh")};
 }
 
 QString XinLsh(const QDateTime& now)

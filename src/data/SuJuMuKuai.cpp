@@ -23,6 +23,7 @@
 #include "data/SchemaVersion.h"
 #include "data/TemplateDb.h"
 #include "data/TransactionGuard.h"
+#include "data/YongHuSql.h"
 #include "data/ZangTaoLieBiao.h"
 
 #include <QDir>
@@ -268,9 +269,6 @@ bool YongHuYanZen(TFbConnection& con, TUser& user, QString& message)
 {
     return YongHuYanZen(con, user, message, nullptr);
 }
-
-const char* const kYongHuLie = "u.id, u.mm, u.qx from ygzl u";
-const char* const kYongHuTiaoJian = "u.kdl = 1 and u.ygxm = ?";
 
 bool YongHuYanZen(TFbConnection& con, TUser& user, QString& message, QString* storedPass)
 {

@@ -234,12 +234,9 @@ bool YongHuYanZen(TFbConnection& con, TUser& user, QString& message);
 // The same, with the stored form of the password in `storedPass`.
 bool YongHuYanZen(TFbConnection& con, TUser& user, QString& message, QString* storedPass);
 // The same on the rows already read of a statement whose columns `first` on are ygzl's id, mm, qx
-// for the operator's name (see kYongHuLie), read with something else in one statement.
+// for the operator's name (data/YongHuSql.h), read with something else in one statement.
 bool YongHuYanZen(const QVector<QVector<QVariant>>& rows, int first, TUser& user, QString& message,
                   QString* storedPass = nullptr);
-// "u.id, u.mm, u.qx from ygzl u" and the condition on the operator's name "u.kdl = 1 and u.ygxm = ?".
-extern const char* const kYongHuLie;
-extern const char* const kYongHuTiaoJian;
 // Whether `user` holds right `n`; the rights text in `message` when not.
 bool YouQuanXian(const TUser& user, int n, QString& message);
 // XtszInfo from the first row of a data set of xtsz rows; false when it has none.

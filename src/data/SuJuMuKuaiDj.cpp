@@ -13,6 +13,7 @@
 #include "data/Posting.h"
 #include "core/SqlText.h"
 #include "data/TransactionGuard.h"
+#include "data/YongHuSql.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -119,8 +120,9 @@ QString TDm1::ChangeBlock(const QString& table, const TDjChange& c)
                           "coalesce(ysh, 0) <> ") +
            QString::number(c.Ysh) + QStringLiteral(") then begin update ") + table + QStringLiteral(" set ") + c.Set +
            QStringLiteral(" where lsh = :l") + into + QStringLiteral("; done = 1;") + check +
-           QStringLiteral(" end for select u.id, u.mm, u.qx from ygzl u where u.kdl = 1 and u.ygxm = :n "
-                          "into :id, :mm, :qx do suspend; end");
+           QStringLiteral(" end for select ") + QLatin1String(kYongHuLie) + QStringLiteral(" where ") +
+           QString::fromLatin1(kYongHuTiaoJian).replace(u'?', QStringLiteral(":n")) +
+           QStringLiteral(" into :id, :mm, :qx do suspend; end");
 }
 
 bool TDm1::Exists(const TDjState& state, QString& reStr)
